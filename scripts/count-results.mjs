@@ -1,0 +1,33 @@
+// Adds up the results that ctest (JUnit) and vitest (JSON) wrote, and prints the closing line.
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+const dir = process.argv[2];
+let passed = 0;
+let failed = 0;
+let skipped = 0;
+
+for (const file of readdirSync(dir)) {
+  const text = readFileSync(join(dir, file), "utf8");
+  if (file.endsWith(".json")) {
+    const report = JSON.parse(text);
+    passed += report.numPassedTests;
+    failed += report.numFailedTests + (report.numRuntimeErrors ?? 0);
+    skipped += report.numPendingTests + report.numTodoTests;
+    // A file that failed to load counts as a failure even though it ran no test.
+    failed += report.testResults.filter((r) => r.status === "failed" && r.assertionResults.length === 0).length;
+  } else if (file.endsWith(".xml")) {
+    const suite = text.match(/<testsuite\b[^>]*>/)?.[0] ?? "";
+    const attr = (name) => Number(suite.match(new RegExp(`\\b${name}="(\\d+)"`))?.[1] ?? 0);
+    const total = attr("tests");
+    const bad = attr("failures") + attr("errors");
+    const skip = attr("skipped");
+    passed += total - bad - skip;
+    failed += bad;
+    skipped += skip;
+  }
+}
+
+const line = `${passed} passed, ${failed} failed` + (skipped > 0 ? `, ${skipped} skipped` : "");
+console.log(line);
+process.exit(failed > 0 || passed === 0 ? 1 : 0);

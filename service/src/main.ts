@@ -1,0 +1,17 @@
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { startService } from "./server.ts";
+
+const dataDir = process.env.MURVELA_SERVICE_DATA ?? join(process.cwd(), ".data");
+mkdirSync(dataDir, { recursive: true });
+
+const service = await startService({
+  databasePath: join(dataDir, "murvela.sqlite"),
+  port: Number(process.env.MURVELA_SERVICE_PORT ?? 8787),
+  testMode: process.argv.includes("--test-mode"),
+});
+console.log(`murvela service listening on http://127.0.0.1:${service.port}`);
+
+for (const signal of ["SIGINT", "SIGTERM"] as const) {
+  process.on(signal, () => void service.close().then(() => process.exit(0)));
+}

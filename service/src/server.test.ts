@@ -1,0 +1,23 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { startService, type RunningService } from "./server.ts";
+
+let service: RunningService | undefined;
+afterEach(async () => {
+  await service?.close();
+  service = undefined;
+});
+
+describe("service", () => {
+  it("answers the health route on a free loopback port", async () => {
+    service = await startService({ databasePath: ":memory:", port: 0, testMode: true });
+    const res = await fetch(`http://127.0.0.1:${service.port}/health`);
+    expect(res.status).toBe(200);
+    expect(await res.json()).toEqual({ ok: true });
+  });
+
+  it("answers unknown routes with a 404 record", async () => {
+    service = await startService({ databasePath: ":memory:", port: 0, testMode: true });
+    const res = await fetch(`http://127.0.0.1:${service.port}/nope`);
+    expect(res.status).toBe(404);
+  });
+});

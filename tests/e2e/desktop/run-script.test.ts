@@ -1,0 +1,59 @@
+import { spawn, spawnSync } from "node:child_process";
+import { mkdir } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { CdpPage, listPages } from "../lib/cdp.ts";
+import { startDisplay, type Display } from "../lib/display.ts";
+import { freePort, waitFor } from "../lib/ports.ts";
+import { artifactsDir, repoRoot } from "../lib/paths.ts";
+
+let display: Display;
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+describe("scripts/run", () => {
+  it("refuses in one line when there is no display", () => {
+    const env = { ...process.env, MURVELA_RUN_PREBUILT: "1" };
+    delete env.DISPLAY;
+    const result = spawnSync(join(repoRoot, "scripts", "run"), { env, encoding: "utf8" });
+    expect(result.status).not.toBe(0);
+    expect(result.stderr.trim().split("\n")).toHaveLength(1);
+    expect(result.stderr).toContain("no display");
+  });
+
+  it("starts the service and shows the program's window", async () => {
+    const debugPort = await freePort();
+    const servicePort = await freePort();
+    const child = spawn(join(repoRoot, "scripts", "run"), {
+      env: {
+        ...display.env,
+        MURVELA_RUN_PREBUILT: "1",
+        MURVELA_SERVICE_PORT: String(servicePort),
+        QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+      },
+      detached: true,
+      stdio: "ignore",
+    });
+    try {
+      await waitFor("the local service", async () =>
+        (await fetch(`http://127.0.0.1:${servicePort}/health`)).ok ? true : undefined,
+      );
+      const target = await waitFor("a page", async () => (await listPages(debugPort))[0]);
+      const page = await CdpPage.connect(target);
+      await waitFor("the page title", async () =>
+        (await page.evaluate<string>("document.title")) === "Murvela" ? true : undefined,
+      );
+      page.close();
+      await mkdir(artifactsDir, { recursive: true });
+      const shot = join(artifactsDir, "scripts-run.png");
+      await display.screenshot(shot);
+      console.log(`scripts/run window screenshot: ${shot}`);
+    } finally {
+      process.kill(-child.pid!, "SIGTERM");
+    }
+  });
+});

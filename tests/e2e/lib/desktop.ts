@@ -1,0 +1,40 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { CdpPage, listPages } from "./cdp.ts";
+import type { Display } from "./display.ts";
+import { stopProcess } from "./display.ts";
+import { freePort, waitFor } from "./ports.ts";
+import { murvelaBinary } from "./paths.ts";
+
+export interface DesktopProgram {
+  process: ChildProcess;
+  debugPort: number;
+  output(): string;
+  /** Connects to the first page whose URL passes the filter. */
+  page(filter?: (url: string) => boolean): Promise<CdpPage>;
+  stop(): Promise<void>;
+}
+
+/** Starts the desktop program on a display with remote debugging on a loopback port (test runs only). */
+export async function startDesktop(display: Display, extraEnv: NodeJS.ProcessEnv = {}): Promise<DesktopProgram> {
+  const debugPort = await freePort();
+  let output = "";
+  const child = spawn(murvelaBinary, [], {
+    env: { ...display.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`, ...extraEnv },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  child.stdout?.on("data", (chunk) => (output += String(chunk)));
+  child.stderr?.on("data", (chunk) => (output += String(chunk)));
+  return {
+    process: child,
+    debugPort,
+    output: () => output,
+    async page(filter = () => true) {
+      const target = await waitFor("a page target", async () => {
+        if (child.exitCode !== null) throw new Error(`murvela exited with ${child.exitCode}: ${output}`);
+        return (await listPages(debugPort)).find((t) => filter(t.url));
+      });
+      return CdpPage.connect(target);
+    },
+    stop: () => stopProcess(child),
+  };
+}

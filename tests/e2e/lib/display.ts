@@ -1,0 +1,82 @@
+import { spawn, execFile, type ChildProcess } from "node:child_process";
+import { mkdtemp, rm, mkdir } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+
+export interface Display {
+  /** Environment for programs on this display: DISPLAY, and HOME and XDG folders in a temp dir. */
+  env: NodeJS.ProcessEnv;
+  home: string;
+  screenshot(file: string): Promise<void>;
+  stop(): Promise<void>;
+}
+
+function stopProcess(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => child.kill("SIGKILL"), 3000);
+    child.once("exit", () => {
+      clearTimeout(timer);
+      resolve();
+    });
+    child.kill("SIGTERM");
+  });
+}
+
+async function startXvfb(): Promise<{ xvfb: ChildProcess; display: string }> {
+  // -displayfd picks a free display number and reports it once the server accepts clients.
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  const number = await new Promise<string>((resolve, reject) => {
+    let text = "";
+    const fd = xvfb.stdio[3] as NodeJS.ReadableStream;
+    fd.on("data", (chunk) => {
+      text += String(chunk);
+      if (text.includes("\n")) resolve(text.trim());
+    });
+    xvfb.once("exit", (code) => reject(new Error(`Xvfb exited with ${code}`)));
+  });
+  return { xvfb, display: `:${number}` };
+}
+
+/** An Xvfb screen with a window manager, and a private HOME, as the desktop tests need. */
+export async function startDisplay(options: { windowManager?: boolean } = {}): Promise<Display> {
+  const home = await mkdtemp(join(tmpdir(), "murvela-home-"));
+  const runtime = join(home, "run");
+  await mkdir(runtime, { mode: 0o700 });
+  const { xvfb, display } = await startXvfb();
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    DISPLAY: display,
+    HOME: home,
+    XDG_RUNTIME_DIR: runtime,
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_DATA_HOME: join(home, ".local", "share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_STATE_HOME: join(home, ".local", "state"),
+    // Chromium's sandbox refuses to start as root, which is how tests run here.
+    ...(process.getuid?.() === 0 ? { QTWEBENGINE_DISABLE_SANDBOX: "1" } : {}),
+  };
+  const helpers: ChildProcess[] = [];
+  if (options.windowManager ?? true) {
+    helpers.push(spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" }));
+  }
+  return {
+    env,
+    home,
+    async screenshot(file) {
+      await run("import", ["-window", "root", file], { env });
+    },
+    async stop() {
+      for (const helper of helpers.reverse()) await stopProcess(helper);
+      await stopProcess(xvfb);
+      await rm(home, { recursive: true, force: true });
+    },
+  };
+}
+
+export { stopProcess };

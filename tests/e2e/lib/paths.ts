@@ -1,0 +1,8 @@
+import { fileURLToPath } from "node:url";
+import { dirname, join } from "node:path";
+
+export const repoRoot = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
+export const webDist = join(repoRoot, "web", "dist");
+export const buildDir = process.env.MURVELA_BUILD_DIR ?? join(repoRoot, "build");
+export const murvelaBinary = join(buildDir, "murvela");
+export const artifactsDir = join(repoRoot, "build", "e2e-artifacts");

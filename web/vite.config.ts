@@ -1,0 +1,27 @@
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+import tailwindcss from "@tailwindcss/vite";
+
+// The service addresses are fixed at build time; the default build talks to the local stand-in.
+const apiBase = process.env.MURVELA_API_BASE ?? "http://127.0.0.1:8787";
+const gatewayUrl = process.env.MURVELA_GATEWAY_URL ?? "ws://127.0.0.1:8787/gateway";
+
+export default defineConfig({
+  plugins: [react(), tailwindcss()],
+  define: {
+    __API_BASE__: JSON.stringify(apiBase),
+    __GATEWAY_URL__: JSON.stringify(gatewayUrl),
+  },
+  // The desktop engine is Chromium 102: both the scripts and the style sheet are lowered to it.
+  build: { target: "chrome102" },
+  css: {
+    transformer: "lightningcss",
+    lightningcss: { targets: { chrome: 102 << 16 } },
+  },
+  server: { port: 5173, strictPort: true, host: "127.0.0.1" },
+  test: {
+    environment: "happy-dom",
+    include: ["**/*.test.{ts,tsx}"],
+    exclude: ["node_modules/**", "dist/**"],
+  },
+});
