@@ -17,7 +17,7 @@ afterAll(async () => {
 
 describe("scripts/run", () => {
   it("refuses in one line when there is no display", () => {
-    const env = { ...process.env, MURVELA_RUN_PREBUILT: "1" };
+    const env: NodeJS.ProcessEnv = { ...process.env, MURVELA_RUN_PREBUILT: "1" };
     delete env.DISPLAY;
     const result = spawnSync(join(repoRoot, "scripts", "run"), { env, encoding: "utf8" });
     expect(result.status).not.toBe(0);
