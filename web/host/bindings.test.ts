@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createFakeHost, fakeErrors, type FakeHost } from "./fake.ts";
+import { createFakeHost, fakeErrors, fakeHostPerTest } from "./fake.ts";
 import { emit, emitTo, listen } from "./event.ts";
 import { getVersion } from "./app.ts";
 import { availableMonitors, getCurrentWindow } from "./window.ts";
@@ -12,16 +12,7 @@ import * as autostart from "./autostart.ts";
 import { relaunch } from "./process.ts";
 import { deleteSecret, readSecret, writeSecret } from "./secrets.ts";
 
-let undo: (() => void) | undefined;
-function use(host: FakeHost): FakeHost {
-  undo?.();
-  undo = host.install();
-  return host;
-}
-afterEach(() => {
-  undo?.();
-  undo = undefined;
-});
+const { use } = fakeHostPerTest(afterEach);
 
 describe("host bindings outside the shell", () => {
   it("reject instead of throwing when no host is installed", async () => {

@@ -3,6 +3,7 @@
 
 import type { HostEvent, HostTransport } from "./transport-types.ts";
 import type { NotificationPermission } from "./notification.ts";
+import { LOG_LEVEL_NUMBERS, type LogLevel } from "./log.ts";
 
 export interface RecordedCall {
   window: string;
@@ -62,6 +63,11 @@ export const fakeErrors = {
 
 const OPENER_SCHEMES = ["mailto:", "tel:", "http://", "https://"];
 
+function levelName(level: unknown): LogLevel | "?" {
+  const found = Object.entries(LOG_LEVEL_NUMBERS).find(([, number]) => number === level);
+  return found ? (found[0] as LogLevel) : "?";
+}
+
 function isBareFileName(path: string): boolean {
   return path !== "" && path !== "." && path !== ".." && !/[/\\\0]/.test(path);
 }
@@ -75,7 +81,8 @@ export class FakeNetwork {
   readonly openedUrls: string[] = [];
   readonly revealedPaths: string[] = [];
   readonly notifications: FakeNotification[] = [];
-  readonly logs: { window: string; level: string; message: string; file?: string }[] = [];
+  /** Records of the page's log call, with the level by name. */
+  readonly logs: { window: string; level: LogLevel | "?"; message: string; file?: string }[] = [];
   /** Versions installed by the updater. */
   readonly installed: string[] = [];
   version = "0.1.172";
@@ -404,7 +411,7 @@ export class FakeHost implements HostTransport {
       case "log|log":
         net.logs.push({
           window: this.windowLabel,
-          level: args.level as string,
+          level: levelName(args.level),
           message: args.message as string,
           ...(args.file === undefined ? {} : { file: args.file as string }),
         });
@@ -488,6 +495,24 @@ export interface FakeHostOptions {
   label?: string;
   /** Join the windows of this fake program; a new program when not given. */
   network?: FakeNetwork;
+}
+
+/**
+ * `use(host)` makes the host the page's transport until the end of the test (the vitest `afterEach` is passed in,
+ * so this module does not depend on the test runner).
+ */
+export function fakeHostPerTest(afterEach: (fn: () => void) => void) {
+  let undo: (() => void) | undefined;
+  const use = (host: FakeHost): FakeHost => {
+    undo?.();
+    undo = host.install();
+    return host;
+  };
+  afterEach(() => {
+    undo?.();
+    undo = undefined;
+  });
+  return { use };
 }
 
 /** A fake window of a fake program. `host.network.window("call-widget")` adds another window to the same program. */

@@ -1,17 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { createFakeHost, fakeErrors, type FakeHost } from "./fake.ts";
+import { createFakeHost, fakeErrors, fakeHostPerTest } from "./fake.ts";
 import { getStore, loadStore } from "./store.ts";
 
-let undo: (() => void) | undefined;
-function use(host: FakeHost): FakeHost {
-  undo?.();
-  undo = host.install();
-  return host;
-}
-afterEach(() => {
-  undo?.();
-  undo = undefined;
-});
+const { use } = fakeHostPerTest(afterEach);
 
 describe("store", () => {
   it("shares one map per file between windows and writes the file only on save", async () => {

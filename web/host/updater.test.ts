@@ -1,17 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { createFakeHost, type FakeHost } from "./fake.ts";
+import { createFakeHost, fakeHostPerTest } from "./fake.ts";
 import { check, type DownloadEvent } from "./updater.ts";
 
-let undo: (() => void) | undefined;
-function use(host: FakeHost): FakeHost {
-  undo?.();
-  undo = host.install();
-  return host;
-}
-afterEach(() => {
-  undo?.();
-  undo = undefined;
-});
+const { use } = fakeHostPerTest(afterEach);
 
 describe("updater", () => {
   it("finds nothing when no newer version is published", async () => {
