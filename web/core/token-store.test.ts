@@ -1,4 +1,5 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { createFakeHost, fakeHostPerTest } from "../host/fake.ts";
 import type { SecretStore } from "./secret-store.ts";
 import { TOKEN_KEY, TokenStore } from "./token-store.ts";
 
@@ -28,11 +29,14 @@ class MemorySecrets implements SecretStore {
   }
 }
 
+const { use } = fakeHostPerTest(afterEach);
+
 beforeEach(() => localStorage.clear());
 
 describe("token store in a browser", () => {
-  it("keeps the token in local storage under dravo.token", () => {
+  it("keeps the token in local storage under dravo.token", async () => {
     const store = new TokenStore();
+    await store.load(); // no shell: stays with local storage
     expect(store.get()).toBeNull();
     store.set("tok");
     expect(localStorage.getItem(TOKEN_KEY)).toBe("tok");
@@ -95,5 +99,25 @@ describe("token store in the desktop program", () => {
     release();
     await loading;
     expect(store.get()).toBeNull();
+  });
+});
+
+describe("token store inside the shell", () => {
+  it("keeps the token in the shell's protected storage, where every window reads it", async () => {
+    const main = use(createFakeHost());
+    const store = new TokenStore();
+    await store.load();
+    store.set("tok");
+    await store.settled();
+    expect(main.network.secrets.get(TOKEN_KEY)).toBe("tok");
+    expect(localStorage.getItem(TOKEN_KEY)).toBeNull();
+
+    use(main.network.window("overlay"));
+    const overlay = new TokenStore();
+    await overlay.load();
+    expect(overlay.get()).toBe("tok");
+    overlay.clear();
+    await overlay.settled();
+    expect(main.network.secrets.has(TOKEN_KEY)).toBe(false);
   });
 });

@@ -1,6 +1,6 @@
 // The bearer token of the signed-in account. In the desktop program it lives in protected secret storage, with a
 // copy in memory loaded before the session starts; in a browser it stays in local storage.
-import type { SecretStore } from "./secret-store.ts";
+import { shellSecretStore, type SecretStore } from "./secret-store.ts";
 
 export const TOKEN_KEY = "dravo.token";
 
@@ -26,6 +26,12 @@ export class TokenStore {
   private memory: string | null = null;
   private pending: Promise<void> = Promise.resolve();
   private changes = 0;
+
+  /** Run once before the session starts: inside the desktop shell the token comes from its protected storage. */
+  async load(): Promise<void> {
+    const secrets = shellSecretStore();
+    if (secrets) await this.useSecretStore(secrets);
+  }
 
   /**
    * Switches to protected storage and loads the token from it; the desktop program awaits this before the
