@@ -5,10 +5,18 @@ import { startService } from "./server.ts";
 const dataDir = process.env.MURVELA_SERVICE_DATA ?? join(process.cwd(), ".data");
 mkdirSync(dataDir, { recursive: true });
 
+// Origins beyond the app's own, for a front end served from somewhere else during development.
+const extraOrigins = (process.env.MURVELA_SERVICE_ORIGINS ?? "")
+  .split(",")
+  .map((origin) => origin.trim())
+  .filter((origin) => origin !== "");
+
 const service = await startService({
   databasePath: join(dataDir, "murvela.sqlite"),
   port: Number(process.env.MURVELA_SERVICE_PORT ?? 8787),
   testMode: process.argv.includes("--test-mode"),
+  allowedOrigins: extraOrigins,
+  outboxFolder: join(dataDir, "outbox"),
 });
 console.log(`murvela service listening on http://127.0.0.1:${service.port}`);
 

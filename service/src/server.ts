@@ -1,49 +1,128 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
-import Database from "better-sqlite3";
+import type Database from "better-sqlite3";
+import { addAuthRoutes } from "./auth/routes.ts";
+import { createContext, type Context } from "./context.ts";
+import { openDatabase } from "./db/schema.ts";
+import { attachGateway } from "./gateway/gateway.ts";
+import { applyCors, kAppOrigins, type CorsPolicy } from "./http/cors.ts";
+import { HttpError } from "./http/errors.ts";
+import { ApiRequest, Router, type Answer } from "./http/router.ts";
+import { addAccountRoutes } from "./routes/account.ts";
+import { addDmRoutes } from "./routes/dms.ts";
+import { addMessageRoutes } from "./routes/messages.ts";
+import { addTestRoutes, Faults } from "./test-control.ts";
 
 export interface ServiceOptions {
   /** Where the SQLite file lives; ":memory:" keeps everything in this process. */
   databasePath: string;
   port: number;
   testMode: boolean;
+  /** Origins allowed to call besides the app's own; loopback http origins are added in test mode. */
+  allowedOrigins?: readonly string[];
+  /** A folder where each outgoing mail is also written as a text file. */
+  outboxFolder?: string;
+  heartbeatIntervalMs?: number;
+  log?: (line: string) => void;
 }
 
 export interface RunningService {
   server: Server;
   db: Database.Database;
+  context: Context;
   port: number;
   close(): Promise<void>;
 }
 
-function sendJson(res: ServerResponse, status: number, body: unknown): void {
-  res.writeHead(status, { "content-type": "application/json; charset=utf-8" });
-  res.end(JSON.stringify(body));
+function writeAnswer(res: ServerResponse, answer: Answer): void {
+  const headers: Record<string, string> = { ...answer.headers };
+  let body: string | undefined;
+  if (answer.html !== undefined) {
+    headers["content-type"] = "text/html; charset=utf-8";
+    body = answer.html;
+  } else if (answer.json !== undefined) {
+    headers["content-type"] = "application/json; charset=utf-8";
+    body = JSON.stringify(answer.json);
+  }
+  res.writeHead(answer.status ?? (body === undefined ? 204 : 200), headers);
+  res.end(body);
 }
 
-function route(req: IncomingMessage, res: ServerResponse): void {
-  if (req.method === "GET" && req.url === "/health") {
-    sendJson(res, 200, { ok: true });
-    return;
-  }
-  sendJson(res, 404, { code: "not_found", message: "Rota não encontrada." });
+function errorAnswer(error: HttpError): Answer {
+  return {
+    status: error.status,
+    json: { error: { code: error.code, message: error.message } },
+  };
 }
 
 export async function startService(options: ServiceOptions): Promise<RunningService> {
-  const db = new Database(options.databasePath);
-  db.pragma("journal_mode = WAL");
-  const server = createServer(route);
+  const log = options.log ?? ((line: string) => console.log(line));
+  const db = openDatabase(options.databasePath);
+  let port = 0;
+  const ctx = createContext({
+    db,
+    outboxFolder: options.outboxFolder,
+    publicUrl: () => `http://127.0.0.1:${port}`,
+    heartbeatIntervalMs: options.heartbeatIntervalMs ?? 30_000,
+    log,
+  });
+  const cors: CorsPolicy = {
+    origins: [...kAppOrigins, ...(options.allowedOrigins ?? [])],
+    loopback: options.testMode,
+  };
+  const faults = new Faults();
+
+  const router = new Router();
+  router.get("/health", () => ({ json: { ok: true } }));
+  addAuthRoutes(router, ctx);
+  addAccountRoutes(router, ctx);
+  addMessageRoutes(router, ctx);
+  addDmRoutes(router, ctx);
+  if (options.testMode) addTestRoutes(router, ctx, faults);
+
+  const handle = async (req: IncomingMessage, res: ServerResponse): Promise<void> => {
+    if (applyCors(cors, req, res)) return;
+    const url = new URL(req.url ?? "/", "http://127.0.0.1");
+    const method = req.method ?? "GET";
+    let answer: Answer;
+    try {
+      const fault = options.testMode ? faults.take(method, url.pathname) : undefined;
+      if (fault?.delayMs) await new Promise((resolve) => setTimeout(resolve, fault.delayMs));
+      if (fault?.fail) throw new HttpError(fault.fail.status, fault.fail.code, fault.fail.message);
+      const match = router.match(method, url.pathname);
+      if (match === "no-path") throw new HttpError(404, "not_found", "Rota não encontrada.");
+      if (match === "no-method")
+        throw new HttpError(405, "method_not_allowed", "Método não aceito nesta rota.");
+      answer = await match.handler(new ApiRequest(req, match.params));
+    } catch (error) {
+      if (error instanceof HttpError) {
+        answer = errorAnswer(error);
+      } else {
+        log(
+          `request ${method} ${url.pathname} failed: ${error instanceof Error ? error.message : String(error)}`,
+        );
+        answer = errorAnswer(new HttpError(500, "internal", "Algo deu errado."));
+      }
+    }
+    if (!res.headersSent) writeAnswer(res, answer);
+  };
+
+  const server = createServer((req, res) => void handle(req, res));
+  const gateway = attachGateway(server, ctx, cors);
   await new Promise<void>((resolve, reject) => {
     server.once("error", reject);
     server.listen(options.port, "127.0.0.1", () => resolve());
   });
-  const port = (server.address() as AddressInfo).port;
+  port = (server.address() as AddressInfo).port;
   return {
     server,
     db,
+    context: ctx,
     port,
     close: () =>
       new Promise<void>((resolve) => {
+        gateway.close();
+        server.closeAllConnections();
         server.close(() => {
           db.close();
           resolve();

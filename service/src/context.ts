@@ -1,0 +1,64 @@
+import type Database from "better-sqlite3";
+import { EmailLinks } from "./auth/email-links.ts";
+import { Sessions } from "./auth/sessions.ts";
+import { Hub } from "./gateway/hub.ts";
+import { Presence } from "./gateway/presence.ts";
+import { Outbox } from "./outbox.ts";
+import { Dms } from "./store/dms.ts";
+import { Messages } from "./store/messages.ts";
+import { ReadStates } from "./store/read-states.ts";
+import { Servers } from "./store/servers.ts";
+import { Users } from "./store/users.ts";
+
+/** Everything a route or a gateway handler reaches, built once per running service. */
+export interface Context {
+  db: Database.Database;
+  users: Users;
+  sessions: Sessions;
+  links: EmailLinks;
+  outbox: Outbox;
+  servers: Servers;
+  messages: Messages;
+  reads: ReadStates;
+  dms: Dms;
+  hub: Hub;
+  presence: Presence;
+  /** Where this service is reached, for the links in mails. */
+  publicUrl: () => string;
+  heartbeatIntervalMs: number;
+  log: (line: string) => void;
+}
+
+export function createContext(options: {
+  db: Database.Database;
+  outboxFolder: string | undefined;
+  publicUrl: () => string;
+  heartbeatIntervalMs: number;
+  log: (line: string) => void;
+}): Context {
+  const { db } = options;
+  const users = new Users(db);
+  const servers = new Servers(db);
+  const messages = new Messages(db);
+  const reads = new ReadStates(db);
+  const dms = new Dms(db, users, messages, reads);
+  const hub = new Hub();
+  return {
+    db,
+    users,
+    sessions: new Sessions(db),
+    links: new EmailLinks(db),
+    outbox: new Outbox(db, options.outboxFolder, options.log),
+    servers,
+    messages,
+    reads,
+    dms,
+    hub,
+    presence: new Presence(hub, (userId) =>
+      [...servers.coMemberIds(userId), ...dms.partnerIds(userId)].filter((id) => id !== userId),
+    ),
+    publicUrl: options.publicUrl,
+    heartbeatIntervalMs: options.heartbeatIntervalMs,
+    log: options.log,
+  };
+}

@@ -1,0 +1,199 @@
+import type { IncomingMessage, Server } from "node:http";
+import type { Duplex } from "node:stream";
+import { WebSocketServer, type RawData, type WebSocket } from "ws";
+import { SendRefused, sendMessage } from "../chat.ts";
+import type { Context } from "../context.ts";
+import { conversationFor } from "../conversations.ts";
+import { isAllowedOrigin, type CorsPolicy } from "../http/cors.ts";
+import { clientMessages, type ClientMessage, type ReadyPayload } from "../schemas.ts";
+import { userRecord } from "../store/users.ts";
+import { kCloseUnauthorized, type Connection } from "./hub.ts";
+
+const kHelloTimeoutMs = 10_000;
+const kMaxFrameBytes = 64 * 1024;
+
+/** Accepts sockets at "/gateway"; a socket counts for nothing until its `hello` names a live token. */
+export function attachGateway(server: Server, ctx: Context, cors: CorsPolicy): { close(): void } {
+  const wss = new WebSocketServer({
+    noServer: true,
+    maxPayload: kMaxFrameBytes,
+  });
+  let stopping = false;
+
+  server.on("upgrade", (req: IncomingMessage, socket: Duplex, head: Buffer) => {
+    const path = new URL(req.url ?? "/", "http://127.0.0.1").pathname;
+    const origin = req.headers.origin;
+    if (path !== "/gateway" || (origin !== undefined && !isAllowedOrigin(cors, origin))) {
+      socket.end("HTTP/1.1 403 Forbidden\r\n\r\n");
+      return;
+    }
+    wss.handleUpgrade(req, socket, head, (ws) => accept(ctx, ws, () => stopping));
+  });
+
+  // Sockets that stopped pinging are closed, so a vanished device does not stay online.
+  const sweep = setInterval(() => {
+    const limit = Date.now() - 3 * ctx.heartbeatIntervalMs;
+    for (const connection of ctx.hub.all()) if (connection.lastSeen < limit) connection.ws.terminate();
+  }, ctx.heartbeatIntervalMs);
+  sweep.unref();
+
+  return {
+    close() {
+      stopping = true;
+      clearInterval(sweep);
+      for (const ws of wss.clients) ws.terminate();
+      wss.close();
+    },
+  };
+}
+
+function accept(ctx: Context, ws: WebSocket, stopping: () => boolean): void {
+  let connection: Connection | undefined;
+  const helloTimer = setTimeout(() => ws.close(kCloseUnauthorized, "no hello"), kHelloTimeoutMs);
+
+  const refuse = (code: string, message: string, nonce?: string) =>
+    ws.send(
+      JSON.stringify({
+        t: "error",
+        d: nonce === undefined ? { code, message } : { code, message, nonce },
+      }),
+    );
+
+  const receive = (raw: unknown) => {
+    // The catalogue checked the payload against the schema of its `t`, so the frame has that type's shape.
+    const frame = clientMessages.parse(raw) as ClientMessage | null;
+    if (!frame) {
+      refuse("invalid_frame", "Mensagem inválida.", nonceOf(raw));
+      return;
+    }
+    if (connection) {
+      handle(ctx, connection, frame, refuse);
+      return;
+    }
+    if (frame.t !== "hello") {
+      refuse("unauthorized", "Envie o hello primeiro.");
+      ws.close(kCloseUnauthorized, "hello first");
+      return;
+    }
+    clearTimeout(helloTimer);
+    connection = hello(ctx, ws, frame.d);
+    if (!connection) {
+      refuse("unauthorized", "Sessão expirada. Entre de novo.");
+      ws.close(kCloseUnauthorized, "unauthorized");
+    }
+  };
+
+  ws.on("message", (data: RawData, isBinary: boolean) => {
+    if (connection) connection.lastSeen = Date.now();
+    const raw = isBinary ? undefined : parseJson(data.toString());
+    try {
+      receive(raw);
+    } catch (error) {
+      // A fault in one frame must not take the service down with it.
+      ctx.log(`gateway frame failed: ${error instanceof Error ? error.message : String(error)}`);
+      refuse("internal", "Algo deu errado.", nonceOf(raw));
+    }
+  });
+
+  ws.on("close", () => {
+    clearTimeout(helloTimer);
+    const gone = connection;
+    // While the service shuts down nobody is left to tell, and the database may already be closed.
+    if (gone && !stopping()) ctx.presence.change(gone.userId, () => ctx.hub.remove(gone));
+  });
+  ws.on("error", () => ws.terminate());
+}
+
+function hello(
+  ctx: Context,
+  ws: WebSocket,
+  d: { token: string; deviceId?: string | undefined },
+): Connection | undefined {
+  const session = ctx.sessions.lookup(d.token);
+  const account = session && ctx.users.byId(session.userId);
+  if (!session || !account) return undefined;
+  const connection: Connection = {
+    ws,
+    userId: account.id,
+    tokenHash: session.tokenHash,
+    deviceId: d.deviceId,
+    status: "online",
+    game: null,
+    gameSetAt: 0,
+    lastSeen: Date.now(),
+  };
+  ctx.presence.change(account.id, () => ctx.hub.add(connection));
+  const { presence, games } = ctx.presence.snapshotFor(account.id);
+  const counts = ctx.reads.countsOf(account.id);
+  const ready: ReadyPayload = {
+    user: userRecord(account),
+    servers: ctx.servers.recordsOf(account.id),
+    presence,
+    games,
+    blocks: [],
+    globalChat: false,
+    voiceStates: [],
+    dms: ctx.dms.recordsOf(account.id),
+    friends: { friends: [], incoming: [], outgoing: [] },
+    unread: counts.unread,
+    mentions: counts.mentions,
+    musicAccess: false,
+    heartbeatIntervalMs: ctx.heartbeatIntervalMs,
+  };
+  ctx.hub.send(connection, { t: "ready", d: ready });
+  return connection;
+}
+
+function handle(
+  ctx: Context,
+  connection: Connection,
+  frame: ClientMessage,
+  refuse: (code: string, message: string, nonce?: string) => void,
+): void {
+  switch (frame.t) {
+    case "ping":
+      ctx.hub.send(connection, { t: "pong", d: { t: frame.d.t } });
+      return;
+    case "message:send":
+      try {
+        sendMessage(ctx, connection, frame.d);
+      } catch (error) {
+        if (!(error instanceof SendRefused)) throw error;
+        refuse(error.code, error.message, frame.d.nonce);
+      }
+      return;
+    case "channel:read":
+      if (conversationFor(ctx, frame.d.channelId, connection.userId)) {
+        ctx.reads.markRead(connection.userId, frame.d.channelId);
+      }
+      return;
+    case "presence:set":
+      ctx.presence.change(connection.userId, () => {
+        connection.status = frame.d.status;
+      });
+      return;
+    case "game:set":
+      ctx.presence.setGame(connection, frame.d.name);
+      return;
+    default:
+      // Voice, streams and the game are served elsewhere; a valid frame of theirs is not an error here.
+      return;
+  }
+}
+
+function parseJson(text: string): unknown {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return undefined;
+  }
+}
+
+/** The nonce of a send that failed validation, so the client can tell which pending copy was refused. */
+function nonceOf(raw: unknown): string | undefined {
+  if (typeof raw !== "object" || raw === null) return undefined;
+  const d = (raw as { d?: unknown }).d;
+  if (typeof d !== "object" || d === null) return undefined;
+  const nonce = (d as { nonce?: unknown }).nonce;
+  return typeof nonce === "string" && nonce.length > 0 && nonce.length <= 64 ? nonce : undefined;
+}

@@ -1,0 +1,55 @@
+import { authenticate } from "../auth/authenticate.ts";
+import type { Context } from "../context.ts";
+import type { Router } from "../http/router.ts";
+import { checkUsername, type Access, type Bootstrap } from "../schemas.ts";
+import { userRecord } from "../store/users.ts";
+
+export function addAccountRoutes(router: Router, ctx: Context): void {
+  router.get("/me/access", (req) => {
+    const { account } = authenticate(ctx, req);
+    // A local service has no staff and no gated features beyond what exists here.
+    const access: Access = {
+      user: userRecord(account),
+      admin: false,
+      perms: [],
+      nativeShare: true,
+      game: false,
+    };
+    return { json: access };
+  });
+
+  router.get("/bootstrap", (req) => {
+    const { account } = authenticate(ctx, req);
+    const bootstrap: Bootstrap = {
+      user: userRecord(account),
+      servers: ctx.servers.recordsOf(account.id),
+      dms: ctx.dms.recordsOf(account.id),
+      friends: { friends: [], incoming: [], outgoing: [] },
+    };
+    return { json: bootstrap };
+  });
+
+  // Asked by the sign-up screen before any account exists, so it needs no token.
+  router.get("/username/available", (req) => {
+    const name = (req.url.searchParams.get("u") ?? "").trim();
+    const check = checkUsername(name);
+    if (!check.ok)
+      return {
+        json: {
+          available: false,
+          reason: check.reason,
+          message: check.message,
+        },
+      };
+    if (ctx.users.usernameTaken(name)) {
+      return {
+        json: {
+          available: false,
+          reason: "ocupado",
+          message: "Esse nome já está em uso.",
+        },
+      };
+    }
+    return { json: { available: true } };
+  });
+}

@@ -1,0 +1,187 @@
+import { z } from "zod";
+import { hashPassword } from "./auth/passwords.ts";
+import type { Context } from "./context.ts";
+import { clearAll } from "./db/schema.ts";
+import { HttpError, notFound } from "./http/errors.ts";
+import type { Router } from "./http/router.ts";
+import { newId, newInviteCode } from "./ids.ts";
+
+/** A one-shot fault for the next request to a path: a refusal, a delay, or both. */
+interface Fault {
+  method: string | undefined;
+  path: string;
+  delayMs: number;
+  fail?: { status: number; code: string; message: string } | undefined;
+}
+
+export class Faults {
+  private pending: Fault[] = [];
+
+  add(fault: Fault): void {
+    this.pending.push(fault);
+  }
+
+  clear(): void {
+    this.pending = [];
+  }
+
+  /** Takes the fault meant for this request, if any. */
+  take(method: string, path: string): Fault | undefined {
+    const index = this.pending.findIndex(
+      (f) => f.path === path && (f.method === undefined || f.method === method),
+    );
+    return index < 0 ? undefined : this.pending.splice(index, 1)[0];
+  }
+}
+
+const seedBody = z.object({
+  users: z
+    .array(
+      z.object({
+        email: z.string(),
+        password: z.string(),
+        username: z.string(),
+        name: z.string().optional(),
+        verified: z.boolean().default(true),
+      }),
+    )
+    .default([]),
+  servers: z
+    .array(
+      z.object({
+        name: z.string(),
+        owner: z.string(),
+        members: z.array(z.string()).default([]),
+        inviteCode: z.string().optional(),
+        textChannels: z.array(z.string()).default(["geral"]),
+        voiceRooms: z.array(z.string()).default(["Sala"]),
+        roles: z
+          .array(
+            z.object({
+              name: z.string(),
+              permissions: z.number().int().default(0),
+              members: z.array(z.string()).default([]),
+            }),
+          )
+          .default([]),
+      }),
+    )
+    .default([]),
+});
+
+const faultBody = z.object({
+  path: z.string().startsWith("/"),
+  method: z.string().optional(),
+  delayMs: z.number().int().min(0).max(60_000).default(0),
+  fail: z
+    .object({
+      status: z.number().int().min(400).max(599).default(500),
+      code: z.string().default("test_failure"),
+      message: z.string().default("Falha de teste."),
+    })
+    .optional(),
+});
+
+const userTarget = z.object({ userId: z.string() });
+const injectBody = z.object({
+  userId: z.string(),
+  frame: z.union([z.string(), z.record(z.string(), z.unknown())]),
+});
+
+/** Routes that exist only in test mode: they reset, seed and poke at the service from outside. */
+export function addTestRoutes(router: Router, ctx: Context, faults: Faults): void {
+  router.post("/test/reset", () => {
+    ctx.hub.closeAll();
+    faults.clear();
+    clearAll(ctx.db);
+    return { json: { ok: true } };
+  });
+
+  router.post("/test/seed", async (req) => {
+    const body = await req.body(seedBody);
+    const idsByUsername = new Map<string, string>();
+    for (const user of body.users) {
+      const account = ctx.users.create({
+        id: newId(),
+        email: user.email.trim().toLowerCase(),
+        username: user.username,
+        name: user.name ?? user.username,
+        passwordHash: await hashPassword(user.password),
+        emailVerified: user.verified,
+        guest: false,
+      });
+      idsByUsername.set(user.username, account.id);
+    }
+    const idOf = (username: string) => {
+      const id =
+        idsByUsername.get(username) ??
+        ctx.db.prepare("SELECT id FROM users WHERE username = ?").pluck().get(username);
+      if (typeof id !== "string")
+        throw new HttpError(400, "invalid_request", `Usuário ${username} não existe.`);
+      return id;
+    };
+    const serverIds = ctx.db.transaction(() =>
+      body.servers.map((server) => {
+        const id = newId();
+        const ownerId = idOf(server.owner);
+        ctx.db
+          .prepare("INSERT INTO servers (id, name, owner_id, invite_code, created_at) VALUES (?, ?, ?, ?, ?)")
+          .run(id, server.name, ownerId, server.inviteCode ?? newInviteCode(), Date.now());
+        for (const username of [server.owner, ...server.members]) ctx.servers.addMember(id, idOf(username));
+        const addChannel = ctx.db.prepare(
+          "INSERT INTO channels (id, server_id, kind, name, position) VALUES (?, ?, ?, ?, ?)",
+        );
+        server.textChannels.forEach((name, position) => addChannel.run(newId(), id, "text", name, position));
+        server.voiceRooms.forEach((name, position) => addChannel.run(newId(), id, "voice", name, position));
+        server.roles.forEach((role, position) => {
+          const roleId = newId();
+          ctx.db
+            .prepare("INSERT INTO roles (id, server_id, name, position, permissions) VALUES (?, ?, ?, ?, ?)")
+            .run(roleId, id, role.name, position, role.permissions);
+          for (const username of role.members) {
+            ctx.db
+              .prepare("INSERT INTO member_roles (server_id, user_id, role_id) VALUES (?, ?, ?)")
+              .run(id, idOf(username), roleId);
+          }
+        });
+        return id;
+      }),
+    )();
+    return {
+      json: {
+        users: body.users.map((user) => ({
+          id: idsByUsername.get(user.username)!,
+          username: user.username,
+          email: user.email,
+        })),
+        servers: serverIds.map((id) => ctx.servers.record(id)),
+      },
+    };
+  });
+
+  router.get("/test/outbox", (req) => ({
+    json: {
+      mails: ctx.outbox.list(req.url.searchParams.get("to") ?? undefined),
+    },
+  }));
+
+  router.post("/test/inject", async (req) => {
+    const { userId, frame } = await req.body(injectBody);
+    const sent = ctx.hub.sendRawToUser(userId, typeof frame === "string" ? frame : JSON.stringify(frame));
+    if (sent === 0) throw notFound("Esse usuário não tem conexão aberta.");
+    return { json: { sockets: sent } };
+  });
+
+  router.post("/test/drop", async (req) => {
+    const { userId } = await req.body(userTarget);
+    return {
+      json: { sockets: ctx.hub.closeUser(userId, 1012, "dropped by test") },
+    };
+  });
+
+  router.post("/test/fault", async (req) => {
+    const fault = await req.body(faultBody);
+    faults.add({ ...fault, method: fault.method?.toUpperCase() });
+    return { json: { ok: true } };
+  });
+}
