@@ -114,6 +114,13 @@ describe("sign-up, verification and sign-in", () => {
       ],
     ];
     for (const [name, run, expected] of cases) expect(code(await run()), name).toBe(expected);
+    // Two sign-ups racing for one address: one account, and a clear refusal for the other.
+    const twins = await Promise.all(
+      ["gemeo1", "gemeo2"].map((name) =>
+        signUp({ name, email: "gemeos@exemplo.com.br", password: "senha-boa-123" }),
+      ),
+    );
+    expect(twins.map(code).sort()).toEqual(["USER_ALREADY_EXISTS_USE_ANOTHER_EMAIL", "ok"]);
     const bad = await signIn("bia@exemplo.com.br", "senha-errada");
     expect(bad.json).toEqual({
       error: {

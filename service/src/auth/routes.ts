@@ -114,13 +114,18 @@ async function signUp(ctx: Context, req: ApiRequest): Promise<Answer> {
   const check = checkUsername(username);
   if (!check.ok) throw new HttpError(400, "INVALID_USERNAME", check.message);
   checkNewPassword(body.password);
-  if (ctx.users.byEmail(email)) {
-    throw new HttpError(422, "USER_ALREADY_EXISTS_USE_ANOTHER_EMAIL", "Este e-mail já tem uma conta.");
-  }
-  if (ctx.users.usernameTaken(username)) {
-    throw new HttpError(409, "USERNAME_TAKEN", "Esse nome de usuário já está em uso.");
-  }
+  const refuseTaken = () => {
+    if (ctx.users.byEmail(email)) {
+      throw new HttpError(422, "USER_ALREADY_EXISTS_USE_ANOTHER_EMAIL", "Este e-mail já tem uma conta.");
+    }
+    if (ctx.users.usernameTaken(username)) {
+      throw new HttpError(409, "USERNAME_TAKEN", "Esse nome de usuário já está em uso.");
+    }
+  };
+  refuseTaken();
   const passwordHash = await hashPassword(body.password);
+  // Hashing yields to other requests, so a twin sign-up may have taken the address or the name meanwhile.
+  refuseTaken();
   const account = ctx.users.create({
     id: newId(),
     email,
