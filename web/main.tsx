@@ -1,10 +1,34 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./styles/index.css";
-import { App } from "./shell/App.tsx";
+import { boot } from "./shell/boot/boot.ts";
+import { isOverlayWindow, isPartyWidgetWindow, windowKind } from "./shell/boot/current-window.ts";
+import { ROOTS } from "./shell/boot/roots.tsx";
+import { initLogging, logger } from "./shell/logging/logger.ts";
+import { platform } from "./shell/platform/platform.ts";
+import { startPrefsMirror } from "./shell/prefs/mirror.ts";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+const rootElement = document.getElementById("root")!;
+
+void boot({
+  kind: windowKind,
+  os: platform.os,
+  root: document.documentElement,
+  // The overlay and the party widget live on the plain origin: their local storage follows the file.
+  startPrefsMirror: () => startPrefsMirror({ fileIsSource: isOverlayWindow || isPartyWidgetWindow }),
+  getAppVersion: () => platform.getAppVersion(),
+  initLogging,
+  logInfo: logger.info,
+  applyMainLook: () => {},
+  capturePendingInvite: () => {},
+  applyAccent: () => {},
+  render(kind) {
+    const Root = ROOTS[kind];
+    createRoot(rootElement).render(
+      <StrictMode>
+        <Root />
+      </StrictMode>,
+    );
+  },
+  startAudioProbe: () => {},
+});

@@ -1,0 +1,64 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterEach, describe, expect, it } from "vitest";
+
+// The pre-paint script exactly as index.html ships it.
+const html = readFileSync(join(__dirname, "..", "..", "index.html"), "utf8");
+const script = /<script>([\s\S]*?)<\/script>/.exec(html)![1];
+
+function runPrePaint(options: { search?: string; uiVersion?: string; label?: string; relayLabel?: string }) {
+  document.documentElement.removeAttribute("data-version");
+  document.documentElement.setAttribute("style", "background: #0d0d0f");
+  if (options.uiVersion !== undefined) localStorage.setItem("dravo.uiVersion", options.uiVersion);
+  const relay = (event: Event) => {
+    void event;
+    document.dispatchEvent(
+      new CustomEvent("murvela:ready", { detail: JSON.stringify({ windowLabel: options.relayLabel }) }),
+    );
+  };
+  if (options.relayLabel) document.addEventListener("murvela:hello", relay);
+  const host = options.label === undefined ? undefined : { windowLabel: options.label };
+  const location = { search: options.search ?? "" };
+  new Function("window", "location", script)({ __MURVELA_HOST__: host }, location);
+  document.removeEventListener("murvela:hello", relay);
+  return {
+    version: document.documentElement.getAttribute("data-version"),
+    background: document.documentElement.style.background,
+  };
+}
+
+afterEach(() => localStorage.clear());
+
+describe("pre-paint script", () => {
+  it.each([
+    [{}, "aurora", "#07080d"],
+    [{ uiVersion: "nevoa" }, "nevoa", "#eef0f6"],
+    [{ uiVersion: "aurora" }, "aurora", "#07080d"],
+    [{ uiVersion: "Nevoa" }, "aurora", "#07080d"],
+    [{ uiVersion: "nevoa", search: "?overlay=1" }, null, "#0d0d0f"],
+    [{ uiVersion: "nevoa", search: "?widget=call&overlay=1" }, null, "#0d0d0f"],
+    [{ uiVersion: "nevoa", search: "?overlay=10" }, null, "#0d0d0f"],
+    [{ uiVersion: "nevoa", search: "?widget=party" }, "nevoa", "#eef0f6"],
+    [{ uiVersion: "nevoa", label: "overlay" }, null, "#0d0d0f"],
+    [{ uiVersion: "nevoa", label: "call-widget" }, "nevoa", "#eef0f6"],
+    [{ uiVersion: "nevoa", relayLabel: "overlay" }, null, "#0d0d0f"],
+    [{ uiVersion: "nevoa", relayLabel: "main" }, "nevoa", "#eef0f6"],
+  ])("%j paints %s %s", (options, version, background) => {
+    const painted = runPrePaint(options);
+    expect(painted.version).toBe(version);
+    expect(painted.background).toBe(background);
+  });
+
+  it("swallows its own failures and leaves the fixed background", () => {
+    const throwing = {
+      get windowLabel(): string {
+        throw new Error("sem metadados");
+      },
+    };
+    document.documentElement.setAttribute("style", "background: #0d0d0f");
+    expect(() =>
+      new Function("window", "location", script)({ __MURVELA_HOST__: throwing }, { search: "" }),
+    ).not.toThrow();
+    expect(document.documentElement.style.background).toBe("#0d0d0f");
+  });
+});

@@ -1,0 +1,115 @@
+import { isMirroredKey } from "./keys.ts";
+
+export const PREFS_FILE = "prefs.json";
+export const PREFS_SAVE_DELAY_MS = 300;
+
+/** The part of the shell's key-value store that the mirror uses. */
+export interface PrefsStore {
+  entries(): Promise<[string, unknown][]>;
+  set(key: string, value: unknown): Promise<unknown>;
+  delete(key: string): Promise<unknown>;
+  save(): Promise<unknown>;
+}
+
+export interface PrefsMirrorDeps {
+  isDesktop: boolean;
+  /** Opens "prefs.json" with automatic saving off and no defaults. */
+  openStore: () => Promise<PrefsStore>;
+  /**
+   * The file is the source of truth: the page takes every preference from it, drops what it lacks, and writes
+   * nothing back at start. Pages on the plain origin keep a local storage of their own that no one else updates,
+   * so writing it back would bring removed preferences back.
+   */
+  fileIsSource?: boolean;
+  storage?: Storage;
+  storagePrototype?: Pick<Storage, "setItem" | "removeItem">;
+  target?: Pick<Window, "addEventListener">;
+}
+
+function localKeys(storage: Storage): string[] {
+  const keys: string[] = [];
+  for (let i = 0; i < storage.length; i++) {
+    const key = storage.key(i);
+    if (key !== null) keys.push(key);
+  }
+  return keys;
+}
+
+function textEntries(entries: [string, unknown][]): [string, string][] {
+  return entries.filter(
+    (entry): entry is [string, string] => typeof entry[1] === "string" && isMirroredKey(entry[0]),
+  );
+}
+
+export function createPrefsMirror(deps: PrefsMirrorDeps) {
+  const storage = deps.storage ?? globalThis.localStorage;
+  const proto = deps.storagePrototype ?? Storage.prototype;
+  let store: PrefsStore | null = null;
+  let saveTimer: ReturnType<typeof setTimeout> | null = null;
+
+  function schedulePrefsSave(): void {
+    const open = store;
+    if (!open) return;
+    if (saveTimer !== null) clearTimeout(saveTimer);
+    saveTimer = setTimeout(() => {
+      saveTimer = null;
+      open.save().catch(() => {});
+    }, PREFS_SAVE_DELAY_MS);
+  }
+
+  // The main window's rule: a key the page already holds keeps its local value; keys the file lacks are added to it.
+  async function mergeBothWays(opened: PrefsStore): Promise<void> {
+    for (const [key, value] of textEntries(await opened.entries())) {
+      if (storage.getItem(key) === null) storage.setItem(key, value);
+    }
+    const inFile = new Set((await opened.entries()).map(([key]) => key));
+    for (const key of localKeys(storage)) {
+      if (!isMirroredKey(key) || inFile.has(key)) continue;
+      const value = storage.getItem(key);
+      if (value !== null) await opened.set(key, value);
+    }
+    schedulePrefsSave();
+  }
+
+  async function takeFromFile(opened: PrefsStore): Promise<void> {
+    const fromFile = new Map(textEntries(await opened.entries()));
+    for (const key of localKeys(storage)) {
+      if (isMirroredKey(key) && !fromFile.has(key)) storage.removeItem(key);
+    }
+    for (const [key, value] of fromFile) storage.setItem(key, value);
+  }
+
+  function wrapStorage(): void {
+    const builtInSet = proto.setItem;
+    const builtInRemove = proto.removeItem;
+    const mirrors = (target: Storage, key: string) =>
+      target === storage && store !== null && isMirroredKey(key);
+    proto.setItem = function (this: Storage, key: string, value: string) {
+      builtInSet.call(this, key, value);
+      if (mirrors(this, key)) store?.set(key, String(value)).then(schedulePrefsSave, () => {});
+    };
+    proto.removeItem = function (this: Storage, key: string) {
+      builtInRemove.call(this, key);
+      if (mirrors(this, key)) store?.delete(key).then(schedulePrefsSave, () => {});
+    };
+  }
+
+  async function startPrefsMirror(): Promise<void> {
+    if (!deps.isDesktop) return;
+    try {
+      store = await deps.openStore();
+      if (deps.fileIsSource) await takeFromFile(store);
+      else await mergeBothWays(store);
+    } catch {
+      store = null;
+      return;
+    }
+    // Wrapping only now keeps the values copied in at start from being written back.
+    wrapStorage();
+    (deps.target ?? window).addEventListener("beforeunload", () => {
+      store?.save().catch(() => {});
+    });
+  }
+
+  return { startPrefsMirror, schedulePrefsSave };
+}
