@@ -66,6 +66,14 @@ function start(options: { fileIsSource?: boolean; isDesktop?: boolean } = {}) {
   return mirror;
 }
 
+/** Starts the mirror on fake timers and lets its start-up save pass. */
+async function startSettled() {
+  vi.useFakeTimers();
+  const pending = start().startPrefsMirror();
+  await vi.advanceTimersByTimeAsync(400);
+  await pending;
+}
+
 function local(): Record<string, string> {
   const keys = Array.from({ length: localStorage.length }, (_, i) => localStorage.key(i)!);
   return Object.fromEntries(keys.map((k) => [k, localStorage.getItem(k)!]));
@@ -196,10 +204,7 @@ describe("at start, on the plain origin", () => {
 
 describe("after start", () => {
   it("mirrors the page's writes and removals of preference keys, never tokens, session storage or other keys", async () => {
-    vi.useFakeTimers();
-    const pending = start().startPrefsMirror();
-    await vi.advanceTimersByTimeAsync(400);
-    await pending;
+    await startSettled();
     const before = saves();
 
     localStorage.setItem("dravo.accent", "#123456");
@@ -220,10 +225,7 @@ describe("after start", () => {
   });
 
   it("ten writes 100 ms apart end in one save, 300 ms after the last", async () => {
-    vi.useFakeTimers();
-    const pending = start().startPrefsMirror();
-    await vi.advanceTimersByTimeAsync(400);
-    await pending;
+    await startSettled();
     const before = saves();
     for (let i = 0; i < 10; i++) {
       localStorage.setItem("dravo.uiScale", String(i));
@@ -263,10 +265,7 @@ describe("store failures", () => {
   });
 
   it("failed writes and saves after start are ignored", async () => {
-    vi.useFakeTimers();
-    const pending = start().startPrefsMirror();
-    await vi.advanceTimersByTimeAsync(400);
-    await pending;
+    await startSettled();
     host.network.fail("plugin:store|set", "disco cheio");
     host.network.fail("plugin:store|save", "disco cheio");
     localStorage.setItem("dravo.sfx", "off");
