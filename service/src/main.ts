@@ -11,12 +11,23 @@ const extraOrigins = (process.env.MURVELA_SERVICE_ORIGINS ?? "")
   .map((origin) => origin.trim())
   .filter((origin) => origin !== "");
 
+const port = Number(process.env.MURVELA_SERVICE_PORT ?? 8787);
+if (!Number.isInteger(port) || port < 0 || port > 65535) {
+  console.error(
+    `murvela service: MURVELA_SERVICE_PORT must be a port number, not "${process.env.MURVELA_SERVICE_PORT}"`,
+  );
+  process.exit(1);
+}
+
 const service = await startService({
   databasePath: join(dataDir, "murvela.sqlite"),
-  port: Number(process.env.MURVELA_SERVICE_PORT ?? 8787),
+  port,
   testMode: process.argv.includes("--test-mode"),
   allowedOrigins: extraOrigins,
   outboxFolder: join(dataDir, "outbox"),
+}).catch((error: unknown) => {
+  console.error(`murvela service: cannot start: ${error instanceof Error ? error.message : String(error)}`);
+  process.exit(1);
 });
 console.log(`murvela service listening on http://127.0.0.1:${service.port}`);
 

@@ -109,10 +109,16 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
 
   const server = createServer((req, res) => void handle(req, res));
   const gateway = attachGateway(server, ctx, cors);
-  await new Promise<void>((resolve, reject) => {
-    server.once("error", reject);
-    server.listen(options.port, "127.0.0.1", () => resolve());
-  });
+  try {
+    await new Promise<void>((resolve, reject) => {
+      server.once("error", reject);
+      server.listen(options.port, "127.0.0.1", () => resolve());
+    });
+  } catch (error) {
+    gateway.close();
+    db.close();
+    throw error;
+  }
   port = (server.address() as AddressInfo).port;
   return {
     server,
