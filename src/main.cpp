@@ -1,3 +1,3 @@
-#include "shell/placeholder_window.h"
+#include "lib/run.h"
 
-int main(int argc, char** argv) { return murvela::shell::run_placeholder_window(argc, argv); }
+int main(int argc, char** argv) { return murvela::lib::run(argc, argv); }

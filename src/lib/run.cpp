@@ -1,0 +1,109 @@
+#include "lib/run.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app_context.h"
+#include "lib/dispatcher.h"
+#include "lib/native_share_state.h"
+#include "shell/app_builder.h"
+#include "shell/plugins/log.h"
+#include "shell/plugins/single_instance.h"
+
+namespace murvela::lib {
+namespace {
+
+constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+// Builds the context on a thread of its own with an 8 MiB stack and waits for it.
+std::optional<config::AppContext> build_context_on_own_thread() {
+  struct Job {
+    std::optional<config::AppContext> context;
+    bool failed = false;
+  } job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kContextStack);
+  pthread_t thread;
+  const int created = pthread_create(
+      &thread, &attributes,
+      [](void* raw) -> void* {
+        auto* job = static_cast<Job*>(raw);
+        try {
+          job->context.emplace(
+              config::build_app_context(config::EmbeddedAssets(config::embedded_asset_table())));
+        } catch (...) {
+          job->failed = true;
+        }
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  if (created != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
+    std::_Exit(101);
+  }
+  pthread_join(thread, nullptr);
+  if (job.failed) {
+    std::fprintf(stderr, "the application context failed during creation\n");
+    std::_Exit(101);
+  }
+  return std::move(job.context);
+}
+
+Result<void> setup(shell::AppHandle& app, const CommandBodies& bodies) {
+  if (auto tray = bodies.create_tray(app); !tray) return tray;
+  (void)bodies.create_party_widget(app);
+  return {};
+}
+
+}  // namespace
+
+void show_main_window(shell::AppHandle& app) {
+  shell::Window* main = app.window("main");
+  if (!main) return;
+  (void)main->show();
+  (void)main->unminimize();
+  (void)main->set_focus();
+}
+
+void on_second_instance(shell::AppHandle& app, const std::vector<std::string>&, const std::string&) {
+  show_main_window(app);
+}
+
+void hide_main_window_on_close(shell::Window& window, shell::WindowEvent& event) {
+  if (event.kind != shell::WindowEvent::Kind::close_requested || window.label() != "main") return;
+  (void)window.hide();
+  event.prevent_close = true;
+}
+
+int run(int argc, char** argv) {
+  shell::AppBuilder builder(argc, argv);
+  builder.manage(std::make_shared<NativeShareState>());
+
+  builder.plugin(shell::single_instance_plugin(on_second_instance));
+  // Global shortcuts, updater, notifications, store, opener, process and start at login register here, in
+  // this order, between the single instance and the log.
+  builder.plugin(log::log_plugin(log::Settings{}));
+
+  auto bodies = std::make_shared<CommandBodies>(default_command_bodies());
+  // Modules that own command bodies provide them here.
+
+  builder.on_window_event(hide_main_window_on_close);
+  builder.setup([bodies](shell::AppHandle& app) { return setup(app, *bodies); });
+  builder.invoke_handler(make_invoke_handler(bodies));
+
+  auto context = build_context_on_own_thread();
+  auto app = builder.build(std::move(*context));
+  if (!app) {
+    std::fprintf(stderr, "erro ao iniciar a Murvela: %s\n", app.error().c_str());
+    return 101;
+  }
+  log::info("murvela_lib", "Murvela " + (*app)->handle().context().identity.version + " started");
+  return (*app)->run();
+}
+
+}  // namespace murvela::lib

@@ -1,0 +1,71 @@
+#include "shell/app_scheme.h"
+
+#include <QBuffer>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "embedded_assets.h"
+
+namespace murvela::shell {
+namespace {
+
+QUrl& dev_server_origin() {
+  static QUrl origin;
+  return origin;
+}
+
+}  // namespace
+
+void register_app_schemes() {
+  QWebEngineUrlScheme secure(kSecureScheme);
+  secure.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  secure.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
+                  QWebEngineUrlScheme::LocalAccessAllowed);
+  QWebEngineUrlScheme::registerScheme(secure);
+
+  QWebEngineUrlScheme plain(kPlainScheme);
+  plain.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  plain.setFlags(QWebEngineUrlScheme::CorsEnabled | QWebEngineUrlScheme::LocalAccessAllowed);
+  QWebEngineUrlScheme::registerScheme(plain);
+}
+
+QUrl app_page_url(const std::string& page, SchemeForm form) {
+  const QString scheme = form == SchemeForm::secure ? kSecureScheme : kPlainScheme;
+  QString path = QString::fromStdString(page);
+  if (!path.startsWith('/')) path.prepend('/');
+  return QUrl(scheme + "://" + kAppHost + path);
+}
+
+void allow_dev_server_origin(const QUrl& origin) { dev_server_origin() = origin; }
+
+bool is_app_url(const QUrl& url) {
+  const QString scheme = url.scheme();
+  if ((scheme == kSecureScheme || scheme == kPlainScheme) && url.host() == kAppHost &&
+      url.userInfo().isEmpty())
+    return true;
+  const QUrl& dev = dev_server_origin();
+  return dev.isValid() && scheme == dev.scheme() && url.host() == dev.host() && url.port() == dev.port();
+}
+
+AppSchemeHandler::AppSchemeHandler(const config::EmbeddedAssets& assets, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), assets_(assets) {}
+
+void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  const QUrl url = job->requestUrl();
+  if (url.host() != kAppHost || job->requestMethod() != "GET") {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  // The key is the path exactly as requested; the table holds every file under its own path.
+  const std::string key = url.path(QUrl::FullyDecoded).toStdString();
+  auto bytes = assets_.lookup(key.empty() ? std::string("/") : key);
+  if (!bytes) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  auto* buffer = new QBuffer(job);  // owned by the job
+  buffer->setData(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+  job->reply(QByteArray(config::content_type_for(key).data()), buffer);
+}
+
+}  // namespace murvela::shell

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace murvela {
+using Json = nlohmann::json;
+}

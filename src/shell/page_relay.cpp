@@ -1,0 +1,102 @@
+#include "shell/page_relay.h"
+
+#include <QFile>
+
+#include "shell/json.h"
+
+namespace murvela::shell {
+namespace {
+
+constexpr char kRelay[] = R"js(
+(() => {
+  const windowLabel = __LABEL__;
+  const queued = [];
+  const waiting = new Map();
+  let bridge = null;
+  let nextRelayId = 1;
+
+  const toPage = (type, detail) =>
+    document.dispatchEvent(new CustomEvent(type, { detail: JSON.stringify(detail) }));
+
+  const send = (id, command, argsJson) => {
+    // Ids travel as text: the channel does not carry a bare number through a signal intact.
+    if (bridge) bridge.invoke(String(id), command, argsJson);
+    else queued.push([String(id), command, argsJson]);
+  };
+
+  document.addEventListener("murvela:hello", () => toPage("murvela:ready", { windowLabel }));
+  document.addEventListener("murvela:invoke", (event) => {
+    let call;
+    try {
+      call = JSON.parse(String(event.detail));
+    } catch {
+      return;
+    }
+    if (!call || typeof call.id !== "number" || typeof call.command !== "string") return;
+    send(call.id, call.command, JSON.stringify(call.args ?? {}));
+  });
+
+  // For the plugins' own scripts in this world; their ids are negative so they never meet the page's.
+  globalThis.murvelaRelay = {
+    windowLabel,
+    invoke(command, args) {
+      const id = -nextRelayId++;
+      return new Promise((resolve, reject) => {
+        waiting.set(id, { resolve, reject });
+        send(id, command, JSON.stringify(args ?? {}));
+      });
+    },
+  };
+
+  const connect = () => {
+    new QWebChannel(qt.webChannelTransport, (channel) => {
+      bridge = channel.objects.murvelaBridge;
+      bridge.answered.connect((idText, ok, json) => {
+        const id = Number(idText);
+        let value = null;
+        try {
+          value = JSON.parse(json);
+        } catch {}
+        const own = waiting.get(id);
+        if (own) {
+          waiting.delete(id);
+          if (ok) own.resolve(value);
+          else own.reject(value);
+          return;
+        }
+        toPage("murvela:answer", { id, ok, value });
+      });
+      bridge.eventDelivered.connect((event, payload) => {
+        let value = null;
+        try {
+          value = JSON.parse(payload);
+        } catch {}
+        toPage("murvela:event", { event, payload: value });
+      });
+      for (const call of queued.splice(0)) bridge.invoke(...call);
+    });
+  };
+  if (globalThis.qt && qt.webChannelTransport) connect();
+  else document.addEventListener("DOMContentLoaded", connect, { once: true });
+})();
+)js";
+
+QString web_channel_library() {
+  QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
+QString page_relay_script(const std::string& window_label, const std::vector<std::string>& plugin_scripts) {
+  static const QString library = web_channel_library();
+  QString relay = QString::fromUtf8(kRelay);
+  relay.replace(QStringLiteral("__LABEL__"), QString::fromStdString(Json(window_label).dump()));
+  QString script = library + QStringLiteral("\n") + relay;
+  for (const auto& extra : plugin_scripts)
+    script += QStringLiteral("\n;(() => {\n") + QString::fromStdString(extra) + QStringLiteral("\n})();\n");
+  return script;
+}
+
+}  // namespace murvela::shell

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace murvela::shell {
+
+// The script the shell puts into a window's top frame only, in an isolated world of its own: qwebchannel.js,
+// then the relay between the page's DOM events and the web channel, then the plugins' page scripts.
+//
+// The page talks to it by CustomEvents on document, whose detail is JSON text:
+//   page → relay  "murvela:hello"   (no detail)      relay answers at once with "murvela:ready" {windowLabel}
+//   page → relay  "murvela:invoke"  {id, command, args}
+//   relay → page  "murvela:answer"  {id, ok, value}  value: the answer, or the error text when ok is false
+//   relay → page  "murvela:event"   {event, payload}
+// Frames of other origins cannot reach the top frame's document, so only the app's own top frame can call.
+QString page_relay_script(const std::string& window_label, const std::vector<std::string>& plugin_scripts);
+
+}  // namespace murvela::shell

@@ -1,0 +1,264 @@
+#include "shell/shell_window.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWindow>
+
+#include "shell/app_scheme.h"
+#include "shell/page_relay.h"
+
+namespace murvela::shell {
+namespace {
+
+xcb_atom_t intern_atom(xcb_connection_t* connection, const char* name) {
+  auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(strlen(name)), name);
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+      xcb_intern_atom_reply(connection, cookie, nullptr), &free);
+  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+bool opens_outside(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return scheme == "https" || scheme == "http" || scheme == "mailto" || scheme == "tel";
+}
+
+}  // namespace
+
+// ---- the bridge ----
+
+PageBridge::PageBridge(ShellWindow& window) : QObject(&window), window_(window) {}
+
+void PageBridge::invoke(const QString& id, const QString& command, const QString& args) {
+  const int generation = generation_;
+  QPointer<PageBridge> self(this);
+  Responder responder([self, generation, id](bool ok, Json value) {
+    std::string text;
+    try {
+      text = value.dump();
+    } catch (const std::exception&) {  // a text that is not UTF-8
+      ok = false;
+      text = Json("the answer could not be written as JSON").dump();
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, generation, id, ok, text = QString::fromStdString(text)] {
+          // An answer for a document that has since been replaced is dropped.
+          if (self && self->generation_ == generation) emit self->answered(id, ok, text);
+        },
+        Qt::QueuedConnection);
+  });
+  Json parsed = Json::parse(args.toStdString(), nullptr, false);
+  if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_null())) {
+    responder.reject("invalid args for command `" + command.toStdString() + "`: not a JSON object");
+    return;
+  }
+  if (parsed.is_null()) parsed = Json::object();
+  // The page's address is checked on every call: the top frame may have been taken elsewhere.
+  window_.host().page_call(window_, window_.page()->url(), command.toStdString(), std::move(parsed),
+                           std::move(responder));
+}
+
+void PageBridge::deliver_event(const QString& event, const QString& payload_json) {
+  emit eventDelivered(event, payload_json);
+}
+
+// ---- the page ----
+
+ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  connect(
+      this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        const bool media = feature == MediaAudioCapture || feature == MediaVideoCapture ||
+                           feature == MediaAudioVideoCapture || feature == DesktopVideoCapture ||
+                           feature == DesktopAudioVideoCapture || feature == Notifications;
+        setFeaturePermission(origin, feature,
+                             media && is_app_url(origin) ? PermissionGrantedByUser : PermissionDeniedByUser);
+      });
+}
+
+bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+  if (!is_main_frame || is_app_url(url)) return true;
+  if (type == NavigationTypeLinkClicked && opens_outside(url)) QDesktopServices::openUrl(url);
+  return false;
+}
+
+// ---- the window ----
+
+ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfile* profile,
+                         const QUrl& page_url, const std::vector<std::string>& page_scripts)
+    : host_(host),
+      record_(std::move(record)),
+      page_url_(page_url),
+      page_(new ShellPage(profile, this)),
+      channel_(new QWebChannel(this)),
+      bridge_(new PageBridge(*this)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setPage(page_);
+
+  QWebEngineScript relay;
+  relay.setName(QStringLiteral("murvela-relay"));
+  relay.setSourceCode(page_relay_script(record_.label, page_scripts));
+  relay.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  relay.setWorldId(QWebEngineScript::ApplicationWorld);
+  relay.setRunsOnSubFrames(false);
+  page_->scripts().insert(relay);
+
+  channel_->registerObject(QStringLiteral("murvelaBridge"), bridge_);
+  page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
+
+  connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+    bridge_->next_document();
+    host_.page_reset(*this);
+  });
+  apply_record();
+}
+
+ShellWindow::~ShellWindow() {
+  WindowEvent event{WindowEvent::Kind::destroyed};
+  host_.window_event(*this, event);
+  host_.window_destroyed(*this);
+}
+
+void ShellWindow::apply_record() {
+  const auto& r = record_;
+  setWindowTitle(QString::fromStdString(r.title));
+  Qt::WindowFlags flags = Qt::Window;
+  if (!r.decorations) flags |= Qt::FramelessWindowHint;
+  if (r.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  if (r.always_on_bottom) flags |= Qt::WindowStaysOnBottomHint;
+  if (!r.focusable) flags |= Qt::WindowDoesNotAcceptFocus;
+  setWindowFlags(flags);
+  if (!r.focus) setAttribute(Qt::WA_ShowWithoutActivating);
+
+  QColor background(Qt::white);
+  if (r.background_color)
+    background = QColor(r.background_color->red, r.background_color->green, r.background_color->blue,
+                        r.background_color->alpha);
+  if (r.transparent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    background = Qt::transparent;
+  }
+  page_->setBackgroundColor(background);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, background);
+  setPalette(palette);
+  setAutoFillBackground(!r.transparent);
+
+  const QSize size(static_cast<int>(r.width), static_cast<int>(r.height));
+  if (r.resizable) {
+    resize(size);
+    if (r.min_width || r.min_height)
+      setMinimumSize(static_cast<int>(r.min_width.value_or(0)), static_cast<int>(r.min_height.value_or(0)));
+    if (r.max_width || r.max_height)
+      setMaximumSize(static_cast<int>(r.max_width.value_or(QWIDGETSIZE_MAX)),
+                     static_cast<int>(r.max_height.value_or(QWIDGETSIZE_MAX)));
+  } else {
+    setFixedSize(size);
+  }
+  if (r.x && r.y) {
+    move(static_cast<int>(*r.x), static_cast<int>(*r.y));
+  } else if (r.center) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    }
+  }
+  // The page's own scale keys are its business; no zoom of the web view's own (the engine binds none in Qt).
+  page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, r.focus);
+}
+
+void ShellWindow::load_page() { page_->load(page_url_); }
+
+void ShellWindow::set_skip_taskbar_state() {
+  if (!record_.skip_taskbar) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return;
+  xcb_connection_t* connection = x11->connection();
+  const auto window = static_cast<xcb_window_t>(winId());
+  const xcb_atom_t state = intern_atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skip[] = {intern_atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                             intern_atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+  // Before mapping, the window manager reads the property; Qt keeps states it does not manage itself.
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 2, skip);
+  xcb_flush(connection);
+}
+
+Result<void> ShellWindow::show() {
+  if (!isVisible()) set_skip_taskbar_state();
+  if (record_.fullscreen)
+    showFullScreen();
+  else if (record_.maximized)
+    showMaximized();
+  else
+    QWebEngineView::show();
+  return {};
+}
+
+Result<void> ShellWindow::hide() {
+  QWebEngineView::hide();
+  return {};
+}
+
+Result<void> ShellWindow::unminimize() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  return {};
+}
+
+Result<void> ShellWindow::set_focus() {
+  raise();
+  activateWindow();
+  if (QWindow* handle = windowHandle()) handle->requestActivate();
+  setFocus(Qt::OtherFocusReason);
+  return {};
+}
+
+Result<void> ShellWindow::close() {
+  QWebEngineView::close();
+  return {};
+}
+
+Result<std::uint64_t> ShellWindow::native_handle() const {
+  const WId id = const_cast<ShellWindow*>(this)->winId();
+  if (id == 0) return make_error("the window has no native handle");
+  return static_cast<std::uint64_t>(id);
+}
+
+void ShellWindow::closeEvent(QCloseEvent* event) {
+  WindowEvent window_event{WindowEvent::Kind::close_requested};
+  host_.window_event(*this, window_event);
+  if (window_event.prevent_close)
+    event->ignore();
+  else
+    event->accept();
+}
+
+void ShellWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) {
+    WindowEvent window_event{isActiveWindow() ? WindowEvent::Kind::focused : WindowEvent::Kind::unfocused};
+    host_.window_event(*this, window_event);
+  }
+  QWebEngineView::changeEvent(event);
+}
+
+void ShellWindow::moveEvent(QMoveEvent* event) {
+  WindowEvent window_event{WindowEvent::Kind::moved};
+  host_.window_event(*this, window_event);
+  QWebEngineView::moveEvent(event);
+}
+
+void ShellWindow::resizeEvent(QResizeEvent* event) {
+  WindowEvent window_event{WindowEvent::Kind::resized};
+  host_.window_event(*this, window_event);
+  QWebEngineView::resizeEvent(event);
+}
+
+}  // namespace murvela::shell

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <string>
+#include <vector>
+
+#include "shell/json.h"
+#include "shell/responder.h"
+#include "shell/window.h"
+
+class QWebChannel;
+class QWebEngineProfile;
+
+namespace murvela::shell {
+
+class ShellWindow;
+
+// What a window needs from the application that owns it. Main thread.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  virtual void window_event(Window& window, WindowEvent& event) = 0;
+  // A call from the window's page, already known to come from its top frame over the bridge.
+  virtual void page_call(ShellWindow& window, const QUrl& page_url, std::string command, Json args,
+                         Responder responder) = 0;
+  // The window's page started a new document: its event listeners are gone.
+  virtual void page_reset(ShellWindow& window) = 0;
+  virtual void window_destroyed(ShellWindow& window) = 0;
+};
+
+// The object the relay reaches over the web channel, one per page. Answers and events go out as signals the
+// relay turns into DOM events for the page.
+class PageBridge : public QObject {
+  Q_OBJECT
+ public:
+  explicit PageBridge(ShellWindow& window);
+
+  // From the relay: one call of the page. args is the JSON text of the argument record.
+  Q_INVOKABLE void invoke(const QString& id, const QString& command, const QString& args);
+
+  void deliver_event(const QString& event, const QString& payload_json);
+  void next_document() { ++generation_; }
+
+ signals:
+  void answered(const QString& id, bool ok, const QString& json);
+  void eventDelivered(const QString& event, const QString& payload);
+
+ private:
+  ShellWindow& window_;
+  int generation_ = 0;
+};
+
+class ShellPage : public QWebEnginePage {
+  Q_OBJECT
+ public:
+  ShellPage(QWebEngineProfile* profile, QObject* parent);
+
+ protected:
+  // The top frame stays on the app's own pages; a link elsewhere opens in the system's handler instead.
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+};
+
+class ShellWindow : public QWebEngineView, public Window {
+  Q_OBJECT
+ public:
+  // page_url: where the page is loaded from; page_scripts: extra scripts for the relay's world.
+  ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfile* profile, const QUrl& page_url,
+              const std::vector<std::string>& page_scripts);
+  ~ShellWindow() override;
+
+  const std::string& label() const override { return record_.label; }
+  const WindowRecord& record() const override { return record_; }
+  Result<void> show() override;
+  Result<void> hide() override;
+  Result<void> unminimize() override;
+  Result<void> set_focus() override;
+  Result<void> close() override;
+  bool is_visible() const override { return isVisible(); }
+  Result<std::uint64_t> native_handle() const override;
+  QWidget* widget() override { return this; }
+  QWebEngineView* web_view() override { return this; }
+
+  WindowHost& host() { return host_; }
+  PageBridge& bridge() { return *bridge_; }
+  void load_page();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void apply_record();
+  void set_skip_taskbar_state();
+
+  WindowHost& host_;
+  WindowRecord record_;
+  QUrl page_url_;
+  ShellPage* page_;
+  QWebChannel* channel_;
+  PageBridge* bridge_;
+};
+
+}  // namespace murvela::shell
