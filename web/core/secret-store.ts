@@ -1,6 +1,7 @@
 // Where the desktop program keeps secrets: the operating system's protected per-user storage, reached through the
 // shell. Every window of the program reads the same entries.
 import { deleteSecret, readSecret, writeSecret } from "../host/secrets.ts";
+import { getHostTransport } from "../host/transport.ts";
 
 export interface SecretStore {
   /** The stored value, or null when there is none. */
@@ -11,6 +12,6 @@ export interface SecretStore {
 
 /** The shell's protected storage, or null when the page runs in a plain browser. */
 export function shellSecretStore(): SecretStore | null {
-  if (!globalThis.__MURVELA_HOST__) return null;
+  if (!getHostTransport()) return null;
   return { read: readSecret, write: writeSecret, delete: deleteSecret };
 }

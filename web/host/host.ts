@@ -1,8 +1,9 @@
 import type { HostTransport } from "./transport-types.ts";
+import { getHostTransport } from "./transport.ts";
 
 /** The shell's transport, or an error when the page runs outside the desktop shell. Read at call time. */
 export function hostTransport(): HostTransport {
-  const transport = globalThis.__MURVELA_HOST__;
+  const transport = getHostTransport();
   if (!transport) throw new Error("fora do app do computador");
   return transport;
 }
