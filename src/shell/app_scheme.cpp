@@ -9,6 +9,11 @@
 namespace murvela::shell {
 namespace {
 
+bool is_page_route(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos;
+}
+
 QUrl& dev_server_origin() {
   static QUrl origin;
   return origin;
@@ -56,9 +61,11 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  // The key is the path exactly as requested; the table holds every file under its own path.
-  const std::string key = url.path(QUrl::FullyDecoded).toStdString();
-  auto bytes = assets_.lookup(key.empty() ? std::string("/") : key);
+  // The key is the path exactly as requested; the table holds every file under its own path. A path that
+  // names no file (no extension, like "/" or "/i/CODE") is a page route and gets the entry document.
+  std::string key = url.path(QUrl::FullyDecoded).toStdString();
+  if (!assets_.find(key) && is_page_route(key)) key = "/index.html";
+  auto bytes = assets_.lookup(key);
   if (!bytes) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;

@@ -99,6 +99,7 @@ class CappedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
     spdlog::memory_buf_t line;
     formatter_->format(msg, line);
     if (line.size() > max_) return;  // a single record bigger than the whole file cannot be kept
+    reopen_if_removed();
     if (size_ + line.size() > max_) keep_newest(max_ / 2);
     if (!file_) return;
     std::fwrite(line.data(), 1, line.size(), file_);
@@ -110,6 +111,15 @@ class CappedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
   }
 
  private:
+  // Someone removed the file (to clear the log): start a new one rather than write into the removed one.
+  void reopen_if_removed() {
+    std::error_code ec;
+    if (file_ && std::filesystem::exists(path_, ec)) return;
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path_.c_str(), "ab");
+    size_ = 0;
+  }
+
   void keep_newest(std::uint64_t budget) {
     std::fclose(file_);
     file_ = nullptr;

@@ -14,11 +14,20 @@ export interface DesktopProgram {
   stop(): Promise<void>;
 }
 
-/** Starts the desktop program on a display with remote debugging on a loopback port (test runs only). */
-export async function startDesktop(display: Display, extraEnv: NodeJS.ProcessEnv = {}): Promise<DesktopProgram> {
+/**
+ * Starts the desktop program on a display with remote debugging on a loopback port (test runs only). A launcher
+ * is a command that ends by exec'ing the program, which it gets as its last argument.
+ */
+export async function startDesktop(
+  display: Display,
+  extraEnv: NodeJS.ProcessEnv = {},
+  launcher: string[] = [],
+): Promise<DesktopProgram> {
   const debugPort = await freePort();
   let output = "";
-  const child = spawn(murvelaBinary, [], {
+  const command = launcher[0] ?? murvelaBinary;
+  const args = launcher.length ? [...launcher.slice(1), murvelaBinary] : [];
+  const child = spawn(command, args, {
     env: { ...display.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`, ...extraEnv },
     stdio: ["ignore", "pipe", "pipe"],
   });

@@ -1,0 +1,199 @@
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtemp, rm, readFile, unlink } from "node:fs/promises";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { CdpPage } from "../lib/cdp.ts";
+import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDisplay, type Display } from "../lib/display.ts";
+import { murvelaBinary, webDist } from "../lib/paths.ts";
+import { waitFor } from "../lib/ports.ts";
+import { closeWindow, visibleWindows, windowGeometry, windowProperty } from "../lib/x11.ts";
+
+type Answer = { ok: boolean; value: unknown };
+
+/** Calls the shell the way the page's transport does, over the relay's DOM events. */
+function invoke(page: CdpPage, command: string, args: Record<string, unknown> = {}): Promise<Answer> {
+  return page.evaluate<Answer>(`new Promise((resolve) => {
+    const id = 1e9 + Math.floor(Math.random() * 1e9);
+    const onAnswer = (event) => {
+      const answer = JSON.parse(event.detail);
+      if (answer.id !== id) return;
+      document.removeEventListener("murvela:answer", onAnswer);
+      resolve({ ok: answer.ok, value: answer.value });
+    };
+    document.addEventListener("murvela:answer", onAnswer);
+    document.dispatchEvent(new CustomEvent("murvela:invoke", {
+      detail: JSON.stringify({ id, command: ${JSON.stringify(command)}, args: ${JSON.stringify(args)} }),
+    }));
+  })`);
+}
+
+// A page of another origin, to be framed by the app: it reports what it could reach.
+const framedProbe = `<!doctype html><script>
+  let label = null;
+  document.addEventListener("murvela:ready", (e) => { label = e.detail; });
+  document.dispatchEvent(new CustomEvent("murvela:hello"));
+  let parentDocument = false;
+  try { parent.document.dispatchEvent(new CustomEvent("murvela:hello")); parentDocument = true; } catch {}
+  parent.postMessage({ probe: true, label, parentDocument, qt: typeof qt }, "*");
+</script>`;
+
+let display: Display;
+let program: DesktopProgram;
+let page: CdpPage;
+let other: Server;
+let otherOrigin: string;
+let emptyDist: string;
+const asRoot = process.getuid?.() === 0;
+
+beforeAll(async () => {
+  other = createServer((_req, res) => {
+    res.writeHead(200, { "content-type": "text/html" });
+    res.end(framedProbe);
+  });
+  await new Promise<void>((resolve) => other.listen(0, "127.0.0.1", resolve));
+  otherOrigin = `http://127.0.0.1:${(other.address() as AddressInfo).port}`;
+  display = await startDisplay();
+  // web/dist is out of the program's reach: an empty folder is mounted over it, in a mount namespace of the
+  // program's own, so the suites that serve the folder meanwhile still see it.
+  emptyDist = await mkdtemp(join(tmpdir(), "murvela-empty-dist-"));
+  program = await startDesktop(
+    display,
+    {},
+    asRoot
+      ? [
+          "unshare",
+          "--mount",
+          "--propagation",
+          "private",
+          "sh",
+          "-c",
+          'mount --bind "$0" "$1" && exec "$2"',
+          emptyDist,
+          webDist,
+        ]
+      : [],
+  );
+  page = await program.page((url) => url.startsWith("murvela://app/"));
+  await waitFor("the front end", async () =>
+    (await page.evaluate<boolean>("document.readyState === 'complete' && !!document.getElementById('root')"))
+      ? true
+      : undefined,
+  );
+}, 60000);
+
+afterAll(async () => {
+  page?.close();
+  await program?.stop();
+  await display?.stop();
+  await new Promise((resolve) => other?.close(resolve));
+  if (emptyDist) await rm(emptyDist, { recursive: true, force: true });
+});
+
+describe("the desktop shell", () => {
+  it.runIf(asRoot)("serves the front end from inside the program with web/dist out of reach", async () => {
+    // What the program sees at web/dist: nothing.
+    expect(execFileSync("ls", ["-A", `/proc/${program.process.pid}/root${webDist}`]).toString()).toBe("");
+    expect(await page.evaluate("document.title")).toBe("Murvela");
+    expect(await page.evaluate("location.href")).toBe("murvela://app/index.html");
+    // The module script and the style sheet came from the table too.
+    expect(await page.evaluate("document.styleSheets.length > 0 && [...document.scripts].length > 0")).toBe(
+      true,
+    );
+  });
+
+  it("opens the main window centred at 1200 × 780, frameless, no smaller than 960 × 620", async () => {
+    const [id] = await waitFor("the main window", async () => {
+      const ids = await visibleWindows(display, "Murvela");
+      return ids.length ? ids : undefined;
+    });
+    const geometry = await windowGeometry(display, id!);
+    expect(geometry).toEqual({ x: 360, y: 150, width: 1200, height: 780 });
+    expect(await windowProperty(display, id!, "WM_NORMAL_HINTS")).toContain("minimum size: 960 by 620");
+    expect(await windowProperty(display, id!, "_NET_FRAME_EXTENTS")).toContain("= 0, 0, 0, 0");
+  });
+
+  it("answers the page's commands and shell functions with JSON or the native text", async () => {
+    expect(await invoke(page, "plugin:app|version")).toEqual({ ok: true, value: "0.1.172" });
+    const logs = await invoke(page, "read_recent_logs", { maxBytes: 200000 });
+    expect(logs.ok).toBe(true);
+    expect(logs.value).toMatch(
+      /^\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2}\]\[INFO\]\[murvela_lib\] Murvela 0\.1\.172/,
+    );
+    expect(await invoke(page, "read_recent_logs")).toEqual({
+      ok: false,
+      value:
+        "invalid args `maxBytes` for command `read_recent_logs`: command read_recent_logs missing required key maxBytes",
+    });
+    expect(await invoke(page, "Read_recent_logs", { maxBytes: 10 })).toEqual({
+      ok: false,
+      value: "command Read_recent_logs not found",
+    });
+    for (const refused of ["plugin:window|set_always_on_top", "plugin:opener|open_path"]) {
+      const answer = await invoke(page, refused, {});
+      expect(answer.ok).toBe(false);
+      expect(String(answer.value)).toContain("not allowed");
+    }
+    const games = await invoke(page, "running_games");
+    expect(games.value).toEqual(expect.arrayContaining(["murvela"]));
+    expect(await invoke(page, "set_capture_protection", { on: true })).toEqual({ ok: true, value: true });
+  });
+
+  it("answers exactly the no-log text when the log file is gone", async () => {
+    const file = join(display.home, ".local", "share", "com.dravo.desktop", "logs", "murvela.log");
+    expect(await readFile(file, "utf8")).toContain("Murvela 0.1.172 started");
+    await unlink(file);
+    expect(await invoke(page, "read_recent_logs", { maxBytes: 100 })).toEqual({
+      ok: false,
+      value: "nenhum arquivo de log ainda",
+    });
+    // The page's next line starts the file again.
+    expect((await invoke(page, "plugin:log|log", { level: 4, message: "de volta" })).ok).toBe(true);
+    expect(await readFile(file, "utf8")).toMatch(/\[WARN\]\[webview\] de volta\n$/);
+  });
+
+  it("delivers events through the shell to the window's listeners", async () => {
+    const received = page.evaluate<unknown>(`new Promise((resolve) => {
+      document.addEventListener("murvela:event", (e) => resolve(JSON.parse(e.detail)), { once: true });
+    })`);
+    expect((await invoke(page, "plugin:event|listen", { event: "probe:ping", handler: 77 })).ok).toBe(true);
+    expect((await invoke(page, "plugin:event|emit", { event: "probe:ping", payload: { n: 1 } })).ok).toBe(
+      true,
+    );
+    expect(await received).toEqual({ event: "probe:ping", payload: { n: 1 } });
+    expect((await invoke(page, "plugin:event|emit", { event: "bad name", payload: null })).ok).toBe(false);
+  });
+
+  it("lets no frame of another origin reach the shell, and keeps the top frame on the app", async () => {
+    const report = await page.evaluate<Record<string, unknown>>(`new Promise((resolve) => {
+      window.addEventListener("message", (e) => { if (e.data && e.data.probe) resolve(e.data); });
+      const frame = document.createElement("iframe");
+      frame.src = ${JSON.stringify(otherOrigin + "/probe.html")};
+      document.body.appendChild(frame);
+    })`);
+    expect(report).toEqual({ probe: true, label: null, parentDocument: false, qt: "undefined" });
+    await page.evaluate(`location.href = ${JSON.stringify(otherOrigin + "/elsewhere")}; true`);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    expect(await page.evaluate("location.href")).toBe("murvela://app/index.html");
+  });
+
+  it("hides the main window on close, and a second launch shows it and ends", async () => {
+    const [id] = await visibleWindows(display, "Murvela");
+    await closeWindow(display, id!);
+    await waitFor("the main window to hide", async () =>
+      (await visibleWindows(display, "Murvela")).length === 0 ? true : undefined,
+    );
+    expect(program.process.exitCode).toBeNull();
+
+    const second = spawn(murvelaBinary, [], { env: display.env, stdio: "ignore" });
+    const code = await new Promise<number | null>((resolve) => second.once("exit", resolve));
+    expect(code).toBe(0);
+    await waitFor("the main window to come back", async () =>
+      (await visibleWindows(display, "Murvela")).length === 1 ? true : undefined,
+    );
+    expect(program.process.exitCode).toBeNull();
+  });
+});
