@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
+import { Server } from "./schemas.ts";
 import { TestService } from "./testing/harness.ts";
 
 let service: TestService | undefined;
@@ -32,6 +33,34 @@ describe("test-mode control routes", () => {
     await service.request("POST", "/test/reset", { body: {} });
     expect((await service.request("GET", "/bootstrap", { token: ana.token })).status).toBe(401);
     expect(await service.outbox(ana.email)).toEqual([]);
+  });
+
+  it("seed users and servers in one go, refusing a clash as a whole", async () => {
+    service = await TestService.start();
+    const user = (username: string) => ({
+      email: `${username}@exemplo.com.br`,
+      password: "senha-boa-123",
+      username,
+    });
+    const seeded = await service.request("POST", "/test/seed", {
+      body: {
+        users: [user("ana"), user("beto")],
+        servers: [{ name: "Turma", owner: "ana", members: ["beto"] }],
+      },
+    });
+    const [server] = (seeded.json as { servers: unknown[] }).servers.map((s) => Server.parse(s));
+    expect(server!.members.map((m) => m.username)).toEqual(["ana", "beto"]);
+    await service.signIn("beto@exemplo.com.br", "senha-boa-123");
+
+    const clash = await service.request("POST", "/test/seed", {
+      body: { users: [user("caio"), user("ana")] },
+    });
+    expect(TestService.codeOf(clash)).toBe("conflict");
+    const unknown = await service.request("POST", "/test/seed", {
+      body: { servers: [{ name: "X", owner: "zeca" }] },
+    });
+    expect(TestService.codeOf(unknown)).toBe("invalid_request");
+    expect(service.running.db.prepare("SELECT count(*) FROM users").pluck().get()).toBe(2);
   });
 
   it("fail or delay the next request to a path, once", async () => {

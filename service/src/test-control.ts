@@ -99,19 +99,8 @@ export function addTestRoutes(router: Router, ctx: Context, faults: Faults): voi
 
   router.post("/test/seed", async (req) => {
     const body = await req.body(seedBody);
+    const hashes = await Promise.all(body.users.map((user) => hashPassword(user.password)));
     const idsByUsername = new Map<string, string>();
-    for (const user of body.users) {
-      const account = ctx.users.create({
-        id: newId(),
-        email: user.email.trim().toLowerCase(),
-        username: user.username,
-        name: user.name ?? user.username,
-        passwordHash: await hashPassword(user.password),
-        emailVerified: user.verified,
-        guest: false,
-      });
-      idsByUsername.set(user.username, account.id);
-    }
     const idOf = (username: string) => {
       const id =
         idsByUsername.get(username) ??
@@ -120,7 +109,7 @@ export function addTestRoutes(router: Router, ctx: Context, faults: Faults): voi
         throw new HttpError(400, "invalid_request", `Usuário ${username} não existe.`);
       return id;
     };
-    const serverIds = ctx.db.transaction(() =>
+    const seedServers = () =>
       body.servers.map((server) => {
         const id = newId();
         const ownerId = idOf(server.owner);
@@ -145,8 +134,31 @@ export function addTestRoutes(router: Router, ctx: Context, faults: Faults): voi
           }
         });
         return id;
-      }),
-    )();
+      });
+    const seed = ctx.db.transaction(() => {
+      body.users.forEach((user, i) => {
+        const account = ctx.users.create({
+          id: newId(),
+          email: user.email.trim().toLowerCase(),
+          username: user.username,
+          name: user.name ?? user.username,
+          passwordHash: hashes[i]!,
+          emailVerified: user.verified,
+          guest: false,
+        });
+        idsByUsername.set(user.username, account.id);
+      });
+      return seedServers();
+    });
+    let serverIds: string[];
+    try {
+      serverIds = seed();
+    } catch (error) {
+      if (error instanceof Error && "code" in error && String(error.code).startsWith("SQLITE_CONSTRAINT")) {
+        throw new HttpError(409, "conflict", "Já existe um registro com esses dados.");
+      }
+      throw error;
+    }
     return {
       json: {
         users: body.users.map((user) => ({
