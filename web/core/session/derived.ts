@@ -1,0 +1,119 @@
+// Values computed from the session state: counters, names, rooms, presence and friendship.
+import { canActOn, hasPermission, roleContextOf, type RoleContext } from "../permissions.ts";
+import type { PresenceStatus, Quest, Server, VoiceRoom } from "../records.ts";
+import { viewedChannelIdOf, type ChatMessage, type SessionState } from "./state.ts";
+
+export type FriendState =
+  { kind: "self" } | { kind: "friend" | "incoming" | "outgoing"; linkId: string } | { kind: "none" };
+
+export interface RoomRef {
+  server: Server | null;
+  room: VoiceRoom;
+}
+
+export interface SessionDerived {
+  viewedChannelId: string | null;
+  isAdmin: boolean;
+  unreadInServer(serverId: string): number;
+  mentionsInServer(serverId: string): number;
+  mentionTotal: number;
+  dmUnreadTotal: number;
+  displayNameOf(userId: string): string | null;
+  getServer(serverId: string): Server | null;
+  getRoom(roomId: string): RoomRef | null;
+  statusOf(userId: string): PresenceStatus;
+  isOnline(userId: string): boolean;
+  gameOf(userId: string): string | null;
+  isBlocked(userId: string): boolean;
+  getMessages(channelId: string): ChatMessage[];
+  friendStateOf(userId: string): FriendState;
+  questsOf(serverId: string): Quest[];
+  roleCtxIn(serverId: string): RoleContext | null;
+  canIn(serverId: string, permission: number): boolean;
+  canActOnIn(serverId: string, targetId: string): boolean;
+}
+
+const noMessages: ChatMessage[] = [];
+const noQuests: Quest[] = [];
+
+const sumOver = (counts: Record<string, number>, server: Server) =>
+  server.textChannels.reduce((sum, c) => sum + (counts[c.id] ?? 0), 0);
+
+/** The user's own name, else the first member with that id, else the conversation partner's. */
+export function displayNameIn(s: SessionState, userId: string): string | null {
+  if (s.user?.id === userId) return s.user.name;
+  for (const server of s.serverList) {
+    const member = server.members.find((m) => m.id === userId);
+    if (member) return member.name;
+  }
+  return s.dms.find((d) => d.other.id === userId)?.other.name ?? null;
+}
+
+export function deriveSession(s: SessionState): SessionDerived {
+  const getServer = (serverId: string) => s.serverList.find((x) => x.id === serverId) ?? null;
+  const displayNameOf = (userId: string) => displayNameIn(s, userId);
+  const statusOf = (userId: string): PresenceStatus =>
+    userId === s.user?.id
+      ? s.myStatus === "invisible"
+        ? "offline"
+        : s.myStatus
+      : (s.presence[userId] ?? "offline");
+  return {
+    viewedChannelId: viewedChannelIdOf(s),
+    isAdmin: s.access?.admin ?? false,
+    unreadInServer: (id) => {
+      const server = getServer(id);
+      return server ? sumOver(s.channelUnread, server) : 0;
+    },
+    mentionsInServer: (id) => {
+      const server = getServer(id);
+      return server ? sumOver(s.channelMentions, server) : 0;
+    },
+    mentionTotal: s.serverList.reduce((sum, server) => sum + sumOver(s.channelMentions, server), 0),
+    dmUnreadTotal: s.dms.reduce((sum, d) => sum + d.unread, 0) + s.friends.incoming.length,
+    displayNameOf,
+    getServer,
+    getRoom: (roomId) => {
+      for (const server of s.serverList) {
+        const room = server.voiceRooms.find((r) => r.id === roomId);
+        if (room) return { server, room };
+      }
+      const dm = s.dms.find((d) => d.id === roomId);
+      if (!dm) return null;
+      const room = {
+        id: dm.id,
+        serverId: "",
+        name: `Chamada com ${dm.other.name}`,
+        position: 0,
+        categoryId: null,
+      };
+      return { server: null, room };
+    },
+    statusOf,
+    isOnline: (userId) => userId === s.user?.id || statusOf(userId) !== "offline",
+    gameOf: (userId) => s.games[userId] ?? null,
+    isBlocked: (userId) => s.blocks.has(userId),
+    getMessages: (channelId) => s.messages[channelId] ?? noMessages,
+    friendStateOf: (userId) => {
+      if (userId === s.user?.id) return { kind: "self" };
+      for (const kind of ["friends", "incoming", "outgoing"] as const) {
+        const link = s.friends[kind].find((l) => l.user.id === userId);
+        if (link) return { kind: kind === "friends" ? "friend" : kind, linkId: link.id };
+      }
+      return { kind: "none" };
+    },
+    questsOf: (serverId) => s.quests[serverId] ?? noQuests,
+    roleCtxIn: (serverId) => {
+      const server = getServer(serverId);
+      return server && s.user ? roleContextOf(server, s.user.id) : null;
+    },
+    canIn: (serverId, permission) => {
+      const server = getServer(serverId);
+      return !!server && !!s.user && hasPermission(roleContextOf(server, s.user.id), permission);
+    },
+    canActOnIn: (serverId, targetId) => {
+      const server = getServer(serverId);
+      return !!server && !!s.user && canActOn(server, s.user.id, targetId);
+    },
+  };
+}
