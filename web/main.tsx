@@ -7,6 +7,7 @@ import { ROOTS } from "./shell/boot/roots.tsx";
 import { initLogging, logger } from "./shell/logging/logger.ts";
 import { platform } from "./shell/platform/platform.ts";
 import { startPrefsMirror } from "./shell/prefs/mirror.ts";
+import { captureStartInvite } from "./shell/session/start-invite.ts";
 
 const rootElement = document.getElementById("root")!;
 
@@ -20,7 +21,7 @@ void boot({
   initLogging,
   logInfo: logger.info,
   applyMainLook: () => {},
-  capturePendingInvite: () => {},
+  capturePendingInvite: captureStartInvite,
   applyAccent: () => {},
   render(kind) {
     const Root = ROOTS[kind];

@@ -13,8 +13,6 @@ export const SavedAccount = z.object({
 });
 export type SavedAccount = z.infer<typeof SavedAccount>;
 
-export const accountsKey = (apiHost: string) => `dravo.accounts.${apiHost}`;
-
 /** Where the list lives as JSON text; failures to read count as nothing stored. */
 export interface TextSlot {
   read(): string | null;

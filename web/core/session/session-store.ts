@@ -56,6 +56,7 @@ export class SessionStore {
   private questsLoaded = new Set<string>();
   private lastGame: string | null = null;
   private lastViewedKey: string | null = null;
+  private started = false;
 
   constructor(private readonly deps: SessionDeps) {
     this.state = initialState(deps.prefs.status(), deps.prefs.closedDms());
@@ -142,6 +143,8 @@ export class SessionStore {
 
   /** Once, when the front end mounts: restore the sign-in from the stored token. */
   start = async (): Promise<void> => {
+    if (this.started) return;
+    this.started = true;
     const token = this.deps.token.get();
     if (!token) return this.set({ authRestoring: false });
     try {

@@ -1,0 +1,32 @@
+// What the sign-in screen asks of the world besides the session; tests hand in their own.
+import { api } from "../../core/api.ts";
+import type { UsernameAvailability } from "../../core/records.ts";
+import type { SavedAccount } from "../../core/session/accounts.ts";
+import { peekPendingInvite } from "../../core/session/invites.ts";
+import { tokenStore } from "../../core/token-store.ts";
+import { accountBook, pageSessionStorage, reloadAfterStoring } from "../session/session-deps.ts";
+
+export interface AuthServices {
+  usernameAvailable(name: string): Promise<UsernameAvailability>;
+  requestPasswordReset(email: string): Promise<void>;
+  sendVerificationEmail(email: string): Promise<void>;
+  pendingInvite(): string | null;
+  savedAccounts(): SavedAccount[];
+  /** Makes the account's token the current one and starts the page again as that account. */
+  chooseAccount(account: SavedAccount): void;
+}
+
+export const defaultAuthServices: AuthServices = {
+  usernameAvailable: api.usernameAvailable,
+  requestPasswordReset: api.requestPasswordReset,
+  sendVerificationEmail: api.sendVerificationEmail,
+  pendingInvite: () => {
+    const storage = pageSessionStorage();
+    return storage && peekPendingInvite(storage);
+  },
+  savedAccounts: () => accountBook.list(),
+  chooseAccount: (account) => {
+    tokenStore.set(account.token);
+    void reloadAfterStoring();
+  },
+};
