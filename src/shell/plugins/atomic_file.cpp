@@ -1,0 +1,54 @@
+#include "shell/plugins/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace murvela::plugins {
+
+namespace {
+
+Error errno_error(const std::string& what) { return make_error(what + ": " + std::strerror(errno)); }
+
+}  // namespace
+
+Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+  std::string temp = target.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return errno_error("não foi possível criar " + temp);
+  const auto fail = [&](const std::string& what) {
+    Error error = errno_error(what);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return error;
+  };
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail("não foi possível escrever " + temp);
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) return fail("não foi possível gravar " + temp);
+  if (::close(fd) != 0) {
+    Error error = errno_error("não foi possível gravar " + temp);
+    ::unlink(temp.c_str());
+    return error;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    Error error = errno_error("não foi possível substituir " + target.string());
+    ::unlink(temp.c_str());
+    return error;
+  }
+  // The rename itself reaches the disk with the folder.
+  if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+}  // namespace murvela::plugins

@@ -1,0 +1,78 @@
+#pragma once
+
+// The key-value store behind "plugin:store|…": one JSON object per file in the app's data folder. Every
+// window that opens the same file shares one StoreFile, so a value set in one window is read in another at
+// once.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/json.h"
+#include "shell/result.h"
+
+namespace murvela::store {
+
+// Only a bare file name is accepted ("prefs.json"): no folder part, no "." or "..", nothing that could leave
+// the data folder. The refusal text names the path.
+Result<void> check_store_name(std::string_view name);
+
+class StoreFile {
+ public:
+  // Reads the file (a missing one is empty) over the defaults; an unreadable or malformed file is an error
+  // and is left as it is.
+  static Result<std::shared_ptr<StoreFile>> open(std::filesystem::path path, Json defaults);
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // The value, or nothing when the key is absent.
+  std::optional<Json> get(const std::string& key) const;
+  void set(const std::string& key, Json value);
+  bool has(const std::string& key) const;
+  // True when the key was there.
+  bool erase(const std::string& key);
+  void clear();
+  // Back to the defaults given when the file was first opened.
+  void reset();
+  std::vector<std::string> keys() const;
+  std::vector<Json> values() const;
+  std::vector<std::pair<std::string, Json>> entries() const;
+  std::size_t size() const;
+  // Replaces the values held by what the file holds (over the defaults).
+  Result<void> reload();
+  // Writes the values to the file atomically.
+  Result<void> save() const;
+  // Counts changes since the last save, so an automatic save knows whether it has work.
+  std::uint64_t revision() const;
+
+ private:
+  StoreFile(std::filesystem::path path, Json defaults)
+      : path_(std::move(path)), defaults_(std::move(defaults)) {}
+  Result<Json> read_file() const;
+
+  const std::filesystem::path path_;
+  const Json defaults_;
+  mutable std::mutex mutex_;
+  Json values_ = Json::object();
+  std::uint64_t revision_ = 0;
+};
+
+// The open store files, by name: one StoreFile per file for the whole program.
+class StoreRegistry {
+ public:
+  explicit StoreRegistry(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  // Checks the name, then hands out the file already open or opens it (creating the folder when needed).
+  Result<std::shared_ptr<StoreFile>> open(std::string_view name, const Json& defaults);
+
+ private:
+  const std::filesystem::path folder_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<StoreFile>, std::less<>> files_;
+};
+
+}  // namespace murvela::store

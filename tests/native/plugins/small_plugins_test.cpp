@@ -1,0 +1,81 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "shell/plugins/accelerator.h"
+#include "shell/plugins/autostart_entry.h"
+#include "shell/plugins/notification_text.h"
+
+namespace fs = std::filesystem;
+using namespace murvela;
+
+TEST(Accelerator, ReadsModifiersAndKeyCodes) {
+  using global_shortcut::Accelerator;
+  using global_shortcut::parse_accelerator;
+  struct Case {
+    const char* text;
+    Accelerator expected;
+  };
+  const Case cases[] = {
+      {"CommandOrControl+Shift+KeyM", {global_shortcut::kControl | global_shortcut::kShift, XK_m}},
+      {"Alt+F4", {global_shortcut::kAlt, XK_F4}},
+      {"ctrl+alt+digit1", {global_shortcut::kControl | global_shortcut::kAlt, XK_1}},
+      {"Shift+Numpad5", {global_shortcut::kShift, XK_KP_5}},
+      {"Backquote", {0, XK_grave}},
+      {"Super+ArrowUp", {global_shortcut::kSuper, XK_Up}},
+      {"CommandOrControl+M", {global_shortcut::kControl, XK_m}},
+      {"F24", {0, XK_F24}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse_accelerator(c.text);
+    ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error();
+    EXPECT_EQ(*parsed, c.expected) << c.text;
+  }
+  for (const char* bad :
+       {"", "Ctrl+", "Ctrl+Shift", "KeyA+KeyB", "Hyper+KeyA", "F25", "Ctrl++", "Ctrl+Alt+Nada"})
+    EXPECT_FALSE(parse_accelerator(bad).ok()) << bad;
+  EXPECT_EQ(parse_accelerator("Ctrl+Nada").error(), "Atalho inválido: \"Ctrl+Nada\"");
+}
+
+TEST(NotificationBody, IsInertForServersThatReadMarkup) {
+  EXPECT_EQ(notification::plain_text_body("<b>oi</b> & <a href='x'>", true),
+            "&lt;b&gt;oi&lt;/b&gt; &amp; &lt;a href='x'&gt;");
+  EXPECT_EQ(notification::plain_text_body("<b>oi</b> &amp;", false), "<b>oi</b> &amp;");
+}
+
+TEST(Autostart, WritesAQuotedEntryAndRemovesIt) {
+  std::string pattern = (fs::temp_directory_path() / "murvela-autostart-XXXXXX").string();
+  const fs::path dir = ::mkdtemp(pattern.data());
+  const autostart::AutostartEntry entry(dir / "autostart", "Murvela", "Murvela — chat de voz com os amigos",
+                                        "/opt/my apps/$HOME/mur\"vela%");
+  EXPECT_FALSE(entry.is_enabled());
+  ASSERT_TRUE(entry.enable().ok());
+  EXPECT_TRUE(entry.is_enabled());
+  std::ifstream in(dir / "autostart" / "Murvela.desktop");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[Desktop Entry]\nType=Application\n"), std::string::npos);
+  EXPECT_NE(text.find("\nExec=\"/opt/my apps/\\\\$HOME/mur\\\\\"vela%%\"\n"), std::string::npos) << text;
+  ASSERT_TRUE(entry.disable().ok());
+  EXPECT_FALSE(entry.is_enabled());
+  EXPECT_TRUE(entry.disable().ok()) << "removing a missing entry is no error";
+  fs::remove_all(dir);
+}
+
+TEST(Autostart, FolderFollowsXdgConfigHome) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  EXPECT_EQ(*autostart::autostart_folder(), fs::path("/tmp/cfg/autostart"));
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);
+  ::setenv("HOME", "/home/ana", 1);
+  EXPECT_EQ(*autostart::autostart_folder(), fs::path("/home/ana/.config/autostart"));
+  ::setenv("HOME", home.c_str(), 1);
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}

@@ -1,0 +1,108 @@
+#include "shell/plugins/store_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using murvela::Json;
+using murvela::store::check_store_name;
+using murvela::store::StoreRegistry;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "murvela-store-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST(StoreName, AcceptsOnlyABareFileName) {
+  EXPECT_TRUE(check_store_name("prefs.json").ok());
+  EXPECT_TRUE(check_store_name(".hidden.json").ok());
+  for (const char* path : {"", ".", "..", "../prefs.json", "/etc/passwd", "sub/prefs.json", "a\\b.json",
+                           "prefs.json/", "~/prefs.json"})
+    EXPECT_FALSE(check_store_name(path).ok()) << path;
+  EXPECT_FALSE(check_store_name(std::string_view("a\0b", 3)).ok());
+  EXPECT_FALSE(check_store_name(std::string(256, 'a')).ok());
+  EXPECT_EQ(check_store_name("../x").error(),
+            "Arquivo de preferências recusado: \"../x\" não é um nome de arquivo simples.");
+}
+
+TEST(StoreRegistry, SharesOneMapPerFileAndRefusesPathsOutsideTheFolder) {
+  TempDir dir;
+  StoreRegistry registry(dir.path() / "data");
+  auto a = registry.open("prefs.json", Json::object());
+  auto b = registry.open("prefs.json", Json::object());
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_EQ(a->get(), b->get());
+  (*a)->set("dravo.accent", "#112233");
+  EXPECT_EQ((*b)->get("dravo.accent"), Json("#112233"));
+
+  EXPECT_FALSE(registry.open("../escape.json", Json::object()).ok());
+  EXPECT_FALSE(fs::exists(dir.path() / "escape.json"));
+}
+
+TEST(StoreFile, SavesAtomicallyAndReloadsWhatTheFileHolds) {
+  TempDir dir;
+  StoreRegistry registry(dir.path());
+  auto store = *registry.open("prefs.json", Json{{"dravo.sfx", "on"}});
+  EXPECT_FALSE(fs::exists(dir.path() / "prefs.json")) << "nothing is written before a save";
+  store->set("dravo.status", "dnd");
+  ASSERT_TRUE(store->save().ok());
+  EXPECT_EQ(Json::parse(read(dir.path() / "prefs.json")),
+            (Json{{"dravo.sfx", "on"}, {"dravo.status", "dnd"}}));
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename(), "prefs.json") << "no temporary file is left behind";
+
+  store->set("dravo.status", "invisible");
+  ASSERT_TRUE(store->reload().ok());
+  EXPECT_EQ(store->get("dravo.status"), Json("dnd"));
+}
+
+TEST(StoreFile, AnswersEveryQueryOfTheMap) {
+  TempDir dir;
+  StoreRegistry registry(dir.path());
+  auto store = *registry.open("prefs.json", Json{{"dravo.sfx", "on"}});
+  store->set("dravo.n", 3);
+  EXPECT_TRUE(store->has("dravo.n"));
+  EXPECT_EQ(store->get("missing"), std::nullopt);
+  EXPECT_EQ(store->keys(), (std::vector<std::string>{"dravo.n", "dravo.sfx"}));
+  EXPECT_EQ(store->values(), (std::vector<Json>{3, "on"}));
+  EXPECT_EQ(store->size(), 2u);
+  EXPECT_TRUE(store->erase("dravo.n"));
+  EXPECT_FALSE(store->erase("dravo.n"));
+  store->clear();
+  EXPECT_EQ(store->size(), 0u);
+  store->reset();
+  EXPECT_EQ(store->entries(), (std::vector<std::pair<std::string, Json>>{{"dravo.sfx", "on"}}));
+}
+
+TEST(StoreFile, AMalformedFileIsAnErrorAndIsNotOverwritten) {
+  TempDir dir;
+  std::ofstream(dir.path() / "prefs.json") << "{not json";
+  StoreRegistry registry(dir.path());
+  const auto opened = registry.open("prefs.json", Json::object());
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error(), "O arquivo prefs.json não é um objeto JSON válido.");
+  EXPECT_EQ(read(dir.path() / "prefs.json"), "{not json");
+}
