@@ -59,7 +59,7 @@ export class Dms {
       .prepare(
         `SELECT d.* FROM dm_channels d WHERE (d.user_low = ? OR d.user_high = ?)
          AND (d.created_by = ? OR EXISTS (SELECT 1 FROM messages m WHERE m.channel_id = d.id))
-         ORDER BY d.updated_at DESC`,
+         ORDER BY d.updated_at DESC, d.rowid DESC`,
       )
       .all(userId, userId, userId) as DmRow[];
     return rows.map((row) => this.build(row, userId)).filter((dm): dm is DmChannel => dm !== undefined);

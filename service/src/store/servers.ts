@@ -26,7 +26,7 @@ export class Servers {
       .prepare(
         `SELECT s.id, s.name, s.owner_id, s.invite_code, s.image, s.capture_protected
          FROM servers s JOIN members m ON m.server_id = s.id
-         WHERE m.user_id = ? ORDER BY m.joined_at, s.id`,
+         WHERE m.user_id = ? ORDER BY m.joined_at, m.rowid`,
       )
       .all(userId) as ServerRow[];
     return rows.map((row) => this.build(row));
@@ -108,7 +108,7 @@ export class Servers {
     const members = this.db
       .prepare(
         `SELECT u.id, u.name, u.username, u.image, m.voice_muted FROM members m JOIN users u ON u.id = m.user_id
-         WHERE m.server_id = ? ORDER BY m.joined_at, u.id`,
+         WHERE m.server_id = ? ORDER BY m.joined_at, m.rowid`,
       )
       .all(row.id) as {
       id: string;
