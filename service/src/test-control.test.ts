@@ -21,7 +21,7 @@ describe("test-mode control routes", () => {
     await service.request("POST", "/test/inject", {
       body: { userId: ana.userId, frame: "{broken" },
     });
-    await socket.untakenTypes(50);
+    await socket.sync();
     expect(socket.invalid).toEqual(["{broken"]);
 
     await service.request("POST", "/test/drop", {

@@ -76,7 +76,7 @@ describe("messages through the gateway", () => {
       mentions: { [channelId]: 1 },
     });
     again.sendFrame({ t: "channel:read", d: { channelId } });
-    await again.untakenTypes(50);
+    await again.sync();
     expect(readyOf(await connect(beto.token))).toMatchObject({
       unread: {},
       mentions: {},
@@ -103,7 +103,8 @@ describe("messages through the gateway", () => {
         nonce: d.nonce,
       });
     }
-    expect(await a.untakenTypes()).toEqual([]);
+    await a.sync();
+    expect(await a.untakenTypes(0)).toEqual([]);
     const page = MessagesPage.parse(
       (
         await service.request("GET", `/channels/${channelId}/messages`, {
@@ -316,7 +317,7 @@ describe("direct conversations", () => {
     });
 
     b.sendFrame({ t: "channel:read", d: { channelId: dm.id } });
-    await b.untakenTypes(50);
+    await b.sync();
     const bootstrap = await service.request("GET", "/bootstrap", {
       token: beto.token,
     });
@@ -363,7 +364,9 @@ describe("presence and games", () => {
       status: "offline",
     });
     a2.sendFrame({ t: "game:set", d: { name: "Damas" } });
-    expect(await b.untakenTypes()).toEqual([]);
+    await a2.sync();
+    await b.sync();
+    expect(await b.untakenTypes(0)).toEqual([]);
     expect(readyOf(await connect(beto.token))).toMatchObject({
       presence: {},
       games: {},

@@ -180,7 +180,7 @@ export class TestSocket {
   async next<T extends ServerMessage["t"]>(
     t: T,
     match: (d: FrameOf<T>["d"]) => boolean = () => true,
-    timeoutMs = 2000,
+    timeoutMs = 5000,
   ): Promise<FrameOf<T>["d"]> {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
@@ -201,6 +201,16 @@ export class TestSocket {
         });
       });
     }
+  }
+
+  /**
+   * A round trip on this socket: the service handles one socket's frames in order, so everything sent before has been
+   * handled, and everything it sent before the pong has arrived.
+   */
+  async sync(): Promise<void> {
+    const t = Math.random();
+    this.sendFrame({ t: "ping", d: { t } });
+    await this.next("pong", (d) => d.t === t);
   }
 
   /** Types of the frames not taken yet, once the service has had time to send them. */
