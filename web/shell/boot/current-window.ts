@@ -1,8 +1,9 @@
+import { getHostTransport } from "../../host/transport.ts";
 import { isCallWidget, isOverlay, isPartyWidget, type WindowKind } from "./window-kind.ts";
 
 // Decided once when the page's script is evaluated; only the boot reads these.
 const search = typeof location === "undefined" ? "" : location.search;
-const label = () => globalThis.__MURVELA_HOST__?.windowLabel;
+const label = () => getHostTransport()?.windowLabel;
 
 export const isCallWidgetWindow = isCallWidget(search, label);
 export const isPartyWidgetWindow = isPartyWidget(search, label);

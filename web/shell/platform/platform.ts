@@ -1,3 +1,4 @@
+import { getHostTransport } from "../../host/transport.ts";
 import { createDesktopPlatform } from "./desktop-platform.ts";
 import { createWebPlatform } from "./web-platform.ts";
 import type { PlatformBridge } from "./types.ts";
@@ -15,4 +16,4 @@ export { toDownloadProgress } from "./progress.ts";
 
 // Chosen once, when the module is evaluated: the shell's transport is there from the page's first script on.
 export const platform: PlatformBridge =
-  globalThis.__MURVELA_HOST__ !== undefined ? createDesktopPlatform() : createWebPlatform();
+  getHostTransport() !== null ? createDesktopPlatform() : createWebPlatform();
