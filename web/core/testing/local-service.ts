@@ -1,0 +1,116 @@
+// The local service as a child process for tests that talk to it over real sockets.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { request } from "node:http";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+const serviceDir = resolve(__dirname, "../../../service");
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const probe = createServer();
+    probe.once("error", fail);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address() as { port: number };
+      probe.close(() => done(port));
+    });
+  });
+}
+
+export class LocalService {
+  private child: ChildProcess | null = null;
+
+  private constructor(
+    readonly port: number,
+    private readonly dataDir: string,
+  ) {}
+
+  /** Starts the service in test mode on a free port with an empty data folder. */
+  static async start(): Promise<LocalService> {
+    const service = new LocalService(await freePort(), mkdtempSync(join(tmpdir(), "murvela-service-")));
+    await service.run();
+    return service;
+  }
+
+  get base(): string {
+    return `http://127.0.0.1:${this.port}`;
+  }
+
+  get gatewayUrl(): string {
+    return `ws://127.0.0.1:${this.port}/gateway`;
+  }
+
+  private run(): Promise<void> {
+    const child = spawn(join(serviceDir, "node_modules/.bin/tsx"), ["src/main.ts", "--test-mode"], {
+      cwd: serviceDir,
+      env: { ...process.env, MURVELA_SERVICE_PORT: String(this.port), MURVELA_SERVICE_DATA: this.dataDir },
+      stdio: ["ignore", "pipe", "inherit"],
+    });
+    this.child = child;
+    return new Promise((done, fail) => {
+      child.once("exit", (code) => fail(new Error(`service exited with ${code}`)));
+      child.stdout!.on("data", (chunk: Buffer) => {
+        if (chunk.toString().includes("listening")) done();
+      });
+    });
+  }
+
+  async stop(): Promise<void> {
+    const child = this.child;
+    this.child = null;
+    if (child && child.exitCode === null) {
+      await new Promise<void>((done) => {
+        child.once("exit", () => done());
+        child.kill("SIGTERM");
+      });
+    }
+    rmSync(this.dataDir, { recursive: true, force: true });
+  }
+
+  /** A request from outside any page, as an operator would make it. */
+  call(method: string, path: string, body?: unknown): Promise<ServiceReply> {
+    return new Promise((done, fail) => {
+      const headers = body === undefined ? {} : { "content-type": "application/json" };
+      const req = request({ host: "127.0.0.1", port: this.port, path, method, headers }, (res) => {
+        let text = "";
+        res.setEncoding("utf8");
+        res.on("data", (chunk: string) => (text += chunk));
+        res.on("end", () => {
+          let json: unknown = null;
+          try {
+            json = JSON.parse(text);
+          } catch {
+            // Not every answer has a body.
+          }
+          done({
+            status: res.statusCode ?? 0,
+            token: res.headers["set-auth-token"] as string | undefined,
+            json,
+          });
+        });
+      });
+      req.on("error", fail);
+      req.end(body === undefined ? undefined : JSON.stringify(body));
+    });
+  }
+}
+
+export interface ServiceReply {
+  status: number;
+  token: string | undefined;
+  json: unknown;
+}
+
+export function waitUntil(what: string, test: () => boolean, timeoutMs = 15_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  return new Promise((done, fail) => {
+    const check = () => {
+      if (test()) return done();
+      if (Date.now() > deadline) return fail(new Error(`timed out waiting for ${what}`));
+      setTimeout(check, 20);
+    };
+    check();
+  });
+}
