@@ -1,0 +1,13 @@
+// A page for end-to-end runs of the session and the sign-in screens, until the main window's root mounts them.
+import { createRoot } from "react-dom/client";
+import "../../../styles/index.css";
+import { captureStartInvite } from "../start-invite.ts";
+import { SessionProvider } from "../SessionProvider.tsx";
+import { SessionTestPage } from "./SessionTestPage.tsx";
+
+captureStartInvite();
+createRoot(document.getElementById("root")!).render(
+  <SessionProvider>
+    <SessionTestPage />
+  </SessionProvider>,
+);
