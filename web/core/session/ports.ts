@@ -43,6 +43,10 @@ export interface SessionDeps {
   token: CurrentToken;
   accounts: AccountBook;
   prefs: SessionPrefs;
+  /** In the desktop program the token and saved accounts live in protected storage: loaded before the restore. */
+  loadSecrets(): Promise<void>;
+  /** Starts the page again, after token changes have been stored, so it opens as the now-current account. */
+  reload(): void;
   /** Takes the invite code the start address carried, if one is still waiting. */
   takePendingInvite(): string | null;
   /** Whether the page has the input focus. */

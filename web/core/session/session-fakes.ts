@@ -98,12 +98,15 @@ export function makeSession(api: Partial<SessionApi> = {}, overrides: Partial<Se
   let focused = true;
   let nonce = 0;
   let clock = 1_000;
+  let reloads = 0;
   const deps: SessionDeps = {
     api: fakeApi(api),
     gateway,
     token,
     accounts: new AccountBook(slot, token, () => clock),
     prefs,
+    loadSecrets: async () => {},
+    reload: () => void reloads++,
     takePendingInvite: () => null,
     hasFocus: () => focused,
     notify: (n) => void notifications.push(n),
@@ -128,6 +131,7 @@ export function makeSession(api: Partial<SessionApi> = {}, overrides: Partial<Se
     bubbles,
     deps,
     setFocus: (on: boolean) => void (focused = on),
+    reloads: () => reloads,
   };
 }
 

@@ -94,6 +94,24 @@ describe("signing out", () => {
   });
 });
 
+describe("switching accounts", () => {
+  it("keeps the signed-in account, makes the chosen token current and reloads", async () => {
+    const env = signedIn();
+    await env.ready;
+    env.deps.accounts.remember(bia, "tok-bia");
+    const biaEntry = env.deps.accounts.list().find((a) => a.userId === bia.id)!;
+    env.store.switchAccount(biaEntry);
+    expect([env.token.value, env.reloads()]).toEqual(["tok-bia", 1]);
+    expect(env.deps.accounts.current()?.userId).toBe(bia.id);
+    expect(
+      env.deps.accounts
+        .list()
+        .map((a) => a.userId)
+        .sort(),
+    ).toEqual([ana.id, bia.id]);
+  });
+});
+
 describe("ready", () => {
   it("after a reconnect keeps the active server, takes the service's counts minus muted channels, asks history again", async () => {
     let pages = 0;

@@ -37,8 +37,6 @@ import {
   type SessionState,
 } from "./state.ts";
 
-export const NOT_SENT_MESSAGE = "Sem conexão — a mensagem não foi enviada. Tente de novo.";
-
 export type OlderResult = "end" | "busy" | "loaded";
 
 const REPLY_QUOTE_MAX = 200;
@@ -145,6 +143,7 @@ export class SessionStore {
   start = async (): Promise<void> => {
     if (this.started) return;
     this.started = true;
+    await this.deps.loadSecrets().catch(() => {});
     const token = this.deps.token.get();
     if (!token) return this.set({ authRestoring: false });
     try {
@@ -233,12 +232,16 @@ export class SessionStore {
     });
   };
 
+  /** Keeps the signed-in account for later and opens the page again as the chosen one. */
   switchAccount = (account: SavedAccount): void => {
     this.deps.accounts.switchTo(this.state.user, account);
+    this.deps.reload();
   };
 
+  /** Keeps the signed-in account for later and opens the page again at the sign-in screen. */
   addAnotherAccount = (): void => {
     this.deps.accounts.addAnother(this.state.user);
+    this.deps.reload();
   };
 
   updateAvatar = async (file: Blob): Promise<void> => {

@@ -21,7 +21,6 @@ function show(api: Partial<SessionApi> = {}, services: Partial<AuthServices> = {
     sendVerificationEmail: async () => {},
     pendingInvite: () => null,
     savedAccounts: () => [],
-    chooseAccount: () => {},
     ...services,
   };
   render(

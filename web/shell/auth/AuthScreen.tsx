@@ -270,7 +270,7 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
             >
               Esqueci minha senha
             </button>
-            <SavedAccounts accounts={services.savedAccounts()} onChoose={services.chooseAccount} />
+            <SavedAccounts accounts={services.savedAccounts()} onChoose={session.switchAccount} />
             {footer(
               "Novo por aqui?",
               "Criar conta",

@@ -3,8 +3,7 @@ import { api } from "../../core/api.ts";
 import type { UsernameAvailability } from "../../core/records.ts";
 import type { SavedAccount } from "../../core/session/accounts.ts";
 import { peekPendingInvite } from "../../core/session/invites.ts";
-import { tokenStore } from "../../core/token-store.ts";
-import { accountBook, pageSessionStorage, reloadAfterStoring } from "../session/session-deps.ts";
+import { accountBook, pageSessionStorage } from "../session/session-deps.ts";
 
 export interface AuthServices {
   usernameAvailable(name: string): Promise<UsernameAvailability>;
@@ -12,8 +11,6 @@ export interface AuthServices {
   sendVerificationEmail(email: string): Promise<void>;
   pendingInvite(): string | null;
   savedAccounts(): SavedAccount[];
-  /** Makes the account's token the current one and starts the page again as that account. */
-  chooseAccount(account: SavedAccount): void;
 }
 
 export const defaultAuthServices: AuthServices = {
@@ -25,8 +22,4 @@ export const defaultAuthServices: AuthServices = {
     return storage && peekPendingInvite(storage);
   },
   savedAccounts: () => accountBook.list(),
-  chooseAccount: (account) => {
-    tokenStore.set(account.token);
-    void reloadAfterStoring();
-  },
 };

@@ -69,6 +69,11 @@ export function createSessionDeps(overrides: Partial<SessionDeps> = {}): Session
     token: tokenStore,
     accounts: accountBook,
     prefs: sessionPrefs,
+    loadSecrets: async () => {
+      await tokenStore.load();
+      await loadAccountSlot();
+    },
+    reload: () => void reloadAfterStoring(),
     takePendingInvite: () => {
       const storage = pageSessionStorage();
       return storage && takePendingInvite(storage);

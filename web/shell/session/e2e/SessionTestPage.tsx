@@ -1,7 +1,6 @@
 import { useEffect, useState } from "react";
 import { encodeMentions } from "../../../chat/mentions.ts";
 import { AuthScreen } from "../../auth/AuthScreen.tsx";
-import { reloadAfterStoring } from "../session-deps.ts";
 import { useSession } from "../SessionProvider.tsx";
 
 /** The sign-in screen while signed out; else the bare state a test reads: servers, counts, one channel's chat. */
@@ -63,14 +62,7 @@ function SignedIn() {
         <input placeholder="Mensagem" value={draft} onChange={(e) => setDraft(e.target.value)} />
       </form>
       <button onClick={() => void s.logout()}>Sair</button>
-      <button
-        onClick={() => {
-          s.addAnotherAccount();
-          void reloadAfterStoring();
-        }}
-      >
-        Adicionar conta
-      </button>
+      <button onClick={s.addAnotherAccount}>Adicionar conta</button>
     </main>
   );
 }
