@@ -28,7 +28,8 @@ struct CommandBodies {
 
   // ---- companion windows (tasks) ----
   std::function<Result<void>(shell::AppHandle& app)> show_call_widget;
-  std::function<Result<void>(shell::AppHandle& app)> hide_call_widget;
+  // Answers through done, from the main thread; its wait for the window to go holds no thread.
+  std::function<void(shell::AppHandle& app, std::function<void(Result<void>)> done)> hide_call_widget;
   std::function<Result<void>(shell::AppHandle& app)> toggle_overlay;
 
   // ---- mouse hook (main thread): whether the hook is installed ----

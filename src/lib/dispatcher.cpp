@@ -77,7 +77,9 @@ shell::InvokeHandler make_invoke_handler(std::shared_ptr<const CommandBodies> bo
     } else if (name == "show_call_widget") {
       run_as_task(call, b.show_call_widget);
     } else if (name == "hide_call_widget") {
-      run_as_task(call, b.hide_call_widget);
+      app.spawn([responder = call.responder, body = b.hide_call_widget, &app] {
+        body(app, [responder](Result<void> result) { responder.answer(std::move(result)); });
+      });
     } else if (name == "set_stream_boost") {
       const auto on = read<bool>(call, "on");
       if (on) call.responder.resolve(Json(set_stream_boost(*on)));
@@ -116,8 +118,8 @@ CommandBodies default_command_bodies() {
   b.show_call_widget = [missing](shell::AppHandle&) -> Result<void> {
     return missing("A janela da chamada");
   };
-  b.hide_call_widget = [missing](shell::AppHandle&) -> Result<void> {
-    return missing("A janela da chamada");
+  b.hide_call_widget = [missing](shell::AppHandle&, std::function<void(Result<void>)> done) {
+    done(missing("A janela da chamada"));
   };
   b.toggle_overlay = [missing](shell::AppHandle&) -> Result<void> { return missing("A sobreposição"); };
   b.set_mouse_hook = [](shell::AppHandle&, bool) { return false; };

@@ -7,8 +7,11 @@
 #include <optional>
 
 #include "app_context.h"
+#include "lib/companion_windows.h"
 #include "lib/dispatcher.h"
 #include "lib/native_share_state.h"
+#include "lib/tray.h"
+#include "mouse_hook/set_mouse_hook.h"
 #include "shell/app_builder.h"
 #include "shell/plugins/log.h"
 #include "shell/plugins/single_instance.h"
@@ -91,6 +94,9 @@ int run(int argc, char** argv) {
 
   auto bodies = std::make_shared<CommandBodies>(default_command_bodies());
   // Modules that own command bodies provide them here.
+  provide_tray(*bodies);
+  provide_companion_windows(*bodies);
+  mouse_hook::provide_mouse_hook(*bodies);
 
   builder.on_window_event(hide_main_window_on_close);
   builder.setup([bodies](shell::AppHandle& app) { return setup(app, *bodies); });
@@ -103,7 +109,9 @@ int run(int argc, char** argv) {
     return 101;
   }
   log::info("murvela_lib", "Murvela " + (*app)->handle().context().identity.version + " started");
-  return (*app)->run();
+  const int code = (*app)->run();
+  mouse_hook::stop_mouse_hook();  // its emitter must not outlive the application it sends to
+  return code;
 }
 
 }  // namespace murvela::lib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ class AppHandle {
 
   // ---- threads (any thread) ----
   virtual void run_on_main_thread(std::function<void()> work) = 0;
+  // Runs work on the main thread once the delay has passed; nothing waits meanwhile.
+  virtual void run_on_main_thread_after(std::chrono::milliseconds delay, std::function<void()> work) = 0;
   // Runs work on the async runtime's worker threads.
   virtual void spawn(std::function<void()> work) = 0;
 

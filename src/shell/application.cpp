@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <cstdlib>
@@ -146,6 +147,13 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
 
   void run_on_main_thread(std::function<void()> work) override {
     QMetaObject::invokeMethod(qt_.get(), std::move(work), Qt::QueuedConnection);
+  }
+
+  void run_on_main_thread_after(std::chrono::milliseconds delay, std::function<void()> work) override {
+    // The timer must start on the thread that runs it.
+    run_on_main_thread([this, delay, work = std::move(work)]() mutable {
+      QTimer::singleShot(delay, qt_.get(), std::move(work));
+    });
   }
 
   void spawn(std::function<void()> work) override { runtime_.spawn(std::move(work)); }

@@ -41,6 +41,7 @@ class FakeApp : public shell::AppHandle {
   std::uint64_t listen(std::string_view, NativeListener) override { return 0; }
   void unlisten(std::uint64_t) override {}
   void run_on_main_thread(std::function<void()> work) override { work(); }
+  void run_on_main_thread_after(std::chrono::milliseconds, std::function<void()> work) override { work(); }
   void spawn(std::function<void()> work) override {
     std::lock_guard lock(mutex_);
     tasks_.emplace_back(std::move(work));

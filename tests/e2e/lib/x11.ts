@@ -46,3 +46,26 @@ export async function closeWindow(display: Display, id: string): Promise<void> {
     env: display.env,
   });
 }
+
+/** The ids of the top-level windows, mapped or not, whose title is exactly `title`. */
+export async function allWindows(display: Display, title: string): Promise<string[]> {
+  const out = await xdotool(display, "search", "--all", "--name", `^${title}$`).catch(() => "");
+  return out.split("\n").filter(Boolean);
+}
+
+/** The atoms of a window's _NET_WM_STATE. */
+export async function netWmState(display: Display, id: string): Promise<string[]> {
+  const line = await windowProperty(display, id, "_NET_WM_STATE");
+  return line.includes("=")
+    ? line
+        .split("=")[1]
+        .split(",")
+        .map((atom) => atom.trim())
+    : [];
+}
+
+/** Runs xdotool on the display and returns what it printed. */
+export async function xdotool(display: Display, ...args: string[]): Promise<string> {
+  const { stdout } = await run("xdotool", args, { env: display.env });
+  return stdout;
+}
