@@ -129,14 +129,9 @@ describe("ready", () => {
     await env.store.ensureHistory("s2-geral");
     env.gateway.sent = [];
     env.store.setMyStatus("dnd");
-    env.gateway.deliver(
-      "ready",
-      readyPayload({
-        servers: [server("s1"), s2],
-        unread: { "s1-geral": 4, "s2-geral": 2 },
-        mentions: { "s2-geral": 1 },
-      }),
-    );
+    env.setFocus(false);
+    const counts = { unread: { "s1-geral": 4, "s2-geral": 2 }, mentions: { "s2-geral": 1 } };
+    env.gateway.deliver("ready", readyPayload({ servers: [server("s1"), s2], ...counts }));
     const state = env.store.getState();
     expect(state.activeServerId).toBe("s2");
     expect(state.channelUnread).toEqual({ "s2-geral": 2 });
@@ -144,6 +139,12 @@ describe("ready", () => {
     expect(env.gateway.sentOf("presence:set").map((f) => f.d.status)).toEqual(["dnd", "dnd"]);
     await env.store.ensureHistory("s2-geral");
     expect(pages).toBe(2);
+
+    // With the window focused, the channel on screen counts as read at once.
+    env.setFocus(true);
+    env.gateway.deliver("ready", readyPayload({ servers: [server("s1"), s2], ...counts }));
+    expect(env.store.getState().channelUnread).toEqual({});
+    expect(env.gateway.sentOf("channel:read").at(-1)?.d.channelId).toBe("s2-geral");
   });
 
   it("falls back to the first server when the active one is gone", async () => {

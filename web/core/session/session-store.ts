@@ -214,7 +214,16 @@ export class SessionStore {
     this.historyAsked = new Set();
     this.historyComplete = new Set();
     this.olderInFlight = new Set();
+    this.questsLoaded = new Set();
+    // Nothing of the account that left may show to the next one: counters, quests and blocks go too.
     this.set({
+      access: null,
+      channelUnread: {},
+      channelMentions: {},
+      quests: {},
+      games: {},
+      blocks: new Set(),
+      globalChatJoined: false,
       user: null,
       musicAccess: false,
       serverList: [],
@@ -788,6 +797,8 @@ export class SessionStore {
     if (this.state.myStatus !== "online") gw.send({ t: "presence:set", d: { status: this.state.myStatus } });
     if (this.lastGame !== null) gw.send({ t: "game:set", d: { name: this.lastGame } });
     this.deps.calls.afterReady();
+    // The channel on screen is read, whatever the service counted while we were away.
+    if (this.deps.hasFocus()) this.markViewedRead();
   }
 
   private onMessage({ message, nonce }: ServerPayload<"message:new">): void {
