@@ -128,11 +128,19 @@ it("a new user signs up, confirms, signs in, stays signed in, and sees another u
   await anaContext.close();
 }, 60_000);
 
-it("a wrong password reads E-mail ou senha incorretos.", async () => {
+it("a wrong password reads E-mail ou senha incorretos., and the reset link can be asked for", async () => {
   const context = await browser.newContext();
   const page = await open(context);
   await signIn(page, { email: bia.email, password: "nao-e-essa" });
   expect(await page.getByRole("alert").textContent()).toBe("E-mail ou senha incorretos.");
+
+  await page.getByRole("button", { name: "Esqueci minha senha" }).click();
+  expect(await page.getByPlaceholder("E-mail").inputValue()).toBe(bia.email);
+  await page.getByRole("button", { name: "Enviar link" }).click();
+  await page.getByText("Se esse e-mail tiver conta aqui, o link acabou de sair.", { exact: false }).waitFor();
+  expect(await page.getByRole("button", { name: "Link enviado" }).isDisabled()).toBe(true);
+  const outbox = await service.call("GET", `/test/outbox?to=${encodeURIComponent(bia.email)}`);
+  expect((outbox.json as { mails: { purpose: string }[] }).mails.map((m) => m.purpose)).toContain("reset");
   await context.close();
 }, 30_000);
 

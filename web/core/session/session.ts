@@ -8,6 +8,8 @@ type Actions = Omit<Pick<SessionStore, keyof SessionStore>, "getState" | "subscr
 export type Session = SessionState & SessionDerived & Actions;
 
 export function sessionValue(store: SessionStore, state: SessionState): Session {
+  // The store's own fields are its actions (arrow functions); everything else it holds is #private, so the spread
+  // hands views nothing but those.
   const actions = store as Actions;
   return { ...actions, ...state, ...deriveSession(state) };
 }
