@@ -86,7 +86,9 @@ export function createDesktopPlatform(): PlatformBridge {
       try {
         const update = await findUpdate();
         return update ? { version: update.version } : null;
-      } catch {
+      } catch (error) {
+        // Still "no update" for the caller; the log keeps why (no update host answered, a refused manifest).
+        console.warn(`update check failed: ${error instanceof Error ? error.message : String(error)}`);
         return null;
       }
     },

@@ -143,7 +143,8 @@ describe("update policy", () => {
     s.platform.installUpdate.mockImplementationOnce(() => new Promise(() => {}));
     void s.policy.click();
     expect(texts).toEqual(["Reiniciando…"]);
-    expect(s.calls).toEqual(["check", "download", "install"]);
+    expect(s.calls).toEqual(["check", "download"]);
+    expect(s.platform.installUpdate).toHaveBeenCalledTimes(1);
   });
 
   it("with automatic updating off a click downloads with its percentage, then restarts", async () => {
