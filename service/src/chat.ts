@@ -104,7 +104,11 @@ export function deleteMessage(ctx: Context, userId: string, messageId: string): 
 
 export function pinMessage(ctx: Context, userId: string, messageId: string, pinned: boolean): Message {
   const { conversation } = target(ctx, messageId, userId);
-  if (conversation.kind === "channel" && !mayModerate(ctx, conversation.serverId, userId)) throw forbidden();
+  // Both sides may pin in a direct conversation; in a server only moderators; the global chat has no pins.
+  const mayPin =
+    conversation.kind === "dm" ||
+    (conversation.kind === "channel" && mayModerate(ctx, conversation.serverId, userId));
+  if (!mayPin) throw forbidden();
   const updated = ctx.messages.setPinned(messageId, pinned);
   ctx.hub.sendToUsers(audienceOf(ctx, conversation), {
     t: "message:update",

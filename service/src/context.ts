@@ -5,6 +5,7 @@ import { Hub } from "./gateway/hub.ts";
 import { Presence } from "./gateway/presence.ts";
 import { Outbox } from "./outbox.ts";
 import { Dms } from "./store/dms.ts";
+import { GlobalChat } from "./store/global-chat.ts";
 import { Messages } from "./store/messages.ts";
 import { ReadStates } from "./store/read-states.ts";
 import { Servers } from "./store/servers.ts";
@@ -21,6 +22,7 @@ export interface Context {
   messages: Messages;
   reads: ReadStates;
   dms: Dms;
+  globalChat: GlobalChat;
   hub: Hub;
   presence: Presence;
   /** Where this service is reached, for the links in mails. */
@@ -53,6 +55,7 @@ export function createContext(options: {
     messages,
     reads,
     dms,
+    globalChat: new GlobalChat(db),
     hub,
     presence: new Presence(hub, (userId) =>
       [...servers.coMemberIds(userId), ...dms.partnerIds(userId)].filter((id) => id !== userId),

@@ -1,13 +1,17 @@
-import { hasPermission, Permission, roleContextOf } from "./schemas.ts";
+import { GLOBAL_CHAT_ID, hasPermission, Permission, roleContextOf } from "./schemas.ts";
 import type { Context } from "./context.ts";
 
-/** A place messages are written to: a server's text channel or a direct conversation. */
+/** A place messages are written to: a server's text channel, a direct conversation or the global chat. */
 export type Conversation =
   | { kind: "channel"; channelId: string; serverId: string }
-  | { kind: "dm"; channelId: string; participants: [string, string] };
+  | { kind: "dm"; channelId: string; participants: [string, string] }
+  | { kind: "global"; channelId: typeof GLOBAL_CHAT_ID };
 
 /** The conversation when it exists and the user may read and write it; undefined otherwise. */
 export function conversationFor(ctx: Context, channelId: string, userId: string): Conversation | undefined {
+  if (channelId === GLOBAL_CHAT_ID) {
+    return ctx.globalChat.hasJoined(userId) ? { kind: "global", channelId: GLOBAL_CHAT_ID } : undefined;
+  }
   const serverId = ctx.servers.serverOfTextChannel(channelId);
   if (serverId !== undefined) {
     return ctx.servers.isMember(serverId, userId) ? { kind: "channel", channelId, serverId } : undefined;
@@ -18,9 +22,14 @@ export function conversationFor(ctx: Context, channelId: string, userId: string)
 }
 
 export function audienceOf(ctx: Context, conversation: Conversation): string[] {
-  return conversation.kind === "channel"
-    ? ctx.servers.memberIds(conversation.serverId)
-    : conversation.participants;
+  switch (conversation.kind) {
+    case "channel":
+      return ctx.servers.memberIds(conversation.serverId);
+    case "dm":
+      return conversation.participants;
+    case "global":
+      return ctx.globalChat.memberIds();
+  }
 }
 
 /** Deleting others' messages and pinning in a server channel need the moderation permission. */

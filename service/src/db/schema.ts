@@ -112,6 +112,12 @@ const migrations: string[] = [
     PRIMARY KEY (user_id, channel_id)
   );
   `,
+  `
+  CREATE TABLE global_chat_members (
+    user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    joined_at INTEGER NOT NULL
+  );
+  `,
 ];
 
 export function openDatabase(path: string): Database.Database {
@@ -135,6 +141,7 @@ function migrate(db: Database.Database): void {
 /** Every table, children first, so a reset can empty them without tripping foreign keys. */
 export function clearAll(db: Database.Database): void {
   const tables = [
+    "global_chat_members",
     "read_states",
     "messages",
     "dm_channels",

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { DmChannel, Message, MessagesPage, Permission } from "../schemas.ts";
+import { DmChannel, GLOBAL_CHAT_ID, Message, MessagesPage, Permission } from "../schemas.ts";
 import { TestService, TestSocket } from "../testing/harness.ts";
 
 let service: TestService;
@@ -316,6 +316,13 @@ describe("direct conversations", () => {
       lastMessage: { content: "oi, beto" },
     });
 
+    const pinned = await service.request("PATCH", `/messages/${bView.lastMessage!.id}/pin`, {
+      token: beto.token,
+      body: { pinned: true },
+    });
+    expect(pinned.status).toBe(200);
+    expect((await a.next("message:update")).message.pinnedAt).toBeGreaterThan(0);
+
     b.sendFrame({ t: "channel:read", d: { channelId: dm.id } });
     await b.sync();
     const bootstrap = await service.request("GET", "/bootstrap", {
@@ -386,5 +393,43 @@ describe("presence and games", () => {
       userId: ana.userId,
       status: "offline",
     });
+  });
+});
+
+describe("the global chat", () => {
+  it("reaches only those who joined it, and has no pins", async () => {
+    const ana = await service.register("ana");
+    const beto = await service.register("beto");
+    const caio = await service.register("caio");
+    const setJoined = (token: string, join: boolean) =>
+      service.request("POST", "/me/global-chat", { token, body: { join } });
+    expect((await setJoined(ana.token, true)).status).toBe(200);
+    expect((await setJoined(beto.token, true)).status).toBe(200);
+    expect((await setJoined(caio.token, "sim" as unknown as boolean)).status).toBe(400);
+    const a = await connect(ana.token);
+    const b = await connect(beto.token);
+    const c = await connect(caio.token);
+    expect(readyOf(a).globalChat).toBe(true);
+    expect(readyOf(c).globalChat).toBe(false);
+
+    send(a, GLOBAL_CHAT_ID, "oi, mundo", "n-1");
+    const { message } = await b.next("message:new");
+    expect(message).toMatchObject({ channelId: GLOBAL_CHAT_ID, content: "oi, mundo" });
+    send(c, GLOBAL_CHAT_ID, "e eu?", "n-2");
+    expect(await c.next("error")).toMatchObject({ code: "unknown_channel", nonce: "n-2" });
+    const pin = await service.request("PATCH", `/messages/${message.id}/pin`, {
+      token: ana.token,
+      body: { pinned: true },
+    });
+    expect(pin.status).toBe(403);
+
+    expect(readyOf(await connect(beto.token)).unread).toEqual({ [GLOBAL_CHAT_ID]: 1 });
+    await setJoined(beto.token, false);
+    const history = (token: string) =>
+      service.request("GET", `/channels/${GLOBAL_CHAT_ID}/messages`, { token });
+    expect((await history(beto.token)).status).toBe(404);
+    expect(MessagesPage.parse((await history(ana.token)).json).messages).toHaveLength(1);
+    const later = await connect(beto.token);
+    expect(readyOf(later)).toMatchObject({ globalChat: false, unread: {} });
   });
 });

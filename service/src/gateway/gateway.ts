@@ -131,7 +131,7 @@ function hello(
     presence,
     games,
     blocks: [],
-    globalChat: false,
+    globalChat: ctx.globalChat.hasJoined(account.id),
     voiceStates: [],
     dms: ctx.dms.recordsOf(account.id),
     friends: { friends: [], incoming: [], outgoing: [] },

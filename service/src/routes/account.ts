@@ -1,7 +1,7 @@
 import { authenticate } from "../auth/authenticate.ts";
 import type { Context } from "../context.ts";
 import type { Router } from "../http/router.ts";
-import { checkUsername, type Access, type Bootstrap } from "../schemas.ts";
+import { checkUsername, GLOBAL_CHAT_ID, GlobalChatRequest, type Access, type Bootstrap } from "../schemas.ts";
 import { userRecord } from "../store/users.ts";
 
 export function addAccountRoutes(router: Router, ctx: Context): void {
@@ -27,6 +27,15 @@ export function addAccountRoutes(router: Router, ctx: Context): void {
       friends: { friends: [], incoming: [], outgoing: [] },
     };
     return { json: bootstrap };
+  });
+
+  router.post("/me/global-chat", async (req) => {
+    const { account } = authenticate(ctx, req);
+    const { join } = await req.body(GlobalChatRequest);
+    ctx.globalChat.setJoined(account.id, join);
+    // Someone who left owes the conversation nothing.
+    if (!join) ctx.reads.markRead(account.id, GLOBAL_CHAT_ID);
+    return { json: { globalChat: join } };
   });
 
   // Asked by the sign-up screen before any account exists, so it needs no token.
