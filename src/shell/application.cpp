@@ -4,6 +4,11 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -32,6 +37,31 @@ void hand_browser_args_to_engine(const std::string& args) {
   if (!flags.empty()) flags += ' ';
   flags += args;
   setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+}
+
+// A termination request (the session ending, a service manager) ends the loop like a quit, so the web view
+// writes its storage out instead of losing the last seconds of it.
+int terminate_pipe[2] = {-1, -1};
+
+void quit_on_terminate_signals(QObject* owner) {
+  if (pipe2(terminate_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(terminate_pipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+    char byte;
+    while (read(terminate_pipe[0], &byte, 1) > 0) {
+    }
+    QApplication::exit(0);
+  });
+  struct sigaction action {};
+  action.sa_handler = [](int) {
+    const char byte = 1;
+    [[maybe_unused]] auto written = write(terminate_pipe[1], &byte, 1);
+  };
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 class ShellApp final : public Application, public AppHandle, public WindowHost {
@@ -89,6 +119,7 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
     if (auto window = create_window(main); !window) return fatal(window.error());
     if (setup_)
       if (auto done = setup_(*this); !done) return fatal(done.error());
+    quit_on_terminate_signals(qt_.get());
     const int code = QApplication::exec();
     for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it)
       if (it->teardown) it->teardown(*this);

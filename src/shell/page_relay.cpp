@@ -14,14 +14,16 @@ constexpr char kRelay[] = R"js(
   const waiting = new Map();
   let bridge = null;
   let nextRelayId = 1;
+  // Answers carry this document's mark, so one meant for a document that was replaced is never taken for ours.
+  const documentMark = Math.random().toString(36).slice(2) + Date.now().toString(36);
 
   const toPage = (type, detail) =>
     document.dispatchEvent(new CustomEvent(type, { detail: JSON.stringify(detail) }));
 
   const send = (id, command, argsJson) => {
-    // Ids travel as text: the channel does not carry a bare number through a signal intact.
-    if (bridge) bridge.invoke(String(id), command, argsJson);
-    else queued.push([String(id), command, argsJson]);
+    const key = documentMark + ":" + id;
+    if (bridge) bridge.invoke(key, command, argsJson);
+    else queued.push([key, command, argsJson]);
   };
 
   document.addEventListener("murvela:hello", () => toPage("murvela:ready", { windowLabel }));
@@ -51,8 +53,10 @@ constexpr char kRelay[] = R"js(
   const connect = () => {
     new QWebChannel(qt.webChannelTransport, (channel) => {
       bridge = channel.objects.murvelaBridge;
-      bridge.answered.connect((idText, ok, json) => {
-        const id = Number(idText);
+      bridge.answered.connect((key, ok, json) => {
+        const separator = key.lastIndexOf(":");
+        if (key.slice(0, separator) !== documentMark) return;
+        const id = Number(key.slice(separator + 1));
         let value = null;
         try {
           value = JSON.parse(json);
@@ -73,6 +77,8 @@ constexpr char kRelay[] = R"js(
         } catch {}
         toPage("murvela:event", { event, payload: value });
       });
+      // A new document: the window's earlier listeners went with the old one.
+      bridge.documentStarted();
       for (const call of queued.splice(0)) bridge.invoke(...call);
     });
   };

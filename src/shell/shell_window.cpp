@@ -39,9 +39,8 @@ bool opens_outside(const QUrl& url) {
 PageBridge::PageBridge(ShellWindow& window) : QObject(&window), window_(window) {}
 
 void PageBridge::invoke(const QString& id, const QString& command, const QString& args) {
-  const int generation = generation_;
   QPointer<PageBridge> self(this);
-  Responder responder([self, generation, id](bool ok, Json value) {
+  Responder responder([self, id](bool ok, Json value) {
     std::string text;
     try {
       text = value.dump();
@@ -51,9 +50,8 @@ void PageBridge::invoke(const QString& id, const QString& command, const QString
     }
     QMetaObject::invokeMethod(
         qApp,
-        [self, generation, id, ok, text = QString::fromStdString(text)] {
-          // An answer for a document that has since been replaced is dropped.
-          if (self && self->generation_ == generation) emit self->answered(id, ok, text);
+        [self, id, ok, text = QString::fromStdString(text)] {
+          if (self) emit self->answered(id, ok, text);
         },
         Qt::QueuedConnection);
   });
@@ -67,6 +65,8 @@ void PageBridge::invoke(const QString& id, const QString& command, const QString
   window_.host().page_call(window_, window_.page()->url(), command.toStdString(), std::move(parsed),
                            std::move(responder));
 }
+
+void PageBridge::documentStarted() { window_.host().page_reset(window_); }
 
 void PageBridge::deliver_event(const QString& event, const QString& payload_json) {
   emit eventDelivered(event, payload_json);
@@ -115,10 +115,6 @@ ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfil
   channel_->registerObject(QStringLiteral("murvelaBridge"), bridge_);
   page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
 
-  connect(page_, &QWebEnginePage::loadStarted, this, [this] {
-    bridge_->next_document();
-    host_.page_reset(*this);
-  });
   apply_record();
 }
 

@@ -38,11 +38,13 @@ class PageBridge : public QObject {
  public:
   explicit PageBridge(ShellWindow& window);
 
-  // From the relay: one call of the page. args is the JSON text of the argument record.
+  // From the relay: one call of the page. args is the JSON text of the argument record; the id comes back with
+  // the answer.
   Q_INVOKABLE void invoke(const QString& id, const QString& command, const QString& args);
+  // From the relay: a new document started in the top frame.
+  Q_INVOKABLE void documentStarted();
 
   void deliver_event(const QString& event, const QString& payload_json);
-  void next_document() { ++generation_; }
 
  signals:
   void answered(const QString& id, bool ok, const QString& json);
@@ -50,7 +52,6 @@ class PageBridge : public QObject {
 
  private:
   ShellWindow& window_;
-  int generation_ = 0;
 };
 
 class ShellPage : public QWebEnginePage {

@@ -175,6 +175,12 @@ describe("the desktop shell", () => {
       document.body.appendChild(frame);
     })`);
     expect(report).toEqual({ probe: true, label: null, parentDocument: false, qt: "undefined" });
+    // A frame's load is not a new document of the window: its listeners stay.
+    const received = page.evaluate<unknown>(`new Promise((resolve) => {
+      document.addEventListener("murvela:event", (e) => resolve(JSON.parse(e.detail).event), { once: true });
+    })`);
+    expect((await invoke(page, "plugin:event|emit", { event: "probe:ping", payload: 2 })).ok).toBe(true);
+    expect(await received).toBe("probe:ping");
     await page.evaluate(`location.href = ${JSON.stringify(otherOrigin + "/elsewhere")}; true`);
     await new Promise((resolve) => setTimeout(resolve, 1000));
     expect(await page.evaluate("location.href")).toBe("murvela://app/index.html");
