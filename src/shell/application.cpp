@@ -1,13 +1,13 @@
-#include <QApplication>
-#include <QIcon>
-#include <QImage>
-#include <QTimer>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QSocketNotifier>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <csignal>
 #include <cstdlib>
 #include <map>

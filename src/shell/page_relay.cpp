@@ -87,6 +87,48 @@ constexpr char kRelay[] = R"js(
 })();
 )js";
 
+constexpr char kFetchShim[] = R"js(
+(() => {
+  const engineFetch = globalThis.fetch;
+  if (typeof engineFetch !== "function") return;
+  const appSchemes = new Set(["murvela:", "murvela-plain:"]);
+  const headersOf = (xhr) => {
+    const headers = new Headers();
+    for (const line of xhr.getAllResponseHeaders().trim().split(/[\r\n]+/)) {
+      const colon = line.indexOf(":");
+      if (colon > 0) headers.append(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+    }
+    return headers;
+  };
+  globalThis.fetch = function fetch(input, init) {
+    let request;
+    try {
+      request = new Request(input, init);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+    const url = new URL(request.url);
+    if (!appSchemes.has(url.protocol) || (request.method !== "GET" && request.method !== "HEAD"))
+      return engineFetch.apply(this, arguments);
+    return new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      const signal = request.signal;
+      if (signal && signal.aborted) return reject(new DOMException("The user aborted a request.", "AbortError"));
+      xhr.open(request.method, request.url);
+      xhr.responseType = "arraybuffer";
+      xhr.onload = () =>
+        resolve(new Response(request.method === "HEAD" ? null : xhr.response, {
+          status: xhr.status, statusText: xhr.statusText, headers: headersOf(xhr),
+        }));
+      xhr.onerror = () => reject(new TypeError("Failed to fetch"));
+      xhr.onabort = () => reject(new DOMException("The user aborted a request.", "AbortError"));
+      if (signal) signal.addEventListener("abort", () => xhr.abort(), { once: true });
+      xhr.send();
+    });
+  };
+})();
+)js";
+
 QString web_channel_library() {
   QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -104,5 +146,7 @@ QString page_relay_script(const std::string& window_label, const std::vector<std
     script += QStringLiteral("\n;(() => {\n") + QString::fromStdString(extra) + QStringLiteral("\n})();\n");
   return script;
 }
+
+QString app_scheme_fetch_script() { return QString::fromUtf8(kFetchShim); }
 
 }  // namespace murvela::shell

@@ -17,4 +17,10 @@ namespace murvela::shell {
 // Frames of other origins cannot reach the top frame's document, so only the app's own top frame can call.
 QString page_relay_script(const std::string& window_label, const std::vector<std::string>& plugin_scripts);
 
+// This engine's fetch() refuses custom schemes (XMLHttpRequest, module scripts and worklets take them), so in
+// the page's own world fetch() of an app-scheme address is answered through XMLHttpRequest; every other
+// address goes to the engine's fetch unchanged. The page thus loads its assets as it would from any web
+// origin.
+QString app_scheme_fetch_script();
+
 }  // namespace murvela::shell

@@ -112,6 +112,14 @@ ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfil
   relay.setRunsOnSubFrames(false);
   page_->scripts().insert(relay);
 
+  QWebEngineScript fetch_shim;
+  fetch_shim.setName(QStringLiteral("murvela-app-scheme-fetch"));
+  fetch_shim.setSourceCode(app_scheme_fetch_script());
+  fetch_shim.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  fetch_shim.setWorldId(QWebEngineScript::MainWorld);
+  fetch_shim.setRunsOnSubFrames(true);
+  page_->scripts().insert(fetch_shim);
+
   channel_->registerObject(QStringLiteral("murvelaBridge"), bridge_);
   page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
 

@@ -38,8 +38,8 @@ class PageBridge : public QObject {
  public:
   explicit PageBridge(ShellWindow& window);
 
-  // From the relay: one call of the page. args is the JSON text of the argument record; the id comes back with
-  // the answer.
+  // From the relay: one call of the page. args is the JSON text of the argument record; the id comes back
+  // with the answer.
   Q_INVOKABLE void invoke(const QString& id, const QString& command, const QString& args);
   // From the relay: a new document started in the top frame.
   Q_INVOKABLE void documentStarted();

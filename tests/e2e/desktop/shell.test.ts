@@ -103,6 +103,15 @@ describe("the desktop shell", () => {
     expect(await page.evaluate("document.styleSheets.length > 0 && [...document.scripts].length > 0")).toBe(
       true,
     );
+    // The page fetches assets as plain bytes (the audio modules do); a missing one is a failed load.
+    expect(
+      await page.evaluate(`Promise.all(["/index.html", "/assets/missing.js", "/i/abc"].map(async (path) => {
+        try {
+          const res = await fetch(path);
+          return [res.status, res.headers.get("content-type"), (await res.text()).length > 0];
+        } catch (error) { return String(error); }
+      }))`),
+    ).toEqual([[200, "text/html", true], "TypeError: Failed to fetch", [200, "text/html", true]]);
   });
 
   it("opens the main window centred at 1200 × 780, frameless, no smaller than 960 × 620", async () => {
