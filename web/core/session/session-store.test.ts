@@ -414,6 +414,29 @@ describe("conversations and quests", () => {
     expect([...env.prefs.closed.keys()]).toEqual(["d2", "d1"]);
   });
 
+  it("a conversation update rings when new and unseen, and is read at once when it is on screen", async () => {
+    const env = signedIn();
+    await env.ready;
+    env.gateway.deliver("dmChannel", { channel: dm("d1", 5, 5) });
+    expect(env.sounds).toEqual(["dm"]);
+    env.store.selectDm("d1");
+    env.gateway.sent = [];
+    env.gateway.deliver("dmChannel", { channel: { ...dm("d1", 9, 9), unread: 3 } });
+    expect(env.sounds).toEqual(["dm"]);
+    expect(env.store.getState().dms.map((d) => [d.id, d.unread, d.updatedAt])).toEqual([["d1", 0, 9]]);
+    expect(env.gateway.sentOf("channel:read").map((f) => f.d.channelId)).toEqual(["d1"]);
+  });
+
+  it("a notification click opens the conversation or the server channel it was about", async () => {
+    const env = signedIn();
+    await env.ready;
+    env.gateway.deliver("dmChannel", { channel: dm("d1", 5, 5) });
+    env.store.openNotification("d1", "dm");
+    expect(env.store.getState()).toMatchObject({ homeOpen: true, homeTab: "dms", activeDmId: "d1" });
+    env.store.openNotification("s1-geral", "channel");
+    expect(env.store.getState()).toMatchObject({ homeOpen: false, activeServerId: "s1" });
+  });
+
   it("removing the last quest of a server drops it locally though the answer is empty", async () => {
     const quest = {
       id: "q1",
