@@ -89,19 +89,29 @@ describe("messages through the gateway", () => {
     const a = await connect(ana.token);
     const d = await connect(outsider.token);
 
-    const cases: [TestSocket, Record<string, unknown>, string][] = [
-      [a, { channelId, content: "x".repeat(2001), nonce: "long" }, "invalid_frame"],
-      [a, { channelId, content: "   ", nonce: "blank" }, "invalid_frame"],
-      [a, { channelId: "nao-existe", content: "oi", nonce: "nowhere" }, "unknown_channel"],
-      [d, { channelId, content: "oi", nonce: "outsider" }, "unknown_channel"],
-      [a, { channelId, content: "oi", nonce: "reply", replyToId: "nao-existe" }, "unknown_reply"],
+    const cases: [TestSocket, Record<string, unknown>, string, string][] = [
+      [
+        a,
+        { channelId, content: "x".repeat(2001), nonce: "long" },
+        "invalid_frame",
+        "no máximo 2000 caracteres",
+      ],
+      [a, { channelId, content: "   ", nonce: "blank" }, "invalid_frame", "A mensagem está vazia."],
+      [a, { channelId, content: 42, nonce: "number" }, "invalid_frame", "Mensagem inválida."],
+      [a, { channelId: "nao-existe", content: "oi", nonce: "nowhere" }, "unknown_channel", "não existe"],
+      [d, { channelId, content: "oi", nonce: "outsider" }, "unknown_channel", "não existe"],
+      [
+        a,
+        { channelId, content: "oi", nonce: "reply", replyToId: "nao-existe" },
+        "unknown_reply",
+        "respondida",
+      ],
     ];
-    for (const [socket, d, code] of cases) {
+    for (const [socket, d, code, text] of cases) {
       socket.sendFrame({ t: "message:send", d });
-      expect(await socket.next("error"), String(d.nonce)).toMatchObject({
-        code,
-        nonce: d.nonce,
-      });
+      const refusal = await socket.next("error");
+      expect(refusal, String(d.nonce)).toMatchObject({ code, nonce: d.nonce });
+      expect(refusal.message, String(d.nonce)).toContain(text);
     }
     await a.sync();
     expect(await a.untakenTypes(0)).toEqual([]);

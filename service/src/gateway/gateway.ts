@@ -5,7 +5,7 @@ import { SendRefused, sendMessage } from "../chat.ts";
 import type { Context } from "../context.ts";
 import { conversationFor } from "../conversations.ts";
 import { isAllowedOrigin, type CorsPolicy } from "../http/cors.ts";
-import { clientMessages, type ClientMessage, type ReadyPayload } from "../schemas.ts";
+import { clientMessages, MESSAGE_MAX, type ClientMessage, type ReadyPayload } from "../schemas.ts";
 import { userRecord } from "../store/users.ts";
 import { kCloseUnauthorized, type Connection } from "./hub.ts";
 
@@ -63,7 +63,7 @@ function accept(ctx: Context, ws: WebSocket, stopping: () => boolean): void {
     // The catalogue checked the payload against the schema of its `t`, so the frame has that type's shape.
     const frame = clientMessages.parse(raw) as ClientMessage | null;
     if (!frame) {
-      refuse("invalid_frame", "Mensagem inválida.", nonceOf(raw));
+      refuse("invalid_frame", invalidFrameMessage(raw), nonceOf(raw));
       return;
     }
     if (connection) {
@@ -187,6 +187,18 @@ function parseJson(text: string): unknown {
   } catch {
     return undefined;
   }
+}
+
+/** What the sender of a refused frame is told; a send's text gets a reason the user can act on. */
+function invalidFrameMessage(raw: unknown): string {
+  const frame = raw as { t?: unknown; d?: { content?: unknown } } | null | undefined;
+  const content = frame?.t === "message:send" ? frame.d?.content : undefined;
+  if (typeof content === "string") {
+    if (content.trim() === "") return "A mensagem está vazia.";
+    if (content.trim().length > MESSAGE_MAX)
+      return `A mensagem pode ter no máximo ${MESSAGE_MAX} caracteres.`;
+  }
+  return "Mensagem inválida.";
 }
 
 /** The nonce of a send that failed validation, so the client can tell which pending copy was refused. */
