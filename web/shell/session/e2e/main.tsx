@@ -1,6 +1,6 @@
 // A page for end-to-end runs of the session and the sign-in screens, until the main window's root mounts them.
 import { createRoot } from "react-dom/client";
-import "../../../styles/index.css";
+import "./page.css";
 import { captureStartInvite } from "../start-invite.ts";
 import { SessionProvider } from "../SessionProvider.tsx";
 import { SessionTestPage } from "./SessionTestPage.tsx";
