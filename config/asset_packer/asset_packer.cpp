@@ -5,7 +5,6 @@
 // Writes OUT_DIR/assets.bin (the streams back to back), OUT_DIR/assets_blob.S (which includes that file) and
 // OUT_DIR/asset_table.cpp. Nothing is rewritten when the inputs did not change, so builds stay quick.
 
-#include <brotli/encode.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -17,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "pack.h"
 
 namespace fs = std::filesystem;
 
@@ -44,28 +45,6 @@ void write_if_changed(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string compress(const std::string& bytes) {
-  // Top quality costs minutes on the multi-megabyte model files, for a few percent.
-  const int quality = bytes.size() < (2u << 20) ? BROTLI_MAX_QUALITY : 9;
-  std::size_t out_size = BrotliEncoderMaxCompressedSize(bytes.size());
-  if (out_size == 0) out_size = bytes.size() + 1024;
-  std::string out(out_size, '\0');
-  if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                             reinterpret_cast<const std::uint8_t*>(bytes.data()), &out_size,
-                             reinterpret_cast<std::uint8_t*>(out.data())))
-    throw std::runtime_error("brotli failed");
-  out.resize(out_size);
-  return out;
-}
-
-std::string script_hash(const std::string& bytes) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  char b64[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
-  sodium_bin2base64(b64, sizeof b64, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
-  return "'sha256-" + std::string(b64) + "'";
 }
 
 std::string cpp_string(const std::string& text) {
@@ -126,16 +105,10 @@ int main(int argc, char** argv) {
 
     std::string blob;
     std::vector<Packed> packed;
-    for (const auto& [key, file] : keyed) {
-      const std::string bytes = read_file(file);
-      const std::string stream = compress(bytes);
-      Packed entry{key, blob.size(), stream.size(), false, {}};
-      const auto ext = file.extension().string();
-      if (ext == ".js" || ext == ".mjs") {
-        entry.script = true;
-        entry.hash = script_hash(bytes);
-      }
-      blob += stream;
+    for (auto& asset : murvela::config::pack_folder(dist)) {
+      Packed entry{asset.key, blob.size(), asset.stream.size(), asset.script_hash.has_value(),
+                   asset.script_hash.value_or("")};
+      blob += asset.stream;
       // Keep each stream aligned so the table can point into the blob directly.
       blob.append((16 - blob.size() % 16) % 16, '\0');
       packed.push_back(std::move(entry));
@@ -145,7 +118,7 @@ int main(int argc, char** argv) {
 
     std::ostringstream asm_source;
     // The digest makes the assembler source change with the blob, since .incbin is not a tracked dependency.
-    asm_source << "/* blob " << script_hash(blob) << " */\n"
+    asm_source << "/* blob " << murvela::config::script_hash(blob) << " */\n"
                << "  .section .rodata\n  .global murvela_asset_blob\n  .type murvela_asset_blob, @object\n"
                << "  .balign 16\nmurvela_asset_blob:\n  .incbin "
                << cpp_string((out_dir / "assets.bin").string())

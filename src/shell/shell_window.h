@@ -62,6 +62,10 @@ class ShellPage : public QWebEnginePage {
  protected:
   // The top frame stays on the app's own pages; a link elsewhere opens in the system's handler instead.
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+  // The page's console stays in the page: what it prints may hold a token. The page sends its log lines
+  // through the log plugin, which keeps them out of the way of secrets.
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {
+  }
 };
 
 class ShellWindow : public QWebEngineView, public Window {

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "embedded_assets.h"
+#include "pack.h"
 
 namespace fs = std::filesystem;
 using namespace murvela::config;
@@ -82,4 +84,43 @@ TEST(EmbeddedAssets, BrokenStreamGivesNothing) {
   // An empty stream is "\x06" in brotli; nothing at all is not a stream.
   const std::uint8_t empty[] = {0x06};
   EXPECT_EQ(brotli_decompress(empty), std::optional<std::string>(""));
+}
+
+// The build step on a small fixture: every kind of file the front end ships comes back byte for byte,
+// including one past the size where the packer lowers its brotli quality, and gzip data stays gzip.
+TEST(AssetPacker, PacksAFolderThatDecodesByteForByte) {
+  char pattern[] = "/tmp/murvela-pack-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  std::uint32_t seed = 12345;
+  const auto noise = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    return bytes;
+  };
+  const std::map<std::string, std::string> files = {
+      {"/index.html", "<!doctype html><title>Murvela</title>ação"},
+      {"/assets/main-abc.js", "export const x = 1;\n"},
+      {"/assets/rnnoise-x.wasm", std::string("\0asm\1\0\0\0", 8) + noise(150'000)},
+      {"/deepfilter/model.tar.gz", "\x1f\x8b" + noise(3'000'000)},
+      {"/empty.txt", ""},
+  };
+  for (const auto& [key, bytes] : files) {
+    const fs::path path = dir / key.substr(1);
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  const auto packed = pack_folder(dir);
+  fs::remove_all(dir);
+  ASSERT_EQ(packed.size(), files.size());
+  auto expected = files.begin();
+  for (const auto& asset : packed) {
+    EXPECT_EQ(asset.key, expected->first);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(asset.stream.data());
+    EXPECT_EQ(brotli_decompress({data, asset.stream.size()}), std::optional(expected->second)) << asset.key;
+    EXPECT_EQ(asset.script_hash.has_value(), asset.key.ends_with(".js")) << asset.key;
+    ++expected;
+  }
+  EXPECT_EQ(packed[0].key, "/assets/main-abc.js");
+  EXPECT_EQ(*packed[0].script_hash, script_hash("export const x = 1;\n"));
+  EXPECT_THROW(pack_folder("/nonexistent-murvela-folder"), std::exception);
 }
