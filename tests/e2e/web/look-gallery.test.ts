@@ -1,0 +1,155 @@
+import { mkdir } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "../lib/browser.ts";
+import { artifactsDir } from "../lib/paths.ts";
+import { startViteDev, type ViteDevServer } from "../lib/vite-dev.ts";
+import { backdropFilters, galleryReady, titleBarHeight, tokenColour } from "../lib/look-probes.ts";
+
+let vite: ViteDevServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  [vite, browser] = await Promise.all([startViteDev(), launchChromium()]);
+  await mkdir(artifactsDir, { recursive: true });
+}, 60000);
+afterAll(async () => {
+  await browser?.close();
+  await vite?.stop();
+});
+
+interface Open {
+  prefs?: Record<string, string>;
+  width?: number;
+  height?: number;
+  query?: string;
+  at?: Date;
+}
+
+/** The gallery in a fresh profile with the given preferences already stored. */
+async function openGallery({ prefs = {}, width = 1280, height = 860, query = "", at }: Open = {}): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width, height } });
+  const page = await context.newPage();
+  if (at) await page.clock.setFixedTime(at);
+  await context.addInitScript((stored) => {
+    if (sessionStorage.getItem("look.seeded")) return;
+    sessionStorage.setItem("look.seeded", "1");
+    for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+  }, prefs);
+  await page.goto(`${vite.url}/gallery.html${query}`);
+  await page.waitForFunction(galleryReady);
+  return page;
+}
+
+const oklchLightness = (colour: string) => {
+  const match = /^oklch\(([\d.]+)/.exec(colour);
+  if (!match) throw new Error(`not an oklch colour: ${colour}`);
+  return Number(match[1]);
+};
+
+const chosen = { "dravo.uiVersionChosen": "1" };
+
+describe("style gallery in chromium", () => {
+  it.each([
+    ["aurora", { "dravo.seasonOverride": "off" }],
+    ["nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "off" }],
+    ["xmas", { "dravo.seasonOverride": "xmas" }],
+    ["xmas-nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "xmas" }],
+  ])("renders the %s look", async (look, prefs) => {
+    const page = await openGallery({ prefs: { ...chosen, ...prefs } });
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: join(artifactsDir, `look-chromium-${look}.png`) });
+    await page.locator("[data-gallery=Estilos]").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: join(artifactsDir, `look-chromium-${look}-styles.png`) });
+    const root = await page.evaluate(() => ({
+      version: document.documentElement.dataset.version,
+      season: document.documentElement.dataset.season ?? null,
+    }));
+    expect(root).toEqual({
+      version: look.endsWith("nevoa") ? "nevoa" : "aurora",
+      season: look.startsWith("xmas") ? "xmas" : null,
+    });
+    await page.context().close();
+  });
+
+  it("uses the base tokens where no style is set, with a custom accent when there is one", async () => {
+    const page = await openGallery({ query: "?bare=1" });
+    expect(await page.evaluate(() => document.documentElement.hasAttribute("data-version"))).toBe(false);
+    expect(await page.evaluate(tokenColour("--color-bg"))).toBe("rgb(5, 5, 6)");
+    expect(await page.evaluate(tokenColour("--color-accent"))).toBe("rgb(242, 140, 24)");
+    await page.context().close();
+    const custom = await openGallery({ query: "?bare=1", prefs: { "dravo.accent": "#22C55E" } });
+    expect(await custom.evaluate(tokenColour("--color-accent"))).toBe("rgb(34, 197, 94)");
+    await custom.context().close();
+  });
+
+  it("keeps a custom accent readable: lighter on aurora, darker on nevoa", async () => {
+    const aurora = await openGallery({ prefs: { "dravo.accent": "#1a1a40" } });
+    expect(oklchLightness(await aurora.evaluate(tokenColour("--color-accent")))).toBeGreaterThanOrEqual(0.699);
+    await aurora.context().close();
+    const nevoa = await openGallery({ prefs: { "dravo.accent": "#ffe9b0", "dravo.uiVersion": "nevoa" } });
+    expect(oklchLightness(await nevoa.evaluate(tokenColour("--color-accent")))).toBeLessThanOrEqual(0.581);
+    await nevoa.context().close();
+  });
+
+  it("gives the title bar 36 px on narrow screens and 44 px from 768 px", async () => {
+    const page = await openGallery({ width: 767 });
+    expect(await page.evaluate(titleBarHeight)).toBe(36);
+    await page.setViewportSize({ width: 768, height: 860 });
+    expect(await page.evaluate(titleBarHeight)).toBe(44);
+    await page.context().close();
+  });
+
+  it("removes every backdrop filter with reduced transparency, and in performance mode", async () => {
+    const glass = await openGallery();
+    expect((await glass.evaluate<string[]>(backdropFilters)).length).toBeGreaterThan(0);
+    await glass.context().close();
+    for (const key of ["dravo.reduceTransparency", "dravo.performance"]) {
+      const page = await openGallery({ prefs: { [key]: "1" } });
+      expect(await page.evaluate(backdropFilters)).toEqual([]);
+      await page.context().close();
+    }
+  });
+
+  it("steps the UI scale with Ctrl+= / Ctrl+- / Ctrl+0 and keeps it over a reload", async () => {
+    const page = await openGallery();
+    const zoom = () => page.evaluate(() => document.documentElement.style.zoom);
+    await page.keyboard.press("Control+Equal");
+    await page.keyboard.press("Control+Equal");
+    expect(await zoom()).toBe("1.25");
+    await page.keyboard.press("Control+Minus");
+    expect(await zoom()).toBe("1.1");
+    await page.reload();
+    await page.waitForFunction(galleryReady);
+    expect(await zoom()).toBe("1.1");
+    expect(await page.evaluate(() => localStorage.getItem("dravo.uiScale"))).toBe("1.1");
+    await page.keyboard.press("Control+0");
+    expect(await zoom()).toBe("1");
+    await page.context().close();
+  });
+
+  it("decorates for Christmas from 26 November, not on the 25th", async () => {
+    const before = await openGallery({ at: new Date(2026, 10, 25, 12) });
+    expect(await before.locator(".mv-lights").count()).toBe(0);
+    await before.context().close();
+    const page = await openGallery({ at: new Date(2026, 10, 26, 12), prefs: chosen });
+    expect(await page.evaluate(() => document.documentElement.dataset.season)).toBe("xmas");
+    expect(await page.locator(".mv-lights .mv-bulb").count()).toBe(26);
+    expect(await page.locator(".mv-snow .mv-flake").count()).toBe(30);
+    await expect.poll(() => page.getByRole("status").textContent()).toContain("O Natal chegou na Murvela");
+    await page.screenshot({ path: join(artifactsDir, "look-chromium-26-november.png") });
+    await page.context().close();
+  });
+
+  it("hides the snow while a video tile is on screen and brings it back after", async () => {
+    const page = await openGallery({ prefs: { "dravo.seasonOverride": "xmas" } });
+    const snowShown = () => page.locator(".mv-snow").isVisible();
+    expect(await snowShown()).toBe(true);
+    await page.getByTestId("toggle-video").click();
+    await expect.poll(snowShown).toBe(false);
+    await page.getByTestId("toggle-video").click();
+    await expect.poll(snowShown).toBe(true);
+    await page.context().close();
+  });
+});

@@ -1,0 +1,40 @@
+export const AVATAR_GREYS = ["#26262c", "#2b2b32", "#303039", "#36363f", "#3c3c46"] as const;
+
+export type PresenceStatus = "online" | "dnd" | "offline";
+
+export const STATUS_LABELS: Record<PresenceStatus, string> = {
+  online: "Online",
+  dnd: "Ocupado",
+  offline: "Offline",
+};
+
+export const STATUS_COLOURS: Record<PresenceStatus, string> = {
+  online: "var(--online)",
+  dnd: "var(--color-danger-soft)",
+  offline: "var(--color-text-3)",
+};
+
+/** ".gif" at the end of the address or right before its query, in either case. */
+export function isGifUrl(address: string): boolean {
+  return /\.gif(\?|$)/i.test(address);
+}
+
+export function initialsOf(name: string): string {
+  return name
+    .split(" ")
+    .filter((word) => word !== "")
+    .slice(0, 2)
+    .map((word) => String.fromCodePoint(word.codePointAt(0) ?? 32).toUpperCase())
+    .join("");
+}
+
+/** The same name always gets the same grey. */
+export function avatarGrey(name: string): string {
+  let hash = 0;
+  for (let i = 0; i < name.length; i++) hash = (hash * 31 + name.charCodeAt(i)) | 0;
+  return AVATAR_GREYS[Math.abs(hash) % AVATAR_GREYS.length];
+}
+
+export const initialsFontSize = (size: number) => Math.max(8, Math.round(size * 0.34));
+export const statusDotSize = (size: number) => Math.max(8, Math.round(size * 0.3));
+export const statusRingWidth = (size: number) => (size >= 64 ? 4 : size >= 40 ? 3 : 2);

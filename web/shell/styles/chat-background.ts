@@ -1,0 +1,40 @@
+import { LOOK_EVENTS, LOOK_KEYS, chatBgKey, readPref, removePref, writePref } from "./look-prefs.ts";
+import { raisePageEvent } from "./page-events.ts";
+
+const DEFAULT_DIM = 0.65;
+
+export function chatBackgroundOf(channelId: string | null): string | null {
+  if (channelId !== null) {
+    const own = readPref(chatBgKey(channelId));
+    if (own === "none") return null;
+    if (own) return own;
+  }
+  return readPref(LOOK_KEYS.chatBg) || null;
+}
+
+export function setChatBackground(address: string | null, channelId: string | null): void {
+  if (channelId !== null) {
+    if (address === null) removePref(chatBgKey(channelId));
+    else writePref(chatBgKey(channelId), address);
+  } else if (address === null || address === "none") {
+    removePref(LOOK_KEYS.chatBg);
+  } else {
+    writePref(LOOK_KEYS.chatBg, address);
+  }
+  raisePageEvent(LOOK_EVENTS.chatBg);
+}
+
+export function hasChatBackgroundOverride(channelId: string): boolean {
+  return readPref(chatBgKey(channelId)) !== null;
+}
+
+export function chatBackgroundDim(): number {
+  const stored = readPref(LOOK_KEYS.chatBgDim);
+  const value = stored === null || stored.trim() === "" ? NaN : Number(stored);
+  return Number.isFinite(value) && value >= 0.2 && value <= 0.95 ? value : DEFAULT_DIM;
+}
+
+export function setChatBackgroundDim(value: number): void {
+  writePref(LOOK_KEYS.chatBgDim, String(value));
+  raisePageEvent(LOOK_EVENTS.chatBg);
+}
