@@ -26,10 +26,27 @@ export const titleBarHeight = `document.querySelector(".m2-titlebar").getBoundin
 
 export const galleryReady = `!!document.querySelector("[data-gallery]")`;
 
-/** Sets preferences and reloads; the page reports readiness through galleryReady. */
-export const setPrefsAndReload = (prefs: Record<string, string>) => `(() => {
-  localStorage.clear();
-  for (const [key, value] of Object.entries(${JSON.stringify(prefs)})) localStorage.setItem(key, value);
-  location.reload();
-  return true;
+export interface PageSnapshot {
+  root: [string, string][];
+  body: string;
+}
+
+/** The rendered page as markup: the root element's attributes and the body without scripts. */
+export const takeSnapshot = `(() => {
+  const body = document.body.cloneNode(true);
+  for (const script of body.querySelectorAll("script")) script.remove();
+  return {
+    root: [...document.documentElement.attributes].map((a) => [a.name, a.value]),
+    body: body.innerHTML,
+  };
+})()`;
+
+/** Shows a snapshot in another page, which keeps its own style sheet. */
+export const showSnapshot = (snapshot: PageSnapshot) => `(() => {
+  const snapshot = ${JSON.stringify(snapshot)};
+  const root = document.documentElement;
+  for (const name of [...root.getAttributeNames()]) if (name !== "lang") root.removeAttribute(name);
+  for (const [name, value] of snapshot.root) root.setAttribute(name, value);
+  document.body.innerHTML = snapshot.body;
+  return document.fonts.ready.then(() => true);
 })()`;

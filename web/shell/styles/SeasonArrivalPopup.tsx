@@ -1,6 +1,6 @@
 import { useCallback, useState } from "react";
 import { X } from "lucide-react";
-import { LOOK_EVENTS } from "./look-prefs.ts";
+import { PAGE_EVENTS } from "../prefs/keys.ts";
 import { usePageEvents } from "./page-events.ts";
 import {
   SEASON_TEXTS,
@@ -11,7 +11,7 @@ import {
 } from "./seasons.ts";
 import { isUiStyleChosen } from "./ui-style.ts";
 
-const UI_VERSION_EVENTS = [LOOK_EVENTS.uiVersion] as const;
+const UI_VERSION_EVENTS = [PAGE_EVENTS.uiVersion] as const;
 
 /** Tells a user who already picked a style that the season has arrived, once per season year. */
 export function SeasonArrivalPopup() {

@@ -1,5 +1,5 @@
-import { LOOK_EVENTS, LOOK_KEYS, readPref, removePref, writePref } from "./look-prefs.ts";
-import { raisePageEvent } from "./page-events.ts";
+import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent } from "../prefs/keys.ts";
+import { readPref, removePref, writePref } from "../prefs/storage.ts";
 
 export const DEFAULT_ACCENT = "#f28c18";
 
@@ -22,7 +22,7 @@ export function isHexColour(text: string): boolean {
 }
 
 export function currentAccent(): string {
-  const stored = readPref(LOOK_KEYS.accent);
+  const stored = readPref(PREF_KEYS.accent);
   return stored !== null && isHexColour(stored) ? stored : DEFAULT_ACCENT;
 }
 
@@ -49,8 +49,8 @@ export function applyAccent(colour: string): void {
 }
 
 export function setAccent(colour: string): void {
-  if (colour.toLowerCase() === DEFAULT_ACCENT) removePref(LOOK_KEYS.accent);
-  else writePref(LOOK_KEYS.accent, colour);
+  if (colour.toLowerCase() === DEFAULT_ACCENT) removePref(PREF_KEYS.accent);
+  else writePref(PREF_KEYS.accent, colour);
   applyAccent(colour);
-  raisePageEvent(LOOK_EVENTS.accent, colour);
+  dispatchPageEvent(PAGE_EVENTS.accent, colour);
 }

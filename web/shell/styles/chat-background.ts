@@ -1,5 +1,5 @@
-import { LOOK_EVENTS, LOOK_KEYS, chatBgKey, readPref, removePref, writePref } from "./look-prefs.ts";
-import { raisePageEvent } from "./page-events.ts";
+import { PAGE_EVENTS, PREF_KEYS, chatBgKey, dispatchPageEvent } from "../prefs/keys.ts";
+import { readPref, removePref, writePref } from "../prefs/storage.ts";
 
 const DEFAULT_DIM = 0.65;
 
@@ -9,7 +9,7 @@ export function chatBackgroundOf(channelId: string | null): string | null {
     if (own === "none") return null;
     if (own) return own;
   }
-  return readPref(LOOK_KEYS.chatBg) || null;
+  return readPref(PREF_KEYS.chatBg) || null;
 }
 
 export function setChatBackground(address: string | null, channelId: string | null): void {
@@ -17,11 +17,11 @@ export function setChatBackground(address: string | null, channelId: string | nu
     if (address === null) removePref(chatBgKey(channelId));
     else writePref(chatBgKey(channelId), address);
   } else if (address === null || address === "none") {
-    removePref(LOOK_KEYS.chatBg);
+    removePref(PREF_KEYS.chatBg);
   } else {
-    writePref(LOOK_KEYS.chatBg, address);
+    writePref(PREF_KEYS.chatBg, address);
   }
-  raisePageEvent(LOOK_EVENTS.chatBg);
+  dispatchPageEvent(PAGE_EVENTS.chatBg);
 }
 
 export function hasChatBackgroundOverride(channelId: string): boolean {
@@ -29,12 +29,12 @@ export function hasChatBackgroundOverride(channelId: string): boolean {
 }
 
 export function chatBackgroundDim(): number {
-  const stored = readPref(LOOK_KEYS.chatBgDim);
+  const stored = readPref(PREF_KEYS.chatBgDim);
   const value = stored === null || stored.trim() === "" ? NaN : Number(stored);
   return Number.isFinite(value) && value >= 0.2 && value <= 0.95 ? value : DEFAULT_DIM;
 }
 
 export function setChatBackgroundDim(value: number): void {
-  writePref(LOOK_KEYS.chatBgDim, String(value));
-  raisePageEvent(LOOK_EVENTS.chatBg);
+  writePref(PREF_KEYS.chatBgDim, String(value));
+  dispatchPageEvent(PAGE_EVENTS.chatBg);
 }

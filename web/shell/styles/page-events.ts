@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 
 /** Raises a page event on this window; with a detail it is a custom event. */
-export function raisePageEvent(name: string, detail?: unknown, plain = false): void {
+export function dispatchPageEvent(name: string, detail?: unknown, plain = false): void {
   window.dispatchEvent(plain ? new Event(name) : new CustomEvent(name, { detail }));
 }
 

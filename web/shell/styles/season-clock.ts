@@ -1,5 +1,4 @@
-import { LOOK_EVENTS } from "./look-prefs.ts";
-import { raisePageEvent } from "./page-events.ts";
+import { PAGE_EVENTS, dispatchPageEvent } from "../prefs/keys.ts";
 import { applySeason } from "./seasons.ts";
 
 let started = false;
@@ -7,7 +6,7 @@ let rememberedDay = 0;
 
 function seasonChanged(): void {
   applySeason();
-  raisePageEvent(LOOK_EVENTS.season, undefined, true);
+  dispatchPageEvent(PAGE_EVENTS.season);
 }
 
 /** Milliseconds until 00:00:05 local time of the day after `now`. */

@@ -1,6 +1,7 @@
 import { useCallback, useState } from "react";
-import { LOOK_EVENTS, LOOK_KEYS, readPref, removePref, seasonFlagKey, writePref } from "./look-prefs.ts";
-import { raisePageEvent, usePageEvents } from "./page-events.ts";
+import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent, seasonFlagKey } from "../prefs/keys.ts";
+import { readPref, removePref, writePref } from "../prefs/storage.ts";
+import { usePageEvents } from "./page-events.ts";
 import { isPerformanceMode } from "./ui-style.ts";
 
 export type SeasonId = "xmas";
@@ -76,7 +77,7 @@ export function seasonYear(id: string, date: Date = new Date()): number {
 }
 
 export function getSeasonState(): SeasonState {
-  const override = readPref(LOOK_KEYS.seasonOverride);
+  const override = readPref(PREF_KEYS.seasonOverride);
   const calendar =
     override === "off"
       ? null
@@ -113,7 +114,7 @@ export function setSeasonFlag(id: SeasonId, flag: "off" | "fxOff" | "sfxOff", on
   if (on) writePref(key, flag === "off" ? String(seasonYear(id)) : "1");
   else removePref(key);
   applySeason();
-  raisePageEvent(LOOK_EVENTS.season, undefined, true);
+  dispatchPageEvent(PAGE_EVENTS.season);
 }
 
 export function isSeasonArrivalSeen(id: SeasonId): boolean {
@@ -133,7 +134,7 @@ export function christmasCountdownText(date: Date = new Date()): string | null {
   return null;
 }
 
-const SEASON_HOOK_EVENTS = [LOOK_EVENTS.season, LOOK_EVENTS.uiVersion] as const;
+const SEASON_HOOK_EVENTS = [PAGE_EVENTS.season, PAGE_EVENTS.uiVersion] as const;
 
 export function useSeason(): SeasonState {
   const [state, setState] = useState(getSeasonState);

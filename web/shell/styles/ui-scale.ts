@@ -1,6 +1,6 @@
 import { useEffect } from "react";
-import { LOOK_EVENTS, LOOK_KEYS, readPref, writePref } from "./look-prefs.ts";
-import { raisePageEvent } from "./page-events.ts";
+import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent } from "../prefs/keys.ts";
+import { readPref, writePref } from "../prefs/storage.ts";
 
 export const UI_SCALES: readonly { value: number; label: string }[] = [
   { value: 0.9, label: "Compacto (90%)" },
@@ -12,18 +12,18 @@ export const UI_SCALES: readonly { value: number; label: string }[] = [
 let scale = 1;
 
 export function currentUiScale(): number {
-  const stored = readPref(LOOK_KEYS.uiScale);
+  const stored = readPref(PREF_KEYS.uiScale);
   const value = stored === null || stored.trim() === "" ? NaN : Number(stored);
   return UI_SCALES.some((entry) => entry.value === value) ? value : 1;
 }
 
 export function setUiScale(value: number): void {
   scale = value;
-  writePref(LOOK_KEYS.uiScale, String(value));
+  writePref(PREF_KEYS.uiScale, String(value));
   const root = document.documentElement;
   root.style.setProperty("--ui-scale", String(value));
   root.style.setProperty("zoom", String(value));
-  raisePageEvent(LOOK_EVENTS.uiScale, value);
+  dispatchPageEvent(PAGE_EVENTS.uiScale, value);
 }
 
 export function stepUiScale(delta: number): number {

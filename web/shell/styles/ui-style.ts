@@ -1,6 +1,7 @@
 import { useCallback, useState } from "react";
-import { LOOK_EVENTS, LOOK_KEYS, readPref, removePref, writePref } from "./look-prefs.ts";
-import { raisePageEvent, usePageEvents } from "./page-events.ts";
+import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent } from "../prefs/keys.ts";
+import { readPref, removePref, writePref } from "../prefs/storage.ts";
+import { usePageEvents } from "./page-events.ts";
 
 export type UiStyleId = "aurora" | "nevoa";
 
@@ -26,13 +27,13 @@ export function uiStyleOf(id: string): UiStyle | undefined {
 }
 
 export function currentUiStyle(): UiStyleId {
-  return uiStyleOf(readPref(LOOK_KEYS.uiVersion) ?? "")?.id ?? "aurora";
+  return uiStyleOf(readPref(PREF_KEYS.uiVersion) ?? "")?.id ?? "aurora";
 }
 
-export const isUiStyleChosen = () => readPref(LOOK_KEYS.uiVersionChosen) === "1";
-export const isPerformanceMode = () => readPref(LOOK_KEYS.performance) === "1";
-export const isReduceTransparency = () => readPref(LOOK_KEYS.reduceTransparency) === "1";
-export const isMotionOff = () => readPref(LOOK_KEYS.motionOff) === "1";
+export const isUiStyleChosen = () => readPref(PREF_KEYS.uiVersionChosen) === "1";
+export const isPerformanceMode = () => readPref(PREF_KEYS.performance) === "1";
+export const isReduceTransparency = () => readPref(PREF_KEYS.reduceTransparency) === "1";
+export const isMotionOff = () => readPref(PREF_KEYS.motionOff) === "1";
 
 function setRootAttribute(name: string, value: string | null): void {
   const root = document.documentElement;
@@ -52,12 +53,12 @@ export function applyUiStyle(id: string = currentUiStyle()): void {
 }
 
 export function notifyUiStyleChange(): void {
-  raisePageEvent(LOOK_EVENTS.uiVersion, currentUiStyle());
+  dispatchPageEvent(PAGE_EVENTS.uiVersion, currentUiStyle());
 }
 
 export function setUiStyle(id: UiStyleId): void {
-  writePref(LOOK_KEYS.uiVersion, id);
-  writePref(LOOK_KEYS.uiVersionChosen, "1");
+  writePref(PREF_KEYS.uiVersion, id);
+  writePref(PREF_KEYS.uiVersionChosen, "1");
   applyUiStyle(id);
   notifyUiStyleChange();
 }
@@ -71,16 +72,16 @@ function switchSetter(key: string) {
   };
 }
 
-export const setPerformanceMode = switchSetter(LOOK_KEYS.performance);
-export const setReduceTransparency = switchSetter(LOOK_KEYS.reduceTransparency);
-export const setMotionOff = switchSetter(LOOK_KEYS.motionOff);
+export const setPerformanceMode = switchSetter(PREF_KEYS.performance);
+export const setReduceTransparency = switchSetter(PREF_KEYS.reduceTransparency);
+export const setMotionOff = switchSetter(PREF_KEYS.motionOff);
 
 export function markUiStyleChosen(): void {
-  writePref(LOOK_KEYS.uiVersionChosen, "1");
+  writePref(PREF_KEYS.uiVersionChosen, "1");
   notifyUiStyleChange();
 }
 
-const UI_VERSION_EVENTS = [LOOK_EVENTS.uiVersion] as const;
+const UI_VERSION_EVENTS = [PAGE_EVENTS.uiVersion] as const;
 
 export function useUiStyle(): string {
   const [style, setStyle] = useState<string>(currentUiStyle);
