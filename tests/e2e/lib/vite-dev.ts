@@ -9,7 +9,7 @@ export interface ViteDevServer {
   stop(): Promise<void>;
 }
 
-/** Starts the front end's Vite dev server (with the project's own config) on a free loopback port. */
+/** Starts the front end's Vite dev server (with the project's own config) on a free loopback port; a developer's own dev server may run beside it. */
 export async function startViteDev(): Promise<ViteDevServer> {
   const port = await freePort();
   const web = join(repoRoot, "web");
