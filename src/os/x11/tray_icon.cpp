@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -25,24 +26,67 @@ class QtTrayIcon final : public TrayIcon {
   QPointer<QSystemTrayIcon> icon_;
 };
 
-// Qt reports a completed click as an activation, so a click here is always the release.
+// Qt draws the icon in an XEmbed tray with a widget of this class; a StatusNotifier host needs none.
+constexpr char kXEmbedIconClass[] = "QSystemTrayIconSys";
+
+bool in_xembed_tray() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->inherits(kXEmbedIconClass)) return true;
+  }
+  return false;
+}
+
+// A StatusNotifier host reports whole clicks. In an XEmbed tray Qt reports the press, so the release is
+// watched on the icon's widget itself.
 std::optional<TrayIconEvent> event_for(QSystemTrayIcon::ActivationReason reason) {
   using Kind = TrayIconEvent::Kind;
   using Button = TrayIconEvent::Button;
+  const auto state = in_xembed_tray() ? TrayIconEvent::ButtonState::down : TrayIconEvent::ButtonState::up;
   switch (reason) {
     case QSystemTrayIcon::Trigger:
-      return TrayIconEvent{Kind::click, Button::left, TrayIconEvent::ButtonState::up};
+      return TrayIconEvent{Kind::click, Button::left, state};
     case QSystemTrayIcon::DoubleClick:
-      return TrayIconEvent{Kind::double_click, Button::left, TrayIconEvent::ButtonState::up};
+      return TrayIconEvent{Kind::double_click, Button::left, state};
     case QSystemTrayIcon::MiddleClick:
-      return TrayIconEvent{Kind::click, Button::middle, TrayIconEvent::ButtonState::up};
+      return TrayIconEvent{Kind::click, Button::middle, state};
     case QSystemTrayIcon::Context:
-      return TrayIconEvent{Kind::click, Button::right, TrayIconEvent::ButtonState::up};
+      return TrayIconEvent{Kind::click, Button::right, state};
     case QSystemTrayIcon::Unknown:
       break;
   }
   return std::nullopt;
 }
+
+class XEmbedReleaseWatcher final : public QObject {
+ public:
+  XEmbedReleaseWatcher(std::function<void(const TrayIconEvent&)> on_icon, QObject* parent)
+      : QObject(parent), on_icon_(std::move(on_icon)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease || !watched->inherits(kXEmbedIconClass) || !on_icon_) {
+      return false;
+    }
+    using Button = TrayIconEvent::Button;
+    switch (static_cast<QMouseEvent*>(event)->button()) {
+      case Qt::LeftButton:
+        on_icon_({TrayIconEvent::Kind::click, Button::left, TrayIconEvent::ButtonState::up});
+        break;
+      case Qt::RightButton:
+        on_icon_({TrayIconEvent::Kind::click, Button::right, TrayIconEvent::ButtonState::up});
+        break;
+      case Qt::MiddleButton:
+        on_icon_({TrayIconEvent::Kind::click, Button::middle, TrayIconEvent::ButtonState::up});
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(const TrayIconEvent&)> on_icon_;
+};
 
 }  // namespace
 
@@ -74,6 +118,7 @@ Result<void> create_tray_icon(TrayIconSpec spec) {
                      std::optional<TrayIconEvent> event = event_for(reason);
                      if (event && on_icon) on_icon(*event);
                    });
+  qApp->installEventFilter(new XEmbedReleaseWatcher(spec.on_icon_event, icon));
   icon->show();
   return {};
 }

@@ -121,3 +121,40 @@ export async function startTrayHost(displayEnv: NodeJS.ProcessEnv): Promise<Tray
     },
   };
 }
+
+/** An XEmbed tray (trayer) docked at the top right of a display: the other kind of tray a desktop may have. */
+export interface XEmbedTray {
+  /** Where on the screen the first icon docked in the tray sits: the middle of it. */
+  iconCentre(): Promise<{ x: number; y: number }>;
+  stop(): Promise<void>;
+}
+
+export async function startXEmbedTray(displayEnv: NodeJS.ProcessEnv): Promise<XEmbedTray> {
+  const tray = spawn(
+    "trayer",
+    ["--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100", "--height", "32"],
+    { env: displayEnv, stdio: "ignore" },
+  );
+  const xdo = (...args: string[]) => run("xdotool", args, { env: displayEnv }).then((r) => r.stdout);
+  const panel = await waitFor("the tray's panel", async () =>
+    (await xdo("search", "--name", "^panel$").catch(() => "")).split("\n").find(Boolean),
+  );
+  return {
+    iconCentre: () =>
+      waitFor("an icon in the tray", async () => {
+        const { stdout } = await run("xwininfo", ["-tree", "-id", panel], { env: displayEnv });
+        // A docked icon is a named window: "name": (class)  WxH+x+y  +X+Y
+        const icon = /"[^"]*": \([^)]*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec(stdout);
+        if (!icon) return undefined;
+        const [width, height, x, y] = icon.slice(1).map(Number);
+        return { x: x + Math.floor(width / 2), y: y + Math.floor(height / 2) };
+      }),
+    async stop() {
+      if (tray.exitCode !== null) return;
+      await new Promise<void>((resolve) => {
+        tray.once("exit", () => resolve());
+        tray.kill("SIGTERM");
+      });
+    },
+  };
+}

@@ -69,3 +69,9 @@ export async function xdotool(display: Display, ...args: string[]): Promise<stri
   const { stdout } = await run("xdotool", args, { env: display.env });
   return stdout;
 }
+
+/** Whether the window is mapped and can be seen (its map state is IsViewable). */
+export async function isViewable(display: Display, id: string): Promise<boolean> {
+  const { stdout } = await run("xwininfo", ["-id", id], { env: display.env });
+  return /Map State: IsViewable/.test(stdout);
+}
