@@ -1,4 +1,5 @@
 import type { SavedAccount } from "../../core/session/accounts.ts";
+import { Avatar } from "../avatar/Avatar.tsx";
 
 /** "Continuar como…": the accounts saved on this device, each one press away. */
 export function SavedAccounts({
@@ -20,7 +21,7 @@ export function SavedAccounts({
               className="flex w-full items-center gap-2 rounded-md px-1 py-1 text-left hover:bg-zinc-800"
               onClick={() => onChoose(account)}
             >
-              <AccountPicture name={account.name} image={account.image} />
+              <Avatar name={account.name} image={account.image} size={26} />
               <span className="truncate text-sm">
                 {account.name}
                 {account.username && <span className="text-zinc-400"> @{account.username}</span>}
@@ -30,19 +31,5 @@ export function SavedAccounts({
         ))}
       </ul>
     </div>
-  );
-}
-
-function AccountPicture({ name, image }: { name: string; image: string | null }) {
-  const size = { width: 26, height: 26 };
-  if (image) return <img src={image} alt="" className="rounded-full object-cover" style={size} />;
-  return (
-    <span
-      aria-hidden="true"
-      className="grid place-items-center rounded-full bg-zinc-700 text-xs font-medium text-zinc-200"
-      style={size}
-    >
-      {name.trim().charAt(0).toUpperCase() || "?"}
-    </span>
   );
 }
