@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "fake_app.h"
+#include "shell/paths.h"
 
 using namespace murvela;
 namespace fs = std::filesystem;
@@ -142,4 +143,18 @@ TEST(CaptureProtection, NeedsTheMainWindowAndWorksWhileItIsHidden) {
   app.add_window(&main);
   EXPECT_TRUE(*lib::set_capture_protection(app, true));
   EXPECT_TRUE(*lib::set_capture_protection(app, false));
+}
+
+TEST(Utf8Lossy, ReplacesEachInvalidSequenceOnce) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain ascii", "plain ascii"},
+      {"a\xC3\xA7\xC3\xA3o", "a\xC3\xA7\xC3\xA3o"},              // valid two-byte characters stay
+      {"\xA3o", "\xEF\xBF\xBDo"},                                // a continuation byte alone
+      {"x\xE2\x82", "x\xEF\xBF\xBD"},                            // a character cut at the end
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong form
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                  // a four-byte character stays
+      {"\xFF", "\xEF\xBF\xBD"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(shell::utf8_lossy(in), out);
 }

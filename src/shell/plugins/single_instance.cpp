@@ -1,5 +1,7 @@
 #include "shell/plugins/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -18,8 +20,11 @@ namespace murvela::shell {
 namespace {
 
 constexpr int kWaitMs = 2000;
+constexpr int kAnswerWaitMs = 5000;
 
-// Sends our arguments to a running copy; true when one took them.
+// Sends our arguments to a running copy; true when one is listening. A copy that is still starting answers
+// once its loop runs; we wait a little for that, but a copy that accepted the connection is running either
+// way.
 bool hand_over_to_running_copy(const QString& path) {
   QLocalSocket socket;
   socket.connectToServer(path);
@@ -29,9 +34,25 @@ bool hand_over_to_running_copy(const QString& path) {
   const QJsonObject message{{"args", arguments}, {"cwd", QDir::currentPath()}};
   socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
   socket.flush();
-  // The running copy answers once it has the message, so ours is not lost when we end.
-  return socket.waitForReadyRead(kWaitMs) || socket.bytesAvailable() > 0;
+  socket.waitForBytesWritten(kWaitMs);
+  socket.waitForReadyRead(kAnswerWaitMs);
+  return true;
 }
+
+// Held while a copy checks for a running one and starts listening, so two copies started together cannot both
+// decide they are the first.
+class StartLock {
+ public:
+  explicit StartLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~StartLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -44,8 +65,9 @@ std::filesystem::path single_instance_socket_path(const std::string& identifier)
 Plugin single_instance_plugin(SecondInstanceCallback callback) {
   Plugin plugin{"single-instance"};
   plugin.setup = [callback](AppHandle& app) -> Result<void> {
-    const QString path =
-        QString::fromStdString(single_instance_socket_path(app.context().identity.identifier).string());
+    const auto socket_path = single_instance_socket_path(app.context().identity.identifier);
+    const QString path = QString::fromStdString(socket_path.string());
+    StartLock lock(socket_path.string() + ".lock");
     if (hand_over_to_running_copy(path)) {
       std::fflush(nullptr);
       std::_Exit(0);
