@@ -17,11 +17,11 @@ afterAll(async () => {
 });
 
 describe("web build in chromium", () => {
-  it("opens with the product's title and tagline", async () => {
+  it("opens with the product's title on the sign-in screen", async () => {
     const page = await browser.newPage();
     await page.goto(server.url);
+    await page.getByRole("button", { name: "Entrar", exact: true }).waitFor();
     expect(await page.title()).toBe("Murvela");
-    await expect.poll(() => page.textContent("h1")).toBe("Murvela — chat de voz com os amigos");
     await page.close();
   });
 });

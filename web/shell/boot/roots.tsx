@@ -1,5 +1,5 @@
 import type { ComponentType } from "react";
-import { App } from "../App.tsx";
+import { App } from "../app/App.tsx";
 import { CallWidgetWindow } from "../companion/CallWidgetWindow.tsx";
 import { OverlayWindow } from "../companion/OverlayWindow.tsx";
 import { PartyWidgetWindow } from "../companion/PartyWidgetWindow.tsx";

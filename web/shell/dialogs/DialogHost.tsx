@@ -5,8 +5,8 @@ import { settleDialog, subscribeDialogs, type DialogRequest, type DialogResult }
 const buttonBase =
   "m2-press h-9 rounded-full px-4 text-[13px] font-semibold outline-none focus-visible:ring-2";
 const confirmTone = (danger: boolean) =>
-  danger ? "bg-[var(--color-danger)] text-white" : "m2-primary bg-[var(--color-accent)] text-white";
-const quietTone = "bg-[var(--color-surface-2)] text-[var(--color-text-1)] hover:bg-[var(--color-surface-3)]";
+  danger ? "bg-danger text-white" : "m2-primary bg-accent text-white";
+const quietTone = "bg-surface-2 text-text-1 hover:bg-surface-3";
 
 /** Shows the head of the dialog queue; rendered once by the application root. */
 export function DialogHost() {
@@ -71,8 +71,8 @@ export function DialogHost() {
           <div
             className={`flex size-9 shrink-0 items-center justify-center rounded-full ${
               head.danger
-                ? "bg-[rgb(var(--danger-rgb)/16%)] text-[var(--color-danger)]"
-                : "bg-[rgb(var(--accent-rgb)/16%)] text-[var(--color-accent)]"
+                ? "bg-[rgb(var(--danger-rgb)/16%)] text-danger"
+                : "bg-[rgb(var(--accent-rgb)/16%)] text-accent"
             }`}
           >
             {head.danger ? <TriangleAlert size={18} aria-hidden /> : <Info size={18} aria-hidden />}
@@ -81,7 +81,7 @@ export function DialogHost() {
             <h2 id={titleId} className="text-[15px] font-semibold">
               {head.title}
             </h2>
-            <p className="mt-1 whitespace-pre-line text-[13px] text-[var(--color-text-2)]">{head.message}</p>
+            <p className="mt-1 whitespace-pre-line text-[13px] text-text-2">{head.message}</p>
           </div>
         </div>
         {stacked ? (
@@ -102,9 +102,7 @@ export function DialogHost() {
             {confirmButton}
           </div>
         )}
-        <p className="mt-3 text-center text-[11px] text-[var(--color-text-3)]">
-          Enter confirma · Esc cancela
-        </p>
+        <p className="mt-3 text-center text-[11px] text-text-3">Enter confirma · Esc cancela</p>
       </div>
     </div>
   );

@@ -10,7 +10,7 @@ export function OpenNavButton() {
       type="button"
       aria-label="Abrir navegação"
       title="Abrir navegação"
-      className="m2-press flex size-10 shrink-0 items-center justify-center rounded-full text-[var(--color-text-2)] hover:bg-[var(--color-surface-2)]"
+      className="m2-press flex size-10 shrink-0 items-center justify-center rounded-full text-text-2 hover:bg-surface-2"
       onClick={openNav}
     >
       <ArrowLeft size={20} aria-hidden />
@@ -27,7 +27,7 @@ export function MembersToggleButton() {
       type="button"
       aria-label="Membros"
       title="Membros"
-      className="m2-press flex size-9 shrink-0 items-center justify-center rounded-full text-[var(--color-text-2)] hover:bg-[var(--color-surface-2)]"
+      className="m2-press flex size-9 shrink-0 items-center justify-center rounded-full text-text-2 hover:bg-surface-2"
       onClick={toggleMembers}
     >
       <Users size={18} aria-hidden />

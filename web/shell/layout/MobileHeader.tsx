@@ -7,13 +7,13 @@ export function MobileHeader({ title, onBack }: { title: string; onBack?: () => 
   const { isMobile } = useLayout();
   if (!isMobile) return null;
   return (
-    <header className="flex h-14 shrink-0 items-center gap-2 border-b border-[var(--color-line)] px-2">
+    <header className="flex h-14 shrink-0 items-center gap-2 border-b border-line px-2">
       {onBack ? (
         <button
           type="button"
           aria-label="Voltar"
           title="Voltar"
-          className="m2-press flex size-10 shrink-0 items-center justify-center rounded-full text-[var(--color-text-2)] hover:bg-[var(--color-surface-2)]"
+          className="m2-press flex size-10 shrink-0 items-center justify-center rounded-full text-text-2 hover:bg-surface-2"
           onClick={onBack}
         >
           <ChevronLeft size={22} aria-hidden />

@@ -1,0 +1,77 @@
+import { MessageCircle, Sparkles } from "lucide-react";
+import type { ReactNode } from "react";
+import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
+import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { mainPaneCase, type MainPaneCase } from "./main-pane-case.ts";
+import { PendingView } from "./PendingView.tsx";
+
+/** A place with nothing chosen yet: the narrow-screen header, and a word on what to do. */
+function EmptyState({
+  header,
+  icon,
+  title,
+  text,
+}: {
+  header: string;
+  icon: ReactNode;
+  title: string;
+  text: string;
+}) {
+  return (
+    <>
+      <MobileHeader title={header} />
+      <div className="flex flex-1 flex-col items-center justify-center gap-2 px-6 text-center">
+        <div className="text-text-3">{icon}</div>
+        <h2 className="text-[17px] font-semibold">{title}</h2>
+        <p className="max-w-[360px] text-[13px] text-text-2">{text}</p>
+      </div>
+    </>
+  );
+}
+
+function paneContent(picked: MainPaneCase): ReactNode {
+  switch (picked.view) {
+    case "game":
+      return <PendingView title="Jogo" />;
+    case "friends":
+      return <PendingView title="Amigos" />;
+    case "dm-chat":
+      return <PendingView title={picked.target.kind === "dm" ? picked.target.other.name : ""} />;
+    case "home-empty":
+      return (
+        <EmptyState
+          header="Início"
+          icon={<MessageCircle size={56} aria-hidden />}
+          title="Suas conversas"
+          text="Clique no nome de alguém em qualquer lugar e escolha “Mensagem” para conversar em particular."
+        />
+      );
+    case "quests":
+      return <PendingView title="Missões" />;
+    case "text-chat":
+      return <PendingView title={`#${picked.channel.name}`} members />;
+    case "voice-room":
+      return <PendingView title={picked.room.name} />;
+    case "server-empty":
+      return (
+        <EmptyState
+          header={picked.server.name}
+          icon={<Sparkles size={40} aria-hidden />}
+          title="Tudo quieto por aqui"
+          text="Escolha um canal na lista ao lado — ou crie um servidor no botão +."
+        />
+      );
+    case "no-servers":
+      return <PendingView title="Murvela" />;
+  }
+}
+
+/** The large pane in the middle of the main layout: the view of wherever the user is. */
+export function MainView() {
+  const session = useSession();
+  return (
+    <main className="m2-main flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+      {paneContent(mainPaneCase(session))}
+    </main>
+  );
+}

@@ -1,0 +1,78 @@
+import { useEffect, useState } from "react";
+import { AuthScreen } from "../auth/AuthScreen.tsx";
+import { applyAutostartAtBoot } from "../autostart/autostart.ts";
+import { setUnreadBadge } from "../badge/unread-badge.ts";
+import { DialogHost } from "../dialogs/DialogHost.tsx";
+import { PAGE_EVENTS } from "../prefs/keys.ts";
+import { useSession } from "../session/SessionProvider.tsx";
+import { SeasonDecor } from "../styles/SeasonDecor.tsx";
+import { QuickSwitcher } from "../switcher/QuickSwitcher.tsx";
+import { TitleBar } from "../titlebar/TitleBar.tsx";
+import { MainLayout } from "./MainLayout.tsx";
+import { SplashScreen } from "./SplashScreen.tsx";
+import { openGameAtStart } from "./start-params.ts";
+import { StyleChooserDialog } from "./StyleChooserDialog.tsx";
+
+/** Ctrl+K, or Command+K on a Mac, whatever the case of the letter. */
+export const isSwitcherKey = (event: KeyboardEvent) =>
+  (event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "k";
+
+// The desktop engine has no dynamic viewport units: follow the window's inner height instead.
+function useInnerHeight(): number {
+  const [height, setHeight] = useState(() => window.innerHeight);
+  useEffect(() => {
+    const follow = () => setHeight(window.innerHeight);
+    window.addEventListener("resize", follow);
+    return () => window.removeEventListener("resize", follow);
+  }, []);
+  return height;
+}
+
+/** The main window's content: splash, sign-in or the main layout, under the title bar and the page's overlays. */
+export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boolean }) {
+  const { user, authRestoring, dmUnreadTotal, mentionTotal } = useSession();
+  const [switcherOpen, setSwitcherOpen] = useState(false);
+  const innerHeight = useInnerHeight();
+
+  useEffect(() => {
+    const open = () => setSwitcherOpen(true);
+    const onKey = (event: KeyboardEvent) => {
+      if (!isSwitcherKey(event)) return;
+      event.preventDefault();
+      open();
+    };
+    window.addEventListener(PAGE_EVENTS.quickSwitcher, open);
+    window.addEventListener("keydown", onKey);
+    return () => {
+      window.removeEventListener(PAGE_EVENTS.quickSwitcher, open);
+      window.removeEventListener("keydown", onKey);
+    };
+  }, []);
+
+  useEffect(() => {
+    void setUnreadBadge(user ? dmUnreadTotal + mentionTotal : 0);
+  }, [user, dmUnreadTotal, mentionTotal]);
+
+  useEffect(() => {
+    void applyAutostartAtBoot();
+  }, []);
+
+  return (
+    <div
+      data-root="main"
+      className="mv-shell flex select-none flex-col overflow-hidden bg-bg text-text-1"
+      style={{
+        height: `calc(${innerHeight}px / var(--ui-scale, 1))`,
+        paddingTop: "env(safe-area-inset-top)",
+        paddingBottom: "env(safe-area-inset-bottom)",
+      }}
+    >
+      <TitleBar />
+      <SeasonDecor />
+      <DialogHost />
+      {!gameAtStart && <StyleChooserDialog />}
+      <QuickSwitcher open={switcherOpen && user !== null} onClose={() => setSwitcherOpen(false)} />
+      {authRestoring ? <SplashScreen /> : user ? <MainLayout gameAtStart={gameAtStart} /> : <AuthScreen />}
+    </div>
+  );
+}

@@ -1,0 +1,56 @@
+import { useEffect } from "react";
+import { MainView } from "../../community/main-pane/MainView.tsx";
+import { useLayout } from "../layout/layout-context.tsx";
+import { MobileHeader } from "../layout/MobileHeader.tsx";
+import { useSession } from "../session/SessionProvider.tsx";
+import { SeasonArrivalPopup } from "../styles/SeasonArrivalPopup.tsx";
+import { openGameAtStart } from "./start-params.ts";
+
+/**
+ * The signed-in main window: navigation column, main pane and, in a server, the members panel. On narrow screens
+ * the navigation and the members panel are overlays that the layout context opens and closes.
+ */
+export function MainLayout({ gameAtStart = openGameAtStart }: { gameAtStart?: boolean }) {
+  const { homeOpen, homeTab, openGame, access } = useSession();
+  const { isMobile, navOpen, membersOpen, closeMembers } = useLayout();
+  const gameAllowed = access?.game === true;
+  const gameTab = homeOpen && homeTab === "game" && gameAllowed;
+  const membersShown = !homeOpen && !gameTab;
+
+  useEffect(() => {
+    if (gameAtStart && gameAllowed && !gameTab) openGame();
+  }, [gameAtStart, gameAllowed, gameTab, openGame]);
+
+  const navShift = isMobile && !navOpen ? "-translate-x-full" : "translate-x-0";
+  const wideGameHidden = gameTab ? "md:hidden" : "";
+
+  return (
+    <div className="m2-body relative flex min-h-0 flex-1">
+      {!gameAtStart && (
+        <nav
+          aria-label="Navegação"
+          aria-hidden={isMobile && !navOpen ? true : undefined}
+          className={`m2-nav flex shrink-0 flex-col max-md:absolute max-md:inset-0 max-md:z-30 max-md:bg-bg max-md:transition-transform max-md:duration-200 ${navShift}`}
+        >
+          <div className="m2-nav-cols flex min-h-0 flex-1">
+            <div className="m2-rail flex w-[72px] shrink-0 flex-col" />
+            <div
+              className={`m2-panel m2-side flex w-[272px] flex-col max-md:mt-2 max-md:flex-1 max-md:rounded-tl-[var(--panel-radius)] ${wideGameHidden}`}
+            />
+          </div>
+        </nav>
+      )}
+      <MainView />
+      {membersShown && (!isMobile || membersOpen) && (
+        <aside
+          aria-label="Membros"
+          className="m2-panel m2-members flex w-[240px] shrink-0 flex-col max-md:absolute max-md:inset-0 max-md:z-30 max-md:w-full max-md:bg-bg"
+        >
+          <MobileHeader title="Membros" onBack={closeMembers} />
+          <div className="min-h-0 flex-1" />
+        </aside>
+      )}
+      {!gameAtStart && <SeasonArrivalPopup />}
+    </div>
+  );
+}

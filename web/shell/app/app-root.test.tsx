@@ -1,0 +1,223 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Access, Bootstrap, Server } from "../../core/records.ts";
+import { makeSession } from "../../core/session/session-fakes.ts";
+import { LayoutProvider } from "../layout/layout-context.tsx";
+import { PAGE_EVENTS } from "../prefs/keys.ts";
+import type { Session } from "../../core/session/session.ts";
+import { SessionProvider, useSession } from "../session/SessionProvider.tsx";
+import { dm, person, testServer } from "../switcher/switcher-fixtures.ts";
+import { AppRoot } from "./AppRoot.tsx";
+import { STYLE_CHOOSER_DELAY_MS } from "./StyleChooserDialog.tsx";
+
+const me = person("me", "Eu");
+const bia = person("bia", "Bia");
+const gatos = testServer("s1", "Gatos", { text: ["geral", "memes"], voice: ["Sala"], members: [me, bia] });
+
+interface Start {
+  signedIn?: boolean;
+  game?: boolean;
+  servers?: Server[];
+  gameAtStart?: boolean;
+  unread?: number;
+  withDm?: boolean;
+}
+
+function start({
+  signedIn = true,
+  game = false,
+  servers = [gatos],
+  gameAtStart = false,
+  unread = 0,
+  withDm = true,
+}: Start = {}) {
+  const access: Access = { user: me, admin: false, perms: [], nativeShare: false, game };
+  const boot: Bootstrap = {
+    user: me,
+    servers,
+    dms: withDm ? [{ ...dm("d1", bia), unread }] : [],
+    friends: { friends: [], incoming: [], outgoing: [] },
+  };
+  const env = makeSession({ getAccess: async () => access, getBootstrap: async () => boot });
+  if (!signedIn) env.token.value = null;
+  const seen: { session: Session | null } = { session: null };
+  function Probe() {
+    seen.session = useSession();
+    return null;
+  }
+  render(
+    <SessionProvider deps={() => env.deps}>
+      <LayoutProvider>
+        <Probe />
+        <AppRoot gameAtStart={gameAtStart} />
+      </LayoutProvider>
+    </SessionProvider>,
+  );
+  return { env, session: () => seen.session! };
+}
+
+const settle = () => act(() => vi.advanceTimersByTimeAsync(0));
+const key = (init: KeyboardEventInit) => act(() => void fireEvent.keyDown(window, init));
+const switcher = () => screen.queryByRole("dialog", { name: "Buscar conversas, canais e servidores" });
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  localStorage.clear();
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe("application root", () => {
+  it("shows the splash while the sign-in restores, then the main layout", async () => {
+    start();
+    expect(screen.getByRole("status").textContent).toMatch(/Murvela…/);
+    await settle();
+    expect(screen.getByRole("navigation", { name: "Navegação" })).toBeTruthy();
+  });
+
+  it("shows the sign-in screen without a stored token, and no switcher there", async () => {
+    start({ signedIn: false });
+    await settle();
+    expect(screen.getByRole("button", { name: "Entrar" })).toBeTruthy();
+    key({ key: "k", ctrlKey: true });
+    expect(switcher()).toBeNull();
+  });
+
+  it.each([
+    ["Ctrl+K", { key: "k", ctrlKey: true }],
+    ["Command+K", { key: "k", metaKey: true }],
+    ["Ctrl+Shift+K", { key: "K", ctrlKey: true, shiftKey: true }],
+  ])("opens the switcher on %s", async (_, init) => {
+    start();
+    await settle();
+    key(init);
+    expect(switcher()).toBeTruthy();
+  });
+
+  it("opens the switcher on the page event, not on a plain K", async () => {
+    start();
+    await settle();
+    key({ key: "k" });
+    expect(switcher()).toBeNull();
+    act(() => void window.dispatchEvent(new Event(PAGE_EVENTS.quickSwitcher)));
+    expect(switcher()).toBeTruthy();
+  });
+
+  it("puts the unread count in the title, and clears it when signed out", async () => {
+    const { env, session } = start({ unread: 3 });
+    await settle();
+    expect(document.title).toBe("(3) Murvela");
+    env.deps.api.signOut = async () => {};
+    await act(() => session().logout());
+    expect(document.title).toBe("Murvela");
+  });
+
+  it("offers the style chooser 600 ms after sign-in, once", async () => {
+    start();
+    await settle();
+    const chooser = () => screen.queryByRole("dialog", { name: "Murvela 2.0 — dois estilos" });
+    await act(() => vi.advanceTimersByTimeAsync(STYLE_CHOOSER_DELAY_MS - 10));
+    expect(chooser()).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(10));
+    expect(chooser()).toBeTruthy();
+    const go = screen.getByRole("button", { name: "Continuar com Aurora" });
+    expect(document.activeElement).toBe(go);
+    key({ key: "Escape" });
+    expect(chooser()).toBeNull();
+    expect(localStorage.getItem("dravo.uiVersionChosen")).toBe("1");
+  });
+
+  it("never offers the style chooser once a style was chosen, nor when signed out", async () => {
+    localStorage.setItem("dravo.uiVersionChosen", "1");
+    start();
+    await settle();
+    await act(() => vi.advanceTimersByTimeAsync(STYLE_CHOOSER_DELAY_MS * 2));
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("a page opened for the game opens the game tab without the navigation and without the chooser", async () => {
+    start({ game: true, gameAtStart: true });
+    await settle();
+    await act(() => vi.advanceTimersByTimeAsync(STYLE_CHOOSER_DELAY_MS * 2));
+    expect(screen.queryByRole("navigation")).toBeNull();
+    expect(screen.getByRole("heading", { name: "Jogo" })).toBeTruthy();
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("main pane", () => {
+  it.each<[string, Server[], string, string | null]>([
+    ["a user without servers gets the welcome's place", [], "Murvela", null],
+    [
+      "a server without channels is quiet",
+      [testServer("s2", "Vazio")],
+      "Tudo quieto por aqui",
+      "Escolha um canal na lista ao lado — ou crie um servidor no botão +.",
+    ],
+    ["a server opens on its first text channel", [gatos], "#geral", null],
+  ])("%s", async (_, servers, heading, text) => {
+    start({ servers });
+    await settle();
+    expect(screen.getByRole("heading", { name: heading })).toBeTruthy();
+    if (text) expect(screen.getByText(text)).toBeTruthy();
+  });
+
+  it("home without a conversation says where conversations come from", async () => {
+    const { session } = start({ withDm: false });
+    await settle();
+    act(() => session().openHome());
+    expect(screen.getByRole("heading", { name: "Suas conversas" })).toBeTruthy();
+    act(() => session().openFriends());
+    expect(screen.getByRole("heading", { name: "Amigos" })).toBeTruthy();
+  });
+});
+
+describe("quick switcher", () => {
+  async function opened() {
+    const started = start();
+    await settle();
+    key({ key: "k", ctrlKey: true });
+    return started.session;
+  }
+  const input = () => screen.getByRole("textbox", { name: "Buscar servidores, canais ou pessoas" });
+  const selected = () => screen.getByRole("option", { selected: true }).textContent;
+  const typeIn = (value: string) => act(() => void fireEvent.change(input(), { target: { value } }));
+  const press = (k: string) => act(() => void fireEvent.keyDown(input(), { key: k }));
+
+  it("moves with the arrows, wraps around, and Enter on a channel opens it", async () => {
+    const session = await opened();
+    expect(document.activeElement).toBe(input());
+    typeIn("#");
+    expect(selected()).toContain("geral");
+    press("ArrowUp");
+    expect(selected()).toContain("Sala");
+    press("ArrowDown");
+    press("ArrowDown");
+    expect(selected()).toContain("memes");
+    press("Enter");
+    expect(switcher()).toBeNull();
+    expect(session().activeServerId).toBe("s1");
+    expect(screen.getByRole("heading", { name: "#memes" })).toBeTruthy();
+  });
+
+  it("starts empty each time it opens, and Escape closes it", async () => {
+    await opened();
+    typeIn("zzz");
+    expect(screen.getByText("Nada com esse termo.")).toBeTruthy();
+    expect(screen.getByText(/@ só pessoas · # só canais · \* só servidores · ↑↓ navega/)).toBeTruthy();
+    press("Escape");
+    expect(switcher()).toBeNull();
+    key({ key: "k", ctrlKey: true });
+    expect((input() as HTMLInputElement).value).toBe("");
+  });
+
+  it("opens a conversation and says when the query is filtered", async () => {
+    const session = await opened();
+    typeIn("@bi");
+    expect(screen.getByText(/Busca filtrada\. Limpe o prefixo para ver tudo\. · ↑↓ navega/)).toBeTruthy();
+    press("Enter");
+    expect(session()).toMatchObject({ homeOpen: true, activeDmId: "d1" });
+  });
+});
