@@ -74,7 +74,8 @@ export async function startDisplay(options: { windowManager?: boolean } = {}): P
     async stop() {
       for (const helper of helpers.reverse()) await stopProcess(helper);
       await stopProcess(xvfb);
-      await rm(home, { recursive: true, force: true });
+      // Helper processes of the web engine can still be writing into HOME for a moment after they exit.
+      await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 }
