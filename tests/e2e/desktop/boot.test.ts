@@ -1,7 +1,7 @@
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { CdpPage } from "../lib/cdp.ts";
+import { CdpPage, listPages } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { waitFor } from "../lib/ports.ts";
@@ -50,6 +50,31 @@ describe("boot in the desktop program", () => {
       return text.includes("boot (main)") ? text : undefined;
     });
     expect(log).toMatch(/\] boot \(main\) \{"version":"0\.1\.172"\}\n/);
+  });
+
+  it("boots the party widget, which the shell creates hidden at start, into its own transparent root", async () => {
+    const target = await waitFor("the party widget's page", async () =>
+      (await listPages(program.debugPort)).find((t) => t.url.startsWith("murvela-plain://app/")),
+    );
+    const widget = await CdpPage.connect(target);
+    try {
+      const root = await waitFor("the party widget's root", async () => {
+        const state = await widget.evaluate<{ root: boolean; html: string; body: string }>(`({
+          root: !!document.querySelector('[data-root="party-widget"]'),
+          html: getComputedStyle(document.documentElement).backgroundColor,
+          body: getComputedStyle(document.body).backgroundColor,
+        })`);
+        return state.root ? state : undefined;
+      });
+      expect(root).toEqual({ root: true, html: "rgba(0, 0, 0, 0)", body: "rgba(0, 0, 0, 0)" });
+      await waitFor("the party widget's boot line", async () =>
+        /\] boot \(party-widget\) \{"version":"0\.1\.172"\}\n/.test(await readText(logFile(display)))
+          ? true
+          : undefined,
+      );
+    } finally {
+      widget.close();
+    }
   });
 
   it("keeps a token out of the native log, also when other code prints it", async () => {
