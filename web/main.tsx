@@ -8,6 +8,10 @@ import { initLogging, logger } from "./shell/logging/logger.ts";
 import { platform } from "./shell/platform/platform.ts";
 import { startPrefsMirror } from "./shell/prefs/mirror.ts";
 import { captureStartInvite } from "./shell/session/start-invite.ts";
+import { applyAccent, currentAccent } from "./shell/styles/accent.ts";
+import { startSeasonClock } from "./shell/styles/season-clock.ts";
+import { currentUiScale, setUiScale } from "./shell/styles/ui-scale.ts";
+import { applyUiStyle } from "./shell/styles/ui-style.ts";
 
 const rootElement = document.getElementById("root")!;
 
@@ -20,9 +24,13 @@ void boot({
   getAppVersion: () => platform.getAppVersion(),
   initLogging,
   logInfo: logger.info,
-  applyMainLook: () => {},
+  applyMainLook() {
+    setUiScale(currentUiScale());
+    applyUiStyle();
+    startSeasonClock();
+  },
   capturePendingInvite: captureStartInvite,
-  applyAccent: () => {},
+  applyAccent: () => applyAccent(currentAccent()),
   render(kind) {
     const Root = ROOTS[kind];
     createRoot(rootElement).render(
