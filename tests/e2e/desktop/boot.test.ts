@@ -23,7 +23,7 @@ async function startMain(display: Display): Promise<{ program: DesktopProgram; p
   const program = await startDesktop(display);
   const page = await program.page((url) => url.startsWith("murvela://app/"));
   await waitFor("the main root", async () =>
-    (await page.evaluate<boolean>(`!!document.querySelector('[data-root="main"]')`)) ? true : undefined,
+    (await page.evaluate<boolean>(`!!document.querySelector("#root > *")`)) ? true : undefined,
   );
   return { program, page };
 }

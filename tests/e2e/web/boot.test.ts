@@ -17,6 +17,9 @@ afterAll(async () => {
   await server?.close();
 });
 
+// The companion roots mark themselves; the main window's root is whatever renders into #root.
+const rootSelector = (kind: string) => (kind === "main" ? "#root > *" : `[data-root="${kind}"]`);
+
 /** Opens a page, collecting its console lines, and waits until the root of the expected kind is rendered. */
 async function open(path: string, kind: string, initScript?: string) {
   const page: Page = await browser.newPage();
@@ -24,7 +27,7 @@ async function open(path: string, kind: string, initScript?: string) {
   page.on("console", (message) => consoleLines.push(message.text()));
   if (initScript) await page.addInitScript({ content: initScript });
   await page.goto(server.url + path);
-  await page.waitForSelector(`[data-root="${kind}"]`, { state: "attached" });
+  await page.waitForSelector(rootSelector(kind), { state: "attached" });
   const bootLine = () => consoleLines.find((line) => line.startsWith(`[app] boot (${kind})`));
   await expect.poll(bootLine).toBeTruthy();
   return { page, bootLine: bootLine()! };
