@@ -26,6 +26,10 @@ constexpr char kRelay[] = R"js(
     else queued.push([key, command, argsJson]);
   };
 
+  // The web view's own zoom (Ctrl with the wheel or a pinch) stays off: the page scales itself with its own keys.
+  window.addEventListener("wheel", (event) => { if (event.ctrlKey) event.preventDefault(); },
+                          { passive: false, capture: true });
+
   document.addEventListener("murvela:hello", () => toPage("murvela:ready", { windowLabel }));
   document.addEventListener("murvela:invoke", (event) => {
     let call;

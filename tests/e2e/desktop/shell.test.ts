@@ -10,7 +10,7 @@ import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { murvelaBinary, webDist } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
-import { closeWindow, visibleWindows, windowGeometry, windowProperty } from "../lib/x11.ts";
+import { closeWindow, ctrlWheel, visibleWindows, windowGeometry, windowProperty } from "../lib/x11.ts";
 
 type Answer = { ok: boolean; value: unknown };
 
@@ -123,6 +123,10 @@ describe("the desktop shell", () => {
     expect(geometry).toEqual({ x: 360, y: 150, width: 1200, height: 780 });
     expect(await windowProperty(display, id!, "WM_NORMAL_HINTS")).toContain("minimum size: 960 by 620");
     expect(await windowProperty(display, id!, "_NET_FRAME_EXTENTS")).toContain("= 0, 0, 0, 0");
+    // The web view's own zoom is off.
+    await ctrlWheel(display, id!, 3);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(await page.evaluate("devicePixelRatio")).toBe(1);
   });
 
   it("answers the page's commands and shell functions with JSON or the native text", async () => {
@@ -202,6 +206,14 @@ describe("the desktop shell", () => {
       (await visibleWindows(display, "Murvela")).length === 0 ? true : undefined,
     );
     expect(program.process.exitCode).toBeNull();
+    // Hidden, the page's timers keep their rate.
+    const ticks = await page.evaluate<number>(`new Promise((resolve) => {
+      let n = 0;
+      const timer = setInterval(() => n++, 100);
+      setTimeout(() => { clearInterval(timer); resolve(n); }, 2000);
+    })`);
+    expect(ticks).toBeGreaterThanOrEqual(17);
+    expect(await page.evaluate("document.visibilityState")).toBe("hidden");
 
     const second = spawn(murvelaBinary, [], { env: display.env, stdio: "ignore" });
     const code = await new Promise<number | null>((resolve) => second.once("exit", resolve));

@@ -75,3 +75,27 @@ export async function isViewable(display: Display, id: string): Promise<boolean>
   const { stdout } = await run("xwininfo", ["-id", id], { env: display.env });
   return /Map State: IsViewable/.test(stdout);
 }
+
+/** Turns the mouse wheel over a window with Ctrl held, as a user zooming a browser does. */
+export async function ctrlWheel(display: Display, id: string, clicks: number): Promise<void> {
+  const wheel = Array.from({ length: clicks }, () => ["click", "4"]).flat();
+  await run(
+    "xdotool",
+    [
+      "windowactivate",
+      "--sync",
+      id,
+      "mousemove",
+      "--window",
+      id,
+      "600",
+      "400",
+      "keydown",
+      "ctrl",
+      ...wheel,
+      "keyup",
+      "ctrl",
+    ],
+    { env: display.env },
+  );
+}
