@@ -7,7 +7,7 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir } from "../lib/paths.ts";
-import { startViteDev, type ViteDevServer } from "../lib/vite-dev.ts";
+import { serveGallery, type GalleryServer } from "../lib/gallery-build.ts";
 import {
   backdropFilters,
   galleryReady,
@@ -18,18 +18,18 @@ import {
   type PageSnapshot,
 } from "../lib/look-probes.ts";
 
-// The gallery is a development page served by the dev server; one server and one chromium serve both the
-// chromium checks and the desktop ones, where its markup is shown inside the program's own page (Chromium 102),
-// painted by the program's packed style sheet.
+// The gallery is a development page, built here with the front end's settings; one build and one chromium serve
+// both the chromium checks and the desktop ones, where its markup is shown inside the program's own page
+// (Chromium 102), painted by the program's packed style sheet.
 
-let vite: ViteDevServer;
+let gallery: GalleryServer;
 let browser: Browser;
 let display: Display;
 let program: DesktopProgram;
 let desktop: CdpPage;
 
 beforeAll(async () => {
-  [vite, browser, display] = await Promise.all([startViteDev(), launchChromium(), startDisplay()]);
+  [gallery, browser, display] = await Promise.all([serveGallery(), launchChromium(), startDisplay()]);
   program = await startDesktop(display);
   desktop = await program.page((url) => url.startsWith("murvela://app/"));
   await mkdir(artifactsDir, { recursive: true });
@@ -39,7 +39,7 @@ afterAll(async () => {
   await program?.stop();
   await display?.stop();
   await browser?.close();
-  await vite?.stop();
+  await gallery?.stop();
 });
 
 interface Open {
@@ -60,7 +60,7 @@ async function openGallery({ prefs = {}, width = 1280, height = 860, query = "",
     sessionStorage.setItem("look.seeded", "1");
     for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
   }, prefs);
-  await page.goto(`${vite.url}/gallery.html${query}`);
+  await page.goto(`${gallery.url}${query}`);
   await page.waitForFunction(galleryReady);
   return page;
 }
@@ -178,14 +178,15 @@ describe("style gallery in chromium", () => {
 });
 
 async function galleryMarkup(prefs: Record<string, string>, query = ""): Promise<PageSnapshot> {
-  const context = await browser.newContext({ viewport: { width: 1200, height: 780 } });
+  // only the markup is taken: the source page need not spend the machine on its animations
+  const context = await browser.newContext({ viewport: { width: 1200, height: 780 }, reducedMotion: "reduce" });
   await context.addInitScript((stored) => {
     for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
   }, prefs);
-  const gallery = await context.newPage();
-  await gallery.goto(`${vite.url}/gallery.html${query}`);
-  await gallery.waitForFunction(galleryReady);
-  const snapshot = await gallery.evaluate<PageSnapshot>(takeSnapshot);
+  const source = await context.newPage();
+  await source.goto(`${gallery.url}${query}`);
+  await source.waitForFunction(galleryReady);
+  const snapshot = await source.evaluate<PageSnapshot>(takeSnapshot);
   await context.close();
   return snapshot;
 }

@@ -1,6 +1,6 @@
 import { createRef, createElement, type ComponentType } from "react";
-import { fireEvent, render } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   Ban,
   Bell,
@@ -42,6 +42,8 @@ const GLYPHS: Record<keyof typeof ANIMATED_ICONS, ComponentType> = {
   DeleteIcon: Trash,
   LayoutPanelTopIcon: LayoutPanelTop,
 };
+
+afterEach(cleanup);
 
 const GEOMETRY = ["d", "cx", "cy", "r", "x", "y", "width", "height", "rx"];
 

@@ -24,7 +24,9 @@ describe("style cards", () => {
     expect(card("Natal").getAttribute("aria-pressed")).toBe("true");
     expect(card("Aurora").getAttribute("aria-pressed")).toBe("false");
     expect(card("Natal").textContent).toContain("sobre o estilo Aurora");
-    expect(card("Natal").querySelector(".m2-mini")?.className).toBe("m2-mini m2-mini-xmas m2-mini-xmas-aurora");
+    expect(card("Natal").querySelector(".m2-mini")?.className).toBe(
+      "m2-mini m2-mini-xmas m2-mini-xmas-aurora",
+    );
 
     fireEvent.click(card("Névoa"));
     expect(localStorage.getItem("dravo.uiVersion")).toBe("nevoa");
@@ -40,7 +42,10 @@ describe("style cards", () => {
 
   it("shows only the two styles without the season card", () => {
     render(<StyleCards />);
-    expect(screen.getAllByRole("button").map((b) => b.getAttribute("aria-pressed"))).toEqual(["true", "false"]);
+    expect(screen.getAllByRole("button").map((b) => b.getAttribute("aria-pressed"))).toEqual([
+      "true",
+      "false",
+    ]);
     expect(screen.getAllByText("Ver este")).toHaveLength(1);
   });
 });
