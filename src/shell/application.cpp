@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -78,6 +79,8 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
         runtime_(std::max(2u, std::min(8u, std::thread::hardware_concurrency()))) {
     register_app_schemes();
     hand_browser_args_to_engine(context_.browser_args);
+    // The engine prints its whole start-up configuration at info level on every start.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     qt_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(context_.identity.product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context_.identity.version));

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -16,6 +17,7 @@
 
 #include "shell/app_scheme.h"
 #include "shell/page_relay.h"
+#include "shell/plugins/log.h"
 
 namespace murvela::shell {
 namespace {
@@ -119,6 +121,16 @@ ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfil
   fetch_shim.setWorldId(QWebEngineScript::MainWorld);
   fetch_shim.setRunsOnSubFrames(true);
   page_->scripts().insert(fetch_shim);
+
+  // A renderer that dies leaves an empty window; the page starts again in a new one.
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+            if (status == QWebEnginePage::NormalTerminationStatus) return;
+            log::error("murvela_lib::shell", "the page of window \"" + record_.label +
+                                                 "\" lost its renderer (exit code " + std::to_string(code) +
+                                                 "); loading it again");
+            QTimer::singleShot(500, this, [this] { load_page(); });
+          });
 
   channel_->registerObject(QStringLiteral("murvelaBridge"), bridge_);
   page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);

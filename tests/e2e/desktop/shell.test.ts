@@ -224,3 +224,33 @@ describe("the desktop shell", () => {
     expect(program.process.exitCode).toBeNull();
   });
 });
+
+describe("a page whose renderer dies", () => {
+  it("starts again in a new renderer", async () => {
+    const before = await page.evaluate<number>("performance.timeOrigin");
+    page.send("Page.crash").catch(() => undefined);
+    const again = await waitFor(
+      "the page to load again",
+      async () => {
+        const fresh = await program.page((url) => url.startsWith("murvela://app/"));
+        try {
+          const origin = await fresh.evaluate<number>(
+            "document.readyState === 'complete' && performance.timeOrigin",
+          );
+          if (origin && origin !== before) return fresh;
+        } catch {}
+        fresh.close();
+        return undefined;
+      },
+      20000,
+    );
+    expect(await invoke(again, "plugin:app|version")).toEqual({ ok: true, value: "0.1.172" });
+    expect(
+      await readFile(
+        join(display.home, ".local", "share", "com.dravo.desktop", "logs", "murvela.log"),
+        "utf8",
+      ),
+    ).toContain('the page of window "main" lost its renderer');
+    again.close();
+  });
+});
