@@ -1,14 +1,26 @@
-// The main window in the desktop program as a new user first sees it: the splash, then the sign-in screen, under
-// the program's own title bar.
+// The main window in the desktop program as a new user meets it, against the local service: the splash, the
+// sign-in screen under the program's own title bar, the style chooser once, the quick switcher, the unread count.
+import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
+import { LocalService } from "../../../web/core/testing/local-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
+import { repoRoot } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
 
+// The packed front end talks to the address it was built with: the local service's usual port.
+const kBuiltServicePort = 8787;
+const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
+
+let service: LocalService;
 let display: Display;
 let program: DesktopProgram;
 let page: CdpPage;
+let anaId: string;
+
+const ana = { email: "ana@exemplo.com.br", password: "senha-da-ana-1", username: "ana", name: "Ana" };
+const bia = { email: "bia@exemplo.com.br", password: "senha-da-bia-1", username: "bia", name: "Bia" };
 
 // Runs before the page's own scripts on every load: no season (so the splash has its plain text), and a note of
 // every text the splash showed.
@@ -22,29 +34,47 @@ const WATCH_SPLASH = `
 `;
 
 beforeAll(async () => {
+  service = await LocalService.start(kBuiltServicePort);
+  const seeded = await service.call("POST", "/test/seed", {
+    users: [ana, bia],
+    servers: [{ name: "Gatos", owner: "ana", members: ["bia"], textChannels: ["geral", "memes"] }],
+  });
+  expect(seeded.status).toBe(200);
+  anaId = (seeded.json as { users: { id: string; username: string }[] }).users.find((u) => u.username === "ana")!.id;
   display = await startDisplay();
-  program = await startDesktop(display);
+  program = await startDesktop(display, {}, [withKeyring]);
   page = await program.page((url) => url.startsWith("murvela://app/"));
   await page.send("Page.enable");
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: WATCH_SPLASH });
   await page.send("Page.reload");
-});
+}, 90_000);
 afterAll(async () => {
   page?.close();
   await program?.stop();
   await display?.stop();
+  await service?.stop();
 });
 
-const has = (selector: string) => page.evaluate<boolean>(`!!document.querySelector(${JSON.stringify(selector)})`);
+const js = (value: unknown) => JSON.stringify(value);
+const has = (selector: string) => page.evaluate<boolean>(`!!document.querySelector(${js(selector)})`);
+const until = (what: string, expression: string) =>
+  waitFor(what, async () => ((await page.evaluate<boolean>(expression)) ? true : undefined));
+const buttonNamed = (text: string) =>
+  `[...document.querySelectorAll("button")].find((b) => b.textContent === ${js(text)})`;
+
+async function typeInto(selector: string, text: string) {
+  await page.evaluate(`document.querySelector(${js(selector)}).focus()`);
+  await page.insertText(text);
+}
+
+async function press(key: string, code: string, keyCode: number, modifiers = 0) {
+  for (const type of ["keyDown", "keyUp"]) {
+    await page.send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode, modifiers });
+  }
+}
 
 it("shows the splash, then the sign-in screen under the title bar with its window buttons", async () => {
-  await waitFor("the sign-in screen", async () =>
-    (await page.evaluate<boolean>(
-      `[...document.querySelectorAll("button")].some((b) => b.textContent === "Entrar")`,
-    ))
-      ? true
-      : undefined,
-  );
+  await until("the sign-in screen", `!!${buttonNamed("Entrar")}`);
   const splash = await page.evaluate<string[]>("window.__splashTexts");
   expect(splash.some((text) => text.startsWith("Acordando a Murvela…"))).toBe(true);
   expect(await has(".m2-titlebar[data-drag-region]")).toBe(true);
@@ -52,4 +82,37 @@ it("shows the splash, then the sign-in screen under the title bar with its windo
     expect(await has(`.m2-titlebar button[aria-label="${label}"]`)).toBe(true);
   }
   expect(await page.evaluate("document.title")).toBe("Murvela");
+});
+
+it("signs in, offers the style chooser once, switches to a channel with Ctrl+K and counts unread messages", async () => {
+  await typeInto('input[placeholder="E-mail"]', ana.email);
+  await typeInto('input[placeholder="Senha"]', ana.password);
+  await page.evaluate(`${buttonNamed("Entrar")}.click()`);
+
+  await until("the style chooser", `!!${buttonNamed("Continuar com Aurora")}`);
+  await press("Escape", "Escape", 27);
+  await until("the chooser closed", `!${buttonNamed("Continuar com Aurora")}`);
+  expect(await page.evaluate("localStorage.getItem('dravo.uiVersionChosen')")).toBe("1");
+
+  await press("k", "KeyK", 75, 2);
+  await until("the quick switcher", `!!document.querySelector('input[placeholder="Pra onde vamos?"]')`);
+  await page.insertText("#mem");
+  await press("Enter", "Enter", 13);
+  await until("the channel's pane", `[...document.querySelectorAll("h1")].some((h) => h.textContent === "#memes")`);
+  expect(await page.evaluate(`document.querySelector(".m2-crumb").textContent`)).toBe("Gatos#memes");
+
+  // The service tells the client about a conversation with three unread messages.
+  const conversation = {
+    id: "dm-bia",
+    other: { id: "u-bia", name: "Bia" },
+    lastMessage: null,
+    unread: 3,
+    updatedAt: Date.now(),
+  };
+  const injected = await service.call("POST", "/test/inject", {
+    userId: anaId,
+    frame: { t: "dm:channel", d: { channel: conversation } },
+  });
+  expect(injected.status).toBe(200);
+  await until("the count in the title", `document.title === "(3) Murvela"`);
 });

@@ -27,9 +27,9 @@ export class LocalService {
     private readonly dataDir: string,
   ) {}
 
-  /** Starts the service in test mode on a free port with an empty data folder. */
-  static async start(): Promise<LocalService> {
-    const service = new LocalService(await freePort(), mkdtempSync(join(tmpdir(), "murvela-service-")));
+  /** Starts the service in test mode on a free port (or the given one) with an empty data folder. */
+  static async start(port?: number): Promise<LocalService> {
+    const service = new LocalService(port ?? (await freePort()), mkdtempSync(join(tmpdir(), "murvela-service-")));
     await service.run();
     return service;
   }
