@@ -1,4 +1,5 @@
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import type { User } from "../../core/records.ts";
 import { AuthScreen } from "../auth/AuthScreen.tsx";
 import { applyAutostartAtBoot } from "../autostart/autostart.ts";
 import { setUnreadBadge } from "../badge/unread-badge.ts";
@@ -31,11 +32,17 @@ function useInnerHeight(): number {
 /** The main window's content: splash, sign-in or the main layout, under the title bar and the page's overlays. */
 export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boolean }) {
   const { user, authRestoring, dmUnreadTotal, mentionTotal } = useSession();
-  const [switcherOpen, setSwitcherOpen] = useState(false);
+  // The switcher belongs to the signed-in user who opened it: a Ctrl+K on the sign-in screen, or before signing
+  // out and in again, opens nothing later.
+  const [switcherFor, setSwitcherFor] = useState<User | null>(null);
+  const userRef = useRef(user);
+  useLayoutEffect(() => {
+    userRef.current = user;
+  });
   const innerHeight = useInnerHeight();
 
   useEffect(() => {
-    const open = () => setSwitcherOpen(true);
+    const open = () => setSwitcherFor(userRef.current);
     const onKey = (event: KeyboardEvent) => {
       if (!isSwitcherKey(event)) return;
       event.preventDefault();
@@ -71,7 +78,7 @@ export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boole
       <SeasonDecor />
       <DialogHost />
       {!gameAtStart && <StyleChooserDialog />}
-      <QuickSwitcher open={switcherOpen && user !== null} onClose={() => setSwitcherOpen(false)} />
+      <QuickSwitcher open={user !== null && switcherFor === user} onClose={() => setSwitcherFor(null)} />
       {authRestoring ? <SplashScreen /> : user ? <MainLayout gameAtStart={gameAtStart} /> : <AuthScreen />}
     </div>
   );

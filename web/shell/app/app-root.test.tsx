@@ -77,11 +77,17 @@ describe("application root", () => {
     expect(screen.getByRole("navigation", { name: "Navegação" })).toBeTruthy();
   });
 
-  it("shows the sign-in screen without a stored token, and no switcher there", async () => {
-    start({ signedIn: false });
+  it("shows the sign-in screen without a stored token, and no switcher there, then or after signing in", async () => {
+    const { env, session } = start({ signedIn: false });
     await settle();
     expect(screen.getByRole("button", { name: "Entrar" })).toBeTruthy();
     key({ key: "k", ctrlKey: true });
+    expect(switcher()).toBeNull();
+    env.deps.api.signIn = async () => {
+      env.token.value = "tok-ana";
+    };
+    await act(() => session().login("eu@exemplo.com.br", "senha"));
+    expect(screen.getByRole("navigation", { name: "Navegação" })).toBeTruthy();
     expect(switcher()).toBeNull();
   });
 
