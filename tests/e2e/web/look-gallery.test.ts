@@ -117,8 +117,9 @@ describe("style gallery in chromium", () => {
   });
 
   it("gives the title bar 36 px on narrow screens and 44 px from 768 px", async () => {
-    const page = await openGallery({ width: 767 });
+    const page = await openGallery({ width: 767, prefs: { "dravo.seasonOverride": "off" } });
     expect(await page.evaluate(titleBarHeight)).toBe(36);
+    await page.screenshot({ path: join(artifactsDir, "look-chromium-narrow.png") });
     await page.setViewportSize({ width: 768, height: 860 });
     expect(await page.evaluate(titleBarHeight)).toBe(44);
     await page.context().close();
