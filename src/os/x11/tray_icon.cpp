@@ -68,19 +68,12 @@ class XEmbedReleaseWatcher final : public QObject {
       return false;
     }
     using Button = TrayIconEvent::Button;
-    switch (static_cast<QMouseEvent*>(event)->button()) {
-      case Qt::LeftButton:
-        on_icon_({TrayIconEvent::Kind::click, Button::left, TrayIconEvent::ButtonState::up});
-        break;
-      case Qt::RightButton:
-        on_icon_({TrayIconEvent::Kind::click, Button::right, TrayIconEvent::ButtonState::up});
-        break;
-      case Qt::MiddleButton:
-        on_icon_({TrayIconEvent::Kind::click, Button::middle, TrayIconEvent::ButtonState::up});
-        break;
-      default:
-        break;
-    }
+    const Qt::MouseButton released = static_cast<QMouseEvent*>(event)->button();
+    const std::optional<Button> button = released == Qt::LeftButton     ? std::optional(Button::left)
+                                         : released == Qt::RightButton  ? std::optional(Button::right)
+                                         : released == Qt::MiddleButton ? std::optional(Button::middle)
+                                                                        : std::nullopt;
+    if (button) on_icon_({TrayIconEvent::Kind::click, *button, TrayIconEvent::ButtonState::up});
     return false;
   }
 
