@@ -214,6 +214,11 @@ constexpr PluginPermissions kTables[] = {
 
 constexpr std::string_view kWindows[] = {"call-widget"sv, "main"sv, "overlay"sv, "party-widget"sv};
 
+// The program's own protected storage of the bearer tokens, which every window reads; not a shell plugin, so
+// it is granted beside the resolved table.
+constexpr std::string_view kSecretFunctions[] = {"plugin:secrets|get"sv, "plugin:secrets|set"sv,
+                                                 "plugin:secrets|delete"sv};
+
 constexpr std::string_view kPermissions[] = {
     "core:path:default"sv,
     "core:event:default"sv,
@@ -361,7 +366,10 @@ std::string check_capability(std::string_view window_label, bool local_page, std
   if (std::find(std::begin(kWindows), std::end(kWindows), window_label) == std::end(kWindows))
     return refused();
   const auto names = granted_functions();
-  if (!std::binary_search(names.begin(), names.end(), function)) return refused();
+  if (!std::binary_search(names.begin(), names.end(), function) &&
+      std::find(std::begin(kSecretFunctions), std::end(kSecretFunctions), function) ==
+          std::end(kSecretFunctions))
+    return refused();
   if (function == "plugin:opener|open_url") {
     const auto url = args.is_object() ? args.find("url") : args.end();
     if (url == args.end() || !url->is_string() || !opener_url_in_scope(url->get_ref<const std::string&>()))

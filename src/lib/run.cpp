@@ -13,8 +13,19 @@
 #include "lib/tray.h"
 #include "mouse_hook/set_mouse_hook.h"
 #include "shell/app_builder.h"
+#include "shell/plugins/autostart_plugin.h"
+#include "shell/plugins/global_shortcut_plugin.h"
+#include "shell/plugins/image.h"
 #include "shell/plugins/log.h"
+#include "shell/plugins/notification_plugin.h"
+#include "shell/plugins/opener_plugin.h"
+#include "shell/plugins/process_plugin.h"
+#include "shell/plugins/resources.h"
+#include "shell/plugins/secrets_plugin.h"
 #include "shell/plugins/single_instance.h"
+#include "shell/plugins/store_plugin.h"
+#include "shell/plugins/updater_plugin.h"
+#include "shell/plugins/window_plugin.h"
 
 namespace murvela::lib {
 namespace {
@@ -87,10 +98,21 @@ int run(int argc, char** argv) {
   shell::AppBuilder builder(argc, argv);
   builder.manage(std::make_shared<NativeShareState>());
 
+  auto resources = std::make_shared<plugins::ResourceTable>();
   builder.plugin(shell::single_instance_plugin(on_second_instance));
-  // Global shortcuts, updater, notifications, store, opener, process and start at login register here, in
-  // this order, between the single instance and the log.
+  builder.plugin(plugins::global_shortcut_plugin());
+  builder.plugin(plugins::updater_plugin(resources));
+  builder.plugin(plugins::notification_plugin());
+  builder.plugin(plugins::store_plugin(resources));
+  builder.plugin(plugins::opener_plugin());
+  builder.plugin(plugins::process_plugin());
+  builder.plugin(plugins::autostart_plugin());
   builder.plugin(log::log_plugin(log::Settings{}));
+  // The shell's window, image and resource functions, and the protected storage of the bearer tokens.
+  builder.plugin(plugins::window_plugin(resources));
+  builder.plugin(plugins::image_plugin(resources));
+  builder.plugin(plugins::resources_plugin(resources));
+  builder.plugin(plugins::secrets_plugin());
 
   auto bodies = std::make_shared<CommandBodies>(default_command_bodies());
   // Modules that own command bodies provide them here.

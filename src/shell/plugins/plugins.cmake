@@ -10,16 +10,28 @@ target_sources(murvela_core PRIVATE
   src/shell/plugins/accelerator.cpp
   src/shell/plugins/atomic_file.cpp
   src/shell/plugins/autostart_entry.cpp
+  src/shell/plugins/autostart_plugin.cpp
+  src/shell/plugins/global_shortcut_plugin.cpp
+  src/shell/plugins/image.cpp
   src/shell/plugins/minisign.cpp
   src/shell/plugins/notification_client.cpp
+  src/shell/plugins/notification_plugin.cpp
   src/shell/plugins/notification_text.cpp
+  src/shell/plugins/opener_plugin.cpp
+  src/shell/plugins/own_executable.cpp
+  src/shell/plugins/process_plugin.cpp
+  src/shell/plugins/resources.cpp
+  src/shell/plugins/secrets_plugin.cpp
   src/shell/plugins/shortcut_grabber.cpp
   src/shell/plugins/spawn.cpp
   src/shell/plugins/store_file.cpp
+  src/shell/plugins/store_plugin.cpp
   src/shell/plugins/update_client.cpp
   src/shell/plugins/update_installer.cpp
   src/shell/plugins/update_manifest.cpp
+  src/shell/plugins/updater_plugin.cpp
   src/shell/plugins/version.cpp
+  src/shell/plugins/window_plugin.cpp
 )
 target_link_libraries(murvela_core PUBLIC Qt6::DBus Qt6Keychain::Qt6Keychain PkgConfig::X11_DEPS)
 

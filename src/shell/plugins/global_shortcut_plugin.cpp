@@ -1,0 +1,63 @@
+#include "shell/plugins/global_shortcut_plugin.h"
+
+#include "shell/args.h"
+#include "shell/plugins/shortcut_grabber.h"
+
+namespace murvela::plugins {
+
+namespace {
+
+struct ShortcutState {
+  std::unique_ptr<global_shortcut::ShortcutGrabber> grabber;
+
+  // The X connection opens with the first registration, so a program that never grabs a key never holds one.
+  Result<global_shortcut::ShortcutGrabber*> get() {
+    if (!grabber) {
+      auto opened = global_shortcut::ShortcutGrabber::open();
+      if (!opened) return opened.take_error();
+      grabber = std::move(*opened);
+    }
+    return grabber.get();
+  }
+};
+
+Result<std::string> shortcut_of(std::string_view function, const Json& args) {
+  return shell::arg<std::string>(function, args, "shortcut");
+}
+
+}  // namespace
+
+shell::Plugin global_shortcut_plugin() {
+  shell::Plugin plugin{"global-shortcut"};
+  auto state = std::make_shared<ShortcutState>();
+  plugin.teardown = [state](shell::AppHandle&) { state->grabber.reset(); };
+
+  plugin.sync("is_registered", [state](const shell::CallContext&, const Json& args) -> Result<Json> {
+    auto shortcut = shortcut_of("is_registered", args);
+    if (!shortcut) return shortcut.take_error();
+    return Json(state->grabber && state->grabber->is_grabbed(*shortcut));
+  });
+  plugin.sync("register", [state](const shell::CallContext& call, const Json& args) -> Result<Json> {
+    auto shortcut = shortcut_of("register", args);
+    if (!shortcut) return shortcut.take_error();
+    auto grabber = state->get();
+    if (!grabber) return grabber.take_error();
+    shell::AppHandle& app = call.app;
+    auto grabbed =
+        (*grabber)->grab(*shortcut, [&app, owner = call.window_label, name = *shortcut](bool pressed) {
+          (void)app.emit_event_to(owner, kShortcutEvent,
+                                  Json{{"shortcut", name}, {"state", pressed ? "Pressed" : "Released"}});
+        });
+    if (!grabbed) return grabbed.take_error();
+    return Json(nullptr);
+  });
+  plugin.sync("unregister", [state](const shell::CallContext&, const Json& args) -> Result<Json> {
+    auto shortcut = shortcut_of("unregister", args);
+    if (!shortcut) return shortcut.take_error();
+    if (state->grabber) state->grabber->ungrab(*shortcut);
+    return Json(nullptr);
+  });
+  return plugin;
+}
+
+}  // namespace murvela::plugins

@@ -1,0 +1,241 @@
+import { execFile } from "node:child_process";
+import { readdir, readFile, stat } from "node:fs/promises";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { CdpPage, listPages } from "../lib/cdp.ts";
+import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDisplay, type Display } from "../lib/display.ts";
+import { waitFor } from "../lib/ports.ts";
+import { visibleWindows } from "../lib/x11.ts";
+import { Probe } from "./probe.ts";
+import { startDesktopSession, type DesktopSession } from "./session.ts";
+
+const run = promisify(execFile);
+
+let display: Display;
+let session: DesktopSession;
+let program: DesktopProgram;
+let main: Probe;
+
+const appPage = (url: string) => url.startsWith("murvela://app/");
+
+async function mainPage(): Promise<Probe> {
+  const page = await program.page(appPage);
+  return Probe.on(page);
+}
+
+// Every file under the folder, with its contents.
+async function filesUnder(folder: string): Promise<{ path: string; text: string }[]> {
+  const out: { path: string; text: string }[] = [];
+  const walk = async (dir: string) => {
+    for (const entry of await readdir(dir, { withFileTypes: true }).catch(() => [])) {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) await walk(path);
+      else if (entry.isFile()) out.push({ path, text: (await readFile(path)).toString("latin1") });
+    }
+  };
+  await walk(folder);
+  return out;
+}
+
+beforeAll(async () => {
+  display = await startDisplay();
+  session = await startDesktopSession(display);
+  program = await startDesktop({ ...display, env: session.env });
+  main = await mainPage();
+}, 60000);
+
+afterAll(async () => {
+  main?.page.close();
+  await program?.stop();
+  await session?.stop();
+  await display?.stop();
+});
+
+const dataDir = () => join(display.home, ".local", "share", "com.dravo.desktop");
+
+describe("the store", () => {
+  it("saves the file whole and reads back what it holds", async () => {
+    const rid = await main.value<number>("plugin:store|load", { path: "prefs.json" });
+    expect(await main.value("plugin:store|load", { path: "prefs.json" })).toBe(rid);
+    await main.value("plugin:store|set", { rid, key: "dravo.test.saved", value: "#112233" });
+    await main.value("plugin:store|save", { rid });
+    const saved = JSON.parse(await readFile(join(dataDir(), "prefs.json"), "utf8"));
+    expect(saved["dravo.test.saved"]).toBe("#112233");
+    await main.value("plugin:store|set", { rid, key: "dravo.test.saved", value: "unsaved" });
+    await main.value("plugin:store|reload", { rid });
+    expect(await main.value("plugin:store|get", { rid, key: "dravo.test.saved" })).toEqual({
+      exists: true,
+      value: "#112233",
+    });
+    expect((await readdir(dataDir())).filter((name) => name.startsWith("prefs.json."))).toEqual([]);
+  });
+
+  it("refuses every path that is not a bare file name of the data folder", async () => {
+    for (const path of ["../escape.json", "/tmp/prefs.json", "sub/prefs.json", ".."]) {
+      const answer = await main.invoke("plugin:store|load", { path });
+      expect(answer).toEqual({
+        ok: false,
+        value: `Arquivo de preferências recusado: "${path}" não é um nome de arquivo simples.`,
+      });
+    }
+    await expect(stat(join(display.home, ".local", "share", "escape.json"))).rejects.toThrow();
+  });
+});
+
+// The call widget's window comes with the companion windows; until the program has them this part cannot run.
+async function callWidgetPage(): Promise<Probe | undefined> {
+  const shown = await main.invoke("show_call_widget");
+  if (!shown.ok) return undefined;
+  return waitFor("the call widget's page", async () => {
+    for (const target of await listPages(program.debugPort)) {
+      const page = await CdpPage.connect(target);
+      const label = await page.evaluate<string | null>(`new Promise((resolve) => {
+        document.addEventListener("murvela:ready", (e) => resolve(JSON.parse(e.detail).windowLabel), { once: true });
+        document.dispatchEvent(new CustomEvent("murvela:hello"));
+        setTimeout(() => resolve(null), 500);
+      })`);
+      if (label === "call-widget") return Probe.on(page);
+      page.close();
+    }
+    return undefined;
+  });
+}
+
+describe("across windows", () => {
+  it("shares the store's values and carries events from the call widget to the main page", async (context) => {
+    const widget = await callWidgetPage();
+    if (!widget) return context.skip();
+    const rid = await main.value<number>("plugin:store|load", { path: "prefs.json" });
+    await main.value("plugin:store|set", { rid, key: "dravo.test.shared", value: "da janela principal" });
+    const widgetRid = await widget.value<number>("plugin:store|load", { path: "prefs.json" });
+    expect(await widget.value("plugin:store|get", { rid: widgetRid, key: "dravo.test.shared" })).toEqual({
+      exists: true,
+      value: "da janela principal",
+    });
+    await main.listen("call-widget:ready");
+    await widget.value("plugin:event|emit", { event: "call-widget:ready", payload: { from: "call-widget" } });
+    expect(await main.waitForEvents("call-widget:ready", 1)).toContainEqual({ from: "call-widget" });
+    widget.page.close();
+  });
+});
+
+describe("the opener", () => {
+  it("refuses a file address and hands a web address to the system opener", async () => {
+    const refused = await main.invoke("plugin:opener|open_url", { url: "file:///etc/passwd" });
+    expect(refused.ok).toBe(false);
+    expect((await main.invoke("plugin:opener|open_url", { url: "https://example.org/a b?c=$(id)" })).ok).toBe(
+      true,
+    );
+    await waitFor("the opener", async () => ((await session.openedUrls()).length ? true : undefined));
+    expect(await session.openedUrls()).toEqual(["https://example.org/a b?c=$(id)"]);
+  });
+});
+
+describe("global shortcuts", () => {
+  it("fire once per press while another window has the focus", async () => {
+    await main.listen("global-shortcut:event");
+    await main.value("plugin:global-shortcut|register", { shortcut: "CommandOrControl+Shift+KeyM" });
+    expect(
+      await main.value("plugin:global-shortcut|is_registered", { shortcut: "CommandOrControl+Shift+KeyM" }),
+    ).toBe(true);
+    const other = execFile("xmessage", ["-name", "other", "outro programa"], { env: display.env });
+    try {
+      const [id] = await waitFor("the other window", async () => {
+        const ids = await visibleWindows(display, "other");
+        return ids.length ? ids : undefined;
+      });
+      await run("xdotool", ["windowactivate", "--sync", id!], { env: display.env });
+      await run("xdotool", ["key", "ctrl+shift+m"], { env: display.env });
+      await run("xdotool", ["keydown", "ctrl+shift+m", "sleep", "0.8", "keyup", "ctrl+shift+m"], {
+        env: display.env,
+      });
+      const events = await main.waitForEvents("global-shortcut:event", 4);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      expect(await main.events("global-shortcut:event")).toEqual([
+        { shortcut: "CommandOrControl+Shift+KeyM", state: "Pressed" },
+        { shortcut: "CommandOrControl+Shift+KeyM", state: "Released" },
+        { shortcut: "CommandOrControl+Shift+KeyM", state: "Pressed" },
+        { shortcut: "CommandOrControl+Shift+KeyM", state: "Released" },
+      ]);
+      expect(events.length).toBe(4);
+    } finally {
+      other.kill();
+      await main.value("plugin:global-shortcut|unregister", { shortcut: "CommandOrControl+Shift+KeyM" });
+    }
+  });
+});
+
+describe("notifications", () => {
+  it("arrive as sent with their markup inert, and a click brings the extra data back", async () => {
+    await main.listen("notification:action");
+    expect(await main.value("plugin:notification|is_permission_granted")).toBe(true);
+    await main.value("plugin:notification|notify", {
+      options: {
+        title: "Ana <i>",
+        body: "<b>oi</b> & <a href='x'>link</a>",
+        extra: { channelId: "c1", kind: "dm" },
+      },
+    });
+    const [shown] = await waitFor("the notification", async () => {
+      const list = await session.notifications();
+      return list.length ? list : undefined;
+    });
+    expect(shown).toMatchObject({
+      app: "Murvela",
+      summary: "Ana <i>",
+      body: "&lt;b&gt;oi&lt;/b&gt; &amp; &lt;a href='x'&gt;link&lt;/a&gt;",
+    });
+    await session.clickNotification(shown!.id);
+    const [action] = await main.waitForEvents("notification:action", 1);
+    expect(action).toMatchObject({ id: shown!.id, title: "Ana <i>", extra: { channelId: "c1", kind: "dm" } });
+  });
+});
+
+describe("start at login", () => {
+  it("writes and removes the desktop's autostart entry", async () => {
+    const entry = join(display.home, ".config", "autostart", "Murvela.desktop");
+    await main.value("plugin:autostart|enable");
+    expect(await main.value("plugin:autostart|is_enabled")).toBe(true);
+    expect(await readFile(entry, "utf8")).toMatch(/^Exec="\/.*murvela"$/m);
+    await main.value("plugin:autostart|disable");
+    expect(await main.value("plugin:autostart|is_enabled")).toBe(false);
+    await expect(stat(entry)).rejects.toThrow();
+  });
+});
+
+describe("secrets and restart", () => {
+  it("keep a token in the keyring across a restart and nowhere on disk", async () => {
+    const token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ0ZXN0In0.dG9rZW4tZGUtdGVzdGUtOTk4Nw";
+    await main.value("plugin:secrets|set", { key: "dravo.token", value: token });
+    const pid = program.process.pid;
+
+    // The page goes away with the old program, often before its answer arrives.
+    await main.invoke("plugin:process|restart").catch(() => undefined);
+    main.page.close();
+    // The same process runs the program again, with a new page.
+    main = await waitFor(
+      "the program to come back",
+      async () => {
+        const probe = await mainPage().catch(() => undefined);
+        if (!probe) return undefined;
+        return (await probe.value("plugin:app|version")) === "0.1.172" ? probe : undefined;
+      },
+      30000,
+    );
+    expect(program.process.pid).toBe(pid);
+    expect(program.process.exitCode).toBeNull();
+    expect(await main.value("plugin:secrets|get", { key: "dravo.token" })).toBe(token);
+
+    for (const file of await filesUnder(display.home)) {
+      if (file.path.includes("/keyrings/")) continue; // the keyring's own encrypted file
+      expect(file.text.includes(token), file.path).toBe(false);
+    }
+    const bad = await main.invoke("plugin:secrets|set", { key: "", value: token });
+    expect(bad.ok).toBe(false);
+    expect(String(bad.value)).not.toContain(token);
+    await main.value("plugin:secrets|delete", { key: "dravo.token" });
+    expect(await main.value("plugin:secrets|get", { key: "dravo.token" })).toBeNull();
+  });
+});

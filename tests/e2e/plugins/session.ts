@@ -1,0 +1,101 @@
+// Test-only: the desktop services the plugins talk to, private to one test file: a D-Bus session bus with an
+// unlocked gnome-keyring and a fake notification server, and a fake system opener that records its arguments.
+
+import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { chmod, mkdir, readFile, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { stopProcess, type Display } from "../lib/display.ts";
+import { buildDir } from "../lib/paths.ts";
+
+const run = promisify(execFile);
+
+export interface DesktopSession {
+  /** The display's environment plus the bus address and the fake opener first in PATH. */
+  env: NodeJS.ProcessEnv;
+  /** Arguments xdg-open was started with, one call per line. */
+  openedUrls(): Promise<string[]>;
+  /** Notifications the server received. */
+  notifications(): Promise<{ id: number; app: string; summary: string; body: string }[]>;
+  /** The user clicks a notification. */
+  clickNotification(id: number): Promise<void>;
+  stop(): Promise<void>;
+}
+
+export async function startDesktopSession(display: Display): Promise<DesktopSession> {
+  const folder = join(display.home, "session");
+  const bin = join(folder, "bin");
+  await mkdir(bin, { recursive: true });
+  const openerLog = join(folder, "opened.txt");
+  const notificationLog = join(folder, "notifications.jsonl");
+  await writeFile(openerLog, "");
+  await writeFile(notificationLog, "");
+  await writeFile(join(bin, "xdg-open"), `#!/bin/sh\nprintf '%s\\n' "$*" >> '${openerLog}'\n`);
+  await chmod(join(bin, "xdg-open"), 0o755);
+
+  const { stdout } = await run("dbus-daemon", ["--session", "--fork", "--print-address=1", "--print-pid=1"], {
+    env: display.env,
+  });
+  const [address, pid] = stdout.trim().split("\n");
+  const env: NodeJS.ProcessEnv = {
+    ...display.env,
+    DBUS_SESSION_BUS_ADDRESS: address,
+    PATH: `${bin}:${display.env.PATH ?? ""}`,
+  };
+  const helpers: ChildProcess[] = [];
+  const keyring = spawn("gnome-keyring-daemon", ["--unlock", "--components=secrets"], {
+    env,
+    stdio: ["pipe", "ignore", "ignore"],
+  });
+  keyring.stdin?.end("test");
+  await new Promise((resolve) => keyring.once("exit", resolve)); // it forks into the background
+  const server = spawn(join(buildDir, "murvela_fake_notification_server"), [notificationLog], {
+    env,
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  helpers.push(server);
+  await new Promise<void>((resolve, reject) => {
+    server.stdout?.once("data", () => resolve());
+    server.once("exit", (code) => reject(new Error(`the notification server exited with ${code}`)));
+  });
+
+  return {
+    env,
+    async openedUrls() {
+      return (await readFile(openerLog, "utf8")).split("\n").filter(Boolean);
+    },
+    async notifications() {
+      const text = await readFile(notificationLog, "utf8");
+      return text
+        .split("\n")
+        .filter(Boolean)
+        .map((line) => JSON.parse(line) as { id: number; app: string; summary: string; body: string });
+    },
+    async clickNotification(id) {
+      await run(
+        "gdbus",
+        [
+          "call",
+          "--session",
+          "--dest",
+          "org.freedesktop.Notifications",
+          "--object-path",
+          "/test",
+          "--method",
+          "org.murvela.FakeNotifications.Click",
+          String(id),
+        ],
+        { env },
+      );
+    },
+    async stop() {
+      for (const helper of helpers) await stopProcess(helper);
+      // The keyring daemon leaves with the bus.
+      try {
+        process.kill(Number(pid), "SIGTERM");
+      } catch {
+        // already gone
+      }
+    },
+  };
+}
