@@ -7,6 +7,7 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir } from "../lib/paths.ts";
+import { waitFor } from "../lib/ports.ts";
 import { serveGallery, type GalleryServer } from "../lib/gallery-build.ts";
 import {
   backdropFilters,
@@ -200,9 +201,34 @@ async function showGallery(prefs: Record<string, string>, query = ""): Promise<v
 const evaluate = <T>(expression: string) => desktop.evaluate<T>(expression);
 
 describe("style sheet in the desktop engine", () => {
-  it("is the program's own page in Chromium 102, painted with the base tokens before any style is set", async () => {
+  it("is the program's own page in Chromium 102, styled by the boot before the gallery is shown", async () => {
     expect(await evaluate<string>("navigator.userAgent")).toMatch(/Chrome\/102\./);
+    await waitFor("the main window's title bar", async () =>
+      (await evaluate<boolean>(`!!document.querySelector(".m2-titlebar")`)) ? true : undefined,
+    );
     expect(await evaluate<string>("getComputedStyle(document.body).fontFamily")).toMatch(/^"?Inter Variable"?/);
+    expect(await evaluate<string>("document.documentElement.dataset.version")).toBe("aurora");
+    expect(await evaluate(tokenColour("--color-bg"))).toBe("rgb(7, 8, 13)");
+    expect(await evaluate(titleBarHeight)).toBe(44);
+    await writeFile(join(artifactsDir, "look-desktop-main-window.png"), await desktop.screenshot());
+  });
+
+  it("steps the UI scale of the program's page with Ctrl+= / Ctrl+- / Ctrl+0, and keeps it over a reload", async () => {
+    const press = async (key: string, code: string, keyCode: number) => {
+      for (const type of ["keyDown", "keyUp"]) {
+        await desktop.send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode, modifiers: 2 });
+      }
+    };
+    const zoom = () => evaluate<string>("document.documentElement.style.zoom");
+    await press("=", "Equal", 187);
+    await press("=", "Equal", 187);
+    expect(await zoom()).toBe("1.25");
+    await press("-", "Minus", 189);
+    expect(await zoom()).toBe("1.1");
+    await desktop.send("Page.reload");
+    await waitFor("the reloaded page's scale", async () => ((await zoom().catch(() => "")) === "1.1" ? true : undefined));
+    await press("0", "Digit0", 48);
+    expect(await zoom()).toBe("1");
   });
 
   it.each([
