@@ -227,8 +227,11 @@ describe("style sheet in the desktop engine", () => {
     expect(await zoom()).toBe("1.1");
     await desktop.send("Page.reload");
     await waitFor("the reloaded page's scale", async () => ((await zoom().catch(() => "")) === "1.1" ? true : undefined));
-    await press("0", "Digit0", 48);
-    expect(await zoom()).toBe("1");
+    // the keys work once the reloaded view has mounted; Ctrl+0 may be pressed again until then
+    await waitFor("Ctrl+0 after the reload", async () => {
+      await press("0", "Digit0", 48);
+      return (await zoom()) === "1" ? true : undefined;
+    });
   });
 
   it.each([
