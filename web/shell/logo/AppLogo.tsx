@@ -2,6 +2,8 @@ import { useId } from "react";
 import { useSeason } from "../styles/seasons.ts";
 import { CatHead, ChristmasHat } from "./cat-shapes.tsx";
 
+export { ChristmasHat };
+
 /** The program's logo: the cat on a disc in the accent colour; decorative only. */
 export function AppLogo({ size = 40, className }: { size?: number; className?: string }) {
   const clipId = useId();

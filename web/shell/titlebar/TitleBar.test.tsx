@@ -59,6 +59,7 @@ describe("title bar in the desktop program", () => {
       fireEvent.click(screen.getByRole("button", { name: label }));
     }
     fireEvent.mouseDown(screen.getByText("Murvela"));
+    fireEvent.mouseDown(document.querySelector(".m2-titlebar svg path")!);
     // A press on a button is a press, not a drag.
     fireEvent.mouseDown(screen.getByRole("button", { name: "Fechar" }));
     await act(() => vi.advanceTimersByTimeAsync(0));
@@ -66,6 +67,7 @@ describe("title bar in the desktop program", () => {
       "plugin:window|minimize",
       "plugin:window|toggle_maximize",
       "plugin:window|close",
+      "plugin:window|start_dragging",
       "plugin:window|start_dragging",
     ]);
   });

@@ -23,10 +23,10 @@ function isWindowsBrowser(bridge: Pick<PlatformBridge, "isDesktop">): boolean {
   }
 }
 
-/** A press on the bar itself, or on a passive element marked like it, moves the window. */
+/** A press on the bar or on any passive element in it (not a button or a link) moves the window. */
 function startDrag(event: MouseEvent): void {
   if (!platform.isDesktop || event.button !== 0) return;
-  if (!(event.target as Element).hasAttribute?.("data-drag-region")) return;
+  if ((event.target as Element).closest?.("button, a, input")) return;
   event.preventDefault();
   void getCurrentWindow()
     .startDragging()
