@@ -1,6 +1,7 @@
 import { ChevronLeft } from "lucide-react";
 import { OpenNavButton } from "./LayoutButtons.tsx";
 import { useLayout } from "./layout-context.tsx";
+import { RoundButton } from "./RoundButton.tsx";
 
 /** The 56 px header of narrow screens: a way back (or to the navigation) and the view's title. */
 export function MobileHeader({ title, onBack }: { title: string; onBack?: () => void }) {
@@ -9,15 +10,9 @@ export function MobileHeader({ title, onBack }: { title: string; onBack?: () => 
   return (
     <header className="flex h-14 shrink-0 items-center gap-2 border-b border-line px-2">
       {onBack ? (
-        <button
-          type="button"
-          aria-label="Voltar"
-          title="Voltar"
-          className="m2-press flex size-10 shrink-0 items-center justify-center rounded-full text-text-2 hover:bg-surface-2"
-          onClick={onBack}
-        >
+        <RoundButton label="Voltar" size={10} onClick={onBack}>
           <ChevronLeft size={22} aria-hidden />
-        </button>
+        </RoundButton>
       ) : (
         <OpenNavButton />
       )}
