@@ -33,8 +33,21 @@ const WATCH_SPLASH = `
   }).observe(document, { subtree: true, childList: true, characterData: true });
 `;
 
+/** Another run on this machine may hold the port for a moment: wait for it rather than fail. */
+async function startOnBuiltPort(): Promise<LocalService> {
+  const deadline = Date.now() + 60_000;
+  for (;;) {
+    try {
+      return await LocalService.start(kBuiltServicePort);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+    }
+  }
+}
+
 beforeAll(async () => {
-  service = await LocalService.start(kBuiltServicePort);
+  service = await startOnBuiltPort();
   const seeded = await service.call("POST", "/test/seed", {
     users: [ana, bia],
     servers: [{ name: "Gatos", owner: "ana", members: ["bia"], textChannels: ["geral", "memes"] }],
@@ -47,7 +60,7 @@ beforeAll(async () => {
   await page.send("Page.enable");
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: WATCH_SPLASH });
   await page.send("Page.reload");
-}, 90_000);
+}, 150_000);
 afterAll(async () => {
   page?.close();
   await program?.stop();

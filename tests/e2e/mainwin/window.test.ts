@@ -1,0 +1,102 @@
+// The main window's own title bar moves, minimises, maximises and hides the real window, and the first start turns
+// start at login on.
+import { readdir } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import type { CdpPage } from "../lib/cdp.ts";
+import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDisplay, type Display } from "../lib/display.ts";
+import { waitFor } from "../lib/ports.ts";
+import { netWmState, visibleWindows, windowGeometry, xdotool } from "../lib/x11.ts";
+
+let display: Display;
+let program: DesktopProgram;
+let page: CdpPage;
+let windowId: string;
+
+beforeAll(async () => {
+  display = await startDisplay();
+  program = await startDesktop(display);
+  page = await program.page((url) => url.startsWith("murvela://app/"));
+  await waitFor("the title bar", async () =>
+    (await page.evaluate<boolean>(`!!document.querySelector(".m2-titlebar button[aria-label='Fechar']")`))
+      ? true
+      : undefined,
+  );
+  windowId = await waitFor("the main window", async () => (await visibleWindows(display, "Murvela"))[0]);
+});
+afterAll(async () => {
+  page?.close();
+  await program?.stop();
+  await display?.stop();
+});
+
+/** The centre of an element of the page, in the page's pixels. */
+async function centreOf(selector: string): Promise<{ x: number; y: number }> {
+  return page.evaluate(`(() => {
+    const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
+  })()`);
+}
+
+const clickButton = async (label: string) => {
+  const { x, y } = await centreOf(`.m2-titlebar button[aria-label="${label}"]`);
+  await page.click(x, y);
+};
+const stateHas = (atom: string) => async () => ((await netWmState(display, windowId)).includes(atom) ? true : undefined);
+const stateLacks = (atom: string) => async () =>
+  (await netWmState(display, windowId)).includes(atom) ? undefined : true;
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+it("turns start at login on at the first start", async () => {
+  const folder = join(display.env.XDG_CONFIG_HOME!, "autostart");
+  const entries = await waitFor("the autostart entry", async () => {
+    const names = await readdir(folder).catch(() => [] as string[]);
+    return names.some((n) => n.endsWith(".desktop")) ? names : undefined;
+  });
+  expect(entries.length).toBe(1);
+  expect(await page.evaluate("localStorage.getItem('dravo.autostart')")).toBe("true");
+});
+
+it("moves the window when its title bar is dragged", async () => {
+  const before = await windowGeometry(display, windowId);
+  const brand = await centreOf(".m2-brand");
+  const x = before.x + brand.x;
+  const y = before.y + brand.y;
+  await xdotool(display, "mousemove", "--sync", String(x), String(y));
+  await xdotool(display, "mousedown", "1");
+  await pause(300);
+  for (let step = 1; step <= 6; step++) {
+    await xdotool(display, "mousemove", "--sync", String(x + step * 25), String(y + step * 15));
+    await pause(50);
+  }
+  await xdotool(display, "mouseup", "1");
+  const after = await waitFor("the window moved", async () => {
+    const now = await windowGeometry(display, windowId);
+    return now.x !== before.x || now.y !== before.y ? now : undefined;
+  });
+  expect(Math.abs(after.x - before.x - 150)).toBeLessThanOrEqual(20);
+  expect(Math.abs(after.y - before.y - 90)).toBeLessThanOrEqual(20);
+});
+
+it("maximises, minimises and hides the window with its buttons", async () => {
+  await clickButton("Maximizar");
+  await waitFor("maximised", stateHas("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  await clickButton("Maximizar");
+  await waitFor("restored", stateLacks("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  // The page lays itself out anew for the smaller window before its buttons can be found again.
+  await waitFor("the page at the window's width", async () => {
+    const { width } = await windowGeometry(display, windowId);
+    return (await page.evaluate<number>("window.innerWidth")) === width ? true : undefined;
+  });
+
+  await clickButton("Minimizar");
+  await waitFor("minimised", stateHas("_NET_WM_STATE_HIDDEN"));
+  await xdotool(display, "windowactivate", "--sync", windowId);
+  await waitFor("shown again", stateLacks("_NET_WM_STATE_HIDDEN"));
+
+  await clickButton("Fechar");
+  await waitFor("hidden", async () => ((await visibleWindows(display, "Murvela")).length === 0 ? true : undefined));
+  // Closing the main window only hides it: the program keeps running for the tray.
+  expect(program.process.exitCode).toBeNull();
+});
