@@ -4,12 +4,22 @@ import { Sessions } from "./auth/sessions.ts";
 import { Hub } from "./gateway/hub.ts";
 import { Presence } from "./gateway/presence.ts";
 import { Outbox } from "./outbox.ts";
+import { Bans } from "./store/bans.ts";
+import { Blocks } from "./store/blocks.ts";
 import { Dms } from "./store/dms.ts";
+import { Friends } from "./store/friends.ts";
 import { GlobalChat } from "./store/global-chat.ts";
+import { Layout } from "./store/layout.ts";
 import { Messages } from "./store/messages.ts";
+import { Profiles } from "./store/profiles.ts";
+import { Quests } from "./store/quests.ts";
 import { ReadStates } from "./store/read-states.ts";
+import { Roles } from "./store/roles.ts";
 import { Servers } from "./store/servers.ts";
+import { Uploads } from "./store/uploads.ts";
 import { Users } from "./store/users.ts";
+import type { RoomTokenSettings } from "./voice/room-tokens.ts";
+import { VoiceStates } from "./voice/voice-states.ts";
 
 /** Everything a route or a gateway handler reaches, built once per running service. */
 export interface Context {
@@ -19,6 +29,16 @@ export interface Context {
   links: EmailLinks;
   outbox: Outbox;
   servers: Servers;
+  layout: Layout;
+  roles: Roles;
+  bans: Bans;
+  friends: Friends;
+  blocks: Blocks;
+  quests: Quests;
+  profiles: Profiles;
+  uploads: Uploads;
+  voice: VoiceStates;
+  roomTokens: RoomTokenSettings;
   messages: Messages;
   reads: ReadStates;
   dms: Dms;
@@ -34,6 +54,8 @@ export interface Context {
 export function createContext(options: {
   db: Database.Database;
   outboxFolder: string | undefined;
+  uploadsFolder: string;
+  roomTokens: RoomTokenSettings;
   publicUrl: () => string;
   heartbeatIntervalMs: number;
   log: (line: string) => void;
@@ -52,6 +74,16 @@ export function createContext(options: {
     links: new EmailLinks(db),
     outbox: new Outbox(db, options.outboxFolder, options.log),
     servers,
+    layout: new Layout(db),
+    roles: new Roles(db),
+    bans: new Bans(db),
+    friends: new Friends(db),
+    blocks: new Blocks(db),
+    quests: new Quests(db),
+    profiles: new Profiles(db),
+    uploads: new Uploads(db, options.uploadsFolder),
+    voice: new VoiceStates(),
+    roomTokens: options.roomTokens,
     messages,
     reads,
     dms,

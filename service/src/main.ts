@@ -1,6 +1,7 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { startService } from "./server.ts";
+import { roomTokenSettings } from "./voice/room-tokens.ts";
 
 const dataDir = process.env.MURVELA_SERVICE_DATA ?? join(process.cwd(), ".data");
 mkdirSync(dataDir, { recursive: true });
@@ -25,6 +26,8 @@ const service = await startService({
   testMode: process.argv.includes("--test-mode"),
   allowedOrigins: extraOrigins,
   outboxFolder: join(dataDir, "outbox"),
+  uploadsFolder: join(dataDir, "uploads"),
+  roomTokens: roomTokenSettings(dataDir),
 }).catch((error: unknown) => {
   console.error(`murvela service: cannot start: ${error instanceof Error ? error.message : String(error)}`);
   process.exit(1);

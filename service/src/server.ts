@@ -1,4 +1,7 @@
+import { mkdtempSync, rmSync } from "node:fs";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import type { AddressInfo } from "node:net";
 import type Database from "better-sqlite3";
 import { addAuthRoutes } from "./auth/routes.ts";
@@ -11,7 +14,17 @@ import { ApiRequest, Router, type Answer } from "./http/router.ts";
 import { addAccountRoutes } from "./routes/account.ts";
 import { addDmRoutes } from "./routes/dms.ts";
 import { addMessageRoutes } from "./routes/messages.ts";
+import { addFriendRoutes } from "./routes/friends.ts";
+import { addLayoutRoutes } from "./routes/layout.ts";
+import { addMediaRoutes } from "./routes/media.ts";
+import { addModerationRoutes } from "./routes/moderation.ts";
+import { addProfileRoutes } from "./routes/profiles.ts";
+import { addQuestRoutes } from "./routes/quests.ts";
+import { addRoleRoutes } from "./routes/roles.ts";
+import { addRoomRoutes } from "./routes/rooms.ts";
+import { addServerRoutes } from "./routes/servers.ts";
 import { addTestRoutes, Faults } from "./test-control.ts";
+import { ephemeralRoomTokenSettings, type RoomTokenSettings } from "./voice/room-tokens.ts";
 
 export interface ServiceOptions {
   /** Where the SQLite file lives; ":memory:" keeps everything in this process. */
@@ -22,6 +35,10 @@ export interface ServiceOptions {
   allowedOrigins?: readonly string[];
   /** A folder where each outgoing mail is also written as a text file. */
   outboxFolder?: string;
+  /** Where uploaded files are kept; without one, a temporary folder that goes when the service closes. */
+  uploadsFolder?: string;
+  /** The media server and the key its room tokens are signed with; without them, a key for this process only. */
+  roomTokens?: RoomTokenSettings;
   heartbeatIntervalMs?: number;
   log?: (line: string) => void;
 }
@@ -40,6 +57,10 @@ function writeAnswer(res: ServerResponse, answer: Answer): void {
   if (answer.html !== undefined) {
     headers["content-type"] = "text/html; charset=utf-8";
     body = answer.html;
+  } else if (answer.bytes !== undefined) {
+    res.writeHead(answer.status ?? 200, headers);
+    res.end(answer.bytes);
+    return;
   } else if (answer.json !== undefined) {
     headers["content-type"] = "application/json; charset=utf-8";
     body = JSON.stringify(answer.json);
@@ -58,10 +79,15 @@ function errorAnswer(error: HttpError): Answer {
 export async function startService(options: ServiceOptions): Promise<RunningService> {
   const log = options.log ?? ((line: string) => console.log(line));
   const db = openDatabase(options.databasePath);
+  const scratch =
+    options.uploadsFolder === undefined ? mkdtempSync(join(tmpdir(), "murvela-uploads-")) : undefined;
+  const removeScratch = () => scratch && rmSync(scratch, { recursive: true, force: true });
   let port = 0;
   const ctx = createContext({
     db,
     outboxFolder: options.outboxFolder,
+    uploadsFolder: options.uploadsFolder ?? scratch!,
+    roomTokens: options.roomTokens ?? ephemeralRoomTokenSettings(),
     publicUrl: () => `http://127.0.0.1:${port}`,
     heartbeatIntervalMs: options.heartbeatIntervalMs ?? 30_000,
     log,
@@ -78,6 +104,15 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   addAccountRoutes(router, ctx);
   addMessageRoutes(router, ctx);
   addDmRoutes(router, ctx);
+  addServerRoutes(router, ctx);
+  addLayoutRoutes(router, ctx);
+  addRoleRoutes(router, ctx);
+  addModerationRoutes(router, ctx);
+  addFriendRoutes(router, ctx);
+  addQuestRoutes(router, ctx);
+  addProfileRoutes(router, ctx);
+  addMediaRoutes(router, ctx);
+  addRoomRoutes(router, ctx);
   if (options.testMode) addTestRoutes(router, ctx, faults);
 
   const handle = async (req: IncomingMessage, res: ServerResponse): Promise<void> => {
@@ -117,6 +152,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   } catch (error) {
     gateway.close();
     db.close();
+    removeScratch();
     throw error;
   }
   port = (server.address() as AddressInfo).port;
@@ -131,6 +167,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
         server.closeAllConnections();
         server.close(() => {
           db.close();
+          removeScratch();
           resolve();
         });
       }),

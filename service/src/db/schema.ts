@@ -118,6 +118,58 @@ const migrations: string[] = [
     joined_at INTEGER NOT NULL
   );
   `,
+  `
+  ALTER TABLE members ADD COLUMN sort_index INTEGER;
+  CREATE TABLE bans (
+    server_id TEXT NOT NULL REFERENCES servers(id) ON DELETE CASCADE,
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (server_id, user_id)
+  );
+  CREATE TABLE friend_links (
+    id TEXT PRIMARY KEY,
+    requester_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    addressee_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    user_low TEXT NOT NULL,
+    user_high TEXT NOT NULL,
+    accepted INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    UNIQUE (user_low, user_high)
+  );
+  CREATE TABLE blocks (
+    user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    blocked_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (user_id, blocked_id)
+  );
+  CREATE TABLE quests (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    id TEXT NOT NULL UNIQUE,
+    server_id TEXT NOT NULL REFERENCES servers(id) ON DELETE CASCADE,
+    title TEXT NOT NULL,
+    done INTEGER NOT NULL DEFAULT 0,
+    done_by TEXT,
+    created_by TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+  );
+  CREATE INDEX quests_by_server ON quests(server_id, seq);
+  CREATE TABLE profiles (
+    user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    banner TEXT,
+    bio TEXT,
+    decoration TEXT,
+    card_frame TEXT
+  );
+  CREATE TABLE uploads (
+    id TEXT PRIMARY KEY,
+    owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    kind TEXT NOT NULL CHECK (kind IN ('image', 'attachment')),
+    content_type TEXT NOT NULL,
+    file_name TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    created_at INTEGER NOT NULL
+  );
+  `,
 ];
 
 export function openDatabase(path: string): Database.Database {
@@ -141,6 +193,12 @@ function migrate(db: Database.Database): void {
 /** Every table, children first, so a reset can empty them without tripping foreign keys. */
 export function clearAll(db: Database.Database): void {
   const tables = [
+    "uploads",
+    "profiles",
+    "quests",
+    "blocks",
+    "friend_links",
+    "bans",
     "global_chat_members",
     "read_states",
     "messages",

@@ -7,6 +7,15 @@ import { conversationFor } from "../conversations.ts";
 import { isAllowedOrigin, type CorsPolicy } from "../http/cors.ts";
 import { clientMessages, MESSAGE_MAX, type ClientMessage, type ReadyPayload } from "../schemas.ts";
 import { userRecord } from "../store/users.ts";
+import {
+  connectionClosed,
+  joinRoom,
+  leaveRoom,
+  setVoiceState,
+  visibleStates,
+  VoiceRefused,
+  watchStream,
+} from "../voice/voice.ts";
 import { kCloseUnauthorized, type Connection } from "./hub.ts";
 
 const kHelloTimeoutMs = 10_000;
@@ -99,7 +108,10 @@ function accept(ctx: Context, ws: WebSocket, stopping: () => boolean): void {
     clearTimeout(helloTimer);
     const gone = connection;
     // While the service shuts down nobody is left to tell, and the database may already be closed.
-    if (gone && !stopping()) ctx.presence.change(gone.userId, () => ctx.hub.remove(gone));
+    if (gone && !stopping()) {
+      connectionClosed(ctx, gone);
+      ctx.presence.change(gone.userId, () => ctx.hub.remove(gone));
+    }
   });
   ws.on("error", () => ws.terminate());
 }
@@ -130,11 +142,11 @@ function hello(
     servers: ctx.servers.recordsOf(account.id),
     presence,
     games,
-    blocks: [],
+    blocks: ctx.blocks.blockedBy(account.id),
     globalChat: ctx.globalChat.hasJoined(account.id),
-    voiceStates: [],
+    voiceStates: visibleStates(ctx, account.id),
     dms: ctx.dms.recordsOf(account.id),
-    friends: { friends: [], incoming: [], outgoing: [] },
+    friends: ctx.friends.listsOf(account.id),
     unread: counts.unread,
     mentions: counts.mentions,
     musicAccess: false,
@@ -175,8 +187,25 @@ function handle(
     case "game:set":
       ctx.presence.setGame(connection, frame.d.name);
       return;
+    case "voice:join":
+      try {
+        joinRoom(ctx, connection, frame.d.roomId);
+      } catch (error) {
+        if (!(error instanceof VoiceRefused)) throw error;
+        refuse(error.code, error.message);
+      }
+      return;
+    case "voice:leave":
+      leaveRoom(ctx, connection);
+      return;
+    case "voice:state":
+      setVoiceState(ctx, connection, frame.d);
+      return;
+    case "stream:watch":
+      watchStream(ctx, connection, frame.d.sharerId, frame.d.watching);
+      return;
     default:
-      // Voice, streams and the game are served elsewhere; a valid frame of theirs is not an error here.
+      // The game is served elsewhere; a valid frame of its own is not an error here.
       return;
   }
 }

@@ -11,11 +11,14 @@ export interface Answer {
   json?: unknown;
   /** A whole HTML page, for the links opened from e-mails. */
   html?: string;
+  /** Raw bytes, such as a stored file; `headers` says what they are. */
+  bytes?: Buffer;
 }
 
 export class ApiRequest {
   readonly url: URL;
   private bodyText: Promise<string> | undefined;
+  private bodyBytes: Promise<Buffer> | undefined;
 
   constructor(
     readonly raw: IncomingMessage,
@@ -34,8 +37,14 @@ export class ApiRequest {
   }
 
   text(): Promise<string> {
-    this.bodyText ??= readBody(this.raw);
+    this.bodyText ??= readBody(this.raw, kMaxBodyBytes).then((bytes) => bytes.toString("utf8"));
     return this.bodyText;
+  }
+
+  /** The raw body of an upload, refused with a 413 past `limit` bytes. */
+  bytes(limit: number): Promise<Buffer> {
+    this.bodyBytes ??= readBody(this.raw, limit);
+    return this.bodyBytes;
   }
 
   async json(): Promise<unknown> {
@@ -66,20 +75,20 @@ function describeIssue(issue: { path: PropertyKey[]; message: string } | undefin
   return where ? `Dados inválidos em "${where}".` : "Dados inválidos.";
 }
 
-function readBody(req: IncomingMessage): Promise<string> {
+function readBody(req: IncomingMessage, limit: number): Promise<Buffer> {
   return new Promise((resolve, reject) => {
     const chunks: Buffer[] = [];
     let size = 0;
     req.on("data", (chunk: Buffer) => {
       size += chunk.length;
-      if (size > kMaxBodyBytes) {
+      if (size > limit) {
         reject(new HttpError(413, "too_large", "O corpo da requisição é grande demais."));
         req.resume();
         return;
       }
       chunks.push(chunk);
     });
-    req.on("end", () => resolve(Buffer.concat(chunks).toString("utf8")));
+    req.on("end", () => resolve(Buffer.concat(chunks)));
     req.on("error", reject);
   });
 }

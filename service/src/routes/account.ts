@@ -24,7 +24,7 @@ export function addAccountRoutes(router: Router, ctx: Context): void {
       user: userRecord(account),
       servers: ctx.servers.recordsOf(account.id),
       dms: ctx.dms.recordsOf(account.id),
-      friends: { friends: [], incoming: [], outgoing: [] },
+      friends: ctx.friends.listsOf(account.id),
     };
     return { json: bootstrap };
   });

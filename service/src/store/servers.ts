@@ -1,4 +1,5 @@
 import type Database from "better-sqlite3";
+import { newId, newInviteCode } from "../ids.ts";
 import type { Server } from "../schemas.ts";
 
 interface ServerRow {
@@ -20,13 +21,13 @@ export class Servers {
     return row && this.build(row);
   }
 
-  /** The user's servers in the order they joined them. */
+  /** The user's servers in the user's own order; servers never placed follow in the order they were joined. */
   recordsOf(userId: string): Server[] {
     const rows = this.db
       .prepare(
         `SELECT s.id, s.name, s.owner_id, s.invite_code, s.image, s.capture_protected
          FROM servers s JOIN members m ON m.server_id = s.id
-         WHERE m.user_id = ? ORDER BY m.joined_at, m.rowid`,
+         WHERE m.user_id = ? ORDER BY m.sort_index IS NULL, m.sort_index, m.joined_at, m.rowid`,
       )
       .all(userId) as ServerRow[];
     return rows.map((row) => this.build(row));
@@ -68,6 +69,92 @@ export class Servers {
     const row = this.db
       .prepare("SELECT server_id FROM channels WHERE id = ? AND kind = 'text'")
       .get(channelId) as { server_id: string } | undefined;
+    return row?.server_id;
+  }
+
+  /** A new server with one text channel and one voice room, its owner as its first member. */
+  create(name: string, ownerId: string): string {
+    const id = newId();
+    this.db.transaction(() => {
+      this.db
+        .prepare("INSERT INTO servers (id, name, owner_id, invite_code, created_at) VALUES (?, ?, ?, ?, ?)")
+        .run(id, name, ownerId, newInviteCode(), Date.now());
+      const addChannel = this.db.prepare(
+        "INSERT INTO channels (id, server_id, kind, name, position) VALUES (?, ?, ?, ?, 0)",
+      );
+      addChannel.run(newId(), id, "text", "geral");
+      addChannel.run(newId(), id, "voice", "Sala");
+      this.addMember(id, ownerId);
+    })();
+    return id;
+  }
+
+  update(serverId: string, change: { name?: string; captureProtected?: boolean; image?: string }): void {
+    if (change.name !== undefined)
+      this.db.prepare("UPDATE servers SET name = ? WHERE id = ?").run(change.name, serverId);
+    if (change.captureProtected !== undefined) {
+      this.db
+        .prepare("UPDATE servers SET capture_protected = ? WHERE id = ?")
+        .run(change.captureProtected ? 1 : 0, serverId);
+    }
+    if (change.image !== undefined)
+      this.db.prepare("UPDATE servers SET image = ? WHERE id = ?").run(change.image, serverId);
+  }
+
+  regenerateInvite(serverId: string): void {
+    this.db.prepare("UPDATE servers SET invite_code = ? WHERE id = ?").run(newInviteCode(), serverId);
+  }
+
+  /** The server with everything in it: channels' messages and read counts have no key to it, so they go by hand. */
+  remove(serverId: string): void {
+    this.db.transaction(() => {
+      const channelIds = this.textChannelIds(serverId);
+      const dropMessages = this.db.prepare("DELETE FROM messages WHERE channel_id = ?");
+      const dropReads = this.db.prepare("DELETE FROM read_states WHERE channel_id = ?");
+      for (const channelId of channelIds) {
+        dropMessages.run(channelId);
+        dropReads.run(channelId);
+      }
+      this.db.prepare("DELETE FROM servers WHERE id = ?").run(serverId);
+    })();
+  }
+
+  textChannelIds(serverId: string): string[] {
+    return this.db
+      .prepare("SELECT id FROM channels WHERE server_id = ? AND kind = 'text'")
+      .pluck()
+      .all(serverId) as string[];
+  }
+
+  /** The member leaves with their roles and the counts of the server's channels. */
+  removeMember(serverId: string, userId: string): void {
+    this.db.transaction(() => {
+      this.db.prepare("DELETE FROM members WHERE server_id = ? AND user_id = ?").run(serverId, userId);
+      const dropReads = this.db.prepare("DELETE FROM read_states WHERE user_id = ? AND channel_id = ?");
+      for (const channelId of this.textChannelIds(serverId)) dropReads.run(userId, channelId);
+    })();
+  }
+
+  setVoiceMuted(serverId: string, userId: string, muted: boolean): void {
+    this.db
+      .prepare("UPDATE members SET voice_muted = ? WHERE server_id = ? AND user_id = ?")
+      .run(muted ? 1 : 0, serverId, userId);
+  }
+
+  /** The user's order of their servers; ids of servers the user is not in are skipped. */
+  setOrder(userId: string, serverIds: readonly string[]): void {
+    this.db.transaction(() => {
+      this.db.prepare("UPDATE members SET sort_index = NULL WHERE user_id = ?").run(userId);
+      const place = this.db.prepare("UPDATE members SET sort_index = ? WHERE user_id = ? AND server_id = ?");
+      serverIds.forEach((serverId, index) => place.run(index, userId, serverId));
+    })();
+  }
+
+  /** The server a voice room belongs to. */
+  serverOfVoiceRoom(roomId: string): string | undefined {
+    const row = this.db
+      .prepare("SELECT server_id FROM channels WHERE id = ? AND kind = 'voice'")
+      .get(roomId) as { server_id: string } | undefined;
     return row?.server_id;
   }
 

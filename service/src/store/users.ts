@@ -88,6 +88,25 @@ export class Users {
     this.db.prepare("UPDATE users SET password_hash = ? WHERE id = ?").run(passwordHash, id);
   }
 
+  setImage(id: string, image: string | null): void {
+    this.db.prepare("UPDATE users SET image = ? WHERE id = ?").run(image, id);
+  }
+
+  setName(id: string, name: string): void {
+    this.db.prepare("UPDATE users SET name = ? WHERE id = ?").run(name, id);
+  }
+
+  setUsername(id: string, username: string): void {
+    this.db.prepare("UPDATE users SET username = ? WHERE id = ?").run(username, id);
+  }
+
+  byUsername(username: string): Account | undefined {
+    return toAccount(
+      this.db.prepare(`SELECT ${kColumns} FROM users WHERE username = ?`).get(username) as
+        AccountRow | undefined,
+    );
+  }
+
   markVerified(id: string): void {
     this.db.prepare("UPDATE users SET email_verified = 1 WHERE id = ?").run(id);
   }

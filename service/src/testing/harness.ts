@@ -1,7 +1,8 @@
 // Drives a running service the way the client does, over HTTP and the gateway, checking what comes back against the
 // client's own schemas.
 import { WebSocket } from "ws";
-import { serverMessages, type ServerMessage } from "../schemas.ts";
+import { newId } from "../ids.ts";
+import { Server, serverMessages, type ServerMessage } from "../schemas.ts";
 import { startService, type RunningService, type ServiceOptions } from "../server.ts";
 
 export interface Reply {
@@ -103,6 +104,50 @@ export class TestService {
     const token = reply.headers.get("set-auth-token");
     if (reply.status !== 200 || !token) throw new Error(`sign-in failed: ${JSON.stringify(reply.json)}`);
     return { token, userId: (reply.json as { user: { id: string } }).user.id };
+  }
+
+  /**
+   * Accounts made straight in the store, each with a token, for tests about what signed-in people do: signing up
+   * costs real password hashing, which the account tests already pay for.
+   */
+  quickUsers<const N extends string>(...usernames: N[]): Record<N, { token: string; userId: string }> {
+    const ctx = this.running.context;
+    const out = {} as Record<N, { token: string; userId: string }>;
+    for (const username of usernames) {
+      const account = ctx.users.create({
+        id: newId(),
+        email: `${username}@exemplo.com.br`,
+        username,
+        name: username,
+        passwordHash: null,
+        emailVerified: true,
+        guest: false,
+      });
+      out[username] = { token: ctx.sessions.issue(account.id), userId: account.id };
+    }
+    return out;
+  }
+
+  /** A request whose answer must pass a client schema; anything else fails the test with the answer. */
+  async expectRecord<T>(
+    schema: { parse(value: unknown): T },
+    method: string,
+    path: string,
+    options: { token?: string; body?: unknown; headers?: Record<string, string> } = {},
+  ): Promise<T> {
+    const reply = await this.request(method, path, options);
+    if (reply.status !== 200)
+      throw new Error(`${method} ${path}: ${reply.status} ${JSON.stringify(reply.json)}`);
+    return schema.parse(reply.json);
+  }
+
+  /** A seeded server as the client's record. */
+  async seedServerRecord(body: Record<string, unknown>): Promise<Server> {
+    const reply = await this.request("POST", "/test/seed", {
+      body: { servers: [{ name: "Turma", ...body }] },
+    });
+    if (reply.status !== 200) throw new Error(`seed failed: ${JSON.stringify(reply.json)}`);
+    return Server.parse((reply.json as { servers: unknown[] }).servers[0]);
   }
 
   async seedServer(owner: string, members: string[], extra: Record<string, unknown> = {}) {

@@ -1,0 +1,24 @@
+import { authenticate } from "../auth/authenticate.ts";
+import type { Context } from "../context.ts";
+import { notFound } from "../http/errors.ts";
+import type { Router } from "../http/router.ts";
+import { signRoomToken } from "../voice/room-tokens.ts";
+import { roomFor } from "../voice/rooms.ts";
+
+/** Tokens for the media server, for a room the caller may be in: their own identity, and their screen's. */
+export function addRoomRoutes(router: Router, ctx: Context): void {
+  for (const [suffix, screen] of [
+    ["token", false],
+    ["screen-token", true],
+  ] as const) {
+    router.post(`/rooms/:id/${suffix}`, (req) => {
+      const { account } = authenticate(ctx, req);
+      const room = roomFor(ctx, req.params.id!, account.id);
+      if (!room) throw notFound("Sala não encontrada.");
+      const identity = screen ? `${account.id}#screen` : account.id;
+      return {
+        json: signRoomToken(ctx.roomTokens, { roomId: room.roomId, identity, name: account.name, screen }),
+      };
+    });
+  }
+}

@@ -1,0 +1,76 @@
+import { createHmac, randomBytes } from "node:crypto";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import type { RoomToken } from "../schemas.ts";
+
+/** Where the media server is and the key pair its access tokens are signed with. */
+export interface RoomTokenSettings {
+  livekitUrl: string;
+  apiKey: string;
+  apiSecret: string;
+}
+
+const kTokenLifetimeS = 6 * 60 * 60;
+const kSecretFile = "livekit-secret";
+
+/**
+ * The media server's settings from the environment. Without a secret there, one is made once per data folder and
+ * kept in it (readable by its owner only), so tokens stay valid across restarts and no two folders share a key.
+ */
+export function roomTokenSettings(dataDir: string, env: NodeJS.ProcessEnv = process.env): RoomTokenSettings {
+  let apiSecret = env.MURVELA_LIVEKIT_API_SECRET?.trim() ?? "";
+  if (apiSecret === "") {
+    const file = join(dataDir, kSecretFile);
+    if (!existsSync(file)) writeFileSync(file, randomBytes(32).toString("base64url"), { mode: 0o600 });
+    apiSecret = readFileSync(file, "utf8").trim();
+  }
+  return {
+    livekitUrl: env.MURVELA_LIVEKIT_URL?.trim() || "ws://127.0.0.1:7880",
+    apiKey: env.MURVELA_LIVEKIT_API_KEY?.trim() || "murvela-local",
+    apiSecret,
+  };
+}
+
+/** Settings that live as long as the process, for services that keep no data folder. */
+export function ephemeralRoomTokenSettings(): RoomTokenSettings {
+  return {
+    livekitUrl: "ws://127.0.0.1:7880",
+    apiKey: "murvela-local",
+    apiSecret: randomBytes(32).toString("base64url"),
+  };
+}
+
+const base64url = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
+
+/**
+ * A media server access token (a JWT signed with HS256) for one identity in one room. A screen identity may publish
+ * only the screen and its sound, and subscribes to nothing: its media goes out, the user's own client listens.
+ */
+export function signRoomToken(
+  settings: RoomTokenSettings,
+  grant: { roomId: string; identity: string; name: string; screen: boolean },
+  now = Date.now(),
+): RoomToken {
+  const issuedAt = Math.floor(now / 1000);
+  const claims = {
+    iss: settings.apiKey,
+    sub: grant.identity,
+    jti: grant.identity,
+    name: grant.name,
+    nbf: issuedAt,
+    exp: issuedAt + kTokenLifetimeS,
+    video: grant.screen
+      ? {
+          room: grant.roomId,
+          roomJoin: true,
+          canPublish: true,
+          canSubscribe: false,
+          canPublishData: false,
+          canPublishSources: ["screen_share", "screen_share_audio"],
+        }
+      : { room: grant.roomId, roomJoin: true, canPublish: true, canSubscribe: true, canPublishData: true },
+  };
+  const unsigned = `${base64url({ alg: "HS256", typ: "JWT" })}.${base64url(claims)}`;
+  const signature = createHmac("sha256", settings.apiSecret).update(unsigned).digest("base64url");
+  return { livekitUrl: settings.livekitUrl, token: `${unsigned}.${signature}` };
+}

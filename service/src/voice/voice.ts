@@ -1,0 +1,130 @@
+import type { Context } from "../context.ts";
+import type { Connection } from "../gateway/hub.ts";
+import type { VoiceState } from "../schemas.ts";
+import { canSeeRoom, roomAudience, roomFor, type Room } from "./rooms.ts";
+import { stateOf, type Seat } from "./voice-states.ts";
+
+/** A voice frame the service refuses; it reaches the sender as an `error` frame. */
+export class VoiceRefused extends Error {
+  constructor(
+    readonly code: string,
+    message: string,
+  ) {
+    super(message);
+  }
+}
+
+function announce(ctx: Context, audience: Iterable<string>, state: VoiceState): void {
+  ctx.hub.sendToUsers(audience, { t: "voice:state", d: state });
+}
+
+/**
+ * The device joins a room. A user is in one call at a time: when another of their devices holds the seat, that
+ * device is told to leave (`voice:takeover`) and this one takes it over.
+ */
+export function joinRoom(ctx: Context, connection: Connection, roomId: string): void {
+  const { userId } = connection;
+  const room = roomFor(ctx, roomId, userId);
+  if (!room) throw new VoiceRefused("unknown_room", "Essa sala não existe ou você não está nela.");
+  const before = ctx.voice.seatOf(userId);
+  if (
+    before &&
+    before.connection !== connection &&
+    before.connection.ws.readyState === before.connection.ws.OPEN
+  ) {
+    ctx.hub.send(before.connection, { t: "voice:takeover", d: { roomId: before.room.roomId } });
+  }
+  const sameDevice = before?.connection === connection;
+  const moved = before !== undefined && before.room.roomId !== roomId;
+  if (moved) {
+    // Those who see only the old room learn that the user left it.
+    const staying = new Set(roomAudience(ctx, room));
+    ctx.voice.stand(userId);
+    announce(
+      ctx,
+      roomAudience(ctx, before.room).filter((id) => !staying.has(id)),
+      stateOf(userId, undefined),
+    );
+  }
+  const seat: Seat = {
+    room,
+    connection,
+    muted: sameDevice ? before.muted : false,
+    deafened: sameDevice ? before.deafened : false,
+    sharing: sameDevice && !moved ? before.sharing : false,
+  };
+  if (!seat.sharing) ctx.voice.endStream(userId);
+  ctx.voice.sit(userId, seat);
+  announce(ctx, roomAudience(ctx, room), stateOf(userId, seat));
+}
+
+/** Only the device holding the seat can give it up; a device that was taken over has nothing left to leave. */
+export function leaveRoom(ctx: Context, connection: Connection): void {
+  if (ctx.voice.seatOf(connection.userId)?.connection === connection) standUp(ctx, connection.userId);
+}
+
+export function setVoiceState(
+  ctx: Context,
+  connection: Connection,
+  state: { muted: boolean; deafened: boolean; sharing: boolean },
+): void {
+  const seat = ctx.voice.seatOf(connection.userId);
+  if (seat?.connection !== connection) return;
+  if (seat.sharing && !state.sharing) ctx.voice.endStream(connection.userId);
+  Object.assign(seat, { muted: state.muted, deafened: state.deafened, sharing: state.sharing });
+  announce(ctx, roomAudience(ctx, seat.room), stateOf(connection.userId, seat));
+}
+
+/** The sharer hears of each viewer who starts or stops watching, while both are in the same room. */
+export function watchStream(ctx: Context, connection: Connection, sharerId: string, watching: boolean): void {
+  const viewerId = connection.userId;
+  const viewerSeat = ctx.voice.seatOf(viewerId);
+  const sharerSeat = ctx.voice.seatOf(sharerId);
+  if (viewerId === sharerId || viewerSeat?.connection !== connection) return;
+  if (!sharerSeat || sharerSeat.room.roomId !== viewerSeat.room.roomId) return;
+  const changed = watching
+    ? sharerSeat.sharing && ctx.voice.watch(sharerId, viewerId)
+    : ctx.voice.unwatch(sharerId, viewerId);
+  if (!changed) return;
+  const viewerName = ctx.users.byId(viewerId)?.name ?? "";
+  ctx.hub.sendToUser(sharerId, { t: "stream:viewer", d: { viewerId, viewerName, sharerId, watching } });
+}
+
+/** The user leaves whatever room they are in; everyone who saw them there, and their own devices, are told. */
+export function standUp(ctx: Context, userId: string): void {
+  const seat = ctx.voice.stand(userId);
+  if (seat) announce(ctx, [...roomAudience(ctx, seat.room), userId], stateOf(userId, undefined));
+}
+
+/** Everyone (or one user) in the rooms of a server that is going away or that they are leaving. */
+export function standUpInServer(ctx: Context, serverId: string, userId?: string): void {
+  for (const [seated, seat] of ctx.voice.entries()) {
+    if (
+      seat.room.kind === "server" &&
+      seat.room.serverId === serverId &&
+      (userId === undefined || seated === userId)
+    )
+      standUp(ctx, seated);
+  }
+}
+
+export function standUpInRoom(ctx: Context, roomId: string): void {
+  for (const [seated, seat] of ctx.voice.entries()) if (seat.room.roomId === roomId) standUp(ctx, seated);
+}
+
+/** A closed socket that held a seat takes it along. */
+export function connectionClosed(ctx: Context, connection: Connection): void {
+  leaveRoom(ctx, connection);
+}
+
+/** The voice states of everyone in a room the user can see, for the ready payload. */
+export function visibleStates(ctx: Context, userId: string): VoiceState[] {
+  return ctx.voice
+    .entries()
+    .filter(([, seat]) => canSeeRoom(ctx, seat.room, userId))
+    .map(([seated, seat]) => stateOf(seated, seat));
+}
+
+export function roomOfUser(ctx: Context, userId: string): Room | undefined {
+  return ctx.voice.seatOf(userId)?.room;
+}
