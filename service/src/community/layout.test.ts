@@ -1,17 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { Permission, Server } from "../schemas.ts";
-import { TestService, type TestSocket } from "../testing/harness.ts";
+import { TestService } from "../testing/harness.ts";
+import { serviceForEachTest } from "../testing/per-test.ts";
 
-let service: TestService;
-let sockets: TestSocket[];
-beforeEach(async () => {
-  service = await TestService.start();
-  sockets = [];
-});
-afterEach(async () => {
-  for (const socket of sockets) expect(socket.invalid).toEqual([]);
-  await service.close();
-});
+const env = serviceForEachTest();
 
 /** Each group's names in position order, and a check that the group's positions run 0, 1, 2… */
 function groups(server: Server): Record<string, string[]> {
@@ -41,17 +33,16 @@ function groups(server: Server): Record<string, string[]> {
 
 describe("channel and category order", () => {
   it("places, moves and regroups with every touched group renumbered from 0, and tells every member", async () => {
-    const { ana, beto } = service.quickUsers("ana", "beto");
-    const seeded = await service.seedServerRecord({
+    const { ana, beto } = env.service.quickUsers("ana", "beto");
+    const seeded = await env.service.seedServerRecord({
       owner: "ana",
       members: ["beto"],
       textChannels: ["geral", "solto"],
     });
-    const b = await service.connect(beto.token);
-    sockets.push(b);
+    const b = await env.connect(beto.token);
     let server = seeded;
     const call = async (method: string, path: string, body?: unknown) => {
-      server = await service.expectRecord(Server, method, path, { token: ana.token, body });
+      server = await env.service.expectRecord(Server, method, path, { token: ana.token, body });
       // The member sees exactly what the manager got back.
       expect(await b.next("server:updated")).toEqual({ server });
       return server;
@@ -114,8 +105,8 @@ describe("channel and category order", () => {
   });
 
   it("refuses those without the channel permission, strangers, and targets of another server or kind", async () => {
-    const { ana, beto, caio, dora } = service.quickUsers("ana", "beto", "caio", "dora");
-    const server = await service.seedServerRecord({
+    const { ana, beto, caio, dora } = env.service.quickUsers("ana", "beto", "caio", "dora");
+    const server = await env.service.seedServerRecord({
       owner: "ana",
       members: ["beto", "caio"],
       roles: [
@@ -123,10 +114,10 @@ describe("channel and category order", () => {
         { name: "Tudo", permissions: Permission.ADMIN, members: [] },
       ],
     });
-    const other = await service.seedServerRecord({ owner: "dora", members: [] });
+    const other = await env.service.seedServerRecord({ owner: "dora", members: [] });
     const channel = server.textChannels[0]!;
     const place = (token: string, body: Record<string, unknown>, channelId = channel.id) =>
-      service.request("PATCH", `/channels/${channelId}/place`, {
+      env.service.request("PATCH", `/channels/${channelId}/place`, {
         token,
         body: { kind: "text", categoryId: null, index: 0, ...body },
       });
@@ -149,7 +140,7 @@ describe("channel and category order", () => {
     expect(refused.json).toEqual({
       error: { code: "forbidden", message: "Você não tem permissão para isso." },
     });
-    const create = await service.request("POST", `/servers/${server.id}/categories`, {
+    const create = await env.service.request("POST", `/servers/${server.id}/categories`, {
       token: beto.token,
       body: { name: "x" },
     });

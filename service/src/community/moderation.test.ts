@@ -1,31 +1,17 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { BanList, BOT_USER_ID, Permission, Server } from "../schemas.ts";
 import { TestService, type TestSocket } from "../testing/harness.ts";
+import { serviceForEachTest } from "../testing/per-test.ts";
 
-let service: TestService;
-let sockets: TestSocket[];
-beforeEach(async () => {
-  service = await TestService.start();
-  sockets = [];
-});
-afterEach(async () => {
-  for (const socket of sockets) expect(socket.invalid).toEqual([]);
-  await service.close();
-});
-
-async function connect(token: string, deviceId?: string): Promise<TestSocket> {
-  const socket = await service.connect(token, deviceId);
-  sockets.push(socket);
-  return socket;
-}
+const env = serviceForEachTest();
 
 /**
  * Ana owns the server. Mod holds voice moderation at the top of the hierarchy, Kick may kick and ban one step below,
  * Beto holds a plain role below both, Caio holds no role.
  */
 async function crew() {
-  const users = service.quickUsers("ana", "mod", "kick", "beto", "caio");
-  const server = await service.seedServerRecord({
+  const users = env.service.quickUsers("ana", "mod", "kick", "beto", "caio");
+  const server = await env.service.seedServerRecord({
     owner: "ana",
     members: ["mod", "kick", "beto", "caio"],
     voiceRooms: ["Sala", "Outra"],
@@ -42,14 +28,16 @@ describe("moderation", () => {
   it("lets each action through only for the permission it needs and, but for a move, only on those ranked below", async () => {
     const { ana, mod, kick, beto, caio, server, sala, outra } = await crew();
     // Everyone is in a room, so room-bound actions are refused only for who asks.
+    const seated: TestSocket[] = [];
     for (const user of [ana, mod, kick, beto, caio]) {
-      const socket = await connect(user.token);
+      const socket = await env.connect(user.token);
+      seated.push(socket);
       socket.sendFrame({ t: "voice:join", d: { roomId: sala } });
       await socket.sync();
     }
     const act = async (actor: { token: string }, target: string, action: string, roomId?: string) =>
       TestService.codeOf(
-        await service.request("POST", `/servers/${server.id}/moderation`, {
+        await env.service.request("POST", `/servers/${server.id}/moderation`, {
           token: actor.token,
           body: roomId ? { targetId: target, action, roomId } : { targetId: target, action },
         }),
@@ -76,7 +64,7 @@ describe("moderation", () => {
       expect(await act(actor, target, action, roomId), what).toBe(code);
     }
     // The last record every member got shows the owner's mute of the moderator.
-    const a = sockets[0]!;
+    const a = seated[0]!;
     await a.sync();
     const final = a.frames.filter((f) => f.t === "server:updated").at(-1);
     expect(
@@ -86,13 +74,13 @@ describe("moderation", () => {
 
   it("tells the target what was done, and puts a disconnected member out of the room for everyone", async () => {
     const { mod, beto, server, sala, outra } = await crew();
-    const b = await connect(beto.token);
-    const m = await connect(mod.token);
+    const b = await env.connect(beto.token);
+    const m = await env.connect(mod.token);
     b.sendFrame({ t: "voice:join", d: { roomId: sala } });
     expect(await m.next("voice:state", (d) => d.userId === beto.userId)).toMatchObject({ roomId: sala });
 
     const moderate = (body: Record<string, unknown>) =>
-      service.request("POST", `/servers/${server.id}/moderation`, { token: mod.token, body });
+      env.service.request("POST", `/servers/${server.id}/moderation`, { token: mod.token, body });
     expect((await moderate({ targetId: beto.userId, action: "move", roomId: outra })).status).toBe(204);
     expect(await b.next("moderation")).toEqual({
       serverId: server.id,
@@ -114,14 +102,14 @@ describe("moderation", () => {
 
   it("bans: the target is put out as by a kick, cannot come back with the invite until unbanned", async () => {
     const { ana, kick, beto, caio, server, sala } = await crew();
-    const c = await connect(caio.token);
-    const b = await connect(beto.token);
+    const c = await env.connect(caio.token);
+    const b = await env.connect(beto.token);
     c.sendFrame({ t: "voice:join", d: { roomId: sala } });
     await b.next("voice:state", (d) => d.userId === caio.userId);
 
     expect(
       (
-        await service.request("POST", `/servers/${server.id}/moderation`, {
+        await env.service.request("POST", `/servers/${server.id}/moderation`, {
           token: kick.token,
           body: { targetId: caio.userId, action: "ban" },
         })
@@ -133,26 +121,29 @@ describe("moderation", () => {
     expect(seen.server.members.map((mm) => mm.id)).not.toContain(caio.userId);
 
     const join = () =>
-      service.request("POST", "/servers/join", {
+      env.service.request("POST", "/servers/join", {
         token: caio.token,
         body: { inviteCode: server.inviteCode },
       });
     expect((await join()).json).toEqual({
       error: { code: "banned", message: "Você foi banido deste servidor." },
     });
-    const bans = await service.expectRecord(BanList, "GET", `/servers/${server.id}/bans`, {
+    const bans = await env.service.expectRecord(BanList, "GET", `/servers/${server.id}/bans`, {
       token: kick.token,
     });
     expect(bans.bans.map((ban) => ban.user.id)).toEqual([caio.userId]);
-    expect((await service.request("GET", `/servers/${server.id}/bans`, { token: beto.token })).status).toBe(
-      403,
-    );
     expect(
-      (await service.request("DELETE", `/servers/${server.id}/bans/${caio.userId}`, { token: beto.token }))
-        .status,
+      (await env.service.request("GET", `/servers/${server.id}/bans`, { token: beto.token })).status,
     ).toBe(403);
     expect(
-      (await service.request("DELETE", `/servers/${server.id}/bans/${caio.userId}`, { token: ana.token }))
+      (
+        await env.service.request("DELETE", `/servers/${server.id}/bans/${caio.userId}`, {
+          token: beto.token,
+        })
+      ).status,
+    ).toBe(403);
+    expect(
+      (await env.service.request("DELETE", `/servers/${server.id}/bans/${caio.userId}`, { token: ana.token }))
         .status,
     ).toBe(204);
     const back = Server.parse((await join()).json);
@@ -163,8 +154,8 @@ describe("moderation", () => {
 
 describe("roles", () => {
   it("let a role manager change only roles below them, and never the administrator bit without holding it", async () => {
-    const { ana, gere, beto } = service.quickUsers("ana", "gere", "beto");
-    const server = await service.seedServerRecord({
+    const { ana, gere, beto } = env.service.quickUsers("ana", "gere", "beto");
+    const server = await env.service.seedServerRecord({
       owner: "ana",
       members: ["gere", "beto"],
       roles: [
@@ -176,7 +167,7 @@ describe("roles", () => {
     });
     const role = (name: string) => server.roles.find((r) => r.name === name)!.id;
     const as = (token: string, method: string, path: string, body?: unknown) =>
-      service.request(method, path, { token, body }).then((reply) => TestService.codeOf(reply));
+      env.service.request(method, path, { token, body }).then((reply) => TestService.codeOf(reply));
     const cases: [string, Promise<string>, string][] = [
       ["edit a role below", as(gere.token, "PATCH", `/roles/${role("Abaixo")}`, { color: "#AABBCC" }), "ok"],
       [
@@ -231,7 +222,7 @@ describe("roles", () => {
     for (const [what, pending, code] of cases) expect(await pending, what).toBe(code);
 
     // The owner reorders anything; positions stay 0…n-1.
-    const moved = await service.expectRecord(Server, "POST", `/roles/${role("Chefia")}/move`, {
+    const moved = await env.service.expectRecord(Server, "POST", `/roles/${role("Chefia")}/move`, {
       token: ana.token,
       body: { direction: "up" },
     });
@@ -244,7 +235,7 @@ describe("roles", () => {
     ]);
     expect(order[3]!.color).toBe("#AABBCC");
     expect(moved.members.find((m) => m.id === beto.userId)?.roleIds).toEqual([role("Abaixo")]);
-    const created = await service.expectRecord(Server, "POST", `/servers/${server.id}/roles`, {
+    const created = await env.service.expectRecord(Server, "POST", `/servers/${server.id}/roles`, {
       token: ana.token,
       body: { name: "novo cargo", color: null, permissions: 0, hoist: false },
     });

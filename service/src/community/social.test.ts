@@ -1,23 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { Bootstrap, FriendLists, QuestList, ReadyPayload } from "../schemas.ts";
-import { TestService, type TestSocket } from "../testing/harness.ts";
+import { TestService } from "../testing/harness.ts";
+import { serviceForEachTest } from "../testing/per-test.ts";
 
-let service: TestService;
-let sockets: TestSocket[];
-beforeEach(async () => {
-  service = await TestService.start();
-  sockets = [];
-});
-afterEach(async () => {
-  for (const socket of sockets) expect(socket.invalid).toEqual([]);
-  await service.close();
-});
-
-async function connect(token: string): Promise<TestSocket> {
-  const socket = await service.connect(token);
-  sockets.push(socket);
-  return socket;
-}
+const env = serviceForEachTest();
 
 const names = (lists: FriendLists) => ({
   friends: lists.friends.map((l) => l.user.name),
@@ -27,11 +13,11 @@ const names = (lists: FriendLists) => ({
 
 describe("friends", () => {
   it("gives each side its own lists on every change, in the answer and on all their devices", async () => {
-    const { ana, beto } = service.quickUsers("ana", "beto");
-    const a = await connect(ana.token);
-    const b = await connect(beto.token);
+    const { ana, beto } = env.service.quickUsers("ana", "beto");
+    const a = await env.connect(ana.token);
+    const b = await env.connect(beto.token);
     const friends = (token: string, method: string, path: string, body?: unknown) =>
-      service.expectRecord(FriendLists, method, path, { token, body });
+      env.service.expectRecord(FriendLists, method, path, { token, body });
 
     // The add form sends the name as typed, with its "@".
     const sent = await friends(ana.token, "POST", "/friends/request", { name: " @beto " });
@@ -40,7 +26,7 @@ describe("friends", () => {
     const received = await b.next("friends:update");
     expect(names(received)).toEqual({ friends: [], incoming: ["ana"], outgoing: [] });
 
-    const again = await service.request("POST", "/friends/request", {
+    const again = await env.service.request("POST", "/friends/request", {
       token: ana.token,
       body: { userId: beto.userId },
     });
@@ -48,15 +34,15 @@ describe("friends", () => {
     // Only the one asked may accept.
     const linkId = received.incoming[0]!.id;
     expect(
-      (await service.request("POST", `/friends/${linkId}/accept`, { token: ana.token, body: {} })).status,
+      (await env.service.request("POST", `/friends/${linkId}/accept`, { token: ana.token, body: {} })).status,
     ).toBe(404);
     const accepted = await friends(beto.token, "POST", `/friends/${linkId}/accept`, {});
     expect(names(accepted)).toEqual({ friends: ["ana"], incoming: [], outgoing: [] });
     expect(names(await a.next("friends:update"))).toEqual({ friends: ["beto"], incoming: [], outgoing: [] });
 
-    const bootstrap = await service.expectRecord(Bootstrap, "GET", "/bootstrap", { token: ana.token });
+    const bootstrap = await env.service.expectRecord(Bootstrap, "GET", "/bootstrap", { token: ana.token });
     expect(names(bootstrap.friends).friends).toEqual(["beto"]);
-    const ready = ReadyPayload.parse((await connect(beto.token)).frames[0]!.d);
+    const ready = ReadyPayload.parse((await env.connect(beto.token)).frames[0]!.d);
     expect(names(ready.friends).friends).toEqual(["ana"]);
 
     const removed = await friends(ana.token, "DELETE", `/friends/${linkId}`);
@@ -65,14 +51,14 @@ describe("friends", () => {
   });
 
   it("refuses requests to nobody, to oneself and between friends; a request back is a yes", async () => {
-    const { ana, beto } = service.quickUsers("ana", "beto");
+    const { ana, beto } = env.service.quickUsers("ana", "beto");
     const ask = (token: string, body: unknown) =>
-      service.request("POST", "/friends/request", { token, body }).then((r) => TestService.codeOf(r));
+      env.service.request("POST", "/friends/request", { token, body }).then((r) => TestService.codeOf(r));
     expect(await ask(ana.token, { name: "ninguem" })).toBe("not_found");
     expect(await ask(ana.token, { name: "ana" })).toBe("self_request");
     expect(await ask(ana.token, {})).toBe("invalid_request");
     expect(await ask(ana.token, { name: "beto" })).toBe("ok");
-    const back = await service.expectRecord(FriendLists, "POST", "/friends/request", {
+    const back = await env.service.expectRecord(FriendLists, "POST", "/friends/request", {
       token: beto.token,
       body: { userId: ana.userId },
     });
@@ -83,14 +69,14 @@ describe("friends", () => {
 
 describe("blocks", () => {
   it("keeps whom the user blocked for their next ready", async () => {
-    const { ana, beto } = service.quickUsers("ana", "beto");
+    const { ana, beto } = env.service.quickUsers("ana", "beto");
     const block = (blocked: boolean) =>
-      service.request("POST", `/users/${beto.userId}/block`, { token: ana.token, body: { blocked } });
+      env.service.request("POST", `/users/${beto.userId}/block`, { token: ana.token, body: { blocked } });
     expect((await block(true)).status).toBe(204);
-    expect(ReadyPayload.parse((await connect(ana.token)).frames[0]!.d).blocks).toEqual([beto.userId]);
+    expect(ReadyPayload.parse((await env.connect(ana.token)).frames[0]!.d).blocks).toEqual([beto.userId]);
     expect((await block(false)).status).toBe(204);
-    expect(ReadyPayload.parse((await connect(ana.token)).frames[0]!.d).blocks).toEqual([]);
-    const self = await service.request("POST", `/users/${ana.userId}/block`, {
+    expect(ReadyPayload.parse((await env.connect(ana.token)).frames[0]!.d).blocks).toEqual([]);
+    const self = await env.service.request("POST", `/users/${ana.userId}/block`, {
       token: ana.token,
       body: { blocked: true },
     });
@@ -100,12 +86,12 @@ describe("blocks", () => {
 
 describe("quests", () => {
   it("shares the list with every member: each change answers the list and reaches everyone as quests:update", async () => {
-    const { ana, beto, dora } = service.quickUsers("ana", "beto", "dora");
-    const server = await service.seedServerRecord({ owner: "ana", members: ["beto"] });
-    const b = await connect(beto.token);
-    const d = await connect(dora.token);
+    const { ana, beto, dora } = env.service.quickUsers("ana", "beto", "dora");
+    const server = await env.service.seedServerRecord({ owner: "ana", members: ["beto"] });
+    const b = await env.connect(beto.token);
+    const d = await env.connect(dora.token);
     const quests = (token: string, method: string, path: string, body?: unknown) =>
-      service.expectRecord(QuestList, method, path, { token, body });
+      env.service.expectRecord(QuestList, method, path, { token, body });
     const broadcast = async (list: QuestList) =>
       expect(await b.next("quests:update")).toEqual({ serverId: server.id, ...list });
 
@@ -134,13 +120,13 @@ describe("quests", () => {
     expect(empty).toEqual({ quests: [] });
     await broadcast(empty);
 
-    expect((await service.request("GET", `/servers/${server.id}/quests`, { token: dora.token })).status).toBe(
-      404,
-    );
     expect(
-      (await service.request("PATCH", "/quests/nada", { token: ana.token, body: { done: true } })).status,
+      (await env.service.request("GET", `/servers/${server.id}/quests`, { token: dora.token })).status,
     ).toBe(404);
-    const blank = await service.request("POST", `/servers/${server.id}/quests`, {
+    expect(
+      (await env.service.request("PATCH", "/quests/nada", { token: ana.token, body: { done: true } })).status,
+    ).toBe(404);
+    const blank = await env.service.request("POST", `/servers/${server.id}/quests`, {
       token: ana.token,
       body: { title: "  " },
     });

@@ -1,23 +1,14 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { AvatarAnswer, Profile, Server } from "../schemas.ts";
-import { TestService, type TestSocket } from "../testing/harness.ts";
+import { serviceForEachTest } from "../testing/per-test.ts";
 
-let service: TestService;
-let sockets: TestSocket[];
-beforeEach(async () => {
-  service = await TestService.start();
-  sockets = [];
-});
-afterEach(async () => {
-  for (const socket of sockets) expect(socket.invalid).toEqual([]);
-  await service.close();
-});
+const env = serviceForEachTest();
 
 // The smallest PNG header is enough: the service stores bytes, it does not decode pictures.
 const png = Buffer.from("89504e470d0a1a0a0000000d49484452", "hex");
 
 const upload = (path: string, token: string, body: Buffer | string, headers: Record<string, string>) =>
-  fetch(service.base + path, {
+  fetch(env.service.base + path, {
     method: "POST",
     headers: { authorization: `Bearer ${token}`, ...headers },
     body,
@@ -25,10 +16,9 @@ const upload = (path: string, token: string, body: Buffer | string, headers: Rec
 
 describe("uploads", () => {
   it("stores a picture and serves it back to any page, so a canvas may export it", async () => {
-    const { ana, beto } = service.quickUsers("ana", "beto");
-    await service.seedServerRecord({ owner: "ana", members: ["beto"] });
-    const b = await service.connect(beto.token);
-    sockets.push(b);
+    const { ana, beto } = env.service.quickUsers("ana", "beto");
+    await env.service.seedServerRecord({ owner: "ana", members: ["beto"] });
+    const b = await env.connect(beto.token);
 
     const reply = await upload("/me/avatar", ana.token, png, { "content-type": "image/png" });
     const { image } = AvatarAnswer.parse(await reply.json());
@@ -41,7 +31,7 @@ describe("uploads", () => {
     const seen = await b.next("server:updated");
     expect(seen.server.members.find((m) => m.id === ana.userId)?.image).toBe(image);
 
-    const proxied = await fetch(`${service.base}/media/proxy?u=${encodeURIComponent(image)}`);
+    const proxied = await fetch(`${env.service.base}/media/proxy?u=${encodeURIComponent(image)}`);
     expect([proxied.status, proxied.headers.get("access-control-allow-origin")]).toEqual([200, "*"]);
     // The proxy never reaches out: an outside address is simply not there.
     for (const outside of [
@@ -49,20 +39,20 @@ describe("uploads", () => {
       image.replace("127.0.0.1", "localhost"),
       "nada",
     ]) {
-      const refused = await fetch(`${service.base}/media/proxy?u=${encodeURIComponent(outside)}`);
+      const refused = await fetch(`${env.service.base}/media/proxy?u=${encodeURIComponent(outside)}`);
       expect(refused.status, outside).toBe(404);
     }
 
     const banner = await upload("/me/banner", ana.token, png, { "content-type": "image/png" });
     const profile = Profile.parse(
-      (await service.request("GET", `/users/${ana.userId}/profile`, { token: beto.token })).json,
+      (await env.service.request("GET", `/users/${ana.userId}/profile`, { token: beto.token })).json,
     );
     expect(profile.banner).toBe(((await banner.json()) as { banner: string }).banner);
   });
 
   it("refuses what is no picture, nothing at all, and pictures over 10 MB", async () => {
-    const { ana } = service.quickUsers("ana");
-    const server = await service.seedServerRecord({ owner: "ana", members: [] });
+    const { ana } = env.service.quickUsers("ana");
+    const server = await env.service.seedServerRecord({ owner: "ana", members: [] });
     const cases: [string, Buffer | string, string, number, string][] = [
       ["a page", "<html></html>", "text/html", 415, "unsupported_type"],
       ["no bytes", Buffer.alloc(0), "image/png", 400, "empty_file"],
@@ -78,8 +68,8 @@ describe("uploads", () => {
   });
 
   it("keeps an attachment's name in its address and serves anything but media only as a download", async () => {
-    const { ana, dora } = service.quickUsers("ana", "dora");
-    const server = await service.seedServerRecord({ owner: "ana", members: [] });
+    const { ana, dora } = env.service.quickUsers("ana", "dora");
+    const server = await env.service.seedServerRecord({ owner: "ana", members: [] });
     const channelId = server.textChannels[0]!.id;
     const send = (token: string, name: string, type: string) =>
       upload(`/channels/${channelId}/attachments`, token, "<script>alert(1)</script>", {
@@ -97,7 +87,7 @@ describe("uploads", () => {
     );
     expect(served.headers.get("x-content-type-options")).toBe("nosniff");
     // Not a picture, so the proxy has no copy of it either.
-    expect((await fetch(`${service.base}/media/proxy?u=${encodeURIComponent(url)}`)).status).toBe(404);
+    expect((await fetch(`${env.service.base}/media/proxy?u=${encodeURIComponent(url)}`)).status).toBe(404);
     expect((await send(dora.token, "x.txt", "text/plain")).status).toBe(404);
   });
 });

@@ -1,6 +1,7 @@
 import type Database from "better-sqlite3";
 import { newId } from "../ids.ts";
 import type { ChannelKind, Direction } from "../schemas.ts";
+import { renumber, stepped } from "./positions.ts";
 
 export interface ChannelRow {
   id: string;
@@ -58,12 +59,12 @@ export class Layout {
   /** One step up or down inside its group; at the edge nothing changes. */
   moveChannel(channel: ChannelRow, direction: Direction): void {
     const ids = this.groupIds(channel.server_id, channel.kind, channel.category_id);
-    this.db.transaction(() => this.renumberChannels(step(ids, channel.id, direction)))();
+    this.db.transaction(() => this.renumberChannels(stepped(ids, channel.id, direction)))();
   }
 
   moveCategory(serverId: string, categoryId: string, direction: Direction): void {
     const ids = this.categoryIds(serverId);
-    this.db.transaction(() => this.renumberCategories(step(ids, categoryId, direction)))();
+    this.db.transaction(() => this.renumberCategories(stepped(ids, categoryId, direction)))();
   }
 
   /** To the end of another group (or the same one, which changes nothing). */
@@ -134,22 +135,10 @@ export class Layout {
   }
 
   private renumberChannels(ids: readonly string[]): void {
-    const set = this.db.prepare("UPDATE channels SET position = ? WHERE id = ?");
-    ids.forEach((id, position) => set.run(position, id));
+    renumber(this.db, "channels", ids);
   }
 
   private renumberCategories(ids: readonly string[]): void {
-    const set = this.db.prepare("UPDATE categories SET position = ? WHERE id = ?");
-    ids.forEach((id, position) => set.run(position, id));
+    renumber(this.db, "categories", ids);
   }
-}
-
-/** The ids with one of them swapped with its neighbour in that direction. */
-function step(ids: readonly string[], id: string, direction: Direction): string[] {
-  const out = [...ids];
-  const from = out.indexOf(id);
-  const to = direction === "up" ? from - 1 : from + 1;
-  if (from < 0 || to < 0 || to >= out.length) return out;
-  [out[from], out[to]] = [out[to]!, out[from]!];
-  return out;
 }

@@ -1,6 +1,7 @@
 import type Database from "better-sqlite3";
 import { newId } from "../ids.ts";
 import type { Direction } from "../schemas.ts";
+import { renumber, stepped } from "./positions.ts";
 
 export interface RoleFields {
   name: string;
@@ -39,17 +40,14 @@ export class Roles {
   remove(serverId: string, roleId: string): void {
     this.db.transaction(() => {
       this.db.prepare("DELETE FROM roles WHERE id = ?").run(roleId);
-      this.renumber(this.idsOf(serverId));
+      renumber(this.db, "roles", this.idsOf(serverId));
     })();
   }
 
   /** Swaps the role with its neighbour; at the edge nothing changes. */
   move(serverId: string, roleId: string, direction: Direction): void {
-    const ids = this.idsOf(serverId);
-    const from = ids.indexOf(roleId);
-    const to = direction === "up" ? from - 1 : from + 1;
-    if (from >= 0 && to >= 0 && to < ids.length) [ids[from], ids[to]] = [ids[to]!, ids[from]!];
-    this.db.transaction(() => this.renumber(ids))();
+    const ids = stepped(this.idsOf(serverId), roleId, direction);
+    this.db.transaction(() => renumber(this.db, "roles", ids))();
   }
 
   setMemberRoles(serverId: string, userId: string, roleIds: readonly string[]): void {
@@ -67,10 +65,5 @@ export class Roles {
       .prepare("SELECT id FROM roles WHERE server_id = ? ORDER BY position, id")
       .pluck()
       .all(serverId) as string[];
-  }
-
-  private renumber(ids: readonly string[]): void {
-    const set = this.db.prepare("UPDATE roles SET position = ? WHERE id = ?");
-    ids.forEach((id, position) => set.run(position, id));
   }
 }

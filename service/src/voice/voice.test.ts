@@ -2,33 +2,19 @@ import { createHmac } from "node:crypto";
 import { mkdtempSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { DmChannel, ReadyPayload, RoomToken } from "../schemas.ts";
-import { TestService, type TestSocket } from "../testing/harness.ts";
+import type { TestSocket } from "../testing/harness.ts";
+import { serviceForEachTest } from "../testing/per-test.ts";
 import { roomTokenSettings } from "./room-tokens.ts";
 
-let service: TestService;
-let sockets: TestSocket[];
-beforeEach(async () => {
-  service = await TestService.start({
-    roomTokens: { livekitUrl: "ws://127.0.0.1:7880", apiKey: "chave", apiSecret: "segredo-de-teste" },
-  });
-  sockets = [];
+const env = serviceForEachTest({
+  roomTokens: { livekitUrl: "ws://127.0.0.1:7880", apiKey: "chave", apiSecret: "segredo-de-teste" },
 });
-afterEach(async () => {
-  for (const socket of sockets) expect(socket.invalid).toEqual([]);
-  await service.close();
-});
-
-async function connect(token: string, deviceId?: string): Promise<TestSocket> {
-  const socket = await service.connect(token, deviceId);
-  sockets.push(socket);
-  return socket;
-}
 
 async function room() {
-  const users = service.quickUsers("ana", "beto", "dora");
-  const server = await service.seedServerRecord({
+  const users = env.service.quickUsers("ana", "beto", "dora");
+  const server = await env.service.seedServerRecord({
     owner: "ana",
     members: ["beto"],
     voiceRooms: ["Sala", "Outra"],
@@ -43,9 +29,9 @@ const state = (socket: TestSocket, d: { muted?: boolean; deafened?: boolean; sha
 describe("voice state", () => {
   it("shows who is where to those who see the room, in frames and in the next ready", async () => {
     const { ana, beto, dora, sala, outra } = await room();
-    const a = await connect(ana.token);
-    const b = await connect(beto.token);
-    const d = await connect(dora.token);
+    const a = await env.connect(ana.token);
+    const b = await env.connect(beto.token);
+    const d = await env.connect(dora.token);
 
     enter(b, sala);
     state(b, { muted: true });
@@ -57,11 +43,11 @@ describe("voice state", () => {
       sharing: false,
     });
     expect(await a.next("voice:state")).toMatchObject({ roomId: sala, muted: true });
-    const ready = ReadyPayload.parse((await connect(ana.token)).frames[0]!.d);
+    const ready = ReadyPayload.parse((await env.connect(ana.token)).frames[0]!.d);
     expect(ready.voiceStates).toEqual([
       { userId: beto.userId, roomId: sala, muted: true, deafened: false, sharing: false },
     ]);
-    expect(ReadyPayload.parse((await connect(dora.token)).frames[0]!.d).voiceStates).toEqual([]);
+    expect(ReadyPayload.parse((await env.connect(dora.token)).frames[0]!.d).voiceStates).toEqual([]);
 
     // Moving keeps the device's mute; a room of a server one is not in is refused.
     enter(b, outra);
@@ -79,9 +65,9 @@ describe("voice state", () => {
 
   it("takes a call over from the user's other device, which alone hears of it and can no longer leave", async () => {
     const { ana, beto, sala, outra } = await room();
-    const desk = await connect(beto.token, "mesa");
-    const phone = await connect(beto.token, "celular");
-    const a = await connect(ana.token);
+    const desk = await env.connect(beto.token, "mesa");
+    const phone = await env.connect(beto.token, "celular");
+    const a = await env.connect(ana.token);
     enter(desk, sala);
     state(desk, { muted: true, sharing: true });
     await a.next("voice:state");
@@ -109,8 +95,8 @@ describe("voice state", () => {
 
   it("tells a sharer who starts and stops watching, only while both are in the room and it is shared", async () => {
     const { ana, beto, sala } = await room();
-    const a = await connect(ana.token);
-    const b = await connect(beto.token);
+    const a = await env.connect(ana.token);
+    const b = await env.connect(beto.token);
     const watch = (watching: boolean) =>
       b.sendFrame({ t: "stream:watch", d: { sharerId: ana.userId, watching } });
     enter(a, sala);
@@ -148,7 +134,7 @@ describe("room tokens", () => {
 
   it("signs a token for the user and one for their screen, for rooms they may be in", async () => {
     const { beto, dora, sala } = await room();
-    const token = await service.expectRecord(RoomToken, "POST", `/rooms/${sala}/token`, {
+    const token = await env.service.expectRecord(RoomToken, "POST", `/rooms/${sala}/token`, {
       token: beto.token,
       body: {},
     });
@@ -159,7 +145,7 @@ describe("room tokens", () => {
       name: "beto",
       video: { room: sala, roomJoin: true, canPublish: true, canSubscribe: true },
     });
-    const screen = await service.expectRecord(RoomToken, "POST", `/rooms/${sala}/screen-token`, {
+    const screen = await env.service.expectRecord(RoomToken, "POST", `/rooms/${sala}/screen-token`, {
       token: beto.token,
       body: {},
     });
@@ -168,18 +154,18 @@ describe("room tokens", () => {
       video: { room: sala, canSubscribe: false, canPublishSources: ["screen_share", "screen_share_audio"] },
     });
     expect(
-      (await service.request("POST", `/rooms/${sala}/token`, { token: dora.token, body: {} })).status,
+      (await env.service.request("POST", `/rooms/${sala}/token`, { token: dora.token, body: {} })).status,
     ).toBe(404);
 
     // A conversation's id is the room of its call, open to its two people only.
-    const dm = await service.expectRecord(DmChannel, "POST", "/dms", {
+    const dm = await env.service.expectRecord(DmChannel, "POST", "/dms", {
       token: beto.token,
       body: { userId: dora.userId },
     });
     expect(
       claimsOf(
         (
-          await service.expectRecord(RoomToken, "POST", `/rooms/${dm.id}/token`, {
+          await env.service.expectRecord(RoomToken, "POST", `/rooms/${dm.id}/token`, {
             token: dora.token,
             body: {},
           })
