@@ -1,0 +1,95 @@
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { listPages, type CdpPage } from "../lib/cdp.ts";
+import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDisplay, type Display } from "../lib/display.ts";
+import { waitFor } from "../lib/ports.ts";
+
+// The program's data folder under the display's private HOME: prefs.json and logs/murvela.log live there.
+const dataDir = (display: Display) => join(display.env.XDG_DATA_HOME!, "com.dravo.desktop");
+const prefsFile = (display: Display) => join(dataDir(display), "prefs.json");
+
+async function readPrefs(display: Display): Promise<Record<string, unknown>> {
+  try {
+    return JSON.parse(await readFile(prefsFile(display), "utf8")) as Record<string, unknown>;
+  } catch {
+    return {};
+  }
+}
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Local storage reaches the web profile on disk a few seconds after a write; the program must not end before.
+const LOCAL_STORAGE_FLUSH_MS = 6000;
+
+/** One run of the program: its main page once booted, and the party widget's page, which boots at every start. */
+async function run(display: Display, body: (page: CdpPage) => Promise<void>): Promise<void> {
+  const program: DesktopProgram = await startDesktop(display);
+  const page = await program.page((url) => url.startsWith("murvela://app/"));
+  try {
+    await waitFor("the main root", async () =>
+      (await page.evaluate<boolean>(`!!document.querySelector("#root > *")`)) ? true : undefined,
+    );
+    await waitFor("the party widget's page", async () =>
+      (await listPages(program.debugPort)).some((t) => !t.url.startsWith("murvela://app/"))
+        ? true
+        : undefined,
+    );
+    await body(page);
+  } finally {
+    page.close();
+    await program.stop();
+  }
+}
+
+let display: Display;
+
+beforeAll(async () => {
+  display = await startDisplay();
+  await mkdir(dataDir(display), { recursive: true });
+  await writeFile(
+    prefsFile(display),
+    JSON.stringify({ "dravo.uiVersion": "nevoa", "dravo.accent": "#123456", "dravo.token": "do-arquivo" }),
+  );
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+describe("preferences in the desktop program", () => {
+  it("a fresh profile starts with the file's style, and takes no token from it", async () => {
+    await run(display, async (page) => {
+      expect(await page.evaluate(`document.documentElement.getAttribute("data-version")`)).toBe("nevoa");
+      expect(await page.evaluate(`localStorage.getItem("dravo.accent")`)).toBe("#123456");
+      expect(await page.evaluate(`localStorage.getItem("dravo.token")`)).toBeNull();
+
+      // A change reaches the file once its save timer ran out, about 300 ms later.
+      const before = Date.now();
+      await page.evaluate(`localStorage.setItem("dravo.sfx", "off")`);
+      await waitFor("the change in prefs.json", async () =>
+        (await readPrefs(display))["dravo.sfx"] === "off" ? true : undefined,
+      );
+      expect(Date.now() - before).toBeGreaterThanOrEqual(250);
+
+      await page.evaluate(`localStorage.setItem("dravo.token", "tok-e2e-9f8e7d6c5b4a")`);
+      await page.evaluate(`localStorage.removeItem("dravo.accent")`);
+      await waitFor("the reset in prefs.json", async () =>
+        "dravo.accent" in (await readPrefs(display)) ? undefined : true,
+      );
+      expect(JSON.stringify(await readPrefs(display))).not.toContain("tok-e2e-9f8e7d6c5b4a");
+      await sleep(LOCAL_STORAGE_FLUSH_MS);
+    });
+  });
+
+  it("a reset accent stays reset over two restarts", async () => {
+    for (let restart = 1; restart <= 2; restart++) {
+      await run(display, async (page) => {
+        await sleep(1000);
+        expect(await page.evaluate(`localStorage.getItem("dravo.accent")`)).toBeNull();
+        expect(await readPrefs(display)).not.toHaveProperty("dravo.accent");
+        await sleep(LOCAL_STORAGE_FLUSH_MS);
+      });
+    }
+  });
+});
