@@ -29,7 +29,10 @@ export class LocalService {
 
   /** Starts the service in test mode on a free port (or the given one) with an empty data folder. */
   static async start(port?: number): Promise<LocalService> {
-    const service = new LocalService(port ?? (await freePort()), mkdtempSync(join(tmpdir(), "murvela-service-")));
+    const service = new LocalService(
+      port ?? (await freePort()),
+      mkdtempSync(join(tmpdir(), "murvela-service-")),
+    );
     await service.run();
     return service;
   }
@@ -57,7 +60,8 @@ export class LocalService {
     });
   }
 
-  async stop(): Promise<void> {
+  /** Ends the service process but keeps its data folder, so `resume` starts it again on the same data. */
+  async halt(): Promise<void> {
     const child = this.child;
     this.child = null;
     if (child && child.exitCode === null) {
@@ -66,6 +70,14 @@ export class LocalService {
         child.kill("SIGTERM");
       });
     }
+  }
+
+  resume(): Promise<void> {
+    return this.run();
+  }
+
+  async stop(): Promise<void> {
+    await this.halt();
     rmSync(this.dataDir, { recursive: true, force: true });
   }
 
