@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { detectWindowKind } from "./window-kind.ts";
+import { detectWindowKind, isCallWidget } from "./window-kind.ts";
 
 describe("window kind", () => {
   it.each([
@@ -21,7 +21,7 @@ describe("window kind", () => {
     expect(detectWindowKind(search, () => label)).toBe(kind);
   });
 
-  it("a failing label lookup makes each test false, and the query alone never reads the label", () => {
+  it("a failing label lookup makes each test false, and a test the query decides never reads the label", () => {
     const reads: string[] = [];
     const failing = () => {
       reads.push("read");
@@ -30,6 +30,8 @@ describe("window kind", () => {
     expect(detectWindowKind("", failing)).toBe("main");
     reads.length = 0;
     expect(detectWindowKind("?widget=call", failing)).toBe("call-widget");
+    reads.length = 0;
+    expect(isCallWidget("?widget=call", failing)).toBe(true);
     expect(reads).toEqual([]);
   });
 });

@@ -34,10 +34,24 @@ export function isOverlay(search: string, readLabel: LabelReader): boolean {
   return queryParam(search, "overlay") === "1" || safeLabel(readLabel) === "overlay";
 }
 
+export interface WindowFlags {
+  callWidget: boolean;
+  partyWidget: boolean;
+  overlay: boolean;
+}
+
 /** The first matching test wins: call widget, party widget, overlay, else main. */
-export function detectWindowKind(search: string, readLabel: LabelReader): WindowKind {
-  if (isCallWidget(search, readLabel)) return "call-widget";
-  if (isPartyWidget(search, readLabel)) return "party-widget";
-  if (isOverlay(search, readLabel)) return "overlay";
+export function kindOf(flags: WindowFlags): WindowKind {
+  if (flags.callWidget) return "call-widget";
+  if (flags.partyWidget) return "party-widget";
+  if (flags.overlay) return "overlay";
   return "main";
+}
+
+export function detectWindowKind(search: string, readLabel: LabelReader): WindowKind {
+  return kindOf({
+    callWidget: isCallWidget(search, readLabel),
+    partyWidget: isPartyWidget(search, readLabel),
+    overlay: isOverlay(search, readLabel),
+  });
 }
