@@ -57,8 +57,9 @@ export const fakeErrors = {
   storePath: (path: string) =>
     `Arquivo de preferências recusado: "${path}" não é um nome de arquivo simples.`,
   resource: (rid: unknown) => `Recurso ${String(rid)} não existe.`,
-  openerScope: "Endereço recusado: só links mailto:, tel:, http: e https: podem ser abertos.",
-  shortcutTaken: (shortcut: string) => `O atalho ${shortcut} já está em uso.`,
+  // The shell's capability refuses such an address before the opener sees it.
+  openerScope: "plugin:opener|open_url not allowed: the address is outside the opener's scope",
+  shortcutTaken: (shortcut: string) => `O atalho ${shortcut} já está em uso por outro programa.`,
 };
 
 const OPENER_SCHEMES = ["mailto:", "tel:", "http://", "https://"];
