@@ -7,7 +7,7 @@ import { CdpPage, listPages } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { waitFor } from "../lib/ports.ts";
-import { visibleWindows } from "../lib/x11.ts";
+import { visibleWindows, windowGeometry } from "../lib/x11.ts";
 import { Probe } from "./probe.ts";
 import { startDesktopSession, type DesktopSession } from "./session.ts";
 
@@ -118,6 +118,45 @@ describe("across windows", () => {
     await widget.value("plugin:event|emit", { event: "call-widget:ready", payload: { from: "call-widget" } });
     expect(await main.waitForEvents("call-widget:ready", 1)).toContainEqual({ from: "call-widget" });
     widget.page.close();
+  });
+});
+
+describe("the window functions", () => {
+  it("move and size the page's own window and report its moves", async () => {
+    await main.listen("window:moved");
+    await main.value("plugin:window|set_position", { x: 100, y: 80, unit: "physical" });
+    await waitFor("the move", async () => {
+      const position = await main.value<{ x: number; y: number }>("plugin:window|outer_position");
+      return position.x === 100 && position.y === 80 ? true : undefined;
+    });
+    expect(await main.waitForEvents("window:moved", 1)).toContainEqual({ x: 100, y: 80 });
+    await main.value("plugin:window|set_size", { width: 1000, height: 700, unit: "logical" });
+    const [id] = await visibleWindows(display, "Murvela");
+    await waitFor("the new size", async () => {
+      const geometry = await windowGeometry(display, id!);
+      return geometry.width === 1000 && geometry.height === 700 ? true : undefined;
+    });
+    expect(await main.value("plugin:window|available_monitors")).toEqual([
+      {
+        name: expect.any(String),
+        position: { x: 0, y: 0 },
+        size: { width: 1920, height: 1080 },
+        scaleFactor: 1,
+      },
+    ]);
+    const image = await main.value<number>("plugin:image|new", {
+      rgba: new Array(4 * 4 * 4).fill(255),
+      width: 4,
+      height: 4,
+    });
+    expect((await main.invoke("plugin:window|set_overlay_icon", { rid: image })).ok).toBe(true);
+    expect((await main.invoke("plugin:image|new", { rgba: [1, 2, 3], width: 4, height: 4 })).ok).toBe(false);
+    await main.value("plugin:resources|close", { rid: image });
+    expect(await main.invoke("plugin:window|set_overlay_icon", { rid: image })).toEqual({
+      ok: false,
+      value: `Recurso ${image} não existe.`,
+    });
+    expect((await main.invoke("plugin:window|set_badge_count", { count: 3 })).ok).toBe(true);
   });
 });
 
