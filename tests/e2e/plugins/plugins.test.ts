@@ -57,11 +57,12 @@ const dataDir = () => join(display.home, ".local", "share", "com.dravo.desktop")
 
 describe("the store", () => {
   it("saves the file whole and reads back what it holds", async () => {
-    const rid = await main.value<number>("plugin:store|load", { path: "prefs.json" });
-    expect(await main.value("plugin:store|load", { path: "prefs.json" })).toBe(rid);
+    // A file of the test's own: the page mirrors its preferences into prefs.json and saves it by itself.
+    const rid = await main.value<number>("plugin:store|load", { path: "plugin-test.json" });
+    expect(await main.value("plugin:store|load", { path: "plugin-test.json" })).toBe(rid);
     await main.value("plugin:store|set", { rid, key: "dravo.test.saved", value: "#112233" });
     await main.value("plugin:store|save", { rid });
-    const saved = JSON.parse(await readFile(join(dataDir(), "prefs.json"), "utf8"));
+    const saved = JSON.parse(await readFile(join(dataDir(), "plugin-test.json"), "utf8"));
     expect(saved["dravo.test.saved"]).toBe("#112233");
     await main.value("plugin:store|set", { rid, key: "dravo.test.saved", value: "unsaved" });
     await main.value("plugin:store|reload", { rid });
@@ -69,7 +70,7 @@ describe("the store", () => {
       exists: true,
       value: "#112233",
     });
-    expect((await readdir(dataDir())).filter((name) => name.startsWith("prefs.json."))).toEqual([]);
+    expect((await readdir(dataDir())).filter((name) => name.startsWith("plugin-test.json."))).toEqual([]);
   });
 
   it("refuses every path that is not a bare file name of the data folder", async () => {
