@@ -53,14 +53,14 @@ export function sendMessage(
 
   ctx.hub.send(from, { t: "message:new", d: { message, nonce: input.nonce } });
   ctx.hub.sendToUsers(audience, { t: "message:new", d: { message } }, from);
-  if (conversation.kind === "dm") announceDm(ctx, conversation);
+  if (conversation.kind === "dm") announceDm(ctx, conversation.channelId, conversation.participants);
   return message;
 }
 
 /** Each side of a conversation gets its own view of it (the other person, its own unread count). */
-function announceDm(ctx: Context, conversation: Extract<Conversation, { kind: "dm" }>): void {
-  for (const userId of conversation.participants) {
-    const channel = ctx.dms.recordFor(conversation.channelId, userId);
+export function announceDm(ctx: Context, channelId: string, participants: readonly string[]): void {
+  for (const userId of participants) {
+    const channel = ctx.dms.recordFor(channelId, userId);
     if (channel) ctx.hub.sendToUser(userId, { t: "dm:channel", d: { channel } });
   }
 }

@@ -92,6 +92,7 @@ const injectBody = z.object({
 export function addTestRoutes(router: Router, ctx: Context, faults: Faults): void {
   router.post("/test/reset", () => {
     ctx.hub.closeAll();
+    ctx.voice.clear();
     faults.clear();
     clearAll(ctx.db);
     return { json: { ok: true } };

@@ -1,5 +1,9 @@
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { AvatarAnswer, Profile, Server } from "../schemas.ts";
+import { TestService } from "../testing/harness.ts";
 import { serviceForEachTest } from "../testing/per-test.ts";
 
 const env = serviceForEachTest();
@@ -89,5 +93,32 @@ describe("uploads", () => {
     // Not a picture, so the proxy has no copy of it either.
     expect((await fetch(`${env.service.base}/media/proxy?u=${encodeURIComponent(url)}`)).status).toBe(404);
     expect((await send(dora.token, "x.txt", "text/plain")).status).toBe(404);
+  });
+
+  it("keeps the files in the folder it is given, so they outlive a restart", async () => {
+    const folder = mkdtempSync(join(tmpdir(), "murvela-files-"));
+    const databasePath = join(folder, "murvela.sqlite");
+    try {
+      let own = await TestService.start({ databasePath, uploadsFolder: join(folder, "uploads") });
+      const { ana } = own.quickUsers("ana");
+      const reply = await fetch(`${own.base}/me/avatar`, {
+        method: "POST",
+        headers: { authorization: `Bearer ${ana.token}`, "content-type": "image/png" },
+        body: png,
+      });
+      const { image } = AvatarAnswer.parse(await reply.json());
+      await own.close();
+      const [stored] = readdirSync(join(folder, "uploads"));
+      expect(readFileSync(join(folder, "uploads", stored!))).toEqual(png);
+      own = await TestService.start({ databasePath, uploadsFolder: join(folder, "uploads") });
+      try {
+        const path = new URL(image).pathname;
+        expect(Buffer.from(await (await fetch(own.base + path)).arrayBuffer())).toEqual(png);
+      } finally {
+        await own.close();
+      }
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
   });
 });

@@ -36,6 +36,12 @@ export class VoiceStates {
     return seat;
   }
 
+  /** A reset of the service's data leaves nobody in any room. */
+  clear(): void {
+    this.seats.clear();
+    this.watchers.clear();
+  }
+
   watch(sharerId: string, viewerId: string): boolean {
     const set = this.watchers.get(sharerId) ?? new Set<string>();
     this.watchers.set(sharerId, set);

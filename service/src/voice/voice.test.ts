@@ -63,6 +63,20 @@ describe("voice state", () => {
     expect(await a.next("voice:state")).toMatchObject({ userId: beto.userId, roomId: null });
   });
 
+  it("puts a call in a conversation before the other person, even one never written in", async () => {
+    const { beto, dora } = await room();
+    const d = await env.connect(dora.token);
+    const dm = await env.service.expectRecord(DmChannel, "POST", "/dms", {
+      token: beto.token,
+      body: { userId: dora.userId },
+    });
+    const b = await env.connect(beto.token);
+    enter(b, dm.id);
+    expect((await d.next("dm:channel")).channel).toMatchObject({ id: dm.id, other: { id: beto.userId } });
+    expect(await d.next("voice:state")).toMatchObject({ userId: beto.userId, roomId: dm.id });
+    expect((await b.next("dm:channel")).channel.other.id).toBe(dora.userId);
+  });
+
   it("takes a call over from the user's other device, which alone hears of it and can no longer leave", async () => {
     const { ana, beto, sala, outra } = await room();
     const desk = await env.connect(beto.token, "mesa");

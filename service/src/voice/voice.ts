@@ -1,3 +1,4 @@
+import { announceDm } from "../chat.ts";
 import type { Context } from "../context.ts";
 import type { Connection } from "../gateway/hub.ts";
 import type { VoiceState } from "../schemas.ts";
@@ -54,6 +55,8 @@ export function joinRoom(ctx: Context, connection: Connection, roomId: string): 
     sharing: sameDevice && !moved ? before.sharing : false,
   };
   if (!seat.sharing) ctx.voice.endStream(userId);
+  // A call rings only in a conversation the other person holds, and one never written in may be new to them.
+  if (room.kind === "dm" && before?.room.roomId !== roomId) announceDm(ctx, room.roomId, room.participants);
   ctx.voice.sit(userId, seat);
   announce(ctx, roomAudience(ctx, room), stateOf(userId, seat));
 }
