@@ -1,7 +1,7 @@
+import { readFileSync } from "node:fs";
 import type { Context } from "../context.ts";
 import { HttpError, notFound } from "../http/errors.ts";
 import type { Answer, ApiRequest } from "../http/router.ts";
-import { readFileSync } from "node:fs";
 
 const kImageLimit = 10 * 1024 * 1024;
 const kAttachmentLimit = 25 * 1024 * 1024;
@@ -97,7 +97,14 @@ export function serveFile(ctx: Context, id: string, imagesOnly = false): Answer 
   };
   if (!inline)
     headers["content-disposition"] = `attachment; filename*=UTF-8''${encodeURIComponent(file.fileName)}`;
-  return { headers, bytes: readFileSync(file.path) };
+  let bytes: Buffer;
+  try {
+    bytes = readFileSync(file.path);
+  } catch {
+    // The folder was cleared by hand: the record outlived its file.
+    throw notFound("Arquivo não encontrado.");
+  }
+  return { headers, bytes };
 }
 
 /**
