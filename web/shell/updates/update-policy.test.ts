@@ -200,6 +200,16 @@ describe("update policy", () => {
   });
 });
 
+it("works again when started anew after a stop, as a remount does", async () => {
+  const s = setup({ inRoom: true });
+  current = s.policy;
+  s.policy.start();
+  s.policy.stop();
+  s.policy.start();
+  await settle();
+  expect(s.text()).toBe("Reiniciar para atualizar");
+});
+
 describe("update button text", () => {
   it.each<[Partial<UpdateState>, string]>([
     [{ mode: "auto" }, "Atualizando para v1.2.3…"],

@@ -28,7 +28,7 @@ export interface UpdatePolicy {
   subscribe(listener: () => void): () => void;
   /** The boot check, then the periodic ones. */
   start(): void;
-  /** After this nothing changes any more, even when a running check completes. */
+  /** After this nothing changes any more, even when a running check completes, until the next start. */
   stop(): void;
   click(): Promise<void>;
 }
@@ -106,6 +106,8 @@ export function createUpdatePolicy(deps: UpdatePolicyDeps): UpdatePolicy {
       };
     },
     start() {
+      // A remount (React's strict mode does one at once) starts the same policy again.
+      live = true;
       void check(true);
       timer = setTimer(() => void check(false), UPDATE_CHECK_INTERVAL_MS);
     },
@@ -113,7 +115,6 @@ export function createUpdatePolicy(deps: UpdatePolicyDeps): UpdatePolicy {
       live = false;
       if (timer !== null) clearTimer(timer);
       timer = null;
-      listeners.clear();
     },
     async click() {
       if (state.mode !== null) return;
