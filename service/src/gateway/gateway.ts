@@ -8,7 +8,6 @@ import { isAllowedOrigin, type CorsPolicy } from "../http/cors.ts";
 import { clientMessages, MESSAGE_MAX, type ClientMessage, type ReadyPayload } from "../schemas.ts";
 import { userRecord } from "../store/users.ts";
 import {
-  connectionClosed,
   joinRoom,
   leaveRoom,
   setVoiceState,
@@ -109,7 +108,7 @@ function accept(ctx: Context, ws: WebSocket, stopping: () => boolean): void {
     const gone = connection;
     // While the service shuts down nobody is left to tell, and the database may already be closed.
     if (gone && !stopping()) {
-      connectionClosed(ctx, gone);
+      leaveRoom(ctx, gone);
       ctx.presence.change(gone.userId, () => ctx.hub.remove(gone));
     }
   });

@@ -2,7 +2,7 @@ import { announceDm } from "../chat.ts";
 import type { Context } from "../context.ts";
 import type { Connection } from "../gateway/hub.ts";
 import type { VoiceState } from "../schemas.ts";
-import { canSeeRoom, roomAudience, roomFor, type Room } from "./rooms.ts";
+import { canSeeRoom, roomAudience, roomFor } from "./rooms.ts";
 import { stateOf, type Seat } from "./voice-states.ts";
 
 /** A voice frame the service refuses; it reaches the sender as an `error` frame. */
@@ -61,7 +61,10 @@ export function joinRoom(ctx: Context, connection: Connection, roomId: string): 
   announce(ctx, roomAudience(ctx, room), stateOf(userId, seat));
 }
 
-/** Only the device holding the seat can give it up; a device that was taken over has nothing left to leave. */
+/**
+ * Only the device holding the seat gives it up, by leaving or by closing its socket; a device that was taken over
+ * has nothing left to leave.
+ */
 export function leaveRoom(ctx: Context, connection: Connection): void {
   if (ctx.voice.seatOf(connection.userId)?.connection === connection) standUp(ctx, connection.userId);
 }
@@ -115,19 +118,10 @@ export function standUpInRoom(ctx: Context, roomId: string): void {
   for (const [seated, seat] of ctx.voice.entries()) if (seat.room.roomId === roomId) standUp(ctx, seated);
 }
 
-/** A closed socket that held a seat takes it along. */
-export function connectionClosed(ctx: Context, connection: Connection): void {
-  leaveRoom(ctx, connection);
-}
-
 /** The voice states of everyone in a room the user can see, for the ready payload. */
 export function visibleStates(ctx: Context, userId: string): VoiceState[] {
   return ctx.voice
     .entries()
     .filter(([, seat]) => canSeeRoom(ctx, seat.room, userId))
     .map(([seated, seat]) => stateOf(seated, seat));
-}
-
-export function roomOfUser(ctx: Context, userId: string): Room | undefined {
-  return ctx.voice.seatOf(userId)?.room;
 }
