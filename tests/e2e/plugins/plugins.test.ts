@@ -171,6 +171,29 @@ describe("the opener", () => {
     await waitFor("the opener", async () => ((await session.openedUrls()).length ? true : undefined));
     expect(await session.openedUrls()).toEqual(["https://example.org/a b?c=$(id)"]);
   });
+  it("takes over a click on a link that would open a new window, and leaves other links to the page", async () => {
+    const before = (await session.openedUrls()).length;
+    await main.page.evaluate(`(() => {
+      for (const [id, target, href, top] of [["blank", "_blank", "https://example.org/novo", 0], ["file", "_blank", "file:///etc/passwd", 40]]) {
+        const link = document.createElement("a");
+        Object.assign(link, { id, target, href, textContent: id });
+        link.style.cssText = "position:fixed;left:0;top:" + top + "px;width:200px;height:30px;z-index:99999;background:#fff";
+        document.body.appendChild(link);
+      }
+      return true;
+    })()`);
+    await main.page.click(20, 55); // the file: link is not the opener's: the page keeps it
+    await main.page.click(20, 15);
+    await waitFor("the opener", async () =>
+      (await session.openedUrls()).length > before ? true : undefined,
+    );
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect((await session.openedUrls()).slice(before)).toEqual(["https://example.org/novo"]);
+    expect(await main.page.evaluate("location.href")).toBe("murvela://app/index.html");
+    await main.page.evaluate(
+      `document.getElementById("blank").remove(); document.getElementById("file").remove(); true`,
+    );
+  });
 });
 
 describe("global shortcuts", () => {
