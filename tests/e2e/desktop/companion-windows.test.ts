@@ -68,10 +68,20 @@ describe("companion windows", () => {
     await until("the overlay to close", async () => (await count("Murvela — missões", false)) === 0);
   });
 
-  it("the party widget exists from the start with its page, hidden", async () => {
+  it("the party widget exists hidden from the start, and its page shows it without a taskbar entry", async () => {
     const party = await pageOfWindow(program, "party-widget");
     expect(await party.evaluate("document.visibilityState")).toBe("hidden");
     expect(await count("Murvela — grupo")).toBe(0);
+    await invoke(party, "plugin:window|show");
+    await until("the party widget to show", async () => (await count("Murvela — grupo")) === 1);
+    const [id] = await visibleWindows(display, "Murvela — grupo");
+    expect(await netWmState(display, id)).toContain("_NET_WM_STATE_SKIP_TASKBAR");
+    expect(await windowGeometry(display, id)).toEqual({
+      x: screenWidth - 300 - 16,
+      y: 64,
+      width: 300,
+      height: 320,
+    });
     party.close();
   });
 });
