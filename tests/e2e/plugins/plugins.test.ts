@@ -115,6 +115,11 @@ describe("across windows", () => {
       exists: true,
       value: "da janela principal",
     });
+    // A page reaches only the resources it opened itself.
+    expect(await widget.invoke("plugin:store|get", { rid, key: "dravo.test.shared" })).toEqual({
+      ok: false,
+      value: `Recurso ${rid} não existe.`,
+    });
     await main.listen("call-widget:ready");
     await widget.value("plugin:event|emit", { event: "call-widget:ready", payload: { from: "call-widget" } });
     expect(await main.waitForEvents("call-widget:ready", 1)).toContainEqual({ from: "call-widget" });
