@@ -175,6 +175,11 @@ describe("the opener", () => {
     );
     await waitFor("the opener", async () => ((await session.openedUrls()).length ? true : undefined));
     expect(await session.openedUrls()).toEqual(["https://example.org/a b?c=$(id)"]);
+    // Without a file manager on the bus, the item's folder opens.
+    await main.value("plugin:opener|reveal_item_in_dir", { path: join(dataDir(), "logs", "murvela.log") });
+    await waitFor("the folder", async () => ((await session.openedUrls()).length === 2 ? true : undefined));
+    expect((await session.openedUrls())[1]).toBe(join(dataDir(), "logs"));
+    expect((await main.invoke("plugin:opener|reveal_item_in_dir", { path: "relative/path" })).ok).toBe(false);
   });
   it("takes over a click on a link that would open a new window, and leaves other links to the page", async () => {
     const before = (await session.openedUrls()).length;
