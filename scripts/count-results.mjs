@@ -14,8 +14,10 @@ for (const file of readdirSync(dir)) {
     passed += report.numPassedTests;
     failed += report.numFailedTests + (report.numRuntimeErrors ?? 0);
     skipped += report.numPendingTests + report.numTodoTests;
-    // A file that failed to load counts as a failure even though it ran no test.
-    failed += report.testResults.filter((r) => r.status === "failed" && r.assertionResults.length === 0).length;
+    // A file that failed outside its tests (loading, a hook) counts as one failure of its own.
+    failed += report.testResults.filter(
+      (r) => r.status === "failed" && !r.assertionResults.some((a) => a.status === "failed"),
+    ).length;
   } else if (file.endsWith(".xml")) {
     const suite = text.match(/<testsuite\b[^>]*>/)?.[0] ?? "";
     const attr = (name) => Number(suite.match(new RegExp(`\\b${name}="(\\d+)"`))?.[1] ?? 0);

@@ -206,13 +206,14 @@ describe("the desktop shell", () => {
       (await visibleWindows(display, "Murvela")).length === 0 ? true : undefined,
     );
     expect(program.process.exitCode).toBeNull();
-    // Hidden, the page's timers keep their rate.
+    // Hidden, the page's timers keep their rate: a throttled page gets about one tick a second, so the bound stays
+    // far from both that and the full twenty, which a busy machine cannot promise.
     const ticks = await page.evaluate<number>(`new Promise((resolve) => {
       let n = 0;
       const timer = setInterval(() => n++, 100);
       setTimeout(() => { clearInterval(timer); resolve(n); }, 2000);
     })`);
-    expect(ticks).toBeGreaterThanOrEqual(17);
+    expect(ticks).toBeGreaterThanOrEqual(10);
     expect(await page.evaluate("document.visibilityState")).toBe("hidden");
 
     const second = spawn(murvelaBinary, [], { env: display.env, stdio: "ignore" });
