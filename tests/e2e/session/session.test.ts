@@ -2,40 +2,29 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { pathToFileURL } from "node:url";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import { launchChromium } from "../lib/browser.ts";
+import { buildFrontEnd } from "../lib/front-end-build.ts";
 import { repoRoot } from "../lib/paths.ts";
 import { serveStatic, type StaticServer } from "../lib/static-server.ts";
 
-const webDir = join(repoRoot, "web");
 let service: LocalService;
 let site: StaticServer;
 let browser: Browser;
 let outDir: string;
 
-/** Builds the session's test page against this run's service; the build is Vite's, with the app's own config. */
-async function buildTestPage(): Promise<void> {
-  process.env.MURVELA_API_BASE = service.base;
-  process.env.MURVELA_GATEWAY_URL = service.gatewayUrl;
-  const vite = (await import(pathToFileURL(join(webDir, "node_modules/vite/dist/node/index.js")).href)) as {
-    build(config: object): Promise<unknown>;
-  };
-  await vite.build({
-    configFile: join(webDir, "vite.config.ts"),
-    root: join(webDir, "shell/session/e2e"),
-    base: "/",
-    logLevel: "warn",
-    build: { outDir, emptyOutDir: true, chunkSizeWarningLimit: 10_000 },
-  });
-}
-
 beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), "murvela-session-page-"));
   service = await LocalService.start();
-  await buildTestPage();
+  // The session's own test page, built against this run's service.
+  await buildFrontEnd({
+    outDir,
+    apiBase: service.base,
+    gatewayUrl: service.gatewayUrl,
+    root: join(repoRoot, "web/shell/session/e2e"),
+  });
   site = await serveStatic(outDir);
   browser = await launchChromium();
 }, 60_000);
