@@ -22,6 +22,14 @@ describe("web build in chromium", () => {
     await page.goto(server.url);
     await page.getByRole("button", { name: "Entrar", exact: true }).waitFor();
     expect(await page.title()).toBe("Murvela");
+    // The card floats on the app's backdrop, and its logo is the app's own, in the accent colour.
+    const look = await page.evaluate(() => ({
+      screen: getComputedStyle(document.querySelector("main")!).backgroundColor,
+      card: document.querySelector("main > section")!.classList.contains("m2-card"),
+      logo: getComputedStyle(document.querySelector("main header svg g > circle")!).fill,
+      accent: getComputedStyle(document.querySelector(".text-accent")!).color,
+    }));
+    expect(look).toMatchObject({ screen: "rgba(0, 0, 0, 0)", card: true, logo: look.accent });
     await page.close();
   });
 });

@@ -1,9 +1,9 @@
 import { useEffect, useState, type FormEvent, type ReactNode } from "react";
 import { checkUsername, suggestUsername, USERNAME_MAX } from "../../core/names.ts";
 import { authErrorMessage, isApiError } from "../../core/session/auth-errors.ts";
+import { AppLogo } from "../logo/AppLogo.tsx";
 import { useSession } from "../session/SessionProvider.tsx";
 import { defaultAuthServices, type AuthServices } from "./auth-services.ts";
-import { Logo } from "./Logo.tsx";
 import { SavedAccounts } from "./SavedAccounts.tsx";
 
 export type AuthMode = "entrar" | "criar" | "convidado" | "esqueci" | "confirmar";
@@ -120,22 +120,22 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
 
   const pendingInvite = services.pendingInvite();
   const link = (label: string, to: AuthMode) => (
-    <button type="button" className="font-medium text-indigo-300 hover:underline" onClick={() => setMode(to)}>
+    <button type="button" className="font-medium text-accent hover:underline" onClick={() => setMode(to)}>
       {label}
     </button>
   );
   const footer = (lead: string, label: string, to: AuthMode, extra?: ReactNode) => (
-    <p className="mt-5 text-center text-sm text-zinc-400">
+    <p className="mt-5 text-center text-sm text-text-2">
       {lead} {link(label, to)}
       {extra}
     </p>
   );
   const input =
-    "w-full rounded-lg border border-zinc-700 bg-zinc-900 px-3 py-2 text-zinc-100 outline-none focus:border-indigo-400";
+    "w-full rounded-[var(--radius-md)] border border-line bg-surface-2 px-3 py-2 text-text-1 outline-none placeholder:text-text-3 focus:border-accent";
   const primary =
-    "w-full rounded-lg bg-indigo-500 px-3 py-2 font-medium text-white hover:bg-indigo-400 disabled:cursor-not-allowed disabled:opacity-50";
+    "m2-press m2-primary h-10 w-full rounded-full bg-accent px-4 font-semibold text-white disabled:cursor-not-allowed disabled:opacity-50";
   const errorLine = error && (
-    <p role="alert" className="text-sm text-red-400">
+    <p role="alert" className="text-sm text-danger-soft">
       {error}
     </p>
   );
@@ -145,10 +145,10 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
     body = (
       <div className="flex flex-col gap-3">
         <h2 className="text-lg font-semibold">Confirme seu e-mail</h2>
-        <p className="text-sm text-zinc-300">
+        <p className="text-sm text-text-2">
           Mandamos um link pra {email.trim()}. Ele vale 1 hora — se não aparecer, olhe também o spam.
         </p>
-        <p className="text-sm text-zinc-400">
+        <p className="text-sm text-text-3">
           Se esse e-mail já tinha conta, nada chega: entre com a senha de sempre ou use “Esqueci minha senha”.
         </p>
         <button type="button" className={primary} onClick={() => setMode("entrar")}>
@@ -156,7 +156,7 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
         </button>
         <button
           type="button"
-          className="w-full rounded-lg border border-zinc-600 px-3 py-2 text-zinc-200 disabled:opacity-50"
+          className="m2-press h-10 w-full rounded-full bg-surface-2 px-4 font-semibold text-text-1 hover:bg-surface-3 disabled:opacity-50"
           disabled={busy || resent}
           onClick={resend}
         >
@@ -186,7 +186,7 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
         {mode === "convidado" ? (
           <>
             <h2 className="text-lg font-semibold">Entrar na reunião</h2>
-            <p className="text-sm text-zinc-300">
+            <p className="text-sm text-text-2">
               Diga como quer ser chamado. Sem cadastro: depois é só apertar “Entrar na sala”.
             </p>
             <input
@@ -210,10 +210,10 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
             />
             {mode === "criar" && (
               <div className="flex flex-col gap-1">
-                <div className="flex items-center rounded-lg border border-zinc-700 bg-zinc-900 focus-within:border-indigo-400">
-                  <span className="pl-3 text-zinc-400">@</span>
+                <div className="flex items-center rounded-[var(--radius-md)] border border-line bg-surface-2 focus-within:border-accent">
+                  <span className="pl-3 text-text-3">@</span>
                   <input
-                    className="w-full bg-transparent px-1 py-2 text-zinc-100 outline-none"
+                    className="w-full bg-transparent px-1 py-2 text-text-1 outline-none placeholder:text-text-3"
                     placeholder="nome de usuário"
                     maxLength={USERNAME_MAX}
                     autoCapitalize="none"
@@ -225,13 +225,13 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
                 </div>
                 {username !== "" &&
                   (!usernameCheck.ok ? (
-                    <p className="text-sm text-red-400">{usernameCheck.message}</p>
+                    <p className="text-sm text-danger-soft">{usernameCheck.message}</p>
                   ) : known?.available ? (
-                    <p className="text-sm text-zinc-300">@{username} está livre.</p>
+                    <p className="text-sm text-text-2">@{username} está livre.</p>
                   ) : known ? (
-                    <p className="text-sm text-red-400">{known.message}</p>
+                    <p className="text-sm text-danger-soft">{known.message}</p>
                   ) : null)}
-                <p className="text-xs text-zinc-500">
+                <p className="text-xs text-text-3">
                   É por ele que te acham e te marcam — dá pra trocar depois nas configurações, e o nome que
                   aparece na tela é separado. Depois de criar, confirme o e-mail pelo link que a gente manda e
                   já dá pra entrar.
@@ -249,7 +249,7 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
               />
             )}
             {mode === "esqueci" && (
-              <p className="text-sm text-zinc-300">
+              <p className="text-sm text-text-2">
                 {linkSent
                   ? "Se esse e-mail tiver conta aqui, o link acabou de sair. Ele vale 1 hora — olhe também o spam."
                   : "Mandamos um link pra você escolher uma senha nova. Ele vale 1 hora."}
@@ -265,7 +265,7 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
           <>
             <button
               type="button"
-              className="self-start text-sm text-indigo-300 hover:underline"
+              className="self-start text-sm text-accent hover:underline"
               onClick={() => setMode("esqueci")}
             >
               Esqueci minha senha
@@ -291,12 +291,13 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
   }
 
   return (
-    <main className="flex min-h-screen items-center justify-center bg-zinc-950 p-4 text-zinc-100">
-      <section className="w-full max-w-sm rounded-2xl bg-zinc-900/80 p-6 shadow-xl">
+    // No background of its own: the card floats on the app's backdrop.
+    <main className="flex min-h-0 flex-1 items-center justify-center overflow-y-auto p-4 text-text-1">
+      <section className="m2-card">
         <header className="mb-5 flex flex-col items-center gap-2 text-center">
-          <Logo size={72} />
+          <AppLogo size={72} />
           <h1 className="text-2xl font-semibold">Murvela</h1>
-          <p className="text-sm text-zinc-400">Voz em primeiro lugar. Sem ruído.</p>
+          <p className="text-sm text-text-2">Voz em primeiro lugar. Sem ruído.</p>
         </header>
         {body}
       </section>
