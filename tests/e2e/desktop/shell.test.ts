@@ -112,6 +112,16 @@ describe("the desktop shell", () => {
         } catch (error) { return String(error); }
       }))`),
     ).toEqual([[200, "text/html", true], "TypeError: Failed to fetch", [200, "text/html", true]]);
+    // Both page icons the page links are in the table (the season may have swapped the logo).
+    expect(
+      await page.evaluate(`Promise.all([...document.querySelectorAll("link[rel~=icon]")].map(async (link) => {
+        const res = await fetch(link.href);
+        return [new URL(link.href).pathname, res.status, res.headers.get("content-type")];
+      }))`),
+    ).toEqual([
+      [expect.stringMatching(/^\/logo(-xmas)?\.svg$/), 200, "image/svg+xml"],
+      ["/favicon.ico", 200, "image/x-icon"],
+    ]);
   });
 
   it("opens the main window centred at 1200 × 780, frameless, no smaller than 960 × 620", async () => {
