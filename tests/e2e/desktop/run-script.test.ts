@@ -1,5 +1,5 @@
 import { spawn, spawnSync } from "node:child_process";
-import { mkdir } from "node:fs/promises";
+import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { CdpPage, listPages } from "../lib/cdp.ts";
@@ -28,13 +28,16 @@ describe("scripts/run", () => {
   it("starts the service and shows the program's window", async () => {
     const debugPort = await freePort();
     const servicePort = await freePort();
+    const env: NodeJS.ProcessEnv = {
+      ...display.env,
+      MURVELA_RUN_PREBUILT: "1",
+      MURVELA_SERVICE_PORT: String(servicePort),
+      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+    };
+    // The script's own update address, at the service it starts.
+    delete env.MURVELA_UPDATER_ENDPOINTS;
     const child = spawn(join(repoRoot, "scripts", "run"), {
-      env: {
-        ...display.env,
-        MURVELA_RUN_PREBUILT: "1",
-        MURVELA_SERVICE_PORT: String(servicePort),
-        QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
-      },
+      env,
       detached: true,
       stdio: "ignore",
     });
@@ -48,6 +51,14 @@ describe("scripts/run", () => {
         (await page.evaluate<string>("document.title")) === "Murvela" ? true : undefined,
       );
       page.close();
+      // The program starts once the service listens: its first request, the boot update check, reaches it
+      // (and is answered that there is no update there) instead of finding the port closed.
+      const log = join(display.env.XDG_DATA_HOME!, "com.dravo.desktop", "logs", "murvela.log");
+      const checked = await waitFor(
+        "the boot update check",
+        async () => (await readFile(log, "utf8").catch(() => "")).match(/update check failed: .*/)?.[0],
+      );
+      expect(checked).not.toContain("Connection refused");
       await mkdir(artifactsDir, { recursive: true });
       const shot = join(artifactsDir, "scripts-run.png");
       await display.screenshot(shot);
