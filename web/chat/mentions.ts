@@ -44,3 +44,49 @@ export function encodeMentions(text: string, candidates: readonly MentionCandida
   }
   return out;
 }
+
+/** Where the composer's "@" query starts and what was typed after it. */
+export interface MentionQuery {
+  start: number;
+  query: string;
+}
+
+/** The "@" query that ends at the caret, or null when the caret is not inside one. */
+export function findMentionQuery(text: string, caret: number): MentionQuery | null {
+  const before = text.slice(0, caret);
+  const start = before.lastIndexOf("@");
+  if (start < 0) return null;
+  if (start > 0 && !/[\s(]/u.test(before[start - 1])) return null;
+  const query = before.slice(start + 1);
+  if (/\s/u.test(query)) return null;
+  return { start, query };
+}
+
+export const MENTION_LIST_MAX = 8;
+
+/** The candidates to offer for a query: user names that start with it first, then names, then the rest. */
+export function rankMentionCandidates<C extends MentionCandidate>(
+  candidates: readonly C[],
+  query: string,
+  count = MENTION_LIST_MAX,
+): C[] {
+  const q = query.trim().toLowerCase();
+  const seen = new Set<string>();
+  const unique = candidates.filter((c) => !seen.has(c.id) && !!seen.add(c.id));
+  const rankOf = (c: C): number => {
+    if (q === "") return 0;
+    const username = (c.username ?? "").toLowerCase();
+    if (username.startsWith(q)) return 0;
+    if (c.name.toLowerCase().startsWith(q)) return 1;
+    if (username.includes(q)) return 2;
+    return 3;
+  };
+  return unique
+    .filter(
+      (c) => q === "" || c.name.toLowerCase().includes(q) || (c.username ?? "").toLowerCase().includes(q),
+    )
+    .map((c) => ({ c, rank: rankOf(c) }))
+    .sort((a, b) => a.rank - b.rank || a.c.name.localeCompare(b.c.name, "pt-BR"))
+    .slice(0, count)
+    .map((r) => r.c);
+}

@@ -1,5 +1,6 @@
 import { MessageCircle, Sparkles } from "lucide-react";
 import type { ReactNode } from "react";
+import { ChatView } from "../../chat/view/ChatView.tsx";
 import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { mainPaneCase, type MainPaneCase } from "./main-pane-case.ts";
@@ -36,7 +37,7 @@ function paneContent(picked: MainPaneCase): ReactNode {
     case "friends":
       return <PendingView title="Amigos" />;
     case "dm-chat":
-      return <PendingView title={picked.target.kind === "dm" ? picked.target.other.name : ""} />;
+      return <ChatView channelId={picked.channelId} target={picked.target} />;
     case "home-empty":
       return (
         <EmptyState
@@ -49,7 +50,7 @@ function paneContent(picked: MainPaneCase): ReactNode {
     case "quests":
       return <PendingView title="Missões" />;
     case "text-chat":
-      return <PendingView title={`#${picked.channel.name}`} members />;
+      return <ChatView channelId={picked.channelId} target={picked.target} />;
     case "voice-room":
       return <PendingView title={picked.room.name} />;
     case "server-empty":

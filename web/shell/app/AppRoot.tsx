@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { User } from "../../core/records.ts";
 import { AuthScreen } from "../auth/AuthScreen.tsx";
+import { ImageViewer } from "../../chat/content/ImageViewer.tsx";
 import { applyAutostartAtBoot } from "../autostart/autostart.ts";
 import { setUnreadBadge } from "../badge/unread-badge.ts";
 import { DialogHost } from "../dialogs/DialogHost.tsx";
@@ -77,6 +78,7 @@ export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boole
       <TitleBar />
       <SeasonDecor />
       <DialogHost />
+      <ImageViewer />
       {!gameAtStart && <StyleChooserDialog />}
       <QuickSwitcher open={user !== null && switcherFor === user} onClose={() => setSwitcherFor(null)} />
       {authRestoring ? <SplashScreen /> : user ? <MainLayout gameAtStart={gameAtStart} /> : <AuthScreen />}

@@ -1,0 +1,57 @@
+import { ExternalLink, X } from "lucide-react";
+import { useEffect } from "react";
+import { platform } from "../../shell/platform/platform.ts";
+import { isWebUrl } from "./addresses.ts";
+import { closeImageViewer, useImageViewerAddress } from "./image-viewer-store.ts";
+
+/** The full-window viewer of a chat image; the app root mounts it once. */
+export function ImageViewer() {
+  const address = useImageViewerAddress();
+
+  useEffect(() => {
+    if (address === null) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") closeImageViewer();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [address]);
+
+  if (address === null) return null;
+  return (
+    <div
+      role="dialog"
+      aria-label="Imagem"
+      className="fixed inset-0 z-[80] flex items-center justify-center bg-black/85 p-8"
+      onClick={closeImageViewer}
+    >
+      <img
+        src={address}
+        alt=""
+        className="max-h-full max-w-full object-contain"
+        onClick={(event) => event.stopPropagation()}
+      />
+      <div className="absolute top-3 right-3 flex gap-2" onClick={(event) => event.stopPropagation()}>
+        {isWebUrl(address) && (
+          <button
+            type="button"
+            title="Abrir original no navegador"
+            className="m2-press flex items-center gap-1 rounded-md bg-surface-2 px-3 py-1.5 text-[13px] text-text-1"
+            onClick={() => void platform.openExternal(address)}
+          >
+            <ExternalLink size={14} aria-hidden /> Abrir original
+          </button>
+        )}
+        <button
+          type="button"
+          title="Fechar (Esc)"
+          aria-label="Fechar"
+          className="m2-press grid size-8 place-items-center rounded-md bg-surface-2 text-text-1"
+          onClick={closeImageViewer}
+        >
+          <X size={16} aria-hidden />
+        </button>
+      </div>
+    </div>
+  );
+}

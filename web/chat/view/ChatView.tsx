@@ -1,0 +1,382 @@
+import { AtSign, Hash } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import type { ChatTarget } from "../../community/main-pane/main-pane-case.ts";
+import { api } from "../../core/api.ts";
+import { Permission, memberColor } from "../../core/permissions.ts";
+import { BOT_USER_ID, type Message } from "../../core/records.ts";
+import type { ChatMessage } from "../../core/session/state.ts";
+import { Avatar } from "../../shell/avatar/Avatar.tsx";
+import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
+import { useLayout } from "../../shell/layout/layout-context.tsx";
+import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
+import { useSession } from "../../shell/session/SessionProvider.tsx";
+import {
+  chatBackgroundDim,
+  chatBackgroundOf,
+  hasChatBackgroundOverride,
+  setChatBackground,
+} from "../../shell/styles/chat-background.ts";
+import { usePageEvents } from "../../shell/styles/page-events.ts";
+import { cssUrl } from "../content/css-url.ts";
+import type { MentionCandidate } from "../mentions.ts";
+import { BackgroundButton } from "./BackgroundButton.tsx";
+import { Composer, type ComposerHandle } from "./Composer.tsx";
+import { editedText } from "./InlineEditor.tsx";
+import { MessageItem } from "./MessageItem.tsx";
+import { BeginningBlock, MessageList, type ChatBackground, type MessageListHandle } from "./MessageList.tsx";
+import { MessageMenu, type MenuItem } from "./MessageMenu.tsx";
+import { PinsButton } from "./PinsButton.tsx";
+
+export interface ChatViewProps {
+  channelId: string;
+  target: ChatTarget;
+}
+
+const BACKGROUND_UPLOAD_ERROR = "Não deu pra enviar o plano de fundo. Tente de novo.";
+
+/** The chat background as a cover image; the address only ever inside a quoted url(). */
+export function backgroundOf(address: string | null, dim: number): ChatBackground | null {
+  if (!address) return null;
+  return {
+    image: { backgroundImage: cssUrl(address), backgroundSize: "cover", backgroundPosition: "center" },
+    dim,
+  };
+}
+
+function useChatBackground(channelId: string) {
+  const [, redraw] = useState(0);
+  const onEvent = useCallback(() => redraw((n) => n + 1), []);
+  usePageEvents([PAGE_EVENTS.chatBg], onEvent);
+  return {
+    address: chatBackgroundOf(channelId),
+    own: hasChatBackgroundOverride(channelId),
+    dim: chatBackgroundDim(),
+  };
+}
+
+/** One conversation: a server text channel or a direct conversation. */
+export function ChatView(props: ChatViewProps) {
+  return <Conversation key={props.channelId} {...props} />;
+}
+
+function Conversation({ channelId, target }: ChatViewProps) {
+  const session = useSession();
+  const { isMobile } = useLayout();
+  const {
+    user,
+    activeServerId,
+    gatewayStatus,
+    getServer,
+    canIn,
+    ensureHistory,
+    loadOlderMessages,
+    loadMessagesUntil,
+    sendMessage,
+    editMessage,
+    deleteMessage,
+    pinMessage,
+    openProfile,
+    displayNameOf,
+    statusOf,
+    isBlocked,
+    retryMessage,
+    discardMessage,
+    isAdmin,
+  } = session;
+  const messages = session.getMessages(channelId);
+  const dm = target.kind === "dm";
+  const name = target.kind === "dm" ? target.other.name : target.name;
+  const server = !dm && activeServerId ? getServer(activeServerId) : null;
+  const moderator = !dm && !!activeServerId && canIn(activeServerId, Permission.MODERATE);
+  const mayPin = dm || moderator;
+  const bot = target.kind === "dm" && target.other.id === BOT_USER_ID;
+  const ownId = user?.id ?? null;
+
+  const list = useRef<MessageListHandle>(null);
+  const composer = useRef<ComposerHandle>(null);
+  const [replyTo, setReplyTo] = useState<Message | null>(null);
+  const [editingId, setEditingId] = useState<string | null>(null);
+  const [confirmDeleteId, setConfirmDeleteId] = useState<string | null>(null);
+  const [menu, setMenu] = useState<{ x: number; y: number; message: ChatMessage } | null>(null);
+  const [errorLine, setErrorLine] = useState<string | null>(null);
+  const [showNewer, setShowNewer] = useState(false);
+  const [pins, setPins] = useState<Message[]>([]);
+  const [pinsOpen, setPinsOpen] = useState(false);
+  const [bgUploading, setBgUploading] = useState(false);
+  const [dragDepth, setDragDepth] = useState(0);
+  const background = useChatBackground(channelId);
+
+  const candidates = useMemo<MentionCandidate[]>(() => {
+    if (target.kind === "dm") return user ? [target.other, user] : [target.other];
+    return (server?.members ?? []).map((m) => ({
+      id: m.id,
+      name: m.name,
+      username: m.username,
+      image: m.image,
+    }));
+  }, [target, user, server]);
+
+  useEffect(() => {
+    void ensureHistory(channelId);
+  }, [channelId, gatewayStatus, ensureHistory]);
+
+  const reloadPins = useCallback(() => {
+    api.getPins(channelId).then(
+      (answer) => setPins(answer.messages),
+      () => setPins([]),
+    );
+  }, [channelId]);
+  useEffect(reloadPins, [reloadPins, messages.length]);
+  const [pinsSeenAt, setPinsSeenAt] = useState(messages.length);
+  if (pinsSeenAt !== messages.length) {
+    setPinsSeenAt(messages.length);
+    setPinsOpen(false);
+  }
+
+  const loadOlder = useCallback(() => loadOlderMessages(channelId), [loadOlderMessages, channelId]);
+  const loadUntil = useCallback(
+    (id: string) => loadMessagesUntil(channelId, id),
+    [loadMessagesUntil, channelId],
+  );
+  const jump = useCallback((id: string) => list.current?.jumpTo(id), []);
+  const resolveName = useCallback((id: string) => displayNameOf(id), [displayNameOf]);
+  const reply = useCallback((m: ChatMessage) => {
+    setReplyTo(m);
+    composer.current?.focus();
+  }, []);
+  const edit = useCallback((m: ChatMessage | null) => setEditingId(m?.id ?? null), []);
+  const saveEdit = useCallback(
+    (m: ChatMessage, text: string) => {
+      setEditingId(null);
+      const next = editedText(text, m.content);
+      if (next !== null) editMessage(m.id, next).catch(() => {});
+    },
+    [editMessage],
+  );
+  const askDelete = useCallback((m: ChatMessage | null) => setConfirmDeleteId(m?.id ?? null), []);
+  const remove = useCallback(
+    (m: ChatMessage) => {
+      setConfirmDeleteId(null);
+      deleteMessage(m.id).catch(() => {});
+    },
+    [deleteMessage],
+  );
+  const openMenu = useCallback((m: ChatMessage, x: number, y: number) => setMenu({ x, y, message: m }), []);
+  const retry = useCallback(
+    (m: ChatMessage) => void retryMessage(channelId, m.id),
+    [retryMessage, channelId],
+  );
+  const discard = useCallback(
+    (m: ChatMessage) => discardMessage(channelId, m.id),
+    [discardMessage, channelId],
+  );
+  const togglePin = useCallback(
+    (m: Message, pinned: boolean) => void pinMessage(m.id, pinned).then(reloadPins, () => {}),
+    [pinMessage, reloadPins],
+  );
+
+  const renderMessage = (m: ChatMessage, head: boolean, highlighted: boolean) => {
+    const own = m.authorId === ownId;
+    const member = server?.members.find((x) => x.id === m.authorId);
+    return (
+      <MessageItem
+        message={m}
+        head={head}
+        own={own}
+        ownUserId={ownId}
+        mayDelete={own || moderator}
+        nameColor={server && member ? memberColor(server, member) : null}
+        status={statusOf(m.authorId)}
+        highlighted={highlighted}
+        editing={editingId === m.id}
+        confirmingDelete={confirmDeleteId === m.id}
+        alwaysShowBar={isMobile}
+        resolveName={resolveName}
+        onMention={openProfile}
+        onProfile={openProfile}
+        onJump={jump}
+        onReply={reply}
+        onEdit={edit}
+        onSaveEdit={saveEdit}
+        onAskDelete={askDelete}
+        onDelete={remove}
+        onMenu={openMenu}
+        onRetry={retry}
+        onDiscard={discard}
+      />
+    );
+  };
+
+  const menuItems = (m: ChatMessage): MenuItem[] => {
+    const own = m.authorId === ownId;
+    const items: MenuItem[] = [{ label: "Responder", act: () => reply(m) }];
+    if (own) items.push({ label: "Editar mensagem", act: () => edit(m) });
+    if (m.content.trim() !== "")
+      items.push({
+        label: "Copiar texto",
+        act: () => void navigator.clipboard?.writeText(m.content).catch(() => {}),
+      });
+    if (mayPin || own)
+      items.push({
+        label: m.pinnedAt ? "Desafixar mensagem" : "Fixar mensagem",
+        act: () => togglePin(m, !m.pinnedAt),
+      });
+    if (own || moderator)
+      items.push({ label: "Apagar mensagem", danger: true, separatorBefore: true, act: () => remove(m) });
+    return items;
+  };
+
+  const send = (text: string, to: Message | null) => sendMessage(channelId, text, to);
+  const stickNow = () => list.current?.stickToBottom(false);
+
+  const chooseBackground = async (file: File) => {
+    setBgUploading(true);
+    try {
+      setChatBackground(await api.uploadChatBackground(file), channelId);
+    } catch {
+      setErrorLine(BACKGROUND_UPLOAD_ERROR);
+    } finally {
+      setBgUploading(false);
+    }
+  };
+
+  const hasFiles = (event: DragEvent) => [...event.dataTransfer.types].includes("Files");
+  const placeholder = bot
+    ? isAdmin
+      ? "Digite / pra ver os comandos da Murvela"
+      : "Manda um miau pra Murvela 🐾"
+    : dm
+      ? `Mensagem para ${name}`
+      : `Conversar em #${name}`;
+
+  return (
+    <section
+      className="relative flex min-h-0 flex-1 flex-col"
+      aria-label={dm ? name : `#${name}`}
+      onDragEnter={(e) => hasFiles(e) && (e.preventDefault(), setDragDepth((d) => d + 1))}
+      onDragOver={(e) => hasFiles(e) && e.preventDefault()}
+      onDragLeave={(e) => hasFiles(e) && setDragDepth((d) => Math.max(0, d - 1))}
+      onDrop={(e) => {
+        if (!hasFiles(e)) return;
+        e.preventDefault();
+        setDragDepth(0);
+        composer.current?.addFiles([...e.dataTransfer.files]);
+      }}
+    >
+      <header className="flex h-12 shrink-0 items-center gap-2 border-b border-line px-3 max-md:h-14">
+        <OpenNavButton />
+        {target.kind === "dm" ? (
+          <button
+            type="button"
+            className="flex min-w-0 items-center gap-2"
+            onClick={(e) => openProfile(target.other.id, e.clientX, e.clientY)}
+          >
+            <Avatar name={target.other.name} image={target.other.image} size={24} />
+            <h1 className="truncate text-[15px] font-semibold [unicode-bidi:isolate]">{name}</h1>
+          </button>
+        ) : (
+          <h1
+            aria-label={`#${name}`}
+            className="flex min-w-0 items-center gap-1 truncate text-[15px] font-semibold"
+          >
+            <Hash size={18} className="shrink-0 text-text-3" aria-hidden />
+            <span className="truncate [unicode-bidi:isolate]">{name}</span>
+          </h1>
+        )}
+        {gatewayStatus !== "connected" && <span className="text-[12px] text-text-3">reconectando…</span>}
+        <div className="flex-1" />
+        <PinsButton
+          pins={pins}
+          open={pinsOpen}
+          mayUnpin={(m) => mayPin || m.authorId === ownId}
+          onToggle={() => {
+            setPinsOpen((o) => !o);
+            reloadPins();
+          }}
+          onClose={() => setPinsOpen(false)}
+          onUnpin={(m) => togglePin(m, false)}
+          onJump={(m) => {
+            setPinsOpen(false);
+            jump(m.id);
+          }}
+        />
+        <BackgroundButton
+          set={background.address !== null}
+          own={background.own}
+          uploading={bgUploading}
+          onChoose={(file) => void chooseBackground(file)}
+          onUseGeneral={() => setChatBackground(null, channelId)}
+          onNone={() => setChatBackground("none", channelId)}
+        />
+        {bot && (
+          <button
+            type="button"
+            title="A Murvela não atende ligação — mas mia de volta"
+            className="m2-press rounded-md bg-surface-2 px-3 py-1 text-[13px] text-text-1"
+            onClick={() => {
+              if (sendMessage(channelId, "miau 🐾")) stickNow();
+              else setErrorLine("Sem conexão — a mensagem não foi enviada. Tente de novo.");
+            }}
+          >
+            Miau
+          </button>
+        )}
+        {!dm && <MembersToggleButton />}
+      </header>
+      <MessageList
+        ref={list}
+        channelId={channelId}
+        messages={messages}
+        isBlocked={isBlocked}
+        loadOlder={loadOlder}
+        loadUntil={loadUntil}
+        background={backgroundOf(background.address, background.dim)}
+        beginning={
+          <BeginningBlock
+            dm={dm}
+            name={name}
+            image={target.kind === "dm" ? target.other.image : null}
+            empty={messages.length === 0}
+          />
+        }
+        renderMessage={renderMessage}
+        onShowNewer={setShowNewer}
+      />
+      <Composer
+        ref={composer}
+        channelId={channelId}
+        placeholder={placeholder}
+        label={dm ? `Mensagem para ${name}` : `Mensagem para #${name}`}
+        candidates={candidates}
+        ownUserId={ownId}
+        replyTo={replyTo}
+        errorLine={errorLine}
+        showNewer={showNewer}
+        autoFocus={!isMobile}
+        send={send}
+        onReplyDone={() => setReplyTo(null)}
+        onSent={stickNow}
+        onShowNewer={() => list.current?.stickToBottom(true)}
+        onError={setErrorLine}
+      />
+      {dragDepth > 0 && (
+        <div className="pointer-events-none absolute inset-0 z-40 grid place-items-center bg-black/60">
+          <div className="m2-pop rounded-xl px-8 py-6 text-center">
+            <AtSign size={28} className="mx-auto mb-2 text-accent" aria-hidden />
+            <div className="text-[16px] font-semibold text-text-1">Solte pra enviar</div>
+            <div className="text-[13px] text-text-2">{dm ? `Para ${name}` : `Em #${name}`}</div>
+          </div>
+        </div>
+      )}
+      {menu && (
+        <MessageMenu
+          x={menu.x}
+          y={menu.y}
+          title={menu.message.authorName}
+          items={() => menuItems(menu.message)}
+          onClose={() => setMenu(null)}
+        />
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,327 @@
+import { FileText, Paperclip, Send, X } from "lucide-react";
+import {
+  forwardRef,
+  useEffect,
+  useImperativeHandle,
+  useRef,
+  useState,
+  type ClipboardEvent,
+  type KeyboardEvent,
+} from "react";
+import { api } from "../../core/api.ts";
+import { MESSAGE_MAX, type Message } from "../../core/records.ts";
+import { alertDialog } from "../../shell/dialogs/dialog-queue.ts";
+import {
+  encodeMentions,
+  findMentionQuery,
+  rankMentionCandidates,
+  type MentionCandidate,
+  type MentionQuery,
+} from "../mentions.ts";
+import { addAttachments, attachmentSummary, formatSize, totalSize } from "./attachments.ts";
+import { replyQuote } from "./MessageItem.tsx";
+import { MentionList } from "./MentionList.tsx";
+
+export const SEND_ERROR = "Sem conexão — a mensagem não foi enviada. Tente de novo.";
+export const TOO_LONG_ERROR = `A mensagem passou de ${MESSAGE_MAX} caracteres — encurte antes de enviar.`;
+
+export interface ComposerHandle {
+  addFiles(files: readonly File[]): void;
+  focus(): void;
+}
+
+export interface ComposerProps {
+  channelId: string;
+  placeholder: string;
+  label: string;
+  candidates: readonly MentionCandidate[];
+  ownUserId: string | null;
+  replyTo: Message | null;
+  errorLine: string | null;
+  showNewer: boolean;
+  autoFocus: boolean;
+  send(text: string, replyTo: Message | null): boolean;
+  onReplyDone(): void;
+  onSent(): void;
+  onShowNewer(): void;
+  onError(line: string | null): void;
+}
+
+/** The message input with mentions, the reply bar and pending attachments. */
+export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Composer(p, ref) {
+  const [text, setText] = useState("");
+  const [query, setQuery] = useState<MentionQuery | null>(null);
+  const [mentionClosed, setMentionClosed] = useState(false);
+  const [highlight, setHighlight] = useState(0);
+  const [files, setFiles] = useState<File[]>([]);
+  const [preview, setPreview] = useState<string | null>(null);
+  const [sending, setSending] = useState(false);
+  const input = useRef<HTMLTextAreaElement>(null);
+  const chooser = useRef<HTMLInputElement>(null);
+  const previewRef = useRef<string | null>(null);
+
+  useEffect(() => {
+    if (p.autoFocus) input.current?.focus();
+  }, [p.autoFocus]);
+  useEffect(
+    () => () => {
+      if (previewRef.current) URL.revokeObjectURL(previewRef.current);
+    },
+    [],
+  );
+
+  const setPreviewAddress = (address: string | null) => {
+    if (previewRef.current && previewRef.current !== address) URL.revokeObjectURL(previewRef.current);
+    previewRef.current = address;
+    setPreview(address);
+  };
+
+  const addFiles = (incoming: readonly File[]) => {
+    if (sending || incoming.length === 0) return;
+    const added = addAttachments(files, incoming);
+    if (added.tooLarge)
+      void alertDialog({ title: "Arquivo grande demais", message: "O limite é 100 MB por arquivo." });
+    setFiles(added.files);
+    if (!previewRef.current) {
+      const image = added.files.find((f) => f.type.startsWith("image/"));
+      if (image) setPreviewAddress(URL.createObjectURL(image));
+    }
+    input.current?.focus();
+  };
+
+  const dropFiles = () => {
+    setFiles([]);
+    setPreviewAddress(null);
+  };
+
+  useImperativeHandle(ref, () => ({ addFiles, focus: () => input.current?.focus() }));
+
+  const ranked = query && !mentionClosed ? rankMentionCandidates(p.candidates, query.query) : [];
+  const listOpen = ranked.length > 0;
+
+  const updateQuery = (value: string, caret: number) => {
+    setQuery(findMentionQuery(value, caret));
+    setMentionClosed(false);
+    setHighlight(0);
+  };
+
+  const pick = (candidate: MentionCandidate) => {
+    if (!query) return;
+    const caret = input.current?.selectionStart ?? text.length;
+    const name = candidate.username?.trim() || candidate.name;
+    const before = `${text.slice(0, query.start)}@${name} `;
+    const next = before + text.slice(caret);
+    setText(next);
+    setQuery(null);
+    requestAnimationFrame(() => {
+      const el = input.current;
+      if (!el) return;
+      el.focus();
+      el.setSelectionRange(before.length, before.length);
+    });
+  };
+
+  const submit = async () => {
+    if (sending) return;
+    const trimmed = text.trim();
+    if (trimmed === "" && files.length === 0) return;
+    let reply = p.replyTo;
+    if (trimmed !== "") {
+      const encoded = encodeMentions(text, p.candidates);
+      if (encoded.trim().length > MESSAGE_MAX) return p.onError(TOO_LONG_ERROR);
+      if (!p.send(encoded, reply)) return p.onError(SEND_ERROR);
+      setText("");
+      setQuery(null);
+      p.onError(null);
+      p.onReplyDone();
+      p.onSent();
+      reply = null;
+    }
+    if (files.length === 0) return;
+    setSending(true);
+    const kept: File[] = [];
+    let anySent = false;
+    for (const file of files) {
+      try {
+        const address = await api.uploadAttachment(p.channelId, file, file.name || undefined);
+        if (p.send(address, reply)) {
+          anySent = true;
+          reply = null;
+        } else kept.push(file);
+      } catch {
+        kept.push(file);
+      }
+    }
+    setSending(false);
+    if (kept.length === 0) {
+      dropFiles();
+      p.onError(null);
+      if (trimmed === "") p.onReplyDone();
+    } else {
+      setFiles(kept);
+      p.onError(SEND_ERROR);
+    }
+    if (anySent) p.onSent();
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key === "Escape" && files.length > 0 && !sending && !listOpen) {
+      event.preventDefault();
+      return dropFiles();
+    }
+    if (event.key === "Escape" && p.replyTo && !listOpen) {
+      event.preventDefault();
+      return p.onReplyDone();
+    }
+    if (listOpen) {
+      if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+        event.preventDefault();
+        const step = event.key === "ArrowDown" ? 1 : -1;
+        return setHighlight((h) => (h + step + ranked.length) % ranked.length);
+      }
+      if (event.key === "Enter" || event.key === "Tab") {
+        event.preventDefault();
+        return pick(ranked[highlight] ?? ranked[0]);
+      }
+      if (event.key === "Escape") {
+        event.preventDefault();
+        return setMentionClosed(true);
+      }
+    }
+    if (event.key === "Enter" && !event.shiftKey) {
+      event.preventDefault();
+      void submit();
+    }
+  };
+
+  const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
+    const pasted = [...event.clipboardData.files];
+    if (pasted.length === 0) return;
+    event.preventDefault();
+    addFiles(pasted);
+  };
+
+  return (
+    <div className="shrink-0 px-4 pb-4">
+      {p.showNewer && (
+        <div className="mb-2 flex justify-center">
+          <button
+            type="button"
+            className="m2-pop rounded-full px-3 py-1 text-[12px] text-text-1"
+            onClick={p.onShowNewer}
+          >
+            Mais recentes
+          </button>
+        </div>
+      )}
+      {files.length > 0 && (
+        <div className="m2-card mb-2 flex items-center gap-3 rounded-lg p-2">
+          {preview ? (
+            <img src={preview} alt="" className="size-14 rounded object-cover" />
+          ) : (
+            <FileText size={28} className="text-text-2" aria-hidden />
+          )}
+          <div className="min-w-0 flex-1">
+            <div className="truncate text-[13px] text-text-1">{attachmentSummary(files)}</div>
+            <div className="text-[12px] text-text-3">
+              {formatSize(totalSize(files))} · {sending ? "Enviando…" : "Enter envia · Esc remove"}
+            </div>
+          </div>
+          <button
+            type="button"
+            aria-label="Remover anexo"
+            className="m2-press rounded p-1 text-text-2"
+            onClick={dropFiles}
+          >
+            <X size={16} aria-hidden />
+          </button>
+        </div>
+      )}
+      {p.replyTo && (
+        <div className="mb-2 flex items-center gap-2 rounded-md bg-surface-2 px-3 py-1.5 text-[12px] text-text-2">
+          <span className="min-w-0 flex-1 truncate">
+            Respondendo a <b className="text-text-1 [unicode-bidi:isolate]">{p.replyTo.authorName}</b> ·{" "}
+            <span className="[unicode-bidi:isolate]">{replyQuote(p.replyTo.content)}</span>
+          </span>
+          <button
+            type="button"
+            aria-label="Cancelar resposta"
+            className="rounded p-0.5"
+            onClick={p.onReplyDone}
+          >
+            <X size={14} aria-hidden />
+          </button>
+        </div>
+      )}
+      {listOpen && (
+        <MentionList
+          candidates={ranked}
+          highlight={highlight}
+          ownUserId={p.ownUserId}
+          onHighlight={setHighlight}
+          onPick={pick}
+        />
+      )}
+      {p.errorLine && (
+        <p role="alert" className="mb-1 text-[12px] text-danger">
+          {p.errorLine}
+        </p>
+      )}
+      <form
+        className="m2-composer flex items-end gap-2 rounded-lg px-2 py-1.5"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void submit();
+        }}
+      >
+        <input
+          ref={chooser}
+          type="file"
+          multiple
+          hidden
+          onChange={(event) => {
+            addFiles([...(event.target.files ?? [])]);
+            event.target.value = "";
+          }}
+        />
+        <button
+          type="button"
+          aria-label="Enviar arquivo"
+          title="Anexar arquivo ou imagem (imagem também cola com Ctrl+V) — envia no Enter"
+          disabled={sending}
+          className={`m2-press grid size-8 shrink-0 place-items-center rounded text-text-2 ${sending ? "animate-pulse" : ""}`}
+          onClick={() => chooser.current?.click()}
+        >
+          <Paperclip size={18} aria-hidden />
+        </button>
+        <textarea
+          ref={input}
+          value={text}
+          rows={1}
+          placeholder={p.placeholder}
+          aria-label={p.label}
+          className="max-h-[200px] min-h-8 flex-1 resize-none bg-transparent py-1.5 text-[14px] text-text-1 outline-none"
+          onChange={(event) => {
+            setText(event.target.value);
+            p.onError(null);
+            updateQuery(event.target.value, event.target.selectionStart);
+          }}
+          onKeyDown={onKeyDown}
+          onKeyUp={(event) => {
+            if (["ArrowLeft", "ArrowRight", "Home", "End"].includes(event.key))
+              updateQuery(event.currentTarget.value, event.currentTarget.selectionStart);
+          }}
+          onPaste={onPaste}
+        />
+        <button
+          type="submit"
+          aria-label="Enviar mensagem"
+          disabled={sending || (text.trim() === "" && files.length === 0)}
+          className="m2-press grid size-8 shrink-0 place-items-center rounded text-accent disabled:text-text-3"
+        >
+          <Send size={18} aria-hidden />
+        </button>
+      </form>
+    </div>
+  );
+});

@@ -1,0 +1,208 @@
+import { Pencil, Pin, Reply, Trash2 } from "lucide-react";
+import { memo, type MouseEvent } from "react";
+import type { PresenceStatus } from "../../core/records.ts";
+import type { ChatMessage } from "../../core/session/state.ts";
+import { Avatar } from "../../shell/avatar/Avatar.tsx";
+import { mentionsToPlainText } from "../mentions.ts";
+import type { OnMention, ResolveName } from "../MentionText.tsx";
+import { MessageText } from "../MessageText.tsx";
+import { messageTime } from "../times.ts";
+import { InlineEditor } from "./InlineEditor.tsx";
+
+export const replyQuote = (text: string) => mentionsToPlainText(text, () => "…");
+
+export interface MessageItemProps {
+  message: ChatMessage;
+  head: boolean;
+  own: boolean;
+  ownUserId: string | null;
+  mayDelete: boolean;
+  nameColor: string | null;
+  status: PresenceStatus;
+  highlighted: boolean;
+  editing: boolean;
+  confirmingDelete: boolean;
+  alwaysShowBar: boolean;
+  resolveName: ResolveName;
+  onMention: OnMention;
+  onProfile(userId: string, x: number, y: number): void;
+  onJump(messageId: string): void;
+  onReply(message: ChatMessage): void;
+  onEdit(message: ChatMessage | null): void;
+  onSaveEdit(message: ChatMessage, text: string): void;
+  onAskDelete(message: ChatMessage | null): void;
+  onDelete(message: ChatMessage): void;
+  onMenu(message: ChatMessage, x: number, y: number): void;
+  onRetry(message: ChatMessage): void;
+  onDiscard(message: ChatMessage): void;
+}
+
+const barButton =
+  "m2-press grid size-7 place-items-center rounded text-text-2 hover:bg-surface-3 hover:text-text-1";
+
+function HoverBar(p: MessageItemProps) {
+  const { message } = p;
+  if (p.confirmingDelete)
+    return (
+      <div className="m2-pop absolute -top-4 right-3 z-10 flex items-center gap-1 rounded-md px-2 py-0.5 text-[12px]">
+        <span className="text-text-2">Apagar?</span>
+        <button
+          type="button"
+          className="rounded px-2 py-0.5 hover:bg-surface-3"
+          onClick={() => p.onAskDelete(null)}
+        >
+          Não
+        </button>
+        <button
+          type="button"
+          className="rounded px-2 py-0.5 text-danger hover:bg-surface-3"
+          onClick={() => p.onDelete(message)}
+        >
+          Sim
+        </button>
+      </div>
+    );
+  return (
+    <div
+      className={`m2-pop absolute -top-4 right-3 z-10 items-center gap-0.5 rounded-md p-0.5 ${
+        p.alwaysShowBar ? "flex" : "hidden group-hover:flex"
+      }`}
+    >
+      <button
+        type="button"
+        title="Responder"
+        aria-label="Responder"
+        className={barButton}
+        onClick={() => p.onReply(message)}
+      >
+        <Reply size={15} aria-hidden />
+      </button>
+      {p.own && (
+        <button
+          type="button"
+          title="Editar"
+          aria-label="Editar"
+          className={barButton}
+          onClick={() => p.onEdit(message)}
+        >
+          <Pencil size={14} aria-hidden />
+        </button>
+      )}
+      {p.mayDelete && (
+        <button
+          type="button"
+          title="Apagar"
+          aria-label="Apagar"
+          className={barButton}
+          onClick={() => p.onAskDelete(message)}
+        >
+          <Trash2 size={14} aria-hidden />
+        </button>
+      )}
+    </div>
+  );
+}
+
+function Body(p: MessageItemProps) {
+  const { message } = p;
+  if (p.editing)
+    return (
+      <InlineEditor
+        initial={message.content}
+        onSave={(text) => p.onSaveEdit(message, text)}
+        onCancel={() => p.onEdit(null)}
+      />
+    );
+  return (
+    <MessageText
+      text={message.content}
+      editedAt={message.editedAt}
+      resolveName={p.resolveName}
+      ownUserId={p.ownUserId}
+      onMention={p.onMention}
+    />
+  );
+}
+
+/** One message of the list: a group head with its author and time, or a grouped body. */
+export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
+  const { message } = p;
+  const live = !message.pending && message.failed === undefined;
+  const profile = (event: MouseEvent) => p.onProfile(message.authorId, event.clientX, event.clientY);
+  return (
+    <div
+      id={`msg-${message.id}`}
+      data-pending={message.pending || undefined}
+      className={`group relative px-4 transition-colors hover:bg-surface-1/60 ${p.head ? "mt-3 pt-1" : ""} ${
+        message.pending ? "opacity-50" : ""
+      } ${p.highlighted ? "bg-[rgb(var(--accent-rgb)/0.14)]" : ""}`}
+      onContextMenu={
+        live
+          ? (event) => {
+              event.preventDefault();
+              p.onMenu(message, event.clientX, event.clientY);
+            }
+          : undefined
+      }
+    >
+      {p.head && message.replyTo && (
+        <button
+          type="button"
+          title="Ir para a mensagem"
+          className="ml-12 flex max-w-full items-center gap-1 truncate text-[12px] text-text-3 hover:text-text-1"
+          onClick={() => p.onJump(message.replyTo!.id)}
+        >
+          <Reply size={12} className="shrink-0 -scale-x-100" aria-hidden />
+          <span className="font-semibold [unicode-bidi:isolate]">{message.replyTo.authorName}</span>
+          <span className="truncate [unicode-bidi:isolate]">{replyQuote(message.replyTo.content)}</span>
+        </button>
+      )}
+      {p.head ? (
+        <div className="flex gap-3">
+          <button
+            type="button"
+            className="mt-0.5 shrink-0 self-start"
+            aria-label={message.authorName}
+            onClick={profile}
+          >
+            <Avatar name={message.authorName} image={message.authorImage} size={40} status={p.status} />
+          </button>
+          <div className="min-w-0 flex-1">
+            <div className="flex items-baseline gap-2">
+              <button
+                type="button"
+                className="truncate text-[15px] font-semibold text-text-1 [unicode-bidi:isolate] hover:underline"
+                style={p.nameColor ? { color: p.nameColor } : undefined}
+                onClick={profile}
+              >
+                {message.authorName}
+              </button>
+              <span className="shrink-0 text-[11px] text-text-3">{messageTime(message.createdAt)}</span>
+              {message.pinnedAt ? (
+                <Pin size={12} className="shrink-0 text-accent" aria-label="Fixada" />
+              ) : null}
+            </div>
+            <Body {...p} />
+          </div>
+        </div>
+      ) : (
+        <div className="pl-[52px]">
+          <Body {...p} />
+        </div>
+      )}
+      {message.failed !== undefined && (
+        <div className="pl-[52px] text-[12px] text-danger">
+          Não foi enviada: {message.failed}{" "}
+          <button type="button" className="underline" onClick={() => p.onRetry(message)}>
+            Tentar de novo
+          </button>{" "}
+          ·{" "}
+          <button type="button" className="underline" onClick={() => p.onDiscard(message)}>
+            Descartar
+          </button>
+        </div>
+      )}
+      {live && !p.editing && <HoverBar {...p} />}
+    </div>
+  );
+});
