@@ -4,6 +4,7 @@ import { api } from "../../core/api.ts";
 import { InvitePreview } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { pictureUrl } from "./addresses.ts";
 import { pageCache, useCached } from "./page-cache.ts";
 
 const invitePreviews = pageCache(async (code) => InvitePreview.parse(await api.getInvitePreview(code)));
@@ -46,8 +47,8 @@ export function InviteCard({ code }: { code: string }) {
           Convite para um servidor
         </div>
         <div className="flex items-center gap-3">
-          {server.image ? (
-            <Avatar name={server.name} image={server.image} size={44} />
+          {pictureUrl(server.image) ? (
+            <Avatar name={server.name} image={pictureUrl(server.image)} size={44} />
           ) : (
             <span className="grid size-11 shrink-0 place-items-center rounded-xl bg-surface-3 font-semibold text-text-1">
               {server.name.slice(0, 2).toUpperCase()}

@@ -126,3 +126,10 @@ export function isXOrigin(origin: string): boolean {
   const host = url.hostname.toLowerCase();
   return X_DOMAINS.some((d) => host === d || host.endsWith(`.${d}`));
 }
+
+/** A picture address the service sent for a person: a web address or a path of our own, else none. */
+export function pictureUrl(address: string | null | undefined): string | null {
+  if (!address) return null;
+  if (address.startsWith("/") && !address.startsWith("//")) return address;
+  return isWebUrl(address) ? address : null;
+}

@@ -2,7 +2,7 @@
 // end the value and add declarations of its own.
 export function cssUrl(address: string): string {
   const escaped = [...address]
-    .map((ch) => (/[A-Za-z0-9._~:/?#@!$&*+,;=%-]/u.test(ch) ? ch : `\\${ch.codePointAt(0)!.toString(16)} `))
+    .map((ch) => (/[A-Za-z0-9._~:/?#@!$&*+,=%-]/u.test(ch) ? ch : `\\${ch.codePointAt(0)!.toString(16)} `))
     .join("");
   return `url("${escaped}")`;
 }

@@ -1,4 +1,4 @@
-import { AtSign, Hash } from "lucide-react";
+import { AtSign } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import type { ChatTarget } from "../../community/main-pane/main-pane-case.ts";
 import { api } from "../../core/api.ts";
@@ -17,6 +17,7 @@ import {
   setChatBackground,
 } from "../../shell/styles/chat-background.ts";
 import { usePageEvents } from "../../shell/styles/page-events.ts";
+import { pictureUrl } from "../content/addresses.ts";
 import { cssUrl } from "../content/css-url.ts";
 import type { MentionCandidate } from "../mentions.ts";
 import { BackgroundButton } from "./BackgroundButton.tsx";
@@ -271,7 +272,7 @@ function Conversation({ channelId, target }: ChatViewProps) {
             className="flex min-w-0 items-center gap-2"
             onClick={(e) => openProfile(target.other.id, e.clientX, e.clientY)}
           >
-            <Avatar name={target.other.name} image={target.other.image} size={24} />
+            <Avatar name={target.other.name} image={pictureUrl(target.other.image)} size={24} />
             <h1 className="truncate text-[15px] font-semibold [unicode-bidi:isolate]">{name}</h1>
           </button>
         ) : (
@@ -279,7 +280,9 @@ function Conversation({ channelId, target }: ChatViewProps) {
             aria-label={`#${name}`}
             className="flex min-w-0 items-center gap-1 truncate text-[15px] font-semibold"
           >
-            <Hash size={18} className="shrink-0 text-text-3" aria-hidden />
+            <span className="text-text-3" aria-hidden>
+              #
+            </span>
             <span className="truncate [unicode-bidi:isolate]">{name}</span>
           </h1>
         )}
@@ -335,7 +338,7 @@ function Conversation({ channelId, target }: ChatViewProps) {
           <BeginningBlock
             dm={dm}
             name={name}
-            image={target.kind === "dm" ? target.other.image : null}
+            image={target.kind === "dm" ? pictureUrl(target.other.image) : null}
             empty={messages.length === 0}
           />
         }

@@ -1,4 +1,5 @@
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
+import { pictureUrl } from "../content/addresses.ts";
 import type { MentionCandidate } from "../mentions.ts";
 
 export interface MentionListProps {
@@ -30,7 +31,7 @@ export function MentionList({ candidates, highlight, ownUserId, onHighlight, onP
             onPick(c);
           }}
         >
-          <Avatar name={c.name} image={c.image} size={22} />
+          <Avatar name={c.name} image={pictureUrl(c.image)} size={22} />
           <span className="truncate text-text-1">{c.name}</span>
           {c.username && <span className="truncate text-text-3">@{c.username}</span>}
           {c.id === ownUserId && <span className="text-text-3">(você)</span>}

@@ -7,6 +7,7 @@ import { mentionsToPlainText } from "../mentions.ts";
 import type { OnMention, ResolveName } from "../MentionText.tsx";
 import { MessageText } from "../MessageText.tsx";
 import { messageTime } from "../times.ts";
+import { pictureUrl } from "../content/addresses.ts";
 import { InlineEditor } from "./InlineEditor.tsx";
 
 export const replyQuote = (text: string) => mentionsToPlainText(text, () => "…");
@@ -165,7 +166,12 @@ export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
             aria-label={message.authorName}
             onClick={profile}
           >
-            <Avatar name={message.authorName} image={message.authorImage} size={40} status={p.status} />
+            <Avatar
+              name={message.authorName}
+              image={pictureUrl(message.authorImage)}
+              size={40}
+              status={p.status}
+            />
           </button>
           <div className="min-w-0 flex-1">
             <div className="flex items-baseline gap-2">

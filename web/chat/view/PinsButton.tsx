@@ -1,6 +1,7 @@
 import { Pin } from "lucide-react";
 import type { Message } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
+import { pictureUrl } from "../content/addresses.ts";
 import { replyQuote } from "./MessageItem.tsx";
 
 export interface PinsButtonProps {
@@ -37,7 +38,7 @@ export function PinsButton({ pins, open, mayUnpin, onToggle, onClose, onUnpin, o
           {pins.map((m) => (
             <div key={m.id} className="rounded-md p-1.5 hover:bg-surface-2">
               <div className="flex items-center gap-1.5 text-[12px]">
-                <Avatar name={m.authorName} image={m.authorImage} size={18} />
+                <Avatar name={m.authorName} image={pictureUrl(m.authorImage)} size={18} />
                 <span className="min-w-0 flex-1 truncate font-semibold text-text-1">{m.authorName}</span>
                 {mayUnpin(m) && (
                   <button type="button" className="text-text-3 hover:text-text-1" onClick={() => onUnpin(m)}>

@@ -1,0 +1,212 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { api } from "../../core/api.ts";
+import { BOT_USER_ID, MESSAGE_MAX, type Access, type Bootstrap, type Message } from "../../core/records.ts";
+import { makeSession } from "../../core/session/session-fakes.ts";
+import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
+import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
+import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
+import { drainDialogs, keepFramesOffline } from "../content/testing.ts";
+import type { ChatTarget } from "../../community/main-pane/main-pane-case.ts";
+import { ChatView } from "./ChatView.tsx";
+import { InlineEditor } from "./InlineEditor.tsx";
+
+const me = { ...person("me", "Eu", "eu"), image: null };
+const bia = { ...person("bia", "Bia", "bia"), image: null };
+const gatos = testServer("s1", "Gatos", { text: ["geral"], members: [me, bia] });
+const channelId = gatos.textChannels[0].id;
+
+const getPins = vi.spyOn(api, "getPins");
+const upload = vi.spyOn(api, "uploadAttachment");
+
+function start(target: ChatTarget = { kind: "text", name: "geral" }, history: Message[] = []) {
+  const access: Access = { user: me, admin: false, perms: [], nativeShare: false, game: false };
+  const boot: Bootstrap = {
+    user: me,
+    servers: [gatos],
+    dms: [],
+    friends: { friends: [], incoming: [], outgoing: [] },
+  };
+  const deleted: string[] = [];
+  const env = makeSession({
+    getAccess: async () => access,
+    getBootstrap: async () => boot,
+    getMessages: async () => ({ messages: history, hasMore: false }),
+    deleteMessage: async (id: string) => void deleted.push(id),
+  });
+  render(
+    <SessionProvider deps={() => env.deps}>
+      <LayoutProvider>
+        <ChatView channelId={target.kind === "dm" ? "d1" : channelId} target={target} />
+      </LayoutProvider>
+    </SessionProvider>,
+  );
+  return { env, deleted, sent: () => env.gateway.sentOf("message:send").map((f) => f.d) };
+}
+
+const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
+const input = () => screen.getByRole("textbox", { name: "Mensagem para #geral" }) as HTMLTextAreaElement;
+const type = (text: string) =>
+  fireEvent.change(input(), { target: { value: text, selectionStart: text.length } });
+const enter = () => fireEvent.keyDown(input(), { key: "Enter" });
+const file = (name: string, type = "text/plain") => new File(["x"], name, { type });
+
+beforeAll(keepFramesOffline);
+beforeEach(() => {
+  getPins.mockReset().mockResolvedValue({ messages: [] });
+  upload.mockReset();
+  URL.createObjectURL = () => "blob:preview";
+  URL.revokeObjectURL = () => {};
+});
+afterEach(() => {
+  cleanup();
+  drainDialogs();
+});
+
+describe("composer", () => {
+  it("turns a picked mention into a token when sending", async () => {
+    const { sent } = start();
+    await settle();
+    type("oi @bi");
+    expect(screen.getByText("Marcar alguém")).toBeTruthy();
+    fireEvent.keyDown(input(), { key: "Tab" });
+    expect(input().value).toBe("oi @bia ");
+    enter();
+    expect(sent()).toEqual([expect.objectContaining({ content: "oi <@bia>" })]);
+    expect(input().value).toBe("");
+  });
+
+  it("refuses a text over the limit with a short line, and keeps it", async () => {
+    const { sent } = start();
+    await settle();
+    // Each mention grows into a longer token, so the limit holds for what would really be sent.
+    const text = "@bia ".repeat(Math.ceil(MESSAGE_MAX / 5) - 10);
+    type(text);
+    enter();
+    expect(sent()).toEqual([]);
+    expect(screen.getByRole("alert").textContent).toMatch(/passou de 2000 caracteres/);
+    expect(input().value).toBe(text);
+  });
+
+  it("sends the text with the reply and each file as a message of its own without it", async () => {
+    const history = [
+      { id: "m1", channelId, authorId: "bia", authorName: "Bia", content: "oi", createdAt: Date.now() },
+    ];
+    const { sent } = start(undefined, history);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Responder" }));
+    expect(screen.getByText(/Respondendo a/)).toBeTruthy();
+    let n = 0;
+    upload.mockImplementation(async () => `http://127.0.0.1:8787/attachments/${channelId}/f${++n}.pdf`);
+    fireEvent.change(document.querySelector('input[type="file"][multiple]')!, {
+      target: { files: [file("a.pdf"), file("b.pdf"), file("c.pdf")] },
+    });
+    expect(screen.getByText("a.pdf e mais 2 arquivos")).toBeTruthy();
+    type("segue");
+    enter();
+    await settle();
+    expect(sent().map((d) => [d.content, d.replyToId])).toEqual([
+      ["segue", "m1"],
+      [expect.stringMatching(/f1\.pdf$/), undefined],
+      [expect.stringMatching(/f2\.pdf$/), undefined],
+      [expect.stringMatching(/f3\.pdf$/), undefined],
+    ]);
+    expect(screen.queryByRole("button", { name: "Remover anexo" })).toBeNull();
+    expect(screen.queryByText(/Respondendo a/)).toBeNull();
+  });
+
+  it("keeps a file whose upload failed, with the error line", async () => {
+    const { sent } = start();
+    await settle();
+    upload
+      .mockRejectedValueOnce(new Error("falhou"))
+      .mockResolvedValueOnce("http://127.0.0.1:8787/attachments/x/ok.pdf");
+    fireEvent.change(document.querySelector('input[type="file"][multiple]')!, {
+      target: { files: [file("ruim.pdf"), file("ok.pdf")] },
+    });
+    enter();
+    await settle();
+    expect(sent()).toHaveLength(1);
+    expect(screen.getByText("ruim.pdf")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Sem conexão — a mensagem não foi enviada. Tente de novo.",
+    );
+  });
+
+  it("puts a pasted image without a name in the box as Imagem colada", async () => {
+    start();
+    await settle();
+    fireEvent.paste(input(), { clipboardData: { files: [file("", "image/png")] } });
+    expect(screen.getByText("Imagem colada")).toBeTruthy();
+    expect(document.querySelector('img[src="blob:preview"]')).not.toBeNull();
+  });
+
+  it("keeps the text and shows the line when there is no connection", async () => {
+    const { env } = start();
+    await settle();
+    env.gateway.connected = false;
+    type("oi");
+    enter();
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Sem conexão — a mensagem não foi enviada. Tente de novo.",
+    );
+    expect(input().value).toBe("oi");
+  });
+});
+
+describe("messages", () => {
+  const mine = {
+    id: "m1",
+    channelId,
+    authorId: "me",
+    authorName: "Eu",
+    content: "minha",
+    createdAt: Date.now(),
+  };
+
+  it("deletes from the context menu at once, and from the hover bar only after Apagar? Sim", async () => {
+    const { deleted } = start(undefined, [mine]);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Apagar" }));
+    expect(screen.getByText("Apagar?")).toBeTruthy();
+    expect(deleted).toEqual([]);
+    fireEvent.click(screen.getByRole("button", { name: "Sim" }));
+    await settle();
+    expect(deleted).toEqual(["m1"]);
+    fireEvent.contextMenu(screen.getByText("minha"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Apagar mensagem" }));
+    await settle();
+    expect(deleted).toEqual(["m1", "m1"]);
+  });
+
+  it("in the bot conversation Miau sends miau 🐾 as an ordinary message", async () => {
+    const { sent } = start({ kind: "dm", other: { id: BOT_USER_ID, name: "Murvela" } });
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Miau" }));
+    expect(sent()).toEqual([{ channelId: "d1", content: "miau 🐾", nonce: expect.any(String) }]);
+  });
+});
+
+describe("inline editor", () => {
+  it.each([
+    ["Enter saves the text", (el: HTMLElement) => fireEvent.keyDown(el, { key: "Enter" }), ["save"]],
+    ["leaving the input saves", (el: HTMLElement) => fireEvent.blur(el), ["save"]],
+    [
+      "Escape cancels, and the blur that follows saves nothing",
+      (el: HTMLElement) => {
+        fireEvent.keyDown(el, { key: "Escape" });
+        fireEvent.blur(el);
+      },
+      ["cancel"],
+    ],
+  ])("%s", (_why, act, expected) => {
+    const calls: string[] = [];
+    render(
+      <InlineEditor initial="oi" onSave={() => calls.push("save")} onCancel={() => calls.push("cancel")} />,
+    );
+    const el = screen.getByRole("textbox", { name: "Editar mensagem" });
+    fireEvent.change(el, { target: { value: "oi editado" } });
+    act(el);
+    expect(calls).toEqual(expected);
+  });
+});
