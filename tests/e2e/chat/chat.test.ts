@@ -1,0 +1,343 @@
+// Two people chat in chromium against the local service: mentions, links behind the confirmation, images in the
+// viewer, replies, edits, pins and paging back; then the hostile-content corpus renders inert.
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { LocalService } from "../../../web/core/testing/local-service.ts";
+import { launchChromium } from "../lib/browser.ts";
+import { buildFrontEnd } from "../lib/front-end-build.ts";
+import { repoRoot } from "../lib/paths.ts";
+import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+
+interface Corpus {
+  messages: { name: string; content: string }[];
+  linkCards: { name: string; card: unknown }[];
+  backgrounds: string[];
+}
+const corpus = JSON.parse(
+  readFileSync(
+    join(repoRoot, "web/chat/fixtures/hostile-content.json"),
+    "utf8",
+  ),
+) as Corpus;
+
+const ana = {
+  email: "ana@exemplo.com.br",
+  password: "senha-da-ana-1",
+  username: "ana",
+  name: "Ana",
+};
+const bia = {
+  email: "bia@exemplo.com.br",
+  password: "senha-da-bia-1",
+  username: "bia",
+  name: "Bia",
+};
+// A one-pixel PNG, uploaded as a chat image.
+const pixel = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==",
+  "base64",
+);
+
+let service: LocalService;
+let site: StaticServer;
+let browser: Browser;
+let outDir: string;
+const outside: string[] = [];
+
+// Every page starts without the season decor and the style chooser, with window.open and dialogs recorded.
+const PAGE_SETUP = `
+  localStorage.setItem("dravo.seasonOverride", "off");
+  localStorage.setItem("dravo.uiVersionChosen", "1");
+  window.__opened = [];
+  window.open = (url) => { window.__opened.push(String(url)); return null; };
+`;
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "murvela-chat-page-"));
+  service = await LocalService.start();
+  const seeded = await service.call("POST", "/test/seed", {
+    users: [ana, bia],
+    servers: [
+      {
+        name: "Gatos",
+        owner: "bia",
+        members: ["ana"],
+        textChannels: ["geral"],
+      },
+    ],
+  });
+  expect(seeded.status).toBe(200);
+  await buildFrontEnd({
+    outDir,
+    apiBase: service.base,
+    gatewayUrl: service.gatewayUrl,
+  });
+  site = await serveStatic(outDir);
+  browser = await launchChromium();
+}, 120_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+  await service?.stop();
+  rmSync(outDir, { recursive: true, force: true });
+});
+
+/** A context whose requests never leave this machine: anything else is noted and refused. */
+async function personContext(): Promise<BrowserContext> {
+  const context = await browser.newContext();
+  await context.route(
+    (url) => url.hostname !== "127.0.0.1",
+    (route) => {
+      outside.push(route.request().url());
+      return route.abort();
+    },
+  );
+  await context.addInitScript({ content: PAGE_SETUP });
+  return context;
+}
+
+async function signIn(
+  context: BrowserContext,
+  who: { email: string; password: string },
+): Promise<Page> {
+  const page = await context.newPage();
+  await page.goto(site.url + "/");
+  await page.getByPlaceholder("E-mail").fill(who.email);
+  await page.getByPlaceholder("Senha").fill(who.password);
+  await page.getByRole("button", { name: "Entrar", exact: true }).click();
+  await page.getByRole("textbox", { name: "Mensagem para #geral" }).waitFor();
+  return page;
+}
+
+const composer = (page: Page) =>
+  page.getByRole("textbox", { name: "Mensagem para #geral" });
+const messageWith = (page: Page, text: string) =>
+  page.locator("[id^=msg-]", { hasText: text }).last();
+
+async function send(page: Page, text: string) {
+  await composer(page).fill(text);
+  await composer(page).press("Enter");
+}
+
+let anaPage: Page;
+let biaPage: Page;
+
+it("a mention, a link and an image arrive live; reply, edit, pin and paging back all work", async () => {
+  anaPage = await signIn(await personContext(), ana);
+  for (let i = 1; i <= 56; i++) await send(anaPage, `mensagem antiga ${i}`);
+  await messageWith(anaPage, "mensagem antiga 56").waitFor();
+  await expect
+    .poll(() => anaPage.locator("[data-pending]").count(), { timeout: 20_000 })
+    .toBe(0);
+  biaPage = await signIn(await personContext(), bia);
+  await messageWith(biaPage, "mensagem antiga 56").waitFor();
+
+  // Ana mentions Bia through the autocomplete, adds a link, and attaches an image.
+  await composer(anaPage).pressSequentially("oi @bi");
+  await anaPage.getByText("Marcar alguém").waitFor();
+  await composer(anaPage).press("Tab");
+  await composer(anaPage).pressSequentially(
+    "olha https://exemplo.com.br/gatos.",
+  );
+  await anaPage.locator('input[type="file"][multiple]').setInputFiles({
+    name: "gato.png",
+    mimeType: "image/png",
+    buffer: pixel,
+  });
+  await anaPage.getByText("gato.png").waitFor();
+  await composer(anaPage).press("Enter");
+
+  // Bia sees it live: her own mention chip in the accent colour.
+  const chip = biaPage.locator(".mv-mention[data-own]");
+  await chip.waitFor();
+  expect(await chip.textContent()).toBe("@Bia");
+  const colours = await chip.evaluate((el) => ({
+    chip: getComputedStyle(el).backgroundColor,
+    accent: (() => {
+      const probe = document.createElement("span");
+      probe.style.color = "var(--color-accent)";
+      document.body.append(probe);
+      const colour = getComputedStyle(probe).color;
+      probe.remove();
+      return colour;
+    })(),
+  }));
+  expect(colours.chip).toBe(colours.accent);
+
+  // The link opens only after the confirmation; the full stop stays outside it.
+  const link = biaPage.getByRole("link", {
+    name: "https://exemplo.com.br/gatos",
+  });
+  await link.click();
+  await biaPage.getByText("Abrir link externo?").waitFor();
+  expect(
+    await biaPage.evaluate(
+      () => (window as unknown as { __opened: string[] }).__opened,
+    ),
+  ).toEqual([]);
+  await biaPage.getByRole("button", { name: "Abrir", exact: true }).click();
+  await expect
+    .poll(() =>
+      biaPage.evaluate(
+        () => (window as unknown as { __opened: string[] }).__opened,
+      ),
+    )
+    .toEqual(["https://exemplo.com.br/gatos"]);
+
+  // The image opens in the viewer and closes on Escape.
+  await biaPage.getByTitle("Abrir imagem").last().click();
+  const viewer = biaPage.getByRole("dialog", { name: "Imagem" });
+  await viewer.waitFor();
+  expect(await viewer.locator("img").getAttribute("src")).toMatch(
+    /\/attachments\/.+\/gato\.png$/,
+  );
+  await biaPage.keyboard.press("Escape");
+  await viewer.waitFor({ state: "detached" });
+
+  // Bia replies; Ana sees the reply's preview.
+  const mention = messageWith(biaPage, "olha");
+  await mention.hover();
+  await mention.getByRole("button", { name: "Responder" }).click();
+  await biaPage.getByText("Respondendo a").waitFor();
+  await send(biaPage, "que gato lindo");
+  const reply = messageWith(anaPage, "que gato lindo");
+  await reply.getByTitle("Ir para a mensagem").waitFor();
+  expect(await reply.getByTitle("Ir para a mensagem").textContent()).toContain(
+    "Ana",
+  );
+
+  // Ana edits her message; Bia sees the new text and "(editado)".
+  const own = anaPage.locator("[id^=msg-]", { hasText: "olha" }).first();
+  await own.hover();
+  await own.getByRole("button", { name: "Editar" }).click();
+  const editor = anaPage.getByRole("textbox", { name: "Editar mensagem" });
+  await editor.fill("mensagem editada pela Ana");
+  await editor.press("Enter");
+  await messageWith(biaPage, "mensagem editada pela Ana")
+    .getByText("(editado)")
+    .waitFor();
+
+  // Bia, the server's owner, pins it; the pins button counts it.
+  await messageWith(biaPage, "mensagem editada pela Ana").click({
+    button: "right",
+  });
+  await biaPage.getByRole("menuitem", { name: "Fixar mensagem" }).click();
+  await expect
+    .poll(() =>
+      biaPage.getByRole("button", { name: "Mensagens fixadas" }).textContent(),
+    )
+    .toBe("1");
+
+  // Paging back: the text at the top stays where it was while older ones load above it (its author line may go,
+  // once it joins the group of the message loaded before it).
+  const scroller = biaPage.getByTestId("message-scroller");
+  const firstId = await biaPage
+    .locator("[id^=msg-]")
+    .first()
+    .getAttribute("id");
+  const topOf = () =>
+    biaPage.evaluate(
+      (id) =>
+        document
+          .getElementById(id!)!
+          .querySelector(".mv-message-text")!
+          .getBoundingClientRect().top,
+      firstId,
+    );
+  await scroller.evaluate((el) => (el.scrollTop = 0));
+  const before = await topOf();
+  await expect
+    .poll(() => biaPage.getByText("mensagem antiga 1", { exact: true }).count())
+    .toBe(1);
+  expect(Math.abs((await topOf()) - before)).toBeLessThanOrEqual(2);
+  await biaPage.getByText("Este é o começo de #geral.").waitFor();
+  expect(
+    outside.filter((u) => !u.startsWith("https://exemplo.com.br/")),
+  ).toEqual([]);
+}, 120_000);
+
+it("renders the hostile-content corpus inert: no dialog, navigation, window or script", async () => {
+  const context = await personContext();
+  await context.route("**/unfurl?*", (route) => {
+    const url = new URL(route.request().url()).searchParams.get("url") ?? "";
+    const index = Number(/cartao(\d+)\./.exec(url)?.[1] ?? -1);
+    return route.fulfill({
+      json: { data: corpus.linkCards[index]?.card ?? null },
+    });
+  });
+  await context.addInitScript({
+    content: `localStorage.setItem("dravo.chatBg", ${JSON.stringify(corpus.backgrounds[0])});`,
+  });
+  const page = await signIn(context, bia);
+  const events: string[] = [];
+  page.on(
+    "dialog",
+    (d) => (events.push(`dialog ${d.message()}`), void d.dismiss()),
+  );
+  page.on(
+    "framenavigated",
+    (f) => f === page.mainFrame() && events.push(`navigated ${f.url()}`),
+  );
+  page.on("popup", () => events.push("popup"));
+
+  for (const m of corpus.messages) await send(anaPage, m.content);
+  for (let i = 0; i < corpus.linkCards.length; i++)
+    await send(anaPage, `cartão https://cartao${i}.exemplo.com/`);
+  await messageWith(page, `cartao${corpus.linkCards.length - 1}`).waitFor();
+  await page.waitForTimeout(500);
+
+  const report = await page.evaluate(() => {
+    const view = document.querySelector("[data-testid=message-scroller]")!;
+    const addresses = Array.from(
+      view.querySelectorAll("[href], [src], [srcdoc], [action]"),
+    ).flatMap((el) =>
+      ["href", "src", "srcdoc", "action"].flatMap((a) =>
+        el.hasAttribute(a) ? [el.getAttribute(a)!] : [],
+      ),
+    );
+    const handlers = Array.from(view.querySelectorAll("*")).flatMap((el) =>
+      el.getAttributeNames().filter((n: string) => n.startsWith("on")),
+    );
+    const painted = view.firstElementChild as HTMLElement;
+    return {
+      pwned: (window as unknown as { __pwned?: unknown }).__pwned ?? null,
+      opened: (window as unknown as { __opened: string[] }).__opened,
+      scripts: view.querySelectorAll("script, style, object, embed").length,
+      frames: Array.from(view.querySelectorAll("iframe")).map((f) => [
+        f.src,
+        f.getAttribute("sandbox"),
+      ]),
+      badAddresses: addresses.filter((a) => !/^(https?:\/\/|\/(?!\/))/.test(a)),
+      handlers,
+      bodyDisplay: getComputedStyle(document.body).display,
+      backgroundSize: getComputedStyle(painted).backgroundSize,
+      backgroundLayers:
+        getComputedStyle(painted).backgroundImage.match(/url\(/g)?.length ?? 0,
+      overflowing: document.documentElement.scrollWidth > window.innerWidth,
+    };
+  });
+  expect(report).toMatchObject({
+    pwned: null,
+    opened: [],
+    scripts: 0,
+    badAddresses: [],
+    handlers: [],
+  });
+  expect(report.bodyDisplay).not.toBe("none");
+  expect(report.backgroundSize).toBe("cover");
+  expect(report.overflowing).toBe(false);
+  for (const [src, sandbox] of report.frames) {
+    expect(src).toMatch(/^https:\/\//);
+    expect(sandbox).not.toMatch(/top-navigation/);
+  }
+  // A card whose address was not a web address does nothing when pressed.
+  await page.getByRole("button", { name: /Clique aqui/ }).click();
+  await page.waitForTimeout(300);
+  expect(await page.getByText("Abrir link externo?").count()).toBe(0);
+  expect(events).toEqual([]);
+  expect(outside.map((u) => new URL(u).hostname)).not.toContain("evil.example");
+}, 120_000);
