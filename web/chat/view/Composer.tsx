@@ -3,6 +3,7 @@ import {
   forwardRef,
   useEffect,
   useImperativeHandle,
+  useLayoutEffect,
   useRef,
   useState,
   type ClipboardEvent,
@@ -59,6 +60,17 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const input = useRef<HTMLTextAreaElement>(null);
   const chooser = useRef<HTMLInputElement>(null);
   const previewRef = useRef<string | null>(null);
+  // Set right after the text is committed, before the next key arrives, so fast typing lands after the pick.
+  const caretAfterRender = useRef<number | null>(null);
+
+  useLayoutEffect(() => {
+    const el = input.current;
+    const caret = caretAfterRender.current;
+    if (!el || caret === null) return;
+    caretAfterRender.current = null;
+    el.focus();
+    el.setSelectionRange(caret, caret);
+  }, [text]);
 
   useEffect(() => {
     if (p.autoFocus) input.current?.focus();
@@ -111,14 +123,9 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     const name = candidate.username?.trim() || candidate.name;
     const before = `${text.slice(0, query.start)}@${name} `;
     const next = before + text.slice(caret);
+    caretAfterRender.current = before.length;
     setText(next);
     setQuery(null);
-    requestAnimationFrame(() => {
-      const el = input.current;
-      if (!el) return;
-      el.focus();
-      el.setSelectionRange(before.length, before.length);
-    });
   };
 
   const submit = async () => {
