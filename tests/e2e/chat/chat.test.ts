@@ -8,6 +8,7 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import { launchChromium } from "../lib/browser.ts";
 import { buildFrontEnd } from "../lib/front-end-build.ts";
+import { tokenColour } from "../lib/look-probes.ts";
 import { repoRoot } from "../lib/paths.ts";
 import { serveStatic, type StaticServer } from "../lib/static-server.ts";
 
@@ -155,17 +156,10 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
   const chip = biaPage.locator(".mv-mention[data-own]");
   await chip.waitFor();
   expect(await chip.textContent()).toBe("@Bia");
-  const colours = await chip.evaluate((el) => ({
-    chip: getComputedStyle(el).backgroundColor,
-    accent: (() => {
-      const probe = document.createElement("span");
-      probe.style.color = "var(--color-accent)";
-      document.body.append(probe);
-      const colour = getComputedStyle(probe).color;
-      probe.remove();
-      return colour;
-    })(),
-  }));
+  const colours = {
+    chip: await chip.evaluate((el) => getComputedStyle(el).backgroundColor),
+    accent: await biaPage.evaluate(tokenColour("--color-accent")),
+  };
   expect(colours.chip).toBe(colours.accent);
 
   // The link opens only after the confirmation; the full stop stays outside it.

@@ -1,5 +1,5 @@
 import { Pencil, Pin, Reply, Trash2 } from "lucide-react";
-import { memo, type MouseEvent } from "react";
+import { memo, type MouseEvent, type ReactNode } from "react";
 import type { PresenceStatus } from "../../core/records.ts";
 import type { ChatMessage } from "../../core/session/state.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
@@ -38,8 +38,19 @@ export interface MessageItemProps {
   onDiscard(message: ChatMessage): void;
 }
 
-const barButton =
-  "m2-press grid size-7 place-items-center rounded text-text-2 hover:bg-surface-3 hover:text-text-1";
+function BarButton({ label, onClick, children }: { label: string; onClick(): void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      title={label}
+      aria-label={label}
+      className="m2-press grid size-7 place-items-center rounded text-text-2 hover:bg-surface-3 hover:text-text-1"
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
 
 function HoverBar(p: MessageItemProps) {
   const { message } = p;
@@ -69,36 +80,18 @@ function HoverBar(p: MessageItemProps) {
         p.alwaysShowBar ? "flex" : "hidden group-hover:flex"
       }`}
     >
-      <button
-        type="button"
-        title="Responder"
-        aria-label="Responder"
-        className={barButton}
-        onClick={() => p.onReply(message)}
-      >
+      <BarButton label="Responder" onClick={() => p.onReply(message)}>
         <Reply size={15} aria-hidden />
-      </button>
+      </BarButton>
       {p.own && (
-        <button
-          type="button"
-          title="Editar"
-          aria-label="Editar"
-          className={barButton}
-          onClick={() => p.onEdit(message)}
-        >
+        <BarButton label="Editar" onClick={() => p.onEdit(message)}>
           <Pencil size={14} aria-hidden />
-        </button>
+        </BarButton>
       )}
       {p.mayDelete && (
-        <button
-          type="button"
-          title="Apagar"
-          aria-label="Apagar"
-          className={barButton}
-          onClick={() => p.onAskDelete(message)}
-        >
+        <BarButton label="Apagar" onClick={() => p.onAskDelete(message)}>
           <Trash2 size={14} aria-hidden />
-        </button>
+        </BarButton>
       )}
     </div>
   );
