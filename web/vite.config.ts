@@ -21,6 +21,7 @@ export default defineConfig({
   server: { port: 5173, strictPort: true, host: "127.0.0.1" },
   test: {
     environment: "happy-dom",
+    setupFiles: ["./test-setup.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "dist/**"],
   },

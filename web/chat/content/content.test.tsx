@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
 import { makeSession } from "../../core/session/session-fakes.ts";
 import { platform } from "../../shell/platform/platform.ts";
@@ -10,7 +10,7 @@ import { ImageViewer } from "./ImageViewer.tsx";
 import { closeImageViewer } from "./image-viewer-store.ts";
 import { XPostEmbed } from "./LinkEmbed.tsx";
 import { MessageContent } from "./MessageContent.tsx";
-import { answerDialog, dialogHead, drainDialogs, keepFramesOffline } from "./testing.ts";
+import { answerDialog, dialogHead, drainDialogs } from "./testing.ts";
 
 const unfurl = vi.spyOn(api, "unfurl");
 const preview = vi.spyOn(api, "getInvitePreview");
@@ -25,7 +25,6 @@ const content = (text: string) =>
   withSession(<MessageContent text={text} resolveName={() => null} ownUserId={null} />);
 const settle = () => act(() => new Promise((r) => setTimeout(r, 0)));
 
-beforeAll(keepFramesOffline);
 beforeEach(() => {
   unfurl.mockReset().mockResolvedValue(undefined);
   preview.mockReset().mockRejectedValue(new Error("sem prévia"));

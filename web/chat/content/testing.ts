@@ -21,13 +21,3 @@ export function answerDialog(result: DialogResult): void {
 export function drainDialogs(): void {
   for (let head = dialogHead(); head; head = dialogHead()) settleDialog(head.id, false);
 }
-
-/** Tests never load a frame's page: embeds point at outside hosts. */
-export function keepFramesOffline(): void {
-  const dom = (window as unknown as { happyDOM?: { settings: Record<string, unknown> } }).happyDOM;
-  if (dom) {
-    dom.settings.disableIframePageLoading = true;
-    dom.settings.disableJavaScriptFileLoading = true;
-    dom.settings.disableCSSFileLoading = true;
-  }
-}

@@ -1,12 +1,12 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
 import { BOT_USER_ID, MESSAGE_MAX, type Access, type Bootstrap, type Message } from "../../core/records.ts";
 import { makeSession } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
-import { drainDialogs, keepFramesOffline } from "../content/testing.ts";
+import { drainDialogs } from "../content/testing.ts";
 import type { ChatTarget } from "../../community/main-pane/main-pane-case.ts";
 import { ChatView } from "./ChatView.tsx";
 import { InlineEditor } from "./InlineEditor.tsx";
@@ -51,7 +51,6 @@ const type = (text: string) =>
 const enter = () => fireEvent.keyDown(input(), { key: "Enter" });
 const file = (name: string, type = "text/plain") => new File(["x"], name, { type });
 
-beforeAll(keepFramesOffline);
 beforeEach(() => {
   getPins.mockReset().mockResolvedValue({ messages: [] });
   upload.mockReset();

@@ -1,7 +1,7 @@
 // Every case of the hostile-content corpus renders inert in the whole chat view: nothing runs, navigates, opens or
 // asks, and every address in the page is a checked web address.
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterAll, describe, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
 import type { Access, Bootstrap, Message } from "../../core/records.ts";
 import { makeSession } from "../../core/session/session-fakes.ts";
@@ -10,7 +10,7 @@ import { PREF_KEYS } from "../../shell/prefs/keys.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { testServer } from "../../shell/switcher/switcher-fixtures.ts";
-import { dialogHead, drainDialogs, keepFramesOffline } from "../content/testing.ts";
+import { dialogHead, drainDialogs } from "../content/testing.ts";
 import corpus from "../fixtures/hostile-content.json";
 import { ChatView } from "./ChatView.tsx";
 
@@ -102,7 +102,6 @@ function expectInert(root: HTMLElement) {
   for (const spy of Object.values(spies)) expect(spy).not.toHaveBeenCalled();
 }
 
-beforeAll(keepFramesOffline);
 afterAll(() => localStorage.clear());
 
 describe("hostile content", () => {
