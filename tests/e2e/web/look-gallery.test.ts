@@ -117,6 +117,35 @@ describe("style gallery in chromium", () => {
     await nevoa.context().close();
   });
 
+  it.each([
+    ["aurora", {}],
+    ["nevoa", { "dravo.uiVersion": "nevoa" }],
+  ])("keeps the avatars' initials readable on their greys in %s", async (_look, prefs) => {
+    const page = await openGallery({ prefs: { ...chosen, ...prefs } });
+    const contrasts = await page.evaluate(() => {
+      const luminance = (colour: string) => {
+        const [r, g, b] = colour
+          .match(/[\d.]+/g)!
+          .slice(0, 3)
+          .map((c) => {
+            const v = Number(c) / 255;
+            return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+          });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      return Array.from(document.querySelectorAll("[data-gallery=Avatares] [aria-hidden=true]"))
+        .filter((el) => el.textContent)
+        .map((el) => {
+          const style = getComputedStyle(el);
+          const [light, dark] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
+          return (light + 0.05) / (dark + 0.05);
+        });
+    });
+    expect(contrasts.length).toBeGreaterThan(0);
+    for (const contrast of contrasts) expect(contrast).toBeGreaterThanOrEqual(4.5);
+    await page.context().close();
+  });
+
   it("gives the title bar 36 px on narrow screens and 44 px from 768 px", async () => {
     const page = await openGallery({ width: 767, prefs: { "dravo.seasonOverride": "off" } });
     expect(await page.evaluate(titleBarHeight)).toBe(36);

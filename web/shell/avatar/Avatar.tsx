@@ -53,10 +53,12 @@ export function Avatar({
         />
       );
   } else {
+    // The greys are dark in every style: on "nevoa" the initials keep the dark style's second text colour, as its
+    // own would hardly show on them.
     picture = (
       <div
         aria-hidden="true"
-        className={`grid shrink-0 place-items-center rounded-full font-medium text-text-2 select-none ${
+        className={`grid shrink-0 place-items-center rounded-full font-medium text-text-2 select-none [[data-version=nevoa]_&]:text-[#c4c6cf] ${
           wrapped ? "" : className
         }`}
         style={{ ...box, background: avatarGrey(name), fontSize: initialsFontSize(size) }}
