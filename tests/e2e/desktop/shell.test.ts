@@ -9,26 +9,13 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { murvelaBinary, webDist } from "../lib/paths.ts";
+import { Probe, type Answer } from "../lib/probe.ts";
 import { waitFor } from "../lib/ports.ts";
 import { closeWindow, ctrlWheel, visibleWindows, windowGeometry, windowProperty } from "../lib/x11.ts";
 
-type Answer = { ok: boolean; value: unknown };
-
 /** Calls the shell the way the page's transport does, over the relay's DOM events. */
-function invoke(page: CdpPage, command: string, args: Record<string, unknown> = {}): Promise<Answer> {
-  return page.evaluate<Answer>(`new Promise((resolve) => {
-    const id = 1e9 + Math.floor(Math.random() * 1e9);
-    const onAnswer = (event) => {
-      const answer = JSON.parse(event.detail);
-      if (answer.id !== id) return;
-      document.removeEventListener("murvela:answer", onAnswer);
-      resolve({ ok: answer.ok, value: answer.value });
-    };
-    document.addEventListener("murvela:answer", onAnswer);
-    document.dispatchEvent(new CustomEvent("murvela:invoke", {
-      detail: JSON.stringify({ id, command: ${JSON.stringify(command)}, args: ${JSON.stringify(args)} }),
-    }));
-  })`);
+async function invoke(page: CdpPage, command: string, args: Record<string, unknown> = {}): Promise<Answer> {
+  return (await Probe.on(page)).invoke(command, args);
 }
 
 // A page of another origin, to be framed by the app: it reports what it could reach.

@@ -8,7 +8,7 @@ import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { waitFor } from "../lib/ports.ts";
 import { visibleWindows, windowGeometry } from "../lib/x11.ts";
-import { Probe } from "./probe.ts";
+import { Probe } from "../lib/probe.ts";
 import { startDesktopSession, type DesktopSession } from "./session.ts";
 
 const run = promisify(execFile);

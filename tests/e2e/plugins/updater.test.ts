@@ -11,7 +11,7 @@ import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { murvelaBinary } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
-import { Probe } from "./probe.ts";
+import { Probe } from "../lib/probe.ts";
 import { makeTestUpdateKey } from "./update-signing.ts";
 
 const run = promisify(execFile);

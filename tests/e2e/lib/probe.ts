@@ -1,8 +1,8 @@
 // Test-only: calls the shell from inside a page the way the page's transport does (the relay's DOM events), and
 // collects the events the page listens to.
 
-import type { CdpPage } from "../lib/cdp.ts";
-import { waitFor } from "../lib/ports.ts";
+import type { CdpPage } from "./cdp.ts";
+import { waitFor } from "./ports.ts";
 
 export type Answer = { ok: boolean; value: unknown };
 
