@@ -6,6 +6,7 @@ import { waitFor } from "./ports.ts";
 
 export type Answer = { ok: boolean; value: unknown };
 
+// Every call installs the probe again if the page was reloaded under the test since the last one.
 const installProbe = `(() => {
   if (window.__probe) return true;
   let next = 2e9;
@@ -39,7 +40,7 @@ export class Probe {
     let timer: NodeJS.Timeout | undefined;
     return Promise.race([
       this.page.evaluate<Answer>(
-        `window.__probe.invoke(${JSON.stringify(command)}, ${JSON.stringify(args)})`,
+        `${installProbe}, window.__probe.invoke(${JSON.stringify(command)}, ${JSON.stringify(args)})`,
       ),
       new Promise<never>((_, reject) => {
         timer = setTimeout(() => reject(new Error(`${command} got no answer in ${timeoutMs} ms`)), timeoutMs);
@@ -55,7 +56,9 @@ export class Probe {
   }
 
   async listen(event: string): Promise<void> {
-    const answer = await this.page.evaluate<Answer>(`window.__probe.listen(${JSON.stringify(event)})`);
+    const answer = await this.page.evaluate<Answer>(
+      `${installProbe}, window.__probe.listen(${JSON.stringify(event)})`,
+    );
     if (!answer.ok) throw new Error(`listen ${event} failed: ${String(answer.value)}`);
   }
 
