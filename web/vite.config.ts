@@ -6,6 +6,9 @@ import tailwindcss from "@tailwindcss/vite";
 const apiBase = process.env.MURVELA_API_BASE ?? "http://127.0.0.1:8787";
 const gatewayUrl = process.env.MURVELA_GATEWAY_URL ?? "ws://127.0.0.1:8787/gateway";
 
+// Suites that run under fixed time zones instead of the machine's.
+const zoneSuites = ["game/core/clock.test.ts"];
+
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   define: {
@@ -20,9 +23,22 @@ export default defineConfig({
   },
   server: { port: 5173, strictPort: true, host: "127.0.0.1" },
   test: {
-    environment: "happy-dom",
-    setupFiles: ["./test-setup.ts"],
-    include: ["**/*.test.{ts,tsx}"],
-    exclude: ["node_modules/**", "dist/**"],
+    projects: [
+      {
+        extends: true,
+        test: {
+          name: "web",
+          environment: "happy-dom",
+          setupFiles: ["./test-setup.ts"],
+          include: ["**/*.test.{ts,tsx}"],
+          exclude: ["node_modules/**", "dist/**", ...zoneSuites],
+        },
+      },
+      // The game's clock must not depend on the machine's zone: its suite runs once in each of two zones.
+      ...["UTC", "Asia/Tokyo"].map((zone) => ({
+        extends: true as const,
+        test: { name: `zone ${zone}`, environment: "node", include: zoneSuites, env: { TZ: zone } },
+      })),
+    ],
   },
 });
