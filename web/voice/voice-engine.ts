@@ -1,0 +1,674 @@
+// The one connection of the main window to a media room: joining and leaving, the microphone's on/off state,
+// remote audio with its volumes, devices, who is speaking and the round-trip time.
+import {
+  ConnectionState,
+  DisconnectReason,
+  Room,
+  RoomEvent,
+  Track,
+  type LocalAudioTrack,
+  type RemoteAudioTrack,
+  type RemoteParticipant,
+  type RemoteTrack,
+  type RemoteTrackPublication,
+  type RoomOptions,
+} from "livekit-client";
+import type { RoomToken } from "../core/records.ts";
+import type { ScopedLogger } from "../shell/logging/logging.ts";
+import { PREF_KEYS } from "../shell/prefs/keys.ts";
+import { readPref, writePref } from "../shell/prefs/storage.ts";
+import type { MicConstraints, MicSource, VoiceHooks } from "./audio-probe.ts";
+import { baseIdentity } from "./identity.ts";
+import {
+  isRelayed,
+  mediaPathOf,
+  rttMsOf,
+  selectedCandidatePair,
+  type StatsEntry,
+  type StatsSource,
+} from "./latency.ts";
+import {
+  ANALYSER_FFT_SIZE,
+  SPEAKING_TICK_MS,
+  holdMsOf,
+  rmsOf,
+  sameMembers,
+  voiceThresholdOf,
+} from "./speaking.ts";
+import { clampGain, loadVolumeMap, saveVolumeMap } from "./volumes.ts";
+
+export interface VoiceEvents {
+  connected: (roomId: string) => void;
+  reconnected: (roomId: string) => void;
+  disconnected: (reason: string | null) => void;
+  shareEnded: () => void;
+  speakingChanged: (identities: Set<string>) => void;
+  roomChanged: () => void;
+  audioBlocked: (blocked: boolean) => void;
+  latency: (ms: number) => void;
+}
+
+export type AudioDeviceKind = "audioinput" | "audiooutput";
+export type NoiseMode = "off" | "browser" | "rnnoise" | "deepfilter";
+
+/** What the engine uses of the audio diagnostics. */
+export interface EngineProbe {
+  applyEchoCancelProbe(constraints: MicConstraints): MicConstraints;
+  mixOff(): boolean;
+  reportMicSettings(track: MicSource | null): void;
+  registerVoiceHooks(hooks: VoiceHooks): void;
+  probeLog(text: string): void;
+}
+
+export interface VoiceEngineDeps {
+  createRoom(options: RoomOptions): Room;
+  getRoomToken(roomId: string): Promise<RoomToken>;
+  sounds: { join(): void; leave(): void };
+  probe: EngineProbe;
+  log: Pick<ScopedLogger, "info" | "warn">;
+  /** The speaking analysers' context; may throw where the page has no audio. */
+  createAudioContext(): AudioContext;
+  now(): number;
+}
+
+interface SpeakingAnalyser {
+  analyser: AnalyserNode;
+  source: MediaStreamAudioSourceNode;
+  data: Uint8Array<ArrayBuffer>;
+}
+
+/** A join in progress; a leave or a newer join cancels it. */
+interface JoinAttempt {
+  roomId: string;
+  room: Room | null;
+  /** The join already left the room the session still shows the user in. */
+  leftPrevious: boolean;
+  cancelled: boolean;
+  done: Promise<void>;
+}
+
+/** The rejection of a join that a leave or a newer join ended. */
+export class JoinCancelled extends Error {
+  constructor() {
+    super("join cancelled");
+    this.name = "JoinCancelled";
+  }
+}
+
+const LATENCY_INTERVAL_MS = 2000;
+const NOISE_MODES: ReadonlySet<string> = new Set<NoiseMode>(["off", "browser", "rnnoise", "deepfilter"]);
+
+const ignore = () => {};
+
+/** The error with the room token taken out of its text; it keeps its kind for callers that look at it. */
+function withoutSecret(error: unknown, secret: string): unknown {
+  if (!secret || !(error instanceof Error)) return error;
+  const hide = (text: string) => text.split(secret).join("<token>");
+  try {
+    error.message = hide(error.message);
+    if (error.stack) error.stack = hide(error.stack);
+    return error;
+  } catch {
+    return new Error(hide(error.message));
+  }
+}
+
+export class VoiceEngine {
+  room: Room | null = null;
+  roomId: string | null = null;
+  muted = false;
+  deafened = false;
+  readonly userVolumes: Map<string, number> = loadVolumeMap(PREF_KEYS.volumes);
+  readonly streamVolumes: Map<string, number> = loadVolumeMap(PREF_KEYS.streamVolumes);
+  readonly watchingIds = new Set<string>();
+  readonly peekingIds = new Set<string>();
+  stoppingShare = false;
+
+  private speakCtx: AudioContext | null = null;
+  private readonly speakAnalysers = new Map<string, SpeakingAnalyser>();
+  private readonly speakLastVoice = new Map<string, number>();
+  private speakEmitted = new Set<string>();
+  private speakTimer: ReturnType<typeof setInterval> | null = null;
+  private latencyTimer: ReturnType<typeof setInterval> | null = null;
+  private selfMicTrackId: string | null = null;
+  private rttPairId: string | null = null;
+  private readonly audioElements = new Map<RemoteTrack, HTMLMediaElement>();
+  private readonly handlers: Partial<VoiceEvents> = {};
+
+  /** Whether the current room mixes remote audio through web audio; without it an element plays at most at 1. */
+  private webAudioMix = true;
+  private joining: JoinAttempt | null = null;
+
+  constructor(private readonly deps: VoiceEngineDeps) {}
+
+  on<E extends keyof VoiceEvents>(event: E, handler: VoiceEvents[E]): void {
+    this.handlers[event] = handler;
+  }
+
+  private emit<E extends keyof VoiceEvents>(event: E, ...args: Parameters<VoiceEvents[E]>): void {
+    const handler = this.handlers[event] as ((...a: Parameters<VoiceEvents[E]>) => void) | undefined;
+    handler?.(...args);
+  }
+
+  get connected(): boolean {
+    return this.roomId !== null;
+  }
+
+  // ---- joining and leaving ----
+
+  join(roomId: string): Promise<void> {
+    if (roomId === this.roomId) return Promise.resolve();
+    if (this.joining?.roomId === roomId) return this.joining.done;
+    const previous = this.joining;
+    if (previous) previous.cancelled = true;
+    const attempt: JoinAttempt = {
+      roomId,
+      room: null,
+      leftPrevious: previous?.leftPrevious ?? false,
+      cancelled: false,
+      done: Promise.resolve(),
+    };
+    this.joining = attempt;
+    attempt.done = this.runJoin(attempt);
+    return attempt.done;
+  }
+
+  private async runJoin(attempt: JoinAttempt): Promise<void> {
+    const { roomId } = attempt;
+    let secret = "";
+    try {
+      this.ensureSpeakCtx();
+      if (this.room) {
+        if (this.roomId !== null) attempt.leftPrevious = true;
+        await this.teardown();
+      }
+      this.throwIfCancelled(attempt);
+      const { livekitUrl, token } = await this.deps.getRoomToken(roomId);
+      secret = token;
+      this.throwIfCancelled(attempt);
+
+      const webAudioMix = !this.deps.probe.mixOff();
+      const speakerId = readPref(PREF_KEYS.speakerId);
+      const room = this.deps.createRoom({
+        adaptiveStream: { pixelDensity: "screen" },
+        dynacast: true,
+        webAudioMix,
+        audioCaptureDefaults: this.micCaptureOptions(),
+        ...(speakerId && { audioOutput: { deviceId: speakerId } }),
+      });
+      attempt.room = room;
+      this.room = room;
+      this.webAudioMix = webAudioMix;
+      this.deps.probe.registerVoiceHooks({
+        republish: () => this.reapplyMicForProbe(),
+        audioElements: () => [...this.audioElements.values()],
+      });
+      this.listenTo(room);
+
+      await room.connect(livekitUrl, token);
+      this.throwIfCancelled(attempt);
+      if (room.state === ConnectionState.Disconnected) throw new Error("a sala caiu enquanto entrava");
+      this.roomId = roomId;
+
+      for (const participant of room.remoteParticipants.values()) {
+        for (const publication of participant.trackPublications.values()) {
+          this.applyStreamSubscription(publication, participant);
+        }
+      }
+      await this.applyMicState();
+      this.throwIfCancelled(attempt);
+      try {
+        await room.startAudio();
+      } catch {
+        this.emit("audioBlocked", true);
+      }
+      this.throwIfCancelled(attempt);
+
+      this.joining = null;
+      this.startLatencyProbe();
+      this.startSpeakingLoop();
+      this.deps.sounds.join();
+      this.emit("connected", roomId);
+    } catch (error) {
+      if (attempt.cancelled || this.joining !== attempt) throw new JoinCancelled();
+      this.joining = null;
+      if (attempt.room && this.room === attempt.room) await this.teardown();
+      // The room the session still shows was left on the way: it must hear of it, once.
+      if (attempt.leftPrevious) this.emit("disconnected", null);
+      throw withoutSecret(error, secret);
+    }
+  }
+
+  private throwIfCancelled(attempt: JoinAttempt): void {
+    if (attempt.cancelled) throw new JoinCancelled();
+  }
+
+  /** Leaves the room with the leave sound; a join under way ends too. Not in a room and not joining: nothing. */
+  async leave(reason?: string): Promise<void> {
+    const joining = this.joining;
+    if (this.roomId === null && !joining) return;
+    // A join that has left the previous room still counts as that room for the session.
+    const inRoom = this.roomId !== null || (joining?.leftPrevious ?? false);
+    if (inRoom) this.deps.sounds.leave();
+    await this.disconnectRoom(inRoom, reason);
+  }
+
+  async disconnectRoom(emit: boolean, reason?: string): Promise<void> {
+    if (this.joining) {
+      this.joining.cancelled = true;
+      this.joining = null;
+    }
+    await this.teardown();
+    if (emit) this.emit("disconnected", reason ?? null);
+  }
+
+  cleanup(reason?: string): void {
+    void this.disconnectRoom(true, reason);
+  }
+
+  /** Ends the current room, connected or still connecting, without a word to anyone. */
+  private async teardown(): Promise<void> {
+    const room = this.room;
+    this.room = null;
+    this.roomId = null;
+    this.watchingIds.clear();
+    this.stopSpeakingLoop();
+    this.stopLatencyProbe();
+    for (const [track, element] of this.audioElements) {
+      track.detach(element);
+      element.remove();
+    }
+    this.audioElements.clear();
+    if (room) await room.disconnect().catch(ignore);
+  }
+
+  private listenTo(room: Room): void {
+    const current = () => room === this.room;
+    const changed = () => {
+      if (current()) this.emit("roomChanged");
+    };
+    room
+      .on(RoomEvent.TrackSubscribed, (track, publication, participant) => {
+        if (current()) this.onTrackSubscribed(room, track, publication, participant);
+      })
+      .on(RoomEvent.TrackUnsubscribed, (track, publication, participant) => {
+        if (current()) this.onTrackUnsubscribed(track, publication, participant);
+      })
+      .on(RoomEvent.TrackPublished, (publication, participant) => {
+        if (!current()) return;
+        this.applyStreamSubscription(publication, participant);
+        this.emit("roomChanged");
+      })
+      .on(RoomEvent.TrackUnpublished, changed)
+      .on(RoomEvent.ParticipantConnected, changed)
+      .on(RoomEvent.ParticipantDisconnected, changed)
+      .on(RoomEvent.TrackMuted, changed)
+      .on(RoomEvent.TrackUnmuted, changed)
+      .on(RoomEvent.LocalTrackPublished, changed)
+      .on(RoomEvent.LocalTrackUnpublished, (publication) => {
+        if (!current()) return;
+        if (publication.source === Track.Source.ScreenShare && !this.stoppingShare) this.emit("shareEnded");
+        this.emit("roomChanged");
+      })
+      .on(RoomEvent.AudioPlaybackStatusChanged, () => {
+        if (current()) this.emit("audioBlocked", !room.canPlaybackAudio);
+      })
+      .on(RoomEvent.Reconnected, () => {
+        if (current() && this.roomId !== null) this.emit("reconnected", this.roomId);
+      })
+      .on(RoomEvent.Disconnected, (reason) => {
+        // A connect that fails disconnects the room first; the join reports that failure itself.
+        if (!current() || (this.joining?.room === room && this.roomId === null)) return;
+        this.cleanup(reason === DisconnectReason.DUPLICATE_IDENTITY ? "takeover" : undefined);
+      });
+  }
+
+  private onTrackSubscribed(
+    room: Room,
+    track: RemoteTrack,
+    publication: RemoteTrackPublication,
+    participant: RemoteParticipant,
+  ): void {
+    if (track.kind === Track.Kind.Audio) {
+      const base = baseIdentity(participant.identity);
+      if (publication.source === Track.Source.ScreenShareAudio) {
+        // Own share audio would echo back; a stream not watched is not heard. Refused before anything plays.
+        if (base === room.localParticipant.identity || !this.watchingIds.has(base)) {
+          publication.setSubscribed(false);
+          track.detach();
+          return;
+        }
+      }
+      const element = track.attach();
+      element.setAttribute("data-dravo-audio", "1");
+      document.body.appendChild(element);
+      this.audioElements.set(track, element);
+      this.applyVolume(track, publication.source, base);
+      if (publication.source === Track.Source.Microphone) {
+        this.attachSpeakingAnalyser(participant.identity, track.mediaStreamTrack);
+      }
+    }
+    this.emit("roomChanged");
+  }
+
+  private onTrackUnsubscribed(
+    track: RemoteTrack,
+    publication: RemoteTrackPublication,
+    participant: RemoteParticipant,
+  ): void {
+    if (track.kind === Track.Kind.Audio) {
+      this.audioElements.get(track)?.remove();
+      this.audioElements.delete(track);
+      if (publication.source === Track.Source.Microphone) this.detachSpeakingAnalyser(participant.identity);
+    }
+    track.detach();
+    this.emit("roomChanged");
+  }
+
+  /** Streams are fetched only while watched (video also for a peek); the own share's audio never. */
+  applyStreamSubscription(publication: RemoteTrackPublication, participant: RemoteParticipant): void {
+    const { source } = publication;
+    if (source !== Track.Source.ScreenShare && source !== Track.Source.ScreenShareAudio) return;
+    const base = baseIdentity(participant.identity);
+    const video = source === Track.Source.ScreenShare;
+    const wanted =
+      base === this.room?.localParticipant.identity
+        ? video
+        : this.watchingIds.has(base) || (video && this.peekingIds.has(base));
+    publication.setSubscribed(wanted);
+  }
+
+  // ---- microphone ----
+
+  static noiseMode(): NoiseMode {
+    const stored = readPref(PREF_KEYS.noiseMode);
+    if (stored !== null && NOISE_MODES.has(stored)) return stored as NoiseMode;
+    return readPref(PREF_KEYS.noiseFilter) === "on" ? "rnnoise" : "browser";
+  }
+
+  micCaptureOptions(): MicConstraints {
+    const micId = readPref(PREF_KEYS.micId);
+    return this.deps.probe.applyEchoCancelProbe({
+      ...(micId && { deviceId: micId }),
+      echoCancellation: true,
+      noiseSuppression: VoiceEngine.noiseMode() === "browser",
+    });
+  }
+
+  /** The local microphone track, muted or not. */
+  micTrack(): LocalAudioTrack | null {
+    const track = this.room?.localParticipant.getTrackPublication(Track.Source.Microphone)?.track;
+    return track?.kind === Track.Kind.Audio ? (track as LocalAudioTrack) : null;
+  }
+
+  private reportMic(): void {
+    const track = this.micTrack();
+    this.deps.probe.reportMicSettings(
+      track && { label: track.mediaStreamTrack.label, getSettings: () => track.getSourceTrackSettings() },
+    );
+  }
+
+  /**
+   * Publishes the microphone while neither muted nor deafened. Off keeps the publication and mutes it, so the
+   * latency probe still has its statistics; on unmutes it, or captures and publishes it the first time.
+   */
+  async applyMicState(): Promise<void> {
+    const room = this.room;
+    if (!room) return;
+    const enabled = !this.muted && !this.deafened;
+    try {
+      await room.localParticipant.setMicrophoneEnabled(
+        enabled,
+        enabled ? this.micCaptureOptions() : undefined,
+      );
+      if (enabled && room === this.room) this.reportMic();
+    } catch {
+      // no microphone, or it was refused: the call goes on listening only
+    }
+  }
+
+  /** Captures the microphone again with the current options; unmuting alone would keep the old ones. */
+  async restartMicCapture(): Promise<void> {
+    const track = this.micTrack();
+    if (!track) {
+      await this.applyMicState();
+      return;
+    }
+    await track.restartTrack(this.micCaptureOptions());
+    this.reportMic();
+  }
+
+  async reapplyMicForProbe(): Promise<void> {
+    if (!this.room) {
+      this.deps.probe.probeLog("(sem sala conectada)");
+      return;
+    }
+    if (this.muted || this.deafened) {
+      this.deps.probe.probeLog("microfone mudo — a rota do áudio só muda com captura ativa");
+      return;
+    }
+    await this.restartMicCapture();
+  }
+
+  async setMuted(muted: boolean): Promise<void> {
+    this.muted = muted;
+    await this.applyMicState();
+  }
+
+  async setDeafened(deafened: boolean): Promise<void> {
+    this.deafened = deafened;
+    this.applyAllVolumes();
+    await this.applyMicState();
+  }
+
+  // ---- volumes ----
+
+  getUserVolume(userId: string): number {
+    return this.userVolumes.get(userId) ?? 1;
+  }
+
+  setUserVolume(userId: string, gain: number): void {
+    this.storeGain(this.userVolumes, PREF_KEYS.volumes, userId, gain);
+  }
+
+  getStreamVolume(userId: string): number {
+    return this.streamVolumes.get(userId) ?? 1;
+  }
+
+  setStreamVolume(userId: string, gain: number): void {
+    this.storeGain(this.streamVolumes, PREF_KEYS.streamVolumes, userId, gain);
+  }
+
+  private storeGain(volumes: Map<string, number>, key: string, userId: string, gain: number): void {
+    volumes.set(userId, clampGain(gain));
+    saveVolumeMap(key, volumes);
+    this.applyAllVolumes();
+  }
+
+  private applyVolume(track: RemoteTrack, source: Track.Source, userId: string): void {
+    if (track.kind !== Track.Kind.Audio) return;
+    const gain = this.deafened
+      ? 0
+      : source === Track.Source.ScreenShareAudio
+        ? this.getStreamVolume(userId)
+        : this.getUserVolume(userId);
+    // A plain media element cannot go above full volume (it throws); only the web-audio mix can amplify.
+    (track as RemoteAudioTrack).setVolume(this.webAudioMix ? gain : Math.min(gain, 1));
+  }
+
+  applyAllVolumes(): void {
+    const room = this.room;
+    if (!room) return;
+    for (const participant of room.remoteParticipants.values()) {
+      const base = baseIdentity(participant.identity);
+      for (const publication of participant.audioTrackPublications.values()) {
+        if (publication.track) this.applyVolume(publication.track, publication.source, base);
+      }
+    }
+  }
+
+  // ---- devices ----
+
+  static async listAudioDevices(kind: AudioDeviceKind): Promise<MediaDeviceInfo[]> {
+    try {
+      return await Room.getLocalDevices(kind, true);
+    } catch {
+      return [];
+    }
+  }
+
+  static preferredDevice(kind: AudioDeviceKind): string | null {
+    return readPref(kind === "audioinput" ? PREF_KEYS.micId : PREF_KEYS.speakerId);
+  }
+
+  async setAudioDevice(kind: AudioDeviceKind, deviceId: string): Promise<void> {
+    writePref(kind === "audioinput" ? PREF_KEYS.micId : PREF_KEYS.speakerId, deviceId);
+    await this.room?.switchActiveDevice(kind, deviceId).catch(ignore);
+  }
+
+  async unblockAudio(): Promise<void> {
+    this.ensureSpeakCtx();
+    const room = this.room;
+    try {
+      await room?.startAudio();
+    } catch {
+      // still blocked: the flag below says so
+    }
+    this.emit("audioBlocked", room ? !room.canPlaybackAudio : false);
+  }
+
+  // ---- speaking ----
+
+  ensureSpeakCtx(): AudioContext | null {
+    if (!this.speakCtx) {
+      try {
+        this.speakCtx = this.deps.createAudioContext();
+      } catch {
+        return null;
+      }
+      const ctx = this.speakCtx;
+      // Browsers start a context suspended until the page is used; the first press or key resumes it.
+      const resume = () => {
+        if (ctx.state === "suspended") ctx.resume().catch(ignore);
+      };
+      window.addEventListener("pointerdown", resume, true);
+      window.addEventListener("keydown", resume, true);
+    }
+    if (this.speakCtx.state === "suspended") this.speakCtx.resume().catch(ignore);
+    return this.speakCtx;
+  }
+
+  attachSpeakingAnalyser(identity: string, mediaTrack: MediaStreamTrack): void {
+    try {
+      const ctx = this.ensureSpeakCtx();
+      if (!ctx) return;
+      this.detachSpeakingAnalyser(identity);
+      const source = ctx.createMediaStreamSource(new MediaStream([mediaTrack]));
+      const analyser = ctx.createAnalyser();
+      analyser.fftSize = ANALYSER_FFT_SIZE;
+      source.connect(analyser);
+      this.speakAnalysers.set(identity, { analyser, source, data: new Uint8Array(analyser.fftSize) });
+    } catch {
+      // that participant is just never shown speaking
+    }
+  }
+
+  detachSpeakingAnalyser(identity: string): void {
+    const entry = this.speakAnalysers.get(identity);
+    if (entry) {
+      try {
+        entry.source.disconnect();
+      } catch {
+        // already disconnected
+      }
+    }
+    this.speakAnalysers.delete(identity);
+    this.speakLastVoice.delete(identity);
+  }
+
+  /** Follows the local microphone's media track, which a device switch or re-capture replaces. */
+  syncSelfAnalyser(): void {
+    const room = this.room;
+    if (!room) return;
+    const identity = room.localParticipant.identity;
+    const track = this.micTrack();
+    const id = track?.mediaStreamTrack?.id ?? null;
+    if (id === this.selfMicTrackId) return;
+    this.selfMicTrackId = id;
+    if (track && id !== null) this.attachSpeakingAnalyser(identity, track.mediaStreamTrack);
+    else this.detachSpeakingAnalyser(identity);
+  }
+
+  startSpeakingLoop(): void {
+    this.stopSpeakingLoop();
+    this.speakTimer = setInterval(() => this.speakingTick(), SPEAKING_TICK_MS);
+  }
+
+  private speakingTick(): void {
+    if (this.speakCtx?.state === "suspended") this.speakCtx.resume().catch(ignore);
+    this.syncSelfAnalyser();
+    const now = this.deps.now();
+    const speaking = new Set<string>();
+    if (!this.deafened) {
+      for (const [identity, { analyser, data }] of this.speakAnalysers) {
+        analyser.getByteTimeDomainData(data);
+        if (rmsOf(data) > voiceThresholdOf(identity)) this.speakLastVoice.set(identity, now);
+        if (now - (this.speakLastVoice.get(identity) ?? 0) < holdMsOf(identity)) speaking.add(identity);
+      }
+    }
+    if (sameMembers(speaking, this.speakEmitted)) return;
+    this.speakEmitted = speaking;
+    this.emit("speakingChanged", new Set(speaking));
+  }
+
+  stopSpeakingLoop(): void {
+    if (this.speakTimer !== null) clearInterval(this.speakTimer);
+    this.speakTimer = null;
+    for (const identity of [...this.speakAnalysers.keys()]) this.detachSpeakingAnalyser(identity);
+    this.speakEmitted = new Set();
+    this.selfMicTrackId = null;
+  }
+
+  // ---- latency ----
+
+  startLatencyProbe(): void {
+    this.stopLatencyProbe();
+    const timer = setInterval(() => {
+      void this.currentRttMs().then((ms) => {
+        if (ms !== null && this.latencyTimer === timer) this.emit("latency", ms);
+      });
+    }, LATENCY_INTERVAL_MS);
+    this.latencyTimer = timer;
+  }
+
+  stopLatencyProbe(): void {
+    if (this.latencyTimer !== null) clearInterval(this.latencyTimer);
+    this.latencyTimer = null;
+  }
+
+  async currentRttMs(): Promise<number | null> {
+    try {
+      const track = this.micTrack();
+      if (!track) return null;
+      const report = (await track.getRTCStatsReport()) as StatsSource | undefined;
+      if (!report) return null;
+      const pair = selectedCandidatePair(report);
+      if (!pair) return null;
+      const ms = rttMsOf(pair);
+      if (ms === null) return null;
+      this.logMediaPath(report, pair);
+      return ms;
+    } catch {
+      return null;
+    }
+  }
+
+  private logMediaPath(report: StatsSource, pair: StatsEntry): void {
+    if (pair.id === this.rttPairId) return;
+    this.rttPairId = pair.id;
+    const path = mediaPathOf(report, pair);
+    if (isRelayed(path))
+      this.deps.log.warn("mídia indo por relay (TURN) — ping fica maior que o normal", { ...path });
+    else this.deps.log.info("caminho da mídia", { ...path });
+  }
+}
