@@ -1,0 +1,194 @@
+import { TrackInfo, TrackType, VideoQuality } from "@livekit/protocol";
+import type { MediaStreamTrack, RTCRtpReceiver, RTCRtpTransceiver, RtpPacket } from "werift";
+import { audioLevelOf, forwardedPacket, isKeyFrame } from "./rtp.ts";
+
+const kRidQuality: Record<string, VideoQuality> = { q: VideoQuality.LOW, h: VideoQuality.MEDIUM, f: VideoQuality.HIGH };
+const kLayerSilenceMs = 1500;
+const kKeyFrameRequestGapMs = 300;
+// A frame at 30 frames a second on the 90 kHz video clock: the gap left in timestamps when a layer switch happens.
+const kFrameTicks = 3000;
+
+interface Layer {
+  rid: string;
+  track: MediaStreamTrack;
+  ssrc: number | undefined;
+  lastPacketAt: number;
+}
+
+/** One track a participant sends, as the server receives it, with the subscribers it is forwarded to. */
+export class PublishedTrack {
+  readonly layers = new Map<string, Layer>();
+  readonly downTracks = new Set<DownTrack>();
+  receiver: RTCRtpReceiver | undefined;
+  mimeType = "";
+  audioLevelId: number | undefined;
+  /** Smoothed loudness 0..1 of the last packets (audio only). */
+  level = 0;
+  lastLevelAt = 0;
+  private lastKeyFrameRequest = new Map<string, number>();
+
+  constructor(
+    readonly info: TrackInfo,
+    readonly cid: string,
+  ) {}
+
+  get kind(): "audio" | "video" {
+    return this.info.type === TrackType.AUDIO ? "audio" : "video";
+  }
+
+  /** Starts taking packets of one encoding (a simulcast layer has its rid, a plain track the empty one). */
+  attach(track: MediaStreamTrack, receiver: RTCRtpReceiver): void {
+    this.receiver = receiver;
+    const rid = track.rid ?? "";
+    const layer: Layer = { rid, track, ssrc: track.ssrc, lastPacketAt: 0 };
+    this.layers.set(rid, layer);
+    track.onReceiveRtp.subscribe((rtp: RtpPacket) => {
+      layer.ssrc = rtp.header.ssrc;
+      layer.lastPacketAt = Date.now();
+      if (this.mimeType === "" && track.codec) this.mimeType = track.codec.mimeType;
+      if (this.kind === "audio") this.noteLevel(rtp);
+      if (rtp.payload.length === 0) return;
+      for (const down of this.downTracks) down.onPacket(rid, rtp);
+    });
+  }
+
+  private noteLevel(rtp: RtpPacket): void {
+    const level = audioLevelOf(rtp.header, this.audioLevelId);
+    if (level === undefined) return;
+    // -dBov to a linear-ish 0..1 scale, as LiveKit reports it.
+    const linear = Math.pow(10, -level / 20);
+    this.level = this.level * 0.8 + linear * 0.2;
+    this.lastLevelAt = Date.now();
+  }
+
+  /** Layers that sent something lately, lowest quality first. */
+  liveLayers(now = Date.now()): string[] {
+    return [...this.layers.values()]
+      .filter((layer) => now - layer.lastPacketAt < kLayerSilenceMs)
+      .map((layer) => layer.rid)
+      .sort((a, b) => (kRidQuality[a] ?? 0) - (kRidQuality[b] ?? 0));
+  }
+
+  requestKeyFrame(rid: string): void {
+    const layer = this.layers.get(rid);
+    if (!layer?.ssrc || !this.receiver) return;
+    const now = Date.now();
+    if (now - (this.lastKeyFrameRequest.get(rid) ?? 0) < kKeyFrameRequestGapMs) return;
+    this.lastKeyFrameRequest.set(rid, now);
+    this.receiver.sendRtcpPLI(layer.ssrc).catch(() => {});
+  }
+
+  /** The rid a subscriber should get for the quality it asked for, among the layers that are live. */
+  pickLayer(wanted: VideoQuality): string | undefined {
+    const live = this.liveLayers();
+    if (live.length === 0) return undefined;
+    const atOrBelow = live.filter((rid) => (kRidQuality[rid] ?? VideoQuality.HIGH) <= wanted);
+    return atOrBelow.length > 0 ? atOrBelow[atOrBelow.length - 1] : live[0];
+  }
+
+  /** The quality that fits a subscriber's element of this size, from the layers the publisher announced. */
+  qualityForSize(width: number, height: number): VideoQuality {
+    const layers = [...this.info.layers].sort((a, b) => a.quality - b.quality);
+    for (const layer of layers) {
+      if (layer.width >= width && layer.height >= height) return layer.quality;
+    }
+    return VideoQuality.HIGH;
+  }
+
+  close(): void {
+    for (const down of [...this.downTracks]) down.close();
+    for (const layer of this.layers.values()) layer.track.stop();
+  }
+}
+
+/** One published track forwarded to one subscriber: for video, one layer at a time, switched on key frames. */
+export class DownTrack {
+  quality = VideoQuality.HIGH;
+  disabled = false;
+  private current: string | undefined;
+  private target: string | undefined;
+  private seqDelta = 0;
+  private tsDelta = 0;
+  private lastSeq = 0;
+  private lastTs = 0;
+  private started = false;
+  private closed = false;
+  private readonly unsubscribePli: () => void;
+
+  constructor(
+    readonly track: PublishedTrack,
+    readonly transceiver: RTCRtpTransceiver,
+    readonly onClose: (down: DownTrack) => void,
+  ) {
+    track.downTracks.add(this);
+    const { unSubscribe } = transceiver.sender.onPictureLossIndication.subscribe(() => {
+      if (this.current !== undefined) track.requestKeyFrame(this.current);
+    });
+    this.unsubscribePli = unSubscribe;
+    this.retarget();
+  }
+
+  /** Chooses the layer to send again: after a quality request, and when layers start or stop arriving. */
+  retarget(): void {
+    if (this.track.kind !== "video") return;
+    const wanted = this.track.pickLayer(this.quality);
+    if (wanted === undefined) return;
+    if (wanted !== this.current && wanted !== this.target) {
+      this.target = wanted;
+      this.track.requestKeyFrame(wanted);
+    } else if (wanted === this.current) {
+      this.target = undefined;
+    }
+    // The layer being sent went quiet: nothing else to wait for but the new one's key frame.
+    if (this.current !== undefined && !this.track.liveLayers().includes(this.current)) this.track.requestKeyFrame(wanted);
+  }
+
+  onPacket(rid: string, rtp: RtpPacket): void {
+    if (this.closed) return;
+    if (this.track.kind === "audio") {
+      this.send(forwardedPacket(rtp));
+      return;
+    }
+    if (this.disabled) return;
+    if (this.current === undefined && this.target === undefined) this.retarget();
+    if (rid === this.target && isKeyFrame(this.track.mimeType, rtp.payload)) {
+      this.current = rid;
+      this.target = undefined;
+      if (this.started) {
+        this.seqDelta = (this.lastSeq + 1 - rtp.header.sequenceNumber) & 0xffff;
+        this.tsDelta = (this.lastTs + kFrameTicks - rtp.header.timestamp) >>> 0;
+      }
+    }
+    if (rid !== this.current) return;
+    this.started = true;
+    this.lastSeq = (rtp.header.sequenceNumber + this.seqDelta) & 0xffff;
+    this.lastTs = (rtp.header.timestamp + this.tsDelta) >>> 0;
+    this.send(forwardedPacket(rtp, this.seqDelta, this.tsDelta));
+  }
+
+  private send(packet: Buffer): void {
+    this.transceiver.sender.sendRtp(packet).catch(() => {});
+  }
+
+  setSettings(settings: { disabled: boolean; quality: VideoQuality; width: number; height: number }): void {
+    const wasDisabled = this.disabled;
+    this.disabled = settings.disabled;
+    this.quality =
+      settings.width > 0 || settings.height > 0
+        ? this.track.qualityForSize(settings.width, settings.height)
+        : settings.quality;
+    if (wasDisabled && !this.disabled) {
+      this.current = undefined;
+      this.target = undefined;
+    }
+    this.retarget();
+  }
+
+  close(): void {
+    if (this.closed) return;
+    this.closed = true;
+    this.track.downTracks.delete(this);
+    this.unsubscribePli();
+    this.onClose(this);
+  }
+}

@@ -1,0 +1,540 @@
+import {
+  ClientConfiguration,
+  ClientConfigSetting,
+  DataPacket,
+  DisconnectReason,
+  JoinResponse,
+  LeaveRequest,
+  LeaveRequest_Action,
+  ParticipantInfo,
+  ParticipantInfo_State,
+  ParticipantPermission,
+  Pong,
+  ServerInfo,
+  ServerInfo_Edition,
+  SessionDescription,
+  SignalRequest,
+  SignalResponse,
+  SignalTarget,
+  TrackInfo,
+  TrackPublishedResponse,
+  TrackSource,
+  TrackType,
+  TrickleRequest,
+  UpdateTrackSettings,
+  VideoLayer,
+  protoInt64,
+  type AddTrackRequest,
+} from "@livekit/protocol";
+import { MediaStream, type RTCDataChannel, type RTCPeerConnection, type RTCRtpTransceiver } from "werift";
+import type WebSocket from "ws";
+import type { Grant } from "./auth.ts";
+import { DownTrack, PublishedTrack } from "./forward.ts";
+import { kAudioLevelUri, newPeerConnection, offeredSections, withoutMdnsCandidates, type MediaSettings } from "./media.ts";
+import { newSid, type Room } from "./room.ts";
+
+export const kServerVersion = "1.9.0";
+// Protocol 15: the client keeps its stopped senders' transceivers, and data channels open in-band.
+const kServerProtocol = 15;
+const kMaxTracks = 16;
+
+export interface SessionSettings {
+  media: MediaSettings;
+  pingIntervalS: number;
+  pingTimeoutS: number;
+  nodeId: string;
+  log: (line: string) => void;
+}
+
+type SignalMessage = SignalResponse["message"];
+
+/** One connection of a participant: its signalling socket, its two peer connections and what it publishes. */
+export class Participant {
+  readonly sid = newSid("PA");
+  readonly joinedAt = Date.now();
+  readonly tracks = new Map<string, PublishedTrack>();
+  primaryConnected = false;
+  private version = 1;
+  private readonly pendingTracks = new Map<string, PublishedTrack>();
+  private readonly downTracks = new Map<string, DownTrack>();
+  private readonly channels = new Map<string, RTCDataChannel>();
+  private readonly orphanTracks = new Map<string, Parameters<PublishedTrack["attach"]>[]>();
+  private publisher: RTCPeerConnection | undefined;
+  private subscriber: RTCPeerConnection | undefined;
+  private publisherQueue: Promise<void> = Promise.resolve();
+  private subscriberNegotiating = false;
+  private subscriberPending = false;
+  private subscriberScheduled = false;
+  private offerId = 0;
+  private lastHeard = Date.now();
+  private readonly pingTimer: NodeJS.Timeout;
+  private closed = false;
+
+  constructor(
+    private readonly socket: WebSocket,
+    readonly grant: Grant,
+    readonly room: Room,
+    private readonly autoSubscribe: boolean,
+    private readonly settings: SessionSettings,
+  ) {
+    this.pingTimer = setInterval(() => {
+      if (Date.now() - this.lastHeard > settings.pingTimeoutS * 1000) this.drop("ping timeout");
+    }, 500);
+    this.pingTimer.unref();
+  }
+
+  get identity(): string {
+    return this.grant.identity;
+  }
+
+  info(): ParticipantInfo {
+    return new ParticipantInfo({
+      sid: this.sid,
+      identity: this.identity,
+      name: this.grant.name,
+      metadata: this.grant.metadata,
+      state: this.primaryConnected ? ParticipantInfo_State.ACTIVE : ParticipantInfo_State.JOINED,
+      tracks: [...this.tracks.values()].map((track) => track.info),
+      joinedAt: protoInt64.parse(Math.floor(this.joinedAt / 1000)),
+      joinedAtMs: protoInt64.parse(this.joinedAt),
+      version: this.version,
+      isPublisher: this.tracks.size > 0,
+      permission: new ParticipantPermission({
+        canPublish: this.grant.canPublish,
+        canSubscribe: this.grant.canSubscribe,
+        canPublishData: this.grant.canPublishData,
+        canPublishSources: this.grant.canPublishSources,
+      }),
+    });
+  }
+
+  /** The loudest of its unmuted microphones lately, 0 when none was heard. */
+  audioLevel(now: number, staleMs: number): number {
+    let level = 0;
+    for (const track of this.tracks.values()) {
+      if (track.kind !== "audio" || track.info.muted || now - track.lastLevelAt > staleMs) continue;
+      level = Math.max(level, track.level);
+    }
+    return level;
+  }
+
+  /** Sends the join answer and starts listening to the client. */
+  start(): void {
+    this.send({
+      case: "join",
+      value: new JoinResponse({
+        room: this.room.info(),
+        participant: this.info(),
+        otherParticipants: this.room.others(this).map((other) => other.info()),
+        serverVersion: kServerVersion,
+        serverInfo: new ServerInfo({
+          edition: ServerInfo_Edition.Standard,
+          version: kServerVersion,
+          protocol: kServerProtocol,
+          nodeId: this.settings.nodeId,
+        }),
+        // The publisher connection comes first: the client offers it at once, with its data channels.
+        subscriberPrimary: false,
+        pingInterval: this.settings.pingIntervalS,
+        pingTimeout: this.settings.pingTimeoutS,
+        clientConfiguration: new ClientConfiguration({ resumeConnection: ClientConfigSetting.DISABLED }),
+      }),
+    });
+    this.socket.on("message", (data, isBinary) => this.onFrame(data as Buffer, isBinary));
+    this.socket.on("close", () => this.drop("signal connection closed"));
+    this.socket.on("error", () => this.drop("signal connection failed"));
+  }
+
+  send(message: SignalMessage): void {
+    if (this.closed || this.socket.readyState !== this.socket.OPEN) return;
+    this.socket.send(new SignalResponse({ message }).toBinary());
+  }
+
+  private bump(): void {
+    this.version += 1;
+    this.room.broadcast([this.info()], this);
+  }
+
+  private onFrame(data: Buffer, isBinary: boolean): void {
+    this.lastHeard = Date.now();
+    if (!isBinary) return this.refuse("signal frames must be binary protobuf");
+    let request: SignalRequest;
+    try {
+      request = SignalRequest.fromBinary(new Uint8Array(data));
+    } catch {
+      return this.refuse("malformed signal frame");
+    }
+    if (request.message.case === undefined) return this.refuse("unknown signal request");
+    try {
+      this.handle(request.message);
+    } catch (error) {
+      this.refuse(`bad ${request.message.case} request: ${error instanceof Error ? error.message : String(error)}`);
+    }
+  }
+
+  private handle(message: SignalRequest["message"]): void {
+    switch (message.case) {
+      case "offer":
+        return this.onPublisherOffer(message.value);
+      case "answer":
+        return void this.onSubscriberAnswer(message.value).catch((error) => this.fail("subscriber answer", error));
+      case "trickle":
+        return this.onTrickle(message.value);
+      case "addTrack":
+        return this.onAddTrack(message.value);
+      case "mute":
+        return this.onMute(message.value.sid, message.value.muted);
+      case "subscription":
+        for (const sid of message.value.trackSids) this.setSubscribed(sid, message.value.subscribe);
+        return;
+      case "trackSetting":
+        return this.onTrackSettings(message.value);
+      case "leave":
+        return this.close(undefined, "left");
+      case "ping":
+        return this.send({ case: "pong", value: protoInt64.parse(Date.now()) });
+      case "pingReq":
+        return this.send({
+          case: "pongResp",
+          value: new Pong({ lastPingTimestamp: message.value.timestamp, timestamp: protoInt64.parse(Date.now()) }),
+        });
+      default:
+        // Requests for features this server does not have (metadata, permissions, data tracks...) are let be.
+        return;
+    }
+  }
+
+  private refuse(reason: string): void {
+    this.settings.log(`${this.identity}: ${reason}; closing its connection`);
+    if (this.socket.readyState === this.socket.OPEN) this.socket.close(1008, reason.slice(0, 120));
+    this.drop(reason);
+  }
+
+  private fail(what: string, error: unknown): void {
+    this.refuse(`${what} failed: ${error instanceof Error ? error.message : String(error)}`);
+  }
+
+  // --- publishing
+
+  private ensurePublisher(): RTCPeerConnection {
+    if (this.publisher) return this.publisher;
+    const pc = newPeerConnection(this.settings.media);
+    this.publisher = pc;
+    this.watchCandidates(pc, SignalTarget.PUBLISHER);
+    pc.onRemoteTransceiverAdded.subscribe((transceiver) => this.watchTransceiver(transceiver));
+    pc.onTransceiverAdded.subscribe((transceiver) => this.watchTransceiver(transceiver));
+    pc.onDataChannel.subscribe((channel) => this.onDataChannel(channel));
+    pc.connectionStateChange.subscribe((state) => {
+      if (state === "connected" && !this.primaryConnected) {
+        this.primaryConnected = true;
+        this.bump();
+        for (const other of this.room.others(this)) for (const track of other.tracks.values()) this.subscribe(track, other);
+      }
+      if (state === "failed") this.drop("publisher connection failed");
+    });
+    return pc;
+  }
+
+  private readonly watched = new WeakSet<RTCRtpTransceiver>();
+  private watchTransceiver(transceiver: RTCRtpTransceiver): void {
+    if (this.watched.has(transceiver)) return;
+    this.watched.add(transceiver);
+    transceiver.onTrack.subscribe((track) => {
+      const mid = transceiver.mid ?? "";
+      const published = [...this.tracks.values()].find((candidate) => candidate.info.mid === mid);
+      if (published) published.attach(track, transceiver.receiver);
+      else this.orphanTracks.set(mid, [...(this.orphanTracks.get(mid) ?? []), [track, transceiver.receiver]]);
+    });
+  }
+
+  private onPublisherOffer(offer: SessionDescription): void {
+    this.publisherQueue = this.publisherQueue
+      .then(async () => {
+        if (this.closed) return;
+        const pc = this.ensurePublisher();
+        const sdp = withoutMdnsCandidates(offer.sdp);
+        await pc.setRemoteDescription({ type: "offer", sdp });
+        await pc.setLocalDescription(await pc.createAnswer());
+        this.send({
+          case: "answer",
+          value: new SessionDescription({ type: "answer", sdp: pc.localDescription!.sdp, id: offer.id }),
+        });
+        this.matchSections(sdp, pc);
+      })
+      .catch((error) => this.fail("publisher offer", error));
+  }
+
+  /** Links the offer's media sections to the tracks the client announced, and drops the ones it stopped sending. */
+  private matchSections(sdp: string, pc: RTCPeerConnection): void {
+    const sections = offeredSections(sdp);
+    const levelId = Object.entries(pc.extIdUriMap).find(([, uri]) => uri === kAudioLevelUri)?.[0];
+    let changed = false;
+    for (const section of sections) {
+      if (!section.sending || section.trackId === undefined) continue;
+      const track = this.pendingTracks.get(section.trackId);
+      if (!track) continue;
+      this.pendingTracks.delete(section.trackId);
+      track.info.mid = section.mid;
+      const transceiver = pc.getTransceivers().find((candidate) => candidate.mid === section.mid);
+      const codec = transceiver?.codecs[0]?.mimeType;
+      if (codec) {
+        track.mimeType = codec;
+        track.info.mimeType = codec.toLowerCase();
+      }
+      if (track.kind === "audio" && levelId !== undefined) track.audioLevelId = Number(levelId);
+      this.tracks.set(track.info.sid, track);
+      for (const orphan of this.orphanTracks.get(section.mid) ?? []) track.attach(...orphan);
+      this.orphanTracks.delete(section.mid);
+      changed = true;
+      for (const other of this.room.others(this)) other.subscribe(track, this);
+    }
+    const sending = new Set(sections.filter((section) => section.sending).map((section) => section.mid));
+    for (const track of [...this.tracks.values()]) {
+      if (sending.has(track.info.mid)) continue;
+      this.tracks.delete(track.info.sid);
+      track.close();
+      changed = true;
+    }
+    if (changed) this.bump();
+  }
+
+  private onAddTrack(request: AddTrackRequest): void {
+    if (this.pendingTracks.size + this.tracks.size >= kMaxTracks) throw new Error("too many tracks");
+    if (!this.mayPublish(request.source)) {
+      this.settings.log(`${this.identity}: may not publish source ${TrackSource[request.source]}`);
+      return;
+    }
+    if (request.cid === "") throw new Error("track without a client id");
+    const isVideo = request.type === TrackType.VIDEO;
+    const layers = isVideo
+      ? request.layers.map((layer) => new VideoLayer({ quality: layer.quality, width: layer.width, height: layer.height, bitrate: layer.bitrate }))
+      : [];
+    const info = new TrackInfo({
+      sid: newSid("TR"),
+      type: isVideo ? TrackType.VIDEO : TrackType.AUDIO,
+      name: request.name,
+      source: request.source,
+      muted: request.muted,
+      width: request.width,
+      height: request.height,
+      simulcast: layers.length > 1,
+      layers,
+      disableDtx: request.disableDtx,
+      stereo: request.stereo,
+      mimeType: request.simulcastCodecs[0]?.codec ? `${isVideo ? "video" : "audio"}/${request.simulcastCodecs[0].codec}` : "",
+      stream: request.stream,
+    });
+    this.pendingTracks.set(request.cid, new PublishedTrack(info, request.cid));
+    this.send({ case: "trackPublished", value: new TrackPublishedResponse({ cid: request.cid, track: info }) });
+  }
+
+  private mayPublish(source: TrackSource): boolean {
+    if (this.grant.canPublishSources.length > 0) return this.grant.canPublishSources.includes(source);
+    return this.grant.canPublish;
+  }
+
+  private onMute(sid: string, muted: boolean): void {
+    const track = this.tracks.get(sid) ?? [...this.pendingTracks.values()].find((candidate) => candidate.info.sid === sid);
+    if (!track || track.info.muted === muted) return;
+    track.info.muted = muted;
+    if (this.tracks.has(sid)) this.bump();
+  }
+
+  // --- data
+
+  private onDataChannel(channel: RTCDataChannel): void {
+    this.channels.set(channel.label, channel);
+    channel.onMessage.subscribe((data) => {
+      if (typeof data === "string" || !this.grant.canPublishData) return;
+      let packet: DataPacket;
+      try {
+        packet = DataPacket.fromBinary(new Uint8Array(data));
+      } catch {
+        return;
+      }
+      packet.participantIdentity = this.identity;
+      packet.participantSid = this.sid;
+      if (packet.value.case === "user") {
+        packet.value.value.participantIdentity = this.identity;
+        packet.value.value.participantSid = this.sid;
+      }
+      const to = new Set(packet.destinationIdentities);
+      const bytes = Buffer.from(packet.toBinary());
+      for (const other of this.room.others(this)) {
+        if (to.size > 0 && !to.has(other.identity)) continue;
+        other.deliver(channel.label, bytes);
+      }
+    });
+  }
+
+  private deliver(label: string, bytes: Buffer): void {
+    const channel = this.channels.get(label) ?? this.channels.get("_reliable");
+    if (channel?.readyState !== "open") return;
+    try {
+      channel.send(bytes);
+    } catch {
+      // A channel closing under us: the participant is on its way out.
+    }
+  }
+
+  // --- subscribing
+
+  private ensureSubscriber(): RTCPeerConnection {
+    if (this.subscriber) return this.subscriber;
+    const pc = newPeerConnection(this.settings.media);
+    this.subscriber = pc;
+    this.watchCandidates(pc, SignalTarget.SUBSCRIBER);
+    pc.connectionStateChange.subscribe((state) => {
+      if (state === "connected") this.askKeyFrames();
+    });
+    return pc;
+  }
+
+  /** Starts forwarding a track of another participant here; `asked` when the client asked for it by name. */
+  subscribe(track: PublishedTrack, publisher: Participant, asked = false): void {
+    if (this.closed || !this.primaryConnected || !(this.autoSubscribe || asked) || !this.grant.canSubscribe) return;
+    if (this.downTracks.has(track.info.sid) || !publisher.tracks.has(track.info.sid)) return;
+    const pc = this.ensureSubscriber();
+    const transceiver = pc.addTransceiver(track.kind, { direction: "sendonly" });
+    const codecs = pc.config.codecs[track.kind] ?? [];
+    const matching = codecs.filter((codec) => codec.mimeType.toLowerCase() === track.mimeType.toLowerCase());
+    if (matching.length > 0) transceiver.codecs = matching;
+    // The client finds the participant and the track from the stream and track ids.
+    transceiver.sender.setStreams([new MediaStream({ id: `${publisher.sid}|${track.info.sid}` })]);
+    (transceiver.sender as { trackId: string }).trackId = track.info.sid;
+    const down = new DownTrack(track, transceiver, (closed) => this.onDownTrackClosed(closed));
+    this.downTracks.set(track.info.sid, down);
+    this.negotiateSubscriber();
+  }
+
+  private setSubscribed(trackSid: string, subscribed: boolean): void {
+    if (!subscribed) {
+      this.downTracks.get(trackSid)?.close();
+      return;
+    }
+    for (const other of this.room.others(this)) {
+      const track = other.tracks.get(trackSid);
+      if (track) this.subscribe(track, other, true);
+    }
+  }
+
+  private onTrackSettings(settings: UpdateTrackSettings): void {
+    for (const sid of settings.trackSids) this.downTracks.get(sid)?.setSettings(settings);
+  }
+
+  unsubscribeFrom(publisher: Participant): void {
+    for (const track of publisher.tracks.values()) this.downTracks.get(track.info.sid)?.close();
+  }
+
+  private onDownTrackClosed(down: DownTrack): void {
+    this.downTracks.delete(down.track.info.sid);
+    if (this.closed || !this.subscriber) return;
+    try {
+      this.subscriber.removeTrack(down.transceiver.sender);
+    } catch {
+      // Already gone with its connection.
+    }
+    this.negotiateSubscriber();
+  }
+
+  private askKeyFrames(): void {
+    for (const down of this.downTracks.values()) down.retarget();
+    for (const down of this.downTracks.values()) {
+      if (down.track.kind === "video") for (const rid of down.track.layers.keys()) down.track.requestKeyFrame(rid);
+    }
+  }
+
+  /** Offers the subscriber connection again; changes that come while an offer is out wait for its answer. */
+  private negotiateSubscriber(): void {
+    if (this.subscriberNegotiating) {
+      this.subscriberPending = true;
+      return;
+    }
+    if (this.subscriberScheduled) return;
+    this.subscriberScheduled = true;
+    setImmediate(() => {
+      this.subscriberScheduled = false;
+      void this.offerSubscriber().catch((error) => this.fail("subscriber offer", error));
+    });
+  }
+
+  private async offerSubscriber(): Promise<void> {
+    const pc = this.subscriber;
+    if (this.closed || !pc || this.subscriberNegotiating) return;
+    this.subscriberNegotiating = true;
+    this.subscriberPending = false;
+    await pc.setLocalDescription(await pc.createOffer());
+    const midToTrackId: Record<string, string> = {};
+    for (const down of this.downTracks.values()) {
+      if (down.transceiver.mid) midToTrackId[down.transceiver.mid] = down.track.info.sid;
+    }
+    this.offerId += 1;
+    this.send({
+      case: "offer",
+      value: new SessionDescription({ type: "offer", sdp: pc.localDescription!.sdp, id: this.offerId, midToTrackId }),
+    });
+  }
+
+  private async onSubscriberAnswer(answer: SessionDescription): Promise<void> {
+    const pc = this.subscriber;
+    if (!pc || !this.subscriberNegotiating || pc.signalingState !== "have-local-offer") return;
+    await pc.setRemoteDescription({ type: "answer", sdp: withoutMdnsCandidates(answer.sdp) });
+    this.subscriberNegotiating = false;
+    if (pc.connectionState === "connected") this.askKeyFrames();
+    if (this.subscriberPending) this.negotiateSubscriber();
+  }
+
+  // --- ICE
+
+  private watchCandidates(pc: RTCPeerConnection, target: SignalTarget): void {
+    pc.onIceCandidate.subscribe((candidate) => {
+      if (!candidate) return;
+      this.send({
+        case: "trickle",
+        value: new TrickleRequest({ candidateInit: JSON.stringify(candidate.toJSON()), target }),
+      });
+    });
+  }
+
+  private onTrickle(trickle: TrickleRequest): void {
+    const init = JSON.parse(trickle.candidateInit) as { candidate?: unknown; sdpMid?: unknown; sdpMLineIndex?: unknown };
+    if (typeof init !== "object" || init === null || typeof init.candidate !== "string") throw new Error("candidate is not an ICE candidate");
+    if (/\s[^\s]+\.local\s/.test(init.candidate) || init.candidate === "") return;
+    const pc = trickle.target === SignalTarget.SUBSCRIBER ? this.subscriber : this.ensurePublisher();
+    pc?.addIceCandidate({
+      candidate: init.candidate,
+      sdpMid: typeof init.sdpMid === "string" ? init.sdpMid : undefined,
+      sdpMLineIndex: typeof init.sdpMLineIndex === "number" ? init.sdpMLineIndex : undefined,
+    }).catch(() => {});
+  }
+
+  // --- leaving
+
+  /** Ends the participant from the server's side: it is told why, then its connection closes. */
+  close(reason: DisconnectReason | undefined, why: string): void {
+    if (this.closed) return;
+    if (reason !== undefined) {
+      this.send({
+        case: "leave",
+        value: new LeaveRequest({ reason, action: LeaveRequest_Action.DISCONNECT, canReconnect: false }),
+      });
+    }
+    if (this.socket.readyState === this.socket.OPEN) this.socket.close(1000, why.slice(0, 120));
+    this.drop(why);
+  }
+
+  /** Forgets the participant: the others see it leave and stop receiving its tracks. */
+  private drop(why: string): void {
+    if (this.closed) return;
+    this.closed = true;
+    clearInterval(this.pingTimer);
+    this.settings.log(`${this.identity} left ${this.room.name}: ${why}`);
+    if (this.socket.readyState === this.socket.OPEN || this.socket.readyState === this.socket.CONNECTING) this.socket.terminate();
+    for (const down of [...this.downTracks.values()]) down.close();
+    for (const track of this.tracks.values()) track.close();
+    for (const track of this.pendingTracks.values()) track.close();
+    this.room.remove(this);
+    void this.publisher?.close().catch(() => {});
+    void this.subscriber?.close().catch(() => {});
+  }
+}
