@@ -59,7 +59,8 @@ export async function verifyToken(keys: KeySource, token: string): Promise<Grant
     if (error instanceof TokenError) throw error;
     const code = (error as { code?: string }).code;
     if (code === "ERR_JWT_EXPIRED") throw new TokenError("token is expired");
-    if (code === "ERR_JWT_CLAIM_VALIDATION_FAILED") throw new TokenError(`token is not valid: ${(error as Error).message}`);
+    if (code === "ERR_JWT_CLAIM_VALIDATION_FAILED")
+      throw new TokenError(`token is not valid: ${(error as Error).message}`);
     throw new TokenError("token signature is not valid");
   }
   const video = claims.video;

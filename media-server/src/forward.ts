@@ -2,7 +2,11 @@ import { TrackInfo, TrackType, VideoQuality } from "@livekit/protocol";
 import type { MediaStreamTrack, RTCRtpReceiver, RTCRtpTransceiver, RtpPacket } from "werift";
 import { audioLevelOf, forwardedPacket, isKeyFrame } from "./rtp.ts";
 
-const kRidQuality: Record<string, VideoQuality> = { q: VideoQuality.LOW, h: VideoQuality.MEDIUM, f: VideoQuality.HIGH };
+const kRidQuality: Record<string, VideoQuality> = {
+  q: VideoQuality.LOW,
+  h: VideoQuality.MEDIUM,
+  f: VideoQuality.HIGH,
+};
 const kLayerSilenceMs = 1500;
 const kKeyFrameRequestGapMs = 300;
 // A frame at 30 frames a second on the 90 kHz video clock: the gap left in timestamps when a layer switch happens.
@@ -140,7 +144,8 @@ export class DownTrack {
       this.target = undefined;
     }
     // The layer being sent went quiet: nothing else to wait for but the new one's key frame.
-    if (this.current !== undefined && !this.track.liveLayers().includes(this.current)) this.track.requestKeyFrame(wanted);
+    if (this.current !== undefined && !this.track.liveLayers().includes(this.current))
+      this.track.requestKeyFrame(wanted);
   }
 
   onPacket(rid: string, rtp: RtpPacket): void {

@@ -25,11 +25,14 @@ function iceAddress(): string {
 
 const port = Number(process.env.MURVELA_MEDIA_PORT ?? 7880);
 if (!Number.isInteger(port) || port < 0 || port > 65535) {
-  console.error(`media server: MURVELA_MEDIA_PORT must be a port number, not "${process.env.MURVELA_MEDIA_PORT}"`);
+  console.error(
+    `media server: MURVELA_MEDIA_PORT must be a port number, not "${process.env.MURVELA_MEDIA_PORT}"`,
+  );
   process.exit(1);
 }
 const seconds = (name: string, fallback: number) => {
-  const value = Number(process.env[name] ?? fallback);
+  // Whole seconds: the join response carries them as integers.
+  const value = Math.ceil(Number(process.env[name] ?? fallback));
   return Number.isFinite(value) && value > 0 ? value : fallback;
 };
 
@@ -49,7 +52,9 @@ const server = await startMediaServer({
   console.error(`media server: cannot start: ${error instanceof Error ? error.message : String(error)}`);
   process.exit(1);
 });
-console.log(`media server listening on ws://${process.env.MURVELA_MEDIA_HOST?.trim() || "127.0.0.1"}:${server.port}`);
+console.log(
+  `media server listening on ws://${process.env.MURVELA_MEDIA_HOST?.trim() || "127.0.0.1"}:${server.port}`,
+);
 
 for (const signal of ["SIGINT", "SIGTERM"] as const) {
   process.on(signal, () => void server.close().then(() => process.exit(0)));

@@ -25,7 +25,9 @@ export const kAudioLevelUri = "urn:ietf:params:rtp-hdrext:ssrc-audio-level";
 export function newPeerConnection(settings: MediaSettings): RTCPeerConnection {
   return new RTCPeerConnection({
     codecs: {
-      audio: [useOPUS({ payloadType: 111, parameters: "minptime=10;useinbandfec=1", rtcpFeedback: [useTWCC()] })],
+      audio: [
+        useOPUS({ payloadType: 111, parameters: "minptime=10;useinbandfec=1", rtcpFeedback: [useTWCC()] }),
+      ],
       video: [
         useVP8({ payloadType: 96, rtcpFeedback: [useNACK(), usePLI(), useTWCC()] }),
         useH264({ payloadType: 102, rtcpFeedback: [useNACK(), usePLI(), useTWCC()] }),
@@ -64,7 +66,10 @@ export function offeredSections(sdp: string): OfferedSection[] {
   for (const block of sdp.split(/\r?\nm=/).slice(1)) {
     const lines = block.split(/\r?\n/);
     const kind = lines[0]!.split(" ")[0]!;
-    const mid = lines.find((line) => line.startsWith("a=mid:"))?.slice(6).trim();
+    const mid = lines
+      .find((line) => line.startsWith("a=mid:"))
+      ?.slice(6)
+      .trim();
     if (mid === undefined || (kind !== "audio" && kind !== "video")) continue;
     const msid = lines.find((line) => line.startsWith("a=msid:"));
     const trackId = msid?.slice(7).trim().split(" ")[1];

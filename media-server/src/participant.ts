@@ -30,7 +30,13 @@ import { MediaStream, type RTCDataChannel, type RTCPeerConnection, type RTCRtpTr
 import type WebSocket from "ws";
 import type { Grant } from "./auth.ts";
 import { DownTrack, PublishedTrack } from "./forward.ts";
-import { kAudioLevelUri, newPeerConnection, offeredSections, withoutMdnsCandidates, type MediaSettings } from "./media.ts";
+import {
+  kAudioLevelUri,
+  newPeerConnection,
+  offeredSections,
+  withoutMdnsCandidates,
+  type MediaSettings,
+} from "./media.ts";
 import { newSid, type Room } from "./room.ts";
 
 export const kServerVersion = "1.9.0";
@@ -168,7 +174,9 @@ export class Participant {
     try {
       this.handle(request.message);
     } catch (error) {
-      this.refuse(`bad ${request.message.case} request: ${error instanceof Error ? error.message : String(error)}`);
+      this.refuse(
+        `bad ${request.message.case} request: ${error instanceof Error ? error.message : String(error)}`,
+      );
     }
   }
 
@@ -177,7 +185,9 @@ export class Participant {
       case "offer":
         return this.onPublisherOffer(message.value);
       case "answer":
-        return void this.onSubscriberAnswer(message.value).catch((error) => this.fail("subscriber answer", error));
+        return void this.onSubscriberAnswer(message.value).catch((error) =>
+          this.fail("subscriber answer", error),
+        );
       case "trickle":
         return this.onTrickle(message.value);
       case "addTrack":
@@ -196,7 +206,10 @@ export class Participant {
       case "pingReq":
         return this.send({
           case: "pongResp",
-          value: new Pong({ lastPingTimestamp: message.value.timestamp, timestamp: protoInt64.parse(Date.now()) }),
+          value: new Pong({
+            lastPingTimestamp: message.value.timestamp,
+            timestamp: protoInt64.parse(Date.now()),
+          }),
         });
       default:
         // Requests for features this server does not have (metadata, permissions, data tracks...) are let be.
@@ -228,7 +241,8 @@ export class Participant {
       if (state === "connected" && !this.primaryConnected) {
         this.primaryConnected = true;
         this.bump();
-        for (const other of this.room.others(this)) for (const track of other.tracks.values()) this.subscribe(track, other);
+        for (const other of this.room.others(this))
+          for (const track of other.tracks.values()) this.subscribe(track, other);
       }
       if (state === "failed") this.drop("publisher connection failed");
     });
@@ -307,7 +321,15 @@ export class Participant {
     if (request.cid === "") throw new Error("track without a client id");
     const isVideo = request.type === TrackType.VIDEO;
     const layers = isVideo
-      ? request.layers.map((layer) => new VideoLayer({ quality: layer.quality, width: layer.width, height: layer.height, bitrate: layer.bitrate }))
+      ? request.layers.map(
+          (layer) =>
+            new VideoLayer({
+              quality: layer.quality,
+              width: layer.width,
+              height: layer.height,
+              bitrate: layer.bitrate,
+            }),
+        )
       : [];
     const info = new TrackInfo({
       sid: newSid("TR"),
@@ -321,11 +343,16 @@ export class Participant {
       layers,
       disableDtx: request.disableDtx,
       stereo: request.stereo,
-      mimeType: request.simulcastCodecs[0]?.codec ? `${isVideo ? "video" : "audio"}/${request.simulcastCodecs[0].codec}` : "",
+      mimeType: request.simulcastCodecs[0]?.codec
+        ? `${isVideo ? "video" : "audio"}/${request.simulcastCodecs[0].codec}`
+        : "",
       stream: request.stream,
     });
     this.pendingTracks.set(request.cid, new PublishedTrack(info, request.cid));
-    this.send({ case: "trackPublished", value: new TrackPublishedResponse({ cid: request.cid, track: info }) });
+    this.send({
+      case: "trackPublished",
+      value: new TrackPublishedResponse({ cid: request.cid, track: info }),
+    });
   }
 
   private mayPublish(source: TrackSource): boolean {
@@ -334,7 +361,9 @@ export class Participant {
   }
 
   private onMute(sid: string, muted: boolean): void {
-    const track = this.tracks.get(sid) ?? [...this.pendingTracks.values()].find((candidate) => candidate.info.sid === sid);
+    const track =
+      this.tracks.get(sid) ??
+      [...this.pendingTracks.values()].find((candidate) => candidate.info.sid === sid);
     if (!track || track.info.muted === muted) return;
     track.info.muted = muted;
     if (this.tracks.has(sid)) this.bump();
@@ -392,7 +421,8 @@ export class Participant {
 
   /** Starts forwarding a track of another participant here; `asked` when the client asked for it by name. */
   subscribe(track: PublishedTrack, publisher: Participant, asked = false): void {
-    if (this.closed || !this.primaryConnected || !(this.autoSubscribe || asked) || !this.grant.canSubscribe) return;
+    if (this.closed || !this.primaryConnected || !(this.autoSubscribe || asked) || !this.grant.canSubscribe)
+      return;
     if (this.downTracks.has(track.info.sid) || !publisher.tracks.has(track.info.sid)) return;
     const pc = this.ensureSubscriber();
     const transceiver = pc.addTransceiver(track.kind, { direction: "sendonly" });
@@ -440,7 +470,8 @@ export class Participant {
   private askKeyFrames(): void {
     for (const down of this.downTracks.values()) down.retarget();
     for (const down of this.downTracks.values()) {
-      if (down.track.kind === "video") for (const rid of down.track.layers.keys()) down.track.requestKeyFrame(rid);
+      if (down.track.kind === "video")
+        for (const rid of down.track.layers.keys()) down.track.requestKeyFrame(rid);
     }
   }
 
@@ -471,7 +502,12 @@ export class Participant {
     this.offerId += 1;
     this.send({
       case: "offer",
-      value: new SessionDescription({ type: "offer", sdp: pc.localDescription!.sdp, id: this.offerId, midToTrackId }),
+      value: new SessionDescription({
+        type: "offer",
+        sdp: pc.localDescription!.sdp,
+        id: this.offerId,
+        midToTrackId,
+      }),
     });
   }
 
@@ -497,8 +533,13 @@ export class Participant {
   }
 
   private onTrickle(trickle: TrickleRequest): void {
-    const init = JSON.parse(trickle.candidateInit) as { candidate?: unknown; sdpMid?: unknown; sdpMLineIndex?: unknown };
-    if (typeof init !== "object" || init === null || typeof init.candidate !== "string") throw new Error("candidate is not an ICE candidate");
+    const init = JSON.parse(trickle.candidateInit) as {
+      candidate?: unknown;
+      sdpMid?: unknown;
+      sdpMLineIndex?: unknown;
+    };
+    if (typeof init !== "object" || init === null || typeof init.candidate !== "string")
+      throw new Error("candidate is not an ICE candidate");
     if (/\s[^\s]+\.local\s/.test(init.candidate) || init.candidate === "") return;
     const pc = trickle.target === SignalTarget.SUBSCRIBER ? this.subscriber : this.ensurePublisher();
     pc?.addIceCandidate({
@@ -529,7 +570,8 @@ export class Participant {
     this.closed = true;
     clearInterval(this.pingTimer);
     this.settings.log(`${this.identity} left ${this.room.name}: ${why}`);
-    if (this.socket.readyState === this.socket.OPEN || this.socket.readyState === this.socket.CONNECTING) this.socket.terminate();
+    if (this.socket.readyState === this.socket.OPEN || this.socket.readyState === this.socket.CONNECTING)
+      this.socket.terminate();
     for (const down of [...this.downTracks.values()]) down.close();
     for (const track of this.tracks.values()) track.close();
     for (const track of this.pendingTracks.values()) track.close();

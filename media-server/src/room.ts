@@ -49,7 +49,8 @@ export class Room {
   /** Adds a participant; one already here with the same identity is taken over and leaves. */
   add(participant: Participant): void {
     const previous = this.participants.get(participant.identity);
-    if (previous) previous.close(DisconnectReason.DUPLICATE_IDENTITY, "another connection joined with this identity");
+    if (previous)
+      previous.close(DisconnectReason.DUPLICATE_IDENTITY, "another connection joined with this identity");
     this.participants.set(participant.identity, participant);
     this.broadcast([participant.info()], participant);
   }
@@ -108,7 +109,8 @@ export class Room {
     }
     if (changes.length === 0) return;
     for (const participant of this.participants.values()) {
-      if (participant.primaryConnected) participant.send({ case: "speakersChanged", value: new SpeakersChanged({ speakers: changes }) });
+      if (participant.primaryConnected)
+        participant.send({ case: "speakersChanged", value: new SpeakersChanged({ speakers: changes }) });
     }
   }
 }

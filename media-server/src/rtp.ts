@@ -33,7 +33,8 @@ export function isH264KeyFrame(payload: Buffer): boolean {
     }
     return false;
   }
-  if (type === 28) return payload.length > 1 && (payload[1]! & 0x80) !== 0 && isH264KeyUnit(payload[1]! & 0x1f);
+  if (type === 28)
+    return payload.length > 1 && (payload[1]! & 0x80) !== 0 && isH264KeyUnit(payload[1]! & 0x1f);
   return isH264KeyUnit(type);
 }
 

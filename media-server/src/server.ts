@@ -79,7 +79,10 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     nodeId: `ND_${randomBytes(6).toString("base64url")}`,
     log,
   };
-  const cors: CorsPolicy = { origins: [...kAppOrigins, ...(options.allowedOrigins ?? [])], loopback: options.testMode };
+  const cors: CorsPolicy = {
+    origins: [...kAppOrigins, ...(options.allowedOrigins ?? [])],
+    loopback: options.testMode,
+  };
   const sockets = new WebSocketServer({ noServer: true, maxPayload: kMaxFrameBytes });
 
   const tokenOf = (url: URL) => url.searchParams.get("access_token") ?? "";
@@ -100,7 +103,8 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     if (url.pathname === "/rtc/validate" && req.method === "GET") {
       verifyToken(options.keys, tokenOf(url)).then(
         () => plain(res, 200, "success"),
-        (error: unknown) => plain(res, 401, error instanceof TokenError ? error.message : "token is not valid"),
+        (error: unknown) =>
+          plain(res, 401, error instanceof TokenError ? error.message : "token is not valid"),
       );
       return;
     }
@@ -129,7 +133,8 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
       return plain(res, 200, "ok");
     }
     if (path === "/test/end-participant") {
-      const participant = typeof body.identity === "string" ? room.participants.get(body.identity) : undefined;
+      const participant =
+        typeof body.identity === "string" ? room.participants.get(body.identity) : undefined;
       if (!participant) return plain(res, 404, "no such participant");
       participant.close(reason, "removed");
       return plain(res, 200, "ok");
@@ -142,18 +147,26 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     const url = new URL(req.url ?? "/", "http://media");
     // Only the first protocol path: clients that try the newer single-connection one fall back to it.
     if (url.pathname !== "/rtc") return refuseUpgrade(socket, 404, "not found");
-    if (url.searchParams.get("reconnect") === "1") return refuseUpgrade(socket, 400, "resuming a session is not supported");
+    if (url.searchParams.get("reconnect") === "1")
+      return refuseUpgrade(socket, 400, "resuming a session is not supported");
     verifyToken(options.keys, tokenOf(url)).then(
       (grant) => {
         sockets.handleUpgrade(req, socket, head, (ws) => {
           const room = rooms.getOrCreate(grant.room);
-          const participant = new Participant(ws, grant, room, url.searchParams.get("auto_subscribe") !== "0", session);
+          const participant = new Participant(
+            ws,
+            grant,
+            room,
+            url.searchParams.get("auto_subscribe") !== "0",
+            session,
+          );
           room.add(participant);
           participant.start();
           log(`${grant.identity} joined ${grant.room}`);
         });
       },
-      (error: unknown) => refuseUpgrade(socket, 401, error instanceof TokenError ? error.message : "token is not valid"),
+      (error: unknown) =>
+        refuseUpgrade(socket, 401, error instanceof TokenError ? error.message : "token is not valid"),
     );
   });
 

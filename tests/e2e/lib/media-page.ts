@@ -7,7 +7,8 @@ import { repoRoot } from "./paths.ts";
 
 export const kPageOrigin = "http://127.0.0.1:5173";
 
-const livekitBundle = () => readFileSync(join(repoRoot, "web/node_modules/livekit-client/dist/livekit-client.umd.js"), "utf8");
+const livekitBundle = () =>
+  readFileSync(join(repoRoot, "web/node_modules/livekit-client/dist/livekit-client.umd.js"), "utf8");
 
 // Runs in the page: joins a room, publishes and records what the other side sees.
 const kProbe = `
@@ -61,7 +62,7 @@ const kProbe = `
         return "failed: " + (error && error.reason !== undefined ? "reason " + error.reason + " status " + error.status + " " : "") + error.message;
       }
     },
-    identity: () => room.localParticipant.identity,
+    room: () => room,
     async microphone(on) { await room.localParticipant.setMicrophoneEnabled(on); },
     async camera(on, options = {}) {
       await room.localParticipant.setCameraEnabled(on, { resolution: LK.VideoPresets.h360.resolution }, { simulcast: true, ...options });

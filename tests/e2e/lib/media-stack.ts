@@ -30,7 +30,8 @@ export function toneWav(path: string, hz = 440, seconds = 2, rate = 48000): void
   wav.writeUInt16LE(16, 34);
   wav.write("data", 36);
   wav.writeUInt32LE(samples * 2, 40);
-  for (let i = 0; i < samples; i++) wav.writeInt16LE(Math.round(Math.sin((2 * Math.PI * hz * i) / rate) * 12000), 44 + i * 2);
+  for (let i = 0; i < samples; i++)
+    wav.writeInt16LE(Math.round(Math.sin((2 * Math.PI * hz * i) / rate) * 12000), 44 + i * 2);
   writeFileSync(path, wav);
 }
 
@@ -99,7 +100,12 @@ export class MediaStack {
         ...this.keyEnv(),
         MURVELA_MEDIA_PORT: String(kMediaPort),
         MURVELA_MEDIA_ICE_ADDRESS: kNamespaceAddress,
-        ...(options.pingTimeoutS ? { MURVELA_MEDIA_PING_TIMEOUT: String(options.pingTimeoutS), MURVELA_MEDIA_PING_INTERVAL: String(Math.max(1, options.pingTimeoutS / 3)) } : {}),
+        ...(options.pingTimeoutS
+          ? {
+              MURVELA_MEDIA_PING_TIMEOUT: String(options.pingTimeoutS),
+              MURVELA_MEDIA_PING_INTERVAL: String(Math.max(1, options.pingTimeoutS / 3)),
+            }
+          : {}),
         ...options.env,
       },
       stdio: ["ignore", "pipe", "pipe"],

@@ -34,11 +34,15 @@ export class NetworkNamespace {
   private constructor(private readonly holder: ChildProcess) {}
 
   static async create(): Promise<NetworkNamespace> {
-    const holder = spawn("unshare", ["--net", "--", "sh", "-c", kSetUp], { stdio: ["ignore", "pipe", "pipe"] });
+    const holder = spawn("unshare", ["--net", "--", "sh", "-c", kSetUp], {
+      stdio: ["ignore", "pipe", "pipe"],
+    });
     let errors = "";
     holder.stderr!.on("data", (chunk: Buffer) => (errors += chunk.toString()));
     await new Promise<void>((resolve, reject) => {
-      holder.once("exit", (code) => reject(new Error(`network namespace did not start (${code}): ${errors}`)));
+      holder.once("exit", (code) =>
+        reject(new Error(`network namespace did not start (${code}): ${errors}`)),
+      );
       holder.stdout!.on("data", (chunk: Buffer) => {
         if (chunk.toString().includes("ready")) resolve();
       });

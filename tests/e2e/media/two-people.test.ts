@@ -1,33 +1,110 @@
-import { afterAll, beforeAll, expect, it } from "vitest";
+// Two people in a room of the local media server, with stock livekit-client in chromium inside a namespace of the
+// test's own: sound, camera with simulcast, mute, speakers, data, leaving, a bad token and a taken-over identity.
 import type { Browser, Page } from "playwright-core";
-import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
+import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
 import { waitFor } from "../lib/ports.ts";
 
 let stack: MediaStack;
 let browser: Browser;
+let ana: Page;
+let bia: Page;
+
+type Media = {
+  connect(url: string, token: string): Promise<string>;
+  [name: string]: any;
+};
+const media = <T>(page: Page, call: (m: Media, arg: any) => T | Promise<T>, arg?: unknown): Promise<T> =>
+  page.evaluate(
+    ([source, value]) => new Function("m", "arg", `return (${source})(m, arg)`)((window as any).media, value),
+    [call.toString(), arg] as const,
+  ) as Promise<T>;
+const until = <T>(what: string, probe: () => Promise<T | undefined | false>) =>
+  waitFor(what, async () => (await probe()) || undefined, 45_000) as Promise<T>;
+const connect = (page: Page, token: string) =>
+  media(page, (m, a) => m.connect(a.url, a.token), { url: kMediaUrl, token });
 
 beforeAll(async () => {
   stack = await MediaStack.start();
   browser = await stack.browser();
+  ana = (await openRoomPage(browser)).page;
+  bia = (await openRoomPage(browser)).page;
 }, 120_000);
 
 afterAll(async () => {
   await stack?.stop();
 });
 
-const connect = async (page: Page, identity: string) =>
-  page.evaluate(([url, token]) => (window as any).media.connect(url, token), [kMediaUrl, stack.token(identity)] as const);
+it("connects two people, and refuses a bad token with 401", async () => {
+  expect(await connect(ana, stack.token("ana"))).toBe("connected");
+  expect(await connect(bia, stack.token("bia"))).toBe("connected");
+  await until("ana to see bia", () => media(ana, (m) => m.remotes().some((p: any) => p.identity === "bia")));
 
-it("lets two people hear each other", async () => {
-  const a = (await openRoomPage(browser)).page;
-  const b = (await openRoomPage(browser)).page;
-  expect(await connect(a, "ana")).toBe("connected");
-  expect(await connect(b, "bia")).toBe("connected");
-  await a.evaluate(() => (window as any).media.microphone(true));
-  await waitFor("bia hears ana", async () => ((await b.evaluate(() => (window as any).media.energy("ana"))) > 0.01 ? true : undefined), 30_000).catch(async (e) => {
-    console.log(stack.mediaLog.join(""));
-    console.log(await b.evaluate(() => JSON.stringify({ s: (window as any).media.state, r: (window as any).media.remotes() })));
-    throw e;
+  const stranger = (await openRoomPage(browser)).page;
+  const forged = stack.token("eva").replace(/.$/, (c) => (c === "A" ? "B" : "A"));
+  const failed = await connect(stranger, forged);
+  expect(failed).toContain("status 401");
+  const validate = await stack.mediaRequest("GET", `/rtc/validate?access_token=${forged}`);
+  expect(validate).toEqual({ status: 401, text: "token signature is not valid" });
+  await stranger.close();
+});
+
+it("carries ana's microphone to bia and shows her speaking", async () => {
+  await media(ana, (m) => m.microphone(true));
+  await until("bia to hear ana", () => media(bia, (m) => m.energy("ana") > 0.02));
+  await until("bia to see ana speaking", () => media(bia, (m) => m.state.speakers.includes("ana")));
+});
+
+it("carries ana's camera with simulcast, one layer at a time, as bia asks", async () => {
+  await media(ana, (m) => m.camera(true));
+  const full = await until("bia to decode ana's camera", async () => {
+    const video = await media(bia, (m) => m.video("ana"));
+    return video.frames > 20 && video.width >= 480 && video;
   });
-}, 120_000);
+  expect(full.codec).toBe("video/VP8");
+  await media(bia, (m) => {
+    const LK = (window as any).LivekitClient;
+    const p = m.room().getParticipantByIdentity("ana");
+    [...p.trackPublications.values()]
+      .find((t: any) => t.kind === "video")
+      .setVideoQuality(LK.VideoQuality.LOW);
+  });
+  await until("bia to get the low layer", async () => {
+    const video = await media(bia, (m) => m.video("ana"));
+    return video.width > 0 && video.width <= 320 && video;
+  });
+});
+
+it("shows ana's mute on bia and ends her speaking", async () => {
+  await media(ana, (m) => m.microphone(false));
+  await until("bia to see the mute", () =>
+    media(bia, (m) =>
+      m
+        .remotes()
+        .find((p: any) => p.identity === "ana")
+        .tracks.some((t: any) => t.kind === "audio" && t.muted),
+    ),
+  );
+  await until("ana to stop speaking on bia", () => media(bia, (m) => !m.state.speakers.includes("ana")));
+});
+
+it("relays data packets", async () => {
+  await media(ana, (m) => m.send("olá, bia"));
+  await until("bia to get ana's message", () => media(bia, (m) => m.state.data.includes("ana: olá, bia")));
+});
+
+it("tells bia when ana leaves", async () => {
+  await media(ana, (m) => m.leave());
+  await until("bia to see ana leave", () => media(bia, (m) => m.state.events.includes("left ana")));
+  expect(await media(bia, (m) => m.remotes().length)).toBe(0);
+});
+
+it("makes the first connection of an identity leave when a second one joins with it", async () => {
+  const second = (await openRoomPage(browser)).page;
+  expect(await connect(second, stack.token("bia"))).toBe("connected");
+  await until("the first bia to be taken over", () =>
+    media(bia, (m) => m.state.disconnectReason === "DUPLICATE_IDENTITY"),
+  );
+  expect(await media(second, (m) => m.state.disconnectReason)).toBeNull();
+});
