@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type Browser } from "playwright-core";
 import { signRoomToken, type RoomTokenSettings } from "../../../service/src/voice/room-tokens.ts";
+import { kChromiumArgs } from "./browser.ts";
 import { kNamespaceAddress, NetworkNamespace, type Reply } from "./netns.ts";
 import { repoRoot } from "./paths.ts";
 
@@ -152,13 +153,7 @@ export class MediaStack {
       executablePath: this.ns.chromiumExecutable(),
       headless: true,
       args: [
-        "--no-sandbox",
-        "--disable-gpu",
-        "--disable-quic",
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
+        ...kChromiumArgs,
         "--use-fake-device-for-media-stream",
         "--use-fake-ui-for-media-stream",
         `--use-file-for-fake-audio-capture=${this.toneFile}`,
