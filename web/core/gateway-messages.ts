@@ -15,6 +15,7 @@ import {
   VoiceState,
   emptyFriendLists,
 } from "./records.ts";
+import { text, trimmedText } from "./text-length.ts";
 
 /** Any frame as it travels, before its type is known. */
 export interface Frame {
@@ -68,14 +69,14 @@ const emptyRecord = z.object({});
 
 // Client to service.
 export const clientFrameSchemas = [
-  frame("hello", z.object({ token: z.string().min(1), deviceId: z.string().min(1).max(64).optional() })),
+  frame("hello", z.object({ token: z.string().min(1), deviceId: text(1, 64).optional() })),
   frame("ping", z.object({ t: z.number() })),
   frame(
     "message:send",
     z.object({
       channelId: z.string(),
-      content: z.string().trim().min(1).max(MESSAGE_MAX),
-      nonce: z.string().min(1).max(64),
+      content: trimmedText(1, MESSAGE_MAX),
+      nonce: text(1, 64),
       replyToId: z.string().optional(),
     }),
   ),
@@ -85,7 +86,7 @@ export const clientFrameSchemas = [
   frame("stream:watch", z.object({ sharerId: z.string(), watching: z.boolean() })),
   frame("channel:read", z.object({ channelId: z.string() })),
   frame("presence:set", z.object({ status: MyStatus })),
-  frame("game:set", z.object({ name: z.string().trim().min(1).max(60).nullable() })),
+  frame("game:set", z.object({ name: trimmedText(1, 60).nullable() })),
 ] as const;
 
 export const ReadyPayload = z.object({

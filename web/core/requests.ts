@@ -2,8 +2,7 @@
 // counted after trimming where the text is trimmed.
 import { z } from "zod";
 import { ChannelKind, MESSAGE_MAX, ModerationAction } from "./records.ts";
-
-const trimmed = (min: number, max: number) => z.string().trim().min(min).max(max);
+import { text, trimmedText as trimmed } from "./text-length.ts";
 const Direction = z.enum(["up", "down"]);
 const placeIndex = z.int().min(0).max(1000);
 
@@ -68,16 +67,16 @@ export const FriendRequest = z.object({
 });
 export const EditMessageRequest = z.object({ content: trimmed(1, MESSAGE_MAX) });
 export const UpdateProfileRequest = z.object({
-  bio: z.string().trim().max(190).nullish(),
-  decoration: z.string().max(40).nullish(),
-  cardFrame: z.string().max(40).nullish(),
+  bio: trimmed(0, 190).nullish(),
+  decoration: text(0, 40).nullish(),
+  cardFrame: text(0, 40).nullish(),
 });
 export const GlobalChatRequest = z.object({ join: z.boolean() });
 export const BlockRequest = z.object({ blocked: z.boolean() });
 
 // Staff requests that no client operation sends; the service checks them with these.
 export const UserBanFlag = z.object({ banned: z.boolean() });
-export const BadgeGrant = z.object({ badges: z.array(z.string().max(40)).max(20) });
+export const BadgeGrant = z.object({ badges: z.array(text(0, 40)).max(20) });
 
 // What callers hand to the API functions: the input side, before the service trims or fills anything.
 export type CreateChannelRequest = z.input<typeof CreateChannelRequest>;
