@@ -103,9 +103,11 @@ export function deleteMessage(ctx: Context, userId: string, messageId: string): 
 }
 
 export function pinMessage(ctx: Context, userId: string, messageId: string, pinned: boolean): Message {
-  const { conversation } = target(ctx, messageId, userId);
-  // Both sides may pin in a direct conversation; in a server only moderators; the global chat has no pins.
+  const { message, conversation } = target(ctx, messageId, userId);
+  // Authors pin their own messages anywhere; both sides pin anything in a direct conversation, moderators in a
+  // server; in the global chat nobody pins another's message.
   const mayPin =
+    message.authorId === userId ||
     conversation.kind === "dm" ||
     (conversation.kind === "channel" && mayModerate(ctx, conversation.serverId, userId));
   if (!mayPin) throw forbidden();

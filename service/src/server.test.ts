@@ -15,6 +15,12 @@ describe("service", () => {
     expect(await res.json()).toEqual({ ok: true });
   });
 
+  it("answers the program's update check with no update", async () => {
+    service = await startService({ databasePath: ":memory:", port: 0, testMode: false });
+    const res = await fetch(`http://127.0.0.1:${service.port}/updates/latest.json`);
+    expect([res.status, await res.text()]).toEqual([204, ""]);
+  });
+
   it("answers unknown routes with a 404 record", async () => {
     service = await startService({ databasePath: ":memory:", port: 0, testMode: true });
     const res = await fetch(`http://127.0.0.1:${service.port}/nope`);

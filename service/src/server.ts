@@ -100,6 +100,8 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
 
   const router = new Router();
   router.get("/health", () => ({ json: { ok: true } }));
+  // A program built for this service looks for updates here; there never is one.
+  router.get("/updates/latest.json", () => ({ status: 204 }));
   addAuthRoutes(router, ctx);
   addAccountRoutes(router, ctx);
   addMessageRoutes(router, ctx);

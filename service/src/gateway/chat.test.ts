@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DmChannel, GLOBAL_CHAT_ID, Message, MessagesPage, Permission } from "../schemas.ts";
 import { TestService, TestSocket } from "../testing/harness.ts";
 
@@ -203,7 +203,51 @@ describe("history, edits, deletions and pins", () => {
     ).toBe(404);
   });
 
-  it("lets authors edit, authors and moderators delete, and moderators pin, telling everyone", async () => {
+  it("keeps the order of messages sent within one millisecond, by time and then by id as clients sort", async () => {
+    const { ana, beto, channelId } = await trio();
+    const a = await connect(ana.token);
+    const b = await connect(beto.token);
+    const now = Date.now();
+    vi.spyOn(Date, "now").mockReturnValue(now);
+    try {
+      for (let i = 0; i < 30; i++) {
+        send(i % 2 ? b : a, channelId, `m${i}`, `n${i}`);
+        await (i % 2 ? b : a).next("message:new", (d) => d.nonce === `n${i}`);
+      }
+    } finally {
+      vi.restoreAllMocks();
+    }
+    const page = MessagesPage.parse(
+      (await service.request("GET", `/channels/${channelId}/messages`, { token: ana.token })).json,
+    );
+    const sent = Array.from({ length: 30 }, (_, i) => `m${i}`);
+    expect(page.messages.map((m) => m.content)).toEqual(sent);
+    const byTime = [...page.messages].sort((x, y) => x.createdAt - y.createdAt || x.id.localeCompare(y.id));
+    expect(byTime.map((m) => m.content)).toEqual(sent);
+  });
+
+  it("pages back from a message that was deleted meanwhile", async () => {
+    const { ana, channelId } = await trio();
+    const a = await connect(ana.token);
+    for (let i = 1; i <= 4; i++) {
+      send(a, channelId, `m${i}`, `n${i}`);
+      await a.next("message:new", (d) => d.nonce === `n${i}`);
+    }
+    const get = (query: string) =>
+      service.request("GET", `/channels/${channelId}/messages${query}`, { token: ana.token });
+    const newest = MessagesPage.parse((await get("?limit=2")).json);
+    const oldestHeld = newest.messages[0]!;
+    expect(oldestHeld.content).toBe("m3");
+    expect((await service.request("DELETE", `/messages/${oldestHeld.id}`, { token: ana.token })).status).toBe(
+      204,
+    );
+    const older = await get(`?limit=2&before=${oldestHeld.id}`);
+    expect(older.status).toBe(200);
+    expect(MessagesPage.parse(older.json)).toMatchObject({ hasMore: false });
+    expect(MessagesPage.parse(older.json).messages.map((m) => m.content)).toEqual(["m1", "m2"]);
+  });
+
+  it("lets authors edit, and authors and moderators delete and pin, telling everyone", async () => {
     const { ana, beto, caio, channelId } = await trio();
     const b = await connect(beto.token);
     const c = await connect(caio.token);
@@ -227,13 +271,15 @@ describe("history, edits, deletions and pins", () => {
     expect(update.message.content).toBe("editada");
     expect(update.message.editedAt).toBeGreaterThan(0);
 
+    // An author may pin their own message, as the chat offers.
     expect(
       (
         await call(beto.token, "PATCH", `/messages/${message.id}/pin`, {
           pinned: true,
         })
       ).status,
-    ).toBe(403);
+    ).toBe(200);
+    expect((await c.next("message:update", (d) => d.message.pinnedAt != null)).message.id).toBe(message.id);
     expect(
       (
         await call(caio.token, "PATCH", `/messages/${message.id}/pin`, {
@@ -257,6 +303,7 @@ describe("history, edits, deletions and pins", () => {
     send(c, channelId, "do caio", "n-2");
     const caios = (await c.next("message:new", (d) => d.nonce === "n-2")).message;
     expect((await call(beto.token, "DELETE", `/messages/${caios.id}`)).status).toBe(403);
+    expect((await call(beto.token, "PATCH", `/messages/${caios.id}/pin`, { pinned: true })).status).toBe(403);
     expect((await call(caio.token, "DELETE", `/messages/${message.id}`)).status).toBe(204);
     expect(await b.next("message:delete")).toEqual({
       channelId,
@@ -407,7 +454,7 @@ describe("presence and games", () => {
 });
 
 describe("the global chat", () => {
-  it("reaches only those who joined it, and has no pins", async () => {
+  it("reaches only those who joined it, where only authors pin", async () => {
     const ana = await service.register("ana");
     const beto = await service.register("beto");
     const caio = await service.register("caio");
@@ -427,11 +474,10 @@ describe("the global chat", () => {
     expect(message).toMatchObject({ channelId: GLOBAL_CHAT_ID, content: "oi, mundo" });
     send(c, GLOBAL_CHAT_ID, "e eu?", "n-2");
     expect(await c.next("error")).toMatchObject({ code: "unknown_channel", nonce: "n-2" });
-    const pin = await service.request("PATCH", `/messages/${message.id}/pin`, {
-      token: ana.token,
-      body: { pinned: true },
-    });
-    expect(pin.status).toBe(403);
+    const pin = (token: string) =>
+      service.request("PATCH", `/messages/${message.id}/pin`, { token, body: { pinned: true } });
+    expect((await pin(beto.token)).status).toBe(403);
+    expect((await pin(ana.token)).status).toBe(200);
 
     expect(readyOf(await connect(beto.token)).unread).toEqual({ [GLOBAL_CHAT_ID]: 1 });
     await setJoined(beto.token, false);

@@ -4,7 +4,8 @@ import { HttpError, notFound } from "../http/errors.ts";
 import type { Answer, ApiRequest } from "../http/router.ts";
 
 const kImageLimit = 10 * 1024 * 1024;
-const kAttachmentLimit = 25 * 1024 * 1024;
+// The chat refuses larger files before sending them.
+const kAttachmentLimit = 100 * 1024 * 1024;
 
 /** Pictures the service stores, by media type, with the extension their address ends in. */
 const kImageTypes: Record<string, string> = {
@@ -57,7 +58,7 @@ export async function receiveImage(ctx: Context, req: ApiRequest, ownerId: strin
 
 /** A file sent in a conversation; its address carries its name, which the chat shows. */
 export async function receiveAttachment(ctx: Context, req: ApiRequest, ownerId: string): Promise<string> {
-  const bytes = await body(req, kAttachmentLimit, "Arquivo grande demais (máx. 25 MB).");
+  const bytes = await body(req, kAttachmentLimit, "Arquivo grande demais (máx. 100 MB).");
   const fileName = safeFileName(req.header("x-file-name"));
   const contentType = mediaType(req) || "application/octet-stream";
   const id = ctx.uploads.save({ ownerId, kind: "attachment", contentType, fileName, bytes });
@@ -82,10 +83,11 @@ function safeFileName(raw: string | undefined): string {
  * A stored file. Any page may read it (a canvas can then export a copy), and nothing but pictures and playable media
  * is served as itself: the rest goes out as a download, so no uploaded page runs at the service's origin.
  */
-export function serveFile(ctx: Context, id: string, imagesOnly = false): Answer {
+export function serveFile(ctx: Context, id: string, name: string, imagesOnly = false): Answer {
+  // The address names the file the client warns about: another name must not fetch this file.
   const file = ctx.uploads.file(id);
   const isImage = file !== undefined && kImageTypes[file.contentType] !== undefined;
-  if (!file || (imagesOnly && !isImage))
+  if (!file || file.fileName !== name || (imagesOnly && !isImage))
     throw notFound(imagesOnly ? "Imagem indisponível." : "Arquivo não encontrado.");
   const inline = isImage || kPlayableTypes.has(file.contentType);
   const headers: Record<string, string> = {
@@ -119,7 +121,13 @@ export function proxiedImage(ctx: Context, address: string): Answer {
     throw notFound("Imagem indisponível.");
   }
   const own = new URL(ctx.publicUrl());
-  const match = /^\/(?:media|attachments)\/([^/]+)\/[^/]+$/.exec(url.pathname);
+  const match = /^\/(?:media|attachments)\/([^/]+)\/([^/]+)$/.exec(url.pathname);
   if (url.origin !== own.origin || !match) throw notFound("Imagem indisponível.");
-  return serveFile(ctx, match[1]!, true);
+  let name: string;
+  try {
+    name = decodeURIComponent(match[2]!);
+  } catch {
+    throw notFound("Imagem indisponível.");
+  }
+  return serveFile(ctx, match[1]!, name, true);
 }

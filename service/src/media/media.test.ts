@@ -90,10 +90,24 @@ describe("uploads", () => {
       "attachment; filename*=UTF-8''relat%C3%B3rio%20final.html",
     );
     expect(served.headers.get("x-content-type-options")).toBe("nosniff");
+    // The id alone does not fetch the file: the name the chat warns about must be the stored one.
+    const [, id] = /\/attachments\/([^/]+)\//.exec(url)!;
+    for (const other of ["fotos.zip", "relat%C3%B3rio%20final.HTML", "imagem.png"]) {
+      expect((await fetch(`${env.service.base}/attachments/${id}/${other}`)).status, other).toBe(404);
+    }
     // Not a picture, so the proxy has no copy of it either.
     expect((await fetch(`${env.service.base}/media/proxy?u=${encodeURIComponent(url)}`)).status).toBe(404);
     expect((await send(dora.token, "x.txt", "text/plain")).status).toBe(404);
   });
+
+  it("takes attachments over 25 MB, as the chat allows up to 100 MB", async () => {
+    const { ana } = env.service.quickUsers("ana");
+    const server = await env.service.seedServerRecord({ owner: "ana", members: [] });
+    const path = `/channels/${server.textChannels[0]!.id}/attachments`;
+    const headers = { "content-type": "application/zip", "x-file-name": "grande.zip" };
+    const reply = await upload(path, ana.token, Buffer.alloc(26 * 1024 * 1024), headers);
+    expect(reply.status).toBe(200);
+  }, 60_000);
 
   it("keeps the files in the folder it is given, so they outlive a restart", async () => {
     const folder = mkdtempSync(join(tmpdir(), "murvela-files-"));

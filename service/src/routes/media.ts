@@ -13,7 +13,7 @@ export function addMediaRoutes(router: Router, ctx: Context): void {
   });
 
   // Stored files are read by image elements and downloads, which carry no token: their random ids are the key.
-  router.get("/media/:id/:name", (req) => serveFile(ctx, req.params.id!));
-  router.get("/attachments/:id/:name", (req) => serveFile(ctx, req.params.id!));
+  router.get("/media/:id/:name", (req) => serveFile(ctx, req.params.id!, req.params.name!));
+  router.get("/attachments/:id/:name", (req) => serveFile(ctx, req.params.id!, req.params.name!));
   router.get("/media/proxy", (req) => proxiedImage(ctx, req.url.searchParams.get("u") ?? ""));
 }

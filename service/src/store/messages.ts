@@ -1,5 +1,5 @@
 import type Database from "better-sqlite3";
-import { newId } from "../ids.ts";
+import { OrderedIds } from "../ids.ts";
 import type { Message, MessagesPage } from "../schemas.ts";
 
 const kReplyPreviewLength = 200;
@@ -56,15 +56,18 @@ function toMessage(row: MessageRow): Message {
 }
 
 export class Messages {
+  // Clients order messages by time, then by id: ids follow creation, so messages of one millisecond keep their order.
+  private readonly ids = new OrderedIds();
+
   constructor(private readonly db: Database.Database) {}
 
   insert(input: { channelId: string; authorId: string; content: string; replyToId: string | null }): Message {
-    const id = newId();
+    const { id, time } = this.ids.next();
     this.db
       .prepare(
         "INSERT INTO messages (id, channel_id, author_id, content, created_at, reply_to_id) VALUES (?, ?, ?, ?, ?, ?)",
       )
-      .run(id, input.channelId, input.authorId, input.content, Date.now(), input.replyToId);
+      .run(id, input.channelId, input.authorId, input.content, time, input.replyToId);
     return this.record(id)!;
   }
 
@@ -80,19 +83,28 @@ export class Messages {
     );
   }
 
-  /** The newest `limit` messages before `before` (or the newest of all), oldest first; undefined for an unknown anchor. */
+  /**
+   * The newest `limit` messages before `before` (or the newest of all), oldest first. An anchor that is gone (a
+   * deleted message) still marks its place by its id; undefined for an anchor that is no message id at all.
+   */
   page(channelId: string, limit: number, before?: string): MessagesPage | undefined {
-    let below = Number.MAX_SAFE_INTEGER;
-    if (before !== undefined) {
-      const anchor = this.db
-        .prepare("SELECT seq FROM messages WHERE id = ? AND channel_id = ?")
-        .get(before, channelId) as { seq: number } | undefined;
-      if (!anchor) return undefined;
-      below = anchor.seq;
+    let rows: MessageRow[];
+    const anchor =
+      before === undefined
+        ? undefined
+        : (this.db
+            .prepare("SELECT seq FROM messages WHERE id = ? AND channel_id = ?")
+            .get(before, channelId) as { seq: number } | undefined);
+    if (before !== undefined && !anchor) {
+      if (!OrderedIds.isOrderedId(before)) return undefined;
+      rows = this.db
+        .prepare(`${kSelect} WHERE m.channel_id = ? AND m.id < ? ORDER BY m.seq DESC LIMIT ?`)
+        .all(channelId, before, limit + 1) as MessageRow[];
+    } else {
+      rows = this.db
+        .prepare(`${kSelect} WHERE m.channel_id = ? AND m.seq < ? ORDER BY m.seq DESC LIMIT ?`)
+        .all(channelId, anchor?.seq ?? Number.MAX_SAFE_INTEGER, limit + 1) as MessageRow[];
     }
-    const rows = this.db
-      .prepare(`${kSelect} WHERE m.channel_id = ? AND m.seq < ? ORDER BY m.seq DESC LIMIT ?`)
-      .all(channelId, below, limit + 1) as MessageRow[];
     const hasMore = rows.length > limit;
     return { messages: rows.slice(0, limit).reverse().map(toMessage), hasMore };
   }
