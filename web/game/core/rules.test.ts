@@ -63,6 +63,14 @@ describe("room grid", () => {
     expect(plantLast.seatAt(2, 2)).toBeNull();
   });
 
+  it("lets a piece off the floor block no tile of the floor", () => {
+    // Tiles are keyed by y × width + x: a piece one past the width must not land on the next row's first tile.
+    const grid = roomGrid([piece("plant", 10, 0), piece("plant", -1, 2)]);
+    expect(grid.canStandOn(0, 1)).toBe(true);
+    expect(grid.canStandOn(9, 1)).toBe(true);
+    expect(grid.solidAt(10, 0)).toBeNull();
+  });
+
   it("leaves flat pieces walkable and portals standable", () => {
     const grid = roomGrid([piece("rug", 2, 2), piece("portal", 4, 4)]);
     expect(grid.solidAt(2, 2)).toBeNull();
