@@ -80,8 +80,10 @@ describe("game records", () => {
     ).toBe(false);
   });
 
-  it("accepts a piece id of exactly 24 characters", () => {
+  it("counts a piece id's length in UTF-16 code units", () => {
     expect(RoomItem.safeParse({ ...item, id: "x".repeat(24) }).success).toBe(true);
+    expect(RoomItem.safeParse({ ...item, id: "🐱".repeat(12) }).success).toBe(true);
+    expect(RoomItem.safeParse({ ...item, id: "🐱".repeat(12) + "x" }).success).toBe(false);
   });
 
   it.each([

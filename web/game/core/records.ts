@@ -2,6 +2,7 @@
 // records of web/core, unknown keys are dropped and the stated defaults filled. Only the value sets are imported
 // here, so the frame schemas built on these records stay small.
 import { z } from "zod";
+import { text } from "../../core/text-length.ts";
 import {
   Collar,
   Ears,
@@ -62,7 +63,7 @@ export const CatLook = z.object({
   collar: Collar.default("none"),
   furColor: colour.optional(),
   eyeColor: colour.optional(),
-  style: z.string().max(16).optional(),
+  style: text(0, 16).optional(),
 });
 export type CatLook = z.infer<typeof CatLook>;
 
@@ -75,7 +76,7 @@ export const CraftJob = z.object({
 });
 export type CraftJob = z.infer<typeof CraftJob>;
 
-export const PieceId = z.string().min(1).max(PIECE_ID_MAX);
+export const PieceId = text(1, PIECE_ID_MAX);
 
 export const RoomItem = z.object({
   id: PieceId,
@@ -199,7 +200,7 @@ export type PartyInvite = z.infer<typeof PartyInvite>;
 const arenaCoord = z.number().min(0).max(63);
 
 export const ArenaBoss = z.object({
-  id: z.string().max(MONSTER_ID_MAX),
+  id: text(0, MONSTER_ID_MAX),
   x: arenaCoord,
   y: arenaCoord,
   seed: z.int(),
