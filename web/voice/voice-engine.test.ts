@@ -1,14 +1,12 @@
 import { DisconnectReason, RoomEvent, Track } from "livekit-client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BOT_USER_ID } from "../core/records.ts";
-import { createAudioProbe } from "./audio-probe.ts";
 import { baseIdentity } from "./identity.ts";
-import { FakeAudioContext, FakeMediaStream, asAudioContext } from "./testing/fake-audio.ts";
-import { FakeRooms, type FakeRemoteTrack } from "./testing/fake-room.ts";
-import { JoinCancelled, VoiceEngine, type VoiceEvents } from "./voice-engine.ts";
+import { FakeMediaStream } from "./testing/fake-audio.ts";
+import type { FakeRemoteTrack } from "./testing/fake-room.ts";
+import { setup, type Seen, type Setup } from "./testing/test-engine.ts";
+import { JoinCancelled, VoiceEngine } from "./voice-engine.ts";
 import chromiumStats from "./fixtures/chromium-sender-stats.json";
-
-type Seen = [keyof VoiceEvents, unknown];
 
 function deferred() {
   let resolve!: () => void;
@@ -16,41 +14,6 @@ function deferred() {
   const promise = new Promise<void>((res, rej) => ((resolve = res), (reject = rej)));
   return { promise, resolve, reject };
 }
-
-function setup() {
-  const rooms = new FakeRooms();
-  const ctx = new FakeAudioContext();
-  const sounds = { join: vi.fn(), leave: vi.fn() };
-  const probe = createAudioProbe({ now: () => 0, window, probeMode: false });
-  const log = { info: vi.fn(), warn: vi.fn() };
-  const getRoomToken = vi.fn(async (roomId: string) => ({
-    livekitUrl: "ws://127.0.0.1:7880",
-    token: `secret-token-${roomId}`,
-  }));
-  const engine = new VoiceEngine({
-    createRoom: rooms.create,
-    getRoomToken,
-    sounds,
-    probe,
-    log,
-    createAudioContext: () => asAudioContext(ctx),
-    now: () => Date.now(),
-  });
-  const seen: Seen[] = [];
-  const names: (keyof VoiceEvents)[] = [
-    "connected",
-    "reconnected",
-    "disconnected",
-    "shareEnded",
-    "speakingChanged",
-    "audioBlocked",
-    "latency",
-  ];
-  for (const name of names) engine.on(name, ((arg: unknown) => seen.push([name, arg])) as never);
-  return { engine, rooms, ctx, sounds, probe, log, getRoomToken, seen };
-}
-
-type Setup = ReturnType<typeof setup>;
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 
