@@ -545,6 +545,23 @@ describe("speaking", () => {
     await s.engine.leave();
   });
 
+  it("hears people who were in the room before the join finished", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    const s = setup();
+    s.rooms.connect = async (room) => {
+      room.publish(room.addParticipant("u0"), Track.Source.Microphone);
+    };
+    await s.engine.join("A");
+    const track = s.rooms.last.participantOf("u0").audioTrackPublications.values().next().value!.track!;
+    s.ctx.levels.set(track.mediaStreamTrack.id, 0.2);
+    vi.advanceTimersByTime(100);
+    expect(s.seen.filter(([name]) => name === "speakingChanged").at(-1)).toEqual([
+      "speakingChanged",
+      new Set(["u0"]),
+    ]);
+    await s.engine.leave();
+  });
+
   it("reports nobody while deafened", async () => {
     const { s, u1, level, reported } = await speakingRoom();
     level(u1.track, 0.3);

@@ -600,7 +600,8 @@ export class VoiceEngine {
   }
 
   startSpeakingLoop(): void {
-    this.stopSpeakingLoop();
+    // Only the timer restarts: the analysers of people already in the room were attached while connecting.
+    if (this.speakTimer !== null) clearInterval(this.speakTimer);
     this.speakTimer = setInterval(() => this.speakingTick(), SPEAKING_TICK_MS);
   }
 
