@@ -1,0 +1,89 @@
+// The voice engine's test page (web/voice/e2e) in chromium, served by request interception, with two probes
+// installed before any script of the page: what the page plays out through web audio, and every oscillator note.
+import { readFile } from "node:fs/promises";
+import { extname, join, normalize } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { buildFrontEnd } from "./front-end-build.ts";
+import { kPageOrigin } from "./media-page.ts";
+import { repoRoot } from "./paths.ts";
+
+/** Builds the page; the service addresses are never called, tokens come from the test. */
+export function buildVoicePage(outDir: string): Promise<void> {
+  return buildFrontEnd({
+    outDir,
+    apiBase: "http://127.0.0.1:9",
+    gatewayUrl: "ws://127.0.0.1:9/gateway",
+    root: join(repoRoot, "web/voice/e2e"),
+  });
+}
+
+const kAudioProbe = `
+(() => {
+  const taps = [];
+  const started = [];
+  const proto = BaseAudioContext.prototype;
+  const destination = Object.getOwnPropertyDescriptor(proto, "destination").get;
+  // Every context's output passes a gain node with an analyser beside it.
+  Object.defineProperty(proto, "destination", {
+    configurable: true,
+    get() {
+      if (!this.__tap) {
+        const tap = new GainNode(this);
+        tap.connect(destination.call(this));
+        const analyser = new AnalyserNode(this, { fftSize: 2048 });
+        tap.connect(analyser);
+        this.__tap = tap;
+        taps.push(analyser);
+      }
+      return this.__tap;
+    },
+  });
+  const start = OscillatorNode.prototype.start;
+  OscillatorNode.prototype.start = function (when) {
+    started.push({ freq: this.frequency.value, type: this.type });
+    return start.call(this, when);
+  };
+  window.audioOut = {
+    started,
+    /** The loudest context's output now, as a root mean square. */
+    level() {
+      let loudest = 0;
+      for (const analyser of taps) {
+        const samples = new Float32Array(analyser.fftSize);
+        analyser.getFloatTimeDomainData(samples);
+        let sum = 0;
+        for (const s of samples) sum += s * s;
+        loudest = Math.max(loudest, Math.sqrt(sum / samples.length));
+      }
+      return loudest;
+    },
+  };
+})();
+`;
+
+const contentTypes: Record<string, string> = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".css": "text/css",
+};
+
+/** A new page of its own browser context with the engine ready as `window.voiceTest`. */
+export async function openVoicePage(browser: Browser, outDir: string): Promise<Page> {
+  const context = await browser.newContext();
+  await context.grantPermissions(["microphone"], { origin: kPageOrigin });
+  await context.addInitScript(kAudioProbe);
+  await context.route(`${kPageOrigin}/**`, async (route) => {
+    const path = normalize(new URL(route.request().url()).pathname);
+    const file = join(outDir, path === "/" || path.includes("..") ? "index.html" : path);
+    try {
+      const body = await readFile(file);
+      await route.fulfill({ contentType: contentTypes[extname(file)] ?? "application/octet-stream", body });
+    } catch {
+      await route.fulfill({ status: 404, body: "" });
+    }
+  });
+  const page = await context.newPage();
+  await page.goto(`${kPageOrigin}/`);
+  await page.waitForFunction(() => "voiceTest" in window);
+  return page;
+}
