@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json.h"
+#include "base/window_record.h"
 #include "embedded_assets.h"
-#include "shell/json.h"
-#include "shell/window_record.h"
 
 namespace murvela::config {
 

@@ -1,6 +1,7 @@
 #include "capability.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace murvela::config {
 namespace {
@@ -351,8 +352,15 @@ std::span<const std::string_view> granted_functions() { return kGranted.views; }
 std::span<const std::string_view> capability_windows() { return kWindows; }
 
 bool opener_url_in_scope(std::string_view url) {
+  // A scheme's case carries no meaning: "HTTPS://" is a web address as much as "https://".
+  const auto starts_with = [url](std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+  };
   for (std::string_view scheme : {"mailto:"sv, "tel:"sv, "http://"sv, "https://"sv})
-    if (url.substr(0, scheme.size()) == scheme) return true;
+    if (starts_with(scheme)) return true;
   return false;
 }
 

@@ -25,7 +25,8 @@ inline constexpr std::size_t kGrantedFunctionCount = 149;
 std::span<const std::string_view> granted_functions();
 std::span<const std::string_view> capability_windows();
 
-// Whether a web address is inside the opener's scope: mailto:, tel:, http:// or https:// with any remainder.
+// Whether a web address is inside the opener's scope: mailto:, tel:, http:// or https:// in any case, with
+// any remainder.
 bool opener_url_in_scope(std::string_view url);
 
 // Checks a shell or plugin call against the capability: the window must be one of the program's four, the

@@ -11,8 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/plugin.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace murvela::log {
 
@@ -41,11 +40,7 @@ inline void warn(std::string_view target, std::string_view message) { write(Leve
 inline void error(std::string_view target, std::string_view message) { write(Level::error, target, message); }
 inline void debug(std::string_view target, std::string_view message) { write(Level::debug, target, message); }
 
-// The page's level numbers: 1 trace, 2 debug, 3 info, 4 warn, 5 error.
-Result<Level> level_from_page(std::int64_t number);
-
-// The log plugin: starts the log in the app's log folder when set up; "log" writes the page's lines (target
-// "webview"), dropped below the level like native ones.
-shell::Plugin log_plugin(Settings settings);
+// Writes out what every target holds.
+void flush();
 
 }  // namespace murvela::log

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "base/json.h"
+#include "base/result.h"
 #include "lib/native_share_state.h"
 #include "shell/app_handle.h"
-#include "shell/json.h"
-#include "shell/result.h"
 
 namespace murvela::lib {
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <optional>
 
+#include "base/window_record.h"
 #include "lib/command_bodies.h"
 #include "os/x11/primary_monitor.h"
 #include "shell/app_handle.h"
-#include "shell/window_record.h"
 
 namespace murvela::lib {
 

@@ -6,17 +6,17 @@
 #include <optional>
 #include <set>
 
+#include "base/utf8.h"
 #include "os/display_affinity.h"
 #include "os/priority.h"
 #include "os/process.h"
-#include "shell/paths.h"
 
 namespace murvela::lib {
 
 Result<std::string> log_dir(shell::AppHandle& app) {
   auto folder = app.app_log_dir();
   if (!folder) return folder.take_error();
-  return shell::path_text(*folder);
+  return path_text(*folder);
 }
 
 Result<std::string> read_recent_logs(shell::AppHandle& app, std::uint64_t max_bytes) {
@@ -31,7 +31,7 @@ Result<std::string> read_recent_logs_in(const std::filesystem::path& folder, std
   if (ec) {
     // No folder yet means no log yet.
     if (ec == std::errc::no_such_file_or_directory) return make_error(kNoLogYet);
-    return make_error(ec.message() + ": " + shell::path_text(folder));
+    return make_error(ec.message() + ": " + path_text(folder));
   }
   std::optional<std::filesystem::path> newest;
   std::filesystem::file_time_type newest_time{};
@@ -51,11 +51,11 @@ Result<std::string> read_recent_logs_in(const std::filesystem::path& folder, std
   }
   if (!newest) return make_error(kNoLogYet);
   std::ifstream in(*newest, std::ios::binary);
-  if (!in) return make_error("cannot read " + shell::path_text(*newest));
+  if (!in) return make_error("cannot read " + path_text(*newest));
   std::string content(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return make_error("cannot read " + shell::path_text(*newest));
+  if (in.bad()) return make_error("cannot read " + path_text(*newest));
   const std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(max_bytes, content.size()));
-  return shell::utf8_lossy(std::string_view(content).substr(content.size() - keep));
+  return utf8_lossy(std::string_view(content).substr(content.size() - keep));
 }
 
 std::vector<std::string> running_games(const std::filesystem::path& proc_root) {

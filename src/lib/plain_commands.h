@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "shell/app_handle.h"
-#include "shell/result.h"
 
 namespace murvela::lib {
 

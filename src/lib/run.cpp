@@ -10,22 +10,22 @@
 #include "lib/companion_windows.h"
 #include "lib/dispatcher.h"
 #include "lib/native_share_state.h"
+#include "lib/set_mouse_hook.h"
 #include "lib/tray.h"
-#include "mouse_hook/set_mouse_hook.h"
 #include "shell/app_builder.h"
-#include "shell/plugins/autostart_plugin.h"
-#include "shell/plugins/global_shortcut_plugin.h"
-#include "shell/plugins/image.h"
-#include "shell/plugins/log.h"
-#include "shell/plugins/notification_plugin.h"
-#include "shell/plugins/opener_plugin.h"
-#include "shell/plugins/process_plugin.h"
-#include "shell/plugins/resources.h"
-#include "shell/plugins/secrets_plugin.h"
-#include "shell/plugins/single_instance.h"
-#include "shell/plugins/store_plugin.h"
-#include "shell/plugins/updater_plugin.h"
-#include "shell/plugins/window_plugin.h"
+#include "shell/plugins/autostart/autostart_plugin.h"
+#include "shell/plugins/global_shortcut/global_shortcut_plugin.h"
+#include "shell/plugins/image/image.h"
+#include "shell/plugins/log/log_plugin.h"
+#include "shell/plugins/notification/notification_plugin.h"
+#include "shell/plugins/opener/opener_plugin.h"
+#include "shell/plugins/process/process_plugin.h"
+#include "shell/plugins/resources/resources.h"
+#include "shell/plugins/secrets/secrets_plugin.h"
+#include "shell/plugins/single_instance/single_instance.h"
+#include "shell/plugins/store/store_plugin.h"
+#include "shell/plugins/updater/updater_plugin.h"
+#include "shell/plugins/window/window_plugin.h"
 
 namespace murvela::lib {
 namespace {
@@ -94,31 +94,37 @@ void hide_main_window_on_close(shell::Window& window, shell::WindowEvent& event)
   event.prevent_close = true;
 }
 
+std::vector<shell::Plugin> program_plugins() {
+  std::vector<shell::Plugin> list;
+  auto resources = std::make_shared<plugins::ResourceTable>();
+  list.push_back(shell::single_instance_plugin(on_second_instance));
+  list.push_back(plugins::global_shortcut_plugin());
+  list.push_back(plugins::updater_plugin(resources));
+  list.push_back(plugins::notification_plugin());
+  list.push_back(plugins::store_plugin(resources));
+  list.push_back(plugins::opener_plugin());
+  list.push_back(plugins::process_plugin());
+  list.push_back(plugins::autostart_plugin());
+  list.push_back(log::log_plugin(log::Settings{}));
+  // The shell's window, image and resource functions, and the protected storage of the bearer tokens.
+  list.push_back(plugins::window_plugin(resources));
+  list.push_back(plugins::image_plugin(resources));
+  list.push_back(plugins::resources_plugin(resources));
+  list.push_back(plugins::secrets_plugin());
+  return list;
+}
+
 int run(int argc, char** argv) {
   shell::AppBuilder builder(argc, argv);
   builder.manage(std::make_shared<NativeShareState>());
 
-  auto resources = std::make_shared<plugins::ResourceTable>();
-  builder.plugin(shell::single_instance_plugin(on_second_instance));
-  builder.plugin(plugins::global_shortcut_plugin());
-  builder.plugin(plugins::updater_plugin(resources));
-  builder.plugin(plugins::notification_plugin());
-  builder.plugin(plugins::store_plugin(resources));
-  builder.plugin(plugins::opener_plugin());
-  builder.plugin(plugins::process_plugin());
-  builder.plugin(plugins::autostart_plugin());
-  builder.plugin(log::log_plugin(log::Settings{}));
-  // The shell's window, image and resource functions, and the protected storage of the bearer tokens.
-  builder.plugin(plugins::window_plugin(resources));
-  builder.plugin(plugins::image_plugin(resources));
-  builder.plugin(plugins::resources_plugin(resources));
-  builder.plugin(plugins::secrets_plugin());
+  for (auto& plugin : program_plugins()) builder.plugin(std::move(plugin));
 
   auto bodies = std::make_shared<CommandBodies>(default_command_bodies());
   // Modules that own command bodies provide them here.
   provide_tray(*bodies);
   provide_companion_windows(*bodies);
-  mouse_hook::provide_mouse_hook(*bodies);
+  provide_mouse_hook(*bodies);
 
   builder.on_window_event(hide_main_window_on_close);
   builder.setup([bodies](shell::AppHandle& app) { return setup(app, *bodies); });
@@ -132,7 +138,7 @@ int run(int argc, char** argv) {
   }
   log::info("murvela_lib", "Murvela " + (*app)->handle().context().identity.version + " started");
   const int code = (*app)->run();
-  mouse_hook::stop_mouse_hook();  // its emitter must not outlive the application it sends to
+  stop_mouse_hook();  // its emitter must not outlive the application it sends to
   return code;
 }
 

@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "shell/app_handle.h"
+#include "shell/plugin.h"
 #include "shell/window.h"
 
 namespace murvela::lib {
 
 // The whole life of the process: returns the exit code when the event loop has ended.
 int run(int argc, char** argv);
+
+// The program's plugins in their fixed order of registration.
+std::vector<shell::Plugin> program_plugins();
 
 // Shows, un-minimises and focuses the main window, in that order; errors and a missing window are ignored.
 void show_main_window(shell::AppHandle& app);

@@ -3,7 +3,7 @@
 #include "lib/command_bodies.h"
 #include "shell/app_handle.h"
 
-namespace murvela::mouse_hook {
+namespace murvela::lib {
 
 // The command body: forwards side-button presses anywhere on the screen to every page as
 // "global-mouse-button" while on. The first call with true starts the hook and waits up to 2 s for its
@@ -14,6 +14,6 @@ bool set_mouse_hook(shell::AppHandle& app, bool on);
 // goes.
 void stop_mouse_hook();
 
-void provide_mouse_hook(lib::CommandBodies& bodies);
+void provide_mouse_hook(CommandBodies& bodies);
 
-}  // namespace murvela::mouse_hook
+}  // namespace murvela::lib

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace murvela::mouse_hook {
 

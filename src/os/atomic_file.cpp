@@ -1,4 +1,4 @@
-#include "shell/plugins/atomic_file.h"
+#include "os/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

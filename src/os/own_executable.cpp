@@ -1,4 +1,4 @@
-#include "shell/plugins/own_executable.h"
+#include "os/own_executable.h"
 
 #include <fstream>
 #include <iterator>

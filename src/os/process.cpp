@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/paths.h"
+#include "base/utf8.h"
 
 namespace murvela::os {
 namespace {
@@ -59,7 +59,7 @@ std::vector<ProcessEntry> process_snapshot(const std::filesystem::path& proc_roo
       std::string_view rest(*cmdline);
       while (!rest.empty()) {
         const auto nul = rest.find('\0');
-        entry.args.push_back(shell::utf8_lossy(rest.substr(0, nul)));
+        entry.args.push_back(utf8_lossy(rest.substr(0, nul)));
         if (nul == std::string_view::npos) break;
         rest.remove_prefix(nul + 1);
       }
@@ -78,7 +78,7 @@ std::vector<ProcessEntry> process_snapshot(const std::filesystem::path& proc_roo
     } else {
       name = comm;
     }
-    entry.name = shell::utf8_lossy(name);
+    entry.name = utf8_lossy(name);
     out.push_back(std::move(entry));
   }
   return out;

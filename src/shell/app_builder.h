@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app_context.h"
+#include "base/result.h"
 #include "shell/invocation.h"
 #include "shell/plugin.h"
-#include "shell/result.h"
 
 namespace murvela::shell {
 

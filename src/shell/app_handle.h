@@ -9,10 +9,10 @@
 #include <typeindex>
 #include <vector>
 
-#include "shell/json.h"
-#include "shell/result.h"
+#include "base/json.h"
+#include "base/result.h"
+#include "base/window_record.h"
 #include "shell/window.h"
-#include "shell/window_record.h"
 
 namespace murvela::config {
 struct AppContext;

@@ -4,7 +4,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <string>
 
-#include "shell/window_record.h"
+#include "base/window_record.h"
 
 namespace murvela::config {
 class EmbeddedAssets;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/json.h"
+#include "base/json.h"
 #include "shell/plugin.h"
 #include "shell/responder.h"
 

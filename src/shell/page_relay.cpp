@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "shell/json.h"
+#include "base/json.h"
 
 namespace murvela::shell {
 namespace {

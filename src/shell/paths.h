@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace murvela::shell {
 
@@ -16,11 +16,5 @@ Result<std::filesystem::path> app_config_dir(std::string_view identifier);
 
 // Where the web view keeps its profile (local storage, caches): the data folder.
 Result<std::filesystem::path> web_profile_dir(std::string_view identifier);
-
-// The path as UTF-8 text, with each invalid sequence replaced by U+FFFD.
-std::string path_text(const std::filesystem::path& path);
-
-// Bytes as UTF-8 text, with each invalid sequence (also a character cut at either end) replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
 
 }  // namespace murvela::shell

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "base/json.h"
+#include "base/result.h"
 #include "shell/app_handle.h"
-#include "shell/json.h"
 #include "shell/responder.h"
-#include "shell/result.h"
 
 namespace murvela::shell {
 

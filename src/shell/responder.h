@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/json.h"
-#include "shell/result.h"
+#include "base/json.h"
+#include "base/result.h"
 
 namespace murvela::shell {
 

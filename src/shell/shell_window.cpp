@@ -1,8 +1,5 @@
 #include "shell/shell_window.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -15,19 +12,13 @@
 #include <QWebEngineSettings>
 #include <QWindow>
 
+#include "base/log.h"
+#include "os/x11/taskbar_state.h"
 #include "shell/app_scheme.h"
 #include "shell/page_relay.h"
-#include "shell/plugins/log.h"
 
 namespace murvela::shell {
 namespace {
-
-xcb_atom_t intern_atom(xcb_connection_t* connection, const char* name) {
-  auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(strlen(name)), name);
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-      xcb_intern_atom_reply(connection, cookie, nullptr), &free);
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 bool opens_outside(const QUrl& url) {
   const QString scheme = url.scheme();
@@ -195,17 +186,7 @@ void ShellWindow::apply_record() {
 void ShellWindow::load_page() { page_->load(page_url_); }
 
 void ShellWindow::set_skip_taskbar_state() {
-  if (!record_.skip_taskbar) return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;
-  xcb_connection_t* connection = x11->connection();
-  const auto window = static_cast<xcb_window_t>(winId());
-  const xcb_atom_t state = intern_atom(connection, "_NET_WM_STATE");
-  const xcb_atom_t skip[] = {intern_atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                             intern_atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-  // Before mapping, the window manager reads the property; Qt keeps states it does not manage itself.
-  xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 2, skip);
-  xcb_flush(connection);
+  if (record_.skip_taskbar) os::x11::set_skip_taskbar_state(static_cast<std::uint64_t>(winId()));
 }
 
 Result<void> ShellWindow::show() {

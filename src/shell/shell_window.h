@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/json.h"
+#include "base/json.h"
 #include "shell/responder.h"
 #include "shell/window.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/result.h"
-#include "shell/window_record.h"
+#include "base/result.h"
+#include "base/window_record.h"
 
 class QWidget;
 class QWebEngineView;

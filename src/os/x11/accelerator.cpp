@@ -1,4 +1,4 @@
-#include "shell/plugins/accelerator.h"
+#include "os/x11/accelerator.h"
 
 #include <X11/keysym.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-namespace murvela::global_shortcut {
+namespace murvela::os::x11 {
 
 namespace {
 
@@ -145,4 +145,4 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
   return accelerator;
 }
 
-}  // namespace murvela::global_shortcut
+}  // namespace murvela::os::x11

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/result.h"
+#include "base/result.h"
 
-namespace murvela::global_shortcut {
+namespace murvela::os::x11 {
 
 enum Modifier : std::uint16_t {
   kShift = 1 << 0,    // ShiftMask
@@ -30,4 +30,4 @@ struct Accelerator {
 // name is an error naming the combination.
 Result<Accelerator> parse_accelerator(std::string_view text);
 
-}  // namespace murvela::global_shortcut
+}  // namespace murvela::os::x11

@@ -1,15 +1,16 @@
-#include "shell/plugins/shortcut_grabber.h"
+#include "os/x11/shortcut_grabber.h"
 
+// Qt before Xlib, which defines Bool and Status as macros.
+#include <QtCore/qsocketnotifier.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
-#include <QSocketNotifier>
 #include <array>
 #include <cstdlib>
 
-namespace murvela::global_shortcut {
+namespace murvela::os::x11 {
 
 namespace {
 
@@ -35,7 +36,8 @@ Result<std::unique_ptr<ShortcutGrabber>> ShortcutGrabber::open(const char* displ
 ShortcutGrabber::ShortcutGrabber(_XDisplay* display, std::uint32_t root) : display_(display), root_(root) {
   notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_of(display_)),
                                                 QSocketNotifier::Read);
-  connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { read_events(); });
+  // The notifier is the connection's context: it goes first in the destructor, and the slot with it.
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { read_events(); });
 }
 
 ShortcutGrabber::~ShortcutGrabber() {
@@ -117,4 +119,4 @@ void ShortcutGrabber::read_events() {
   }
 }
 
-}  // namespace murvela::global_shortcut
+}  // namespace murvela::os::x11

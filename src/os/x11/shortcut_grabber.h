@@ -4,30 +4,29 @@
 // QSocketNotifier. Detectable auto-repeat is turned on for this connection only (on Qt's connection it would
 // break the page's key repeat), and a combination is reported pressed once until it is released.
 
-#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "shell/plugins/accelerator.h"
-#include "shell/result.h"
+#include "base/result.h"
+#include "os/x11/accelerator.h"
 
 class QSocketNotifier;
 struct _XDisplay;
 
-namespace murvela::global_shortcut {
+namespace murvela::os::x11 {
 
-class ShortcutGrabber : public QObject {
-  Q_OBJECT
-
+class ShortcutGrabber {
  public:
   using Handler = std::function<void(bool pressed)>;
 
   // Connects to the display (DISPLAY when null).
   static Result<std::unique_ptr<ShortcutGrabber>> open(const char* display_name = nullptr);
-  ~ShortcutGrabber() override;
+  ~ShortcutGrabber();
+  ShortcutGrabber(const ShortcutGrabber&) = delete;
+  ShortcutGrabber& operator=(const ShortcutGrabber&) = delete;
 
   // Grabs the combination for the whole desktop; one another program holds is refused as taken. The text is
   // the combination as the page wrote it and names it from then on.
@@ -52,4 +51,4 @@ class ShortcutGrabber : public QObject {
   std::map<std::string, Grab> grabs_;
 };
 
-}  // namespace murvela::global_shortcut
+}  // namespace murvela::os::x11

@@ -7,8 +7,8 @@
 
 #include <fstream>
 
+#include "base/utf8.h"
 #include "fake_app.h"
-#include "shell/paths.h"
 
 using namespace murvela;
 namespace fs = std::filesystem;
@@ -156,5 +156,5 @@ TEST(Utf8Lossy, ReplacesEachInvalidSequenceOnce) {
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                  // a four-byte character stays
       {"\xFF", "\xEF\xBF\xBD"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(shell::utf8_lossy(in), out);
+  for (const auto& [in, out] : cases) EXPECT_EQ(utf8_lossy(in), out);
 }

@@ -1,4 +1,4 @@
-#include "shell/plugins/log.h"
+#include "base/log.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "fake_app.h"
+#include "shell/plugins/log/log_plugin.h"
 
 using namespace murvela;
 

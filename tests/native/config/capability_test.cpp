@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "shell/json.h"
+#include "base/json.h"
 
 using namespace murvela::config;
 using murvela::Json;
@@ -64,9 +64,17 @@ TEST(Capability, ChecksWindowPageAndFunction) {
 
 TEST(Capability, OpenerScopeTakesWebMailAndPhoneAddressesOnly) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://example.org/a?b", true}, {"http://127.0.0.1:8787/", true}, {"mailto:a@b.c", true},
-      {"tel:+5511999999999", true},      {"file:///etc/passwd", false},    {"javascript:alert(1)", false},
-      {"HTTPS://example.org", false},    {"ftp://example.org", false},     {"", false},
+      {"https://example.org/a?b", true},
+      {"http://127.0.0.1:8787/", true},
+      {"mailto:a@b.c", true},
+      {"tel:+5511999999999", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"HTTPS://example.org", true},
+      {"ftp://example.org", false},
+      {"", false},
+      {"Mailto:a@b.c", true},
+      {"FILE:///etc/passwd", false},
   };
   for (const auto& [url, allowed] : cases)
     EXPECT_EQ(check_capability("main", true, "plugin:opener|open_url", Json{{"url", url}}).empty(), allowed)

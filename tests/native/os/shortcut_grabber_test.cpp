@@ -1,4 +1,4 @@
-#include "shell/plugins/shortcut_grabber.h"
+#include "os/x11/shortcut_grabber.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "plugins/xvfb.h"
 
-using murvela::global_shortcut::ShortcutGrabber;
+using murvela::os::x11::ShortcutGrabber;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/plugins/notification_client.h"
+#include "shell/plugins/notification/notification_client.h"
 
 #include <gtest/gtest.h>
 

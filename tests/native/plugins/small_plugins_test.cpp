@@ -5,28 +5,28 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/plugins/accelerator.h"
-#include "shell/plugins/autostart_entry.h"
-#include "shell/plugins/notification_text.h"
+#include "os/x11/accelerator.h"
+#include "shell/plugins/autostart/autostart_entry.h"
+#include "shell/plugins/notification/notification_text.h"
 
 namespace fs = std::filesystem;
 using namespace murvela;
 
 TEST(Accelerator, ReadsModifiersAndKeyCodes) {
-  using global_shortcut::Accelerator;
-  using global_shortcut::parse_accelerator;
+  using os::x11::Accelerator;
+  using os::x11::parse_accelerator;
   struct Case {
     const char* text;
     Accelerator expected;
   };
   const Case cases[] = {
-      {"CommandOrControl+Shift+KeyM", {global_shortcut::kControl | global_shortcut::kShift, XK_m}},
-      {"Alt+F4", {global_shortcut::kAlt, XK_F4}},
-      {"ctrl+alt+digit1", {global_shortcut::kControl | global_shortcut::kAlt, XK_1}},
-      {"Shift+Numpad5", {global_shortcut::kShift, XK_KP_5}},
+      {"CommandOrControl+Shift+KeyM", {os::x11::kControl | os::x11::kShift, XK_m}},
+      {"Alt+F4", {os::x11::kAlt, XK_F4}},
+      {"ctrl+alt+digit1", {os::x11::kControl | os::x11::kAlt, XK_1}},
+      {"Shift+Numpad5", {os::x11::kShift, XK_KP_5}},
       {"Backquote", {0, XK_grave}},
-      {"Super+ArrowUp", {global_shortcut::kSuper, XK_Up}},
-      {"CommandOrControl+M", {global_shortcut::kControl, XK_m}},
+      {"Super+ArrowUp", {os::x11::kSuper, XK_Up}},
+      {"CommandOrControl+M", {os::x11::kControl, XK_m}},
       {"F24", {0, XK_F24}},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "shell/plugins/store_file.h"
+#include "shell/plugins/store/store_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/plugins/update_installer.h"
+#include "shell/plugins/updater/update_installer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/plugins/spawn.h"
+#include "shell/plugins/updater/spawn.h"
 
 namespace fs = std::filesystem;
 using murvela::updater::install_archive;

@@ -2,9 +2,9 @@
 #include <sodium.h>
 
 #include "plugins/test_signing.h"
-#include "shell/plugins/minisign.h"
-#include "shell/plugins/update_manifest.h"
-#include "shell/plugins/version.h"
+#include "shell/plugins/updater/minisign.h"
+#include "shell/plugins/updater/update_manifest.h"
+#include "shell/plugins/updater/version.h"
 
 using namespace murvela::updater;
 

@@ -1,11 +1,11 @@
-#include "shell/plugins/autostart_entry.h"
+#include "shell/plugins/autostart/autostart_entry.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include "shell/plugins/atomic_file.h"
+#include "os/atomic_file.h"
 
 namespace murvela::autostart {
 

@@ -1,8 +1,8 @@
-#include "shell/plugins/autostart_plugin.h"
+#include "shell/plugins/autostart/autostart_plugin.h"
 
 #include "app_context.h"
-#include "shell/plugins/autostart_entry.h"
-#include "shell/plugins/own_executable.h"
+#include "os/own_executable.h"
+#include "shell/plugins/autostart/autostart_entry.h"
 
 namespace murvela::plugins {
 

@@ -1,19 +1,19 @@
-#include "shell/plugins/global_shortcut_plugin.h"
+#include "shell/plugins/global_shortcut/global_shortcut_plugin.h"
 
+#include "os/x11/shortcut_grabber.h"
 #include "shell/args.h"
-#include "shell/plugins/shortcut_grabber.h"
 
 namespace murvela::plugins {
 
 namespace {
 
 struct ShortcutState {
-  std::unique_ptr<global_shortcut::ShortcutGrabber> grabber;
+  std::unique_ptr<os::x11::ShortcutGrabber> grabber;
 
   // The X connection opens with the first registration, so a program that never grabs a key never holds one.
-  Result<global_shortcut::ShortcutGrabber*> get() {
+  Result<os::x11::ShortcutGrabber*> get() {
     if (!grabber) {
-      auto opened = global_shortcut::ShortcutGrabber::open();
+      auto opened = os::x11::ShortcutGrabber::open();
       if (!opened) return opened.take_error();
       grabber = std::move(*opened);
     }

@@ -1,4 +1,4 @@
-#include "shell/plugins/image.h"
+#include "shell/plugins/image/image.h"
 
 #include "shell/args.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/plugin.h"
-#include "shell/plugins/resources.h"
+#include "shell/plugins/resources/resources.h"
 
 namespace murvela::plugins {
 

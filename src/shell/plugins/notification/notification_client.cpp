@@ -1,4 +1,4 @@
-#include "shell/plugins/notification_client.h"
+#include "shell/plugins/notification/notification_client.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "shell/plugins/notification_text.h"
+#include "shell/plugins/notification/notification_text.h"
 
 namespace murvela::notification {
 

@@ -1,10 +1,10 @@
-#include "shell/plugins/notification_plugin.h"
+#include "shell/plugins/notification/notification_plugin.h"
 
 #include <map>
 
 #include "app_context.h"
 #include "shell/args.h"
-#include "shell/plugins/notification_client.h"
+#include "shell/plugins/notification/notification_client.h"
 
 namespace murvela::plugins {
 

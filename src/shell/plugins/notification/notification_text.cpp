@@ -1,4 +1,4 @@
-#include "shell/plugins/notification_text.h"
+#include "shell/plugins/notification/notification_text.h"
 
 namespace murvela::notification {
 

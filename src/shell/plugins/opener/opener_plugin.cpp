@@ -1,10 +1,11 @@
-#include "shell/plugins/opener_plugin.h"
+#include "shell/plugins/opener/opener_plugin.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
 #include <QUrl>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "capability.h"
@@ -45,6 +46,15 @@ Result<void> check_url(const std::string& url) {
   return {};
 }
 
+// The system finds the handler by the scheme's lowercase name, whatever case the link wrote it in.
+std::string with_lowercase_scheme(std::string url) {
+  for (char& c : url) {
+    if (c == ':') break;
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return url;
+}
+
 Result<void> start_detached(const QString& program, const QStringList& arguments) {
   if (!QProcess::startDetached(program, arguments))
     return make_error("Não foi possível abrir: o programa " + program.toStdString() + " não iniciou.");
@@ -76,7 +86,9 @@ shell::Plugin opener_plugin() {
     if (!with) return with.take_error();
     if (*with) return make_error("Abrir com outro programa não é permitido.");
     if (auto checked = check_url(*url); !checked) return checked.take_error();
-    if (auto started = start_detached(QStringLiteral("xdg-open"), {QString::fromStdString(*url)}); !started)
+    if (auto started =
+            start_detached(QStringLiteral("xdg-open"), {QString::fromStdString(with_lowercase_scheme(*url))});
+        !started)
       return started.take_error();
     return Json(nullptr);
   });

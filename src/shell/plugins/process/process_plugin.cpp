@@ -1,4 +1,4 @@
-#include "shell/plugins/process_plugin.h"
+#include "shell/plugins/process/process_plugin.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "os/own_executable.h"
 #include "shell/args.h"
-#include "shell/plugins/own_executable.h"
 
 namespace murvela::plugins {
 

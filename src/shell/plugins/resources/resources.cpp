@@ -1,4 +1,4 @@
-#include "shell/plugins/resources.h"
+#include "shell/plugins/resources/resources.h"
 
 #include "shell/args.h"
 

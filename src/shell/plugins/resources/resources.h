@@ -11,9 +11,9 @@
 #include <string>
 #include <typeindex>
 
+#include "base/result.h"
 #include "shell/args.h"
 #include "shell/plugin.h"
-#include "shell/result.h"
 
 namespace murvela::plugins {
 

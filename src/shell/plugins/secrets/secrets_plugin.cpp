@@ -1,4 +1,4 @@
-#include "shell/plugins/secrets_plugin.h"
+#include "shell/plugins/secrets/secrets_plugin.h"
 
 #include "app_context.h"
 #include "os/secrets/secret_store.h"

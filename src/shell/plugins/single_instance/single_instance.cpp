@@ -1,4 +1,4 @@
-#include "shell/plugins/single_instance.h"
+#include "shell/plugins/single_instance/single_instance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,10 +1,10 @@
-#include "shell/plugins/store_file.h"
+#include "shell/plugins/store/store_file.h"
 
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include "shell/plugins/atomic_file.h"
+#include "os/atomic_file.h"
 
 namespace murvela::store {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/json.h"
-#include "shell/result.h"
+#include "base/json.h"
+#include "base/result.h"
 
 namespace murvela::store {
 

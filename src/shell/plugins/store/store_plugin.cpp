@@ -1,10 +1,10 @@
-#include "shell/plugins/store_plugin.h"
+#include "shell/plugins/store/store_plugin.h"
 
 #include <QTimer>
 #include <map>
 
 #include "shell/args.h"
-#include "shell/plugins/store_file.h"
+#include "shell/plugins/store/store_file.h"
 
 namespace murvela::plugins {
 

@@ -1,4 +1,4 @@
-#include "shell/plugins/spawn.h"
+#include "shell/plugins/updater/spawn.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "shell/plugins/update_client.h"
+#include "shell/plugins/updater/update_client.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

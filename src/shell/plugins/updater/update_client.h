@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/plugins/minisign.h"
-#include "shell/plugins/update_manifest.h"
-#include "shell/result.h"
+#include "base/result.h"
+#include "shell/plugins/updater/minisign.h"
+#include "shell/plugins/updater/update_manifest.h"
 
 class QNetworkAccessManager;
 

@@ -1,4 +1,4 @@
-#include "shell/plugins/update_installer.h"
+#include "shell/plugins/updater/update_installer.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/plugins/spawn.h"
+#include "shell/plugins/updater/spawn.h"
 
 namespace murvela::updater {
 

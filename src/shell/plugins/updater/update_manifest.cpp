@@ -1,6 +1,6 @@
-#include "shell/plugins/update_manifest.h"
+#include "shell/plugins/updater/update_manifest.h"
 
-#include "shell/json.h"
+#include "base/json.h"
 
 namespace murvela::updater {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/plugins/version.h"
-#include "shell/result.h"
+#include "base/result.h"
+#include "shell/plugins/updater/version.h"
 
 namespace murvela::updater {
 

@@ -1,11 +1,11 @@
-#include "shell/plugins/updater_plugin.h"
+#include "shell/plugins/updater/updater_plugin.h"
 
 #include "app_context.h"
+#include "base/log.h"
+#include "os/own_executable.h"
 #include "shell/args.h"
-#include "shell/plugins/log.h"
-#include "shell/plugins/own_executable.h"
-#include "shell/plugins/update_client.h"
-#include "shell/plugins/update_installer.h"
+#include "shell/plugins/updater/update_client.h"
+#include "shell/plugins/updater/update_installer.h"
 
 namespace murvela::plugins {
 

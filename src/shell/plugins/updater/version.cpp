@@ -1,4 +1,4 @@
-#include "shell/plugins/version.h"
+#include "shell/plugins/updater/version.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "shell/plugins/window_plugin.h"
+#include "shell/plugins/window/window_plugin.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -12,7 +12,7 @@
 
 #include "app_context.h"
 #include "shell/args.h"
-#include "shell/plugins/image.h"
+#include "shell/plugins/image/image.h"
 #include "shell/window.h"
 
 namespace murvela::plugins {
@@ -33,16 +33,19 @@ Json physical_point(QPoint point, double scale) {
   return Json{{"x", std::lround(point.x() * scale)}, {"y", std::lround(point.y() * scale)}};
 }
 
-// Reads "unit": "physical" (the default given) or "logical", and the factor that turns the values into Qt's
-// logical pixels.
-Result<double> unit_factor(std::string_view function, const Json& args, QWidget& widget,
-                           const char* fallback) {
+// Reads "unit": "physical" (the default given) or "logical".
+Result<std::string> unit_of(std::string_view function, const Json& args, const char* fallback) {
   auto unit = shell::arg<std::optional<std::string>>(function, args, "unit");
   if (!unit) return unit.take_error();
-  const std::string name = unit->value_or(fallback);
-  if (name == "logical") return 1.0;
-  if (name == "physical") return 1.0 / scale_of(widget);
-  return make_error(shell::argument_error(function, "unit", "expected \"physical\" or \"logical\""));
+  std::string name = unit->value_or(fallback);
+  if (name != "logical" && name != "physical")
+    return make_error(shell::argument_error(function, "unit", "expected \"physical\" or \"logical\""));
+  return name;
+}
+
+// The factor that turns values in the unit into Qt's logical pixels.
+double unit_factor(const std::string& unit, QWidget& widget) {
+  return unit == "logical" ? 1.0 : 1.0 / scale_of(widget);
 }
 
 // Runs a step on the calling window; its errors pass through.
@@ -125,31 +128,34 @@ shell::Plugin window_plugin(std::shared_ptr<ResourceTable> resources) {
     return {};
   });
 
+  // The arguments are read before the window, so a wrong record is refused the same way from any window.
   plugin.sync("set_position", [](const CallContext& call, const Json& args) -> Result<Json> {
-    auto window = own_window(call);
-    if (!window) return window.take_error();
-    QWidget& widget = *(*window)->widget();
     auto x = shell::arg<double>("set_position", args, "x");
     if (!x) return x.take_error();
     auto y = shell::arg<double>("set_position", args, "y");
     if (!y) return y.take_error();
-    auto factor = unit_factor("set_position", args, widget, "physical");
-    if (!factor) return factor.take_error();
-    widget.move(int(std::lround(*x * *factor)), int(std::lround(*y * *factor)));
-    return Json(nullptr);
-  });
-  plugin.sync("set_size", [](const CallContext& call, const Json& args) -> Result<Json> {
+    auto unit = unit_of("set_position", args, "physical");
+    if (!unit) return unit.take_error();
     auto window = own_window(call);
     if (!window) return window.take_error();
     QWidget& widget = *(*window)->widget();
+    const double factor = unit_factor(*unit, widget);
+    widget.move(int(std::lround(*x * factor)), int(std::lround(*y * factor)));
+    return Json(nullptr);
+  });
+  plugin.sync("set_size", [](const CallContext& call, const Json& args) -> Result<Json> {
     auto width = shell::arg<double>("set_size", args, "width");
     if (!width) return width.take_error();
     auto height = shell::arg<double>("set_size", args, "height");
     if (!height) return height.take_error();
-    auto factor = unit_factor("set_size", args, widget, "logical");
-    if (!factor) return factor.take_error();
+    auto unit = unit_of("set_size", args, "logical");
+    if (!unit) return unit.take_error();
+    auto window = own_window(call);
+    if (!window) return window.take_error();
+    QWidget& widget = *(*window)->widget();
+    const double factor = unit_factor(*unit, widget);
     if (*width <= 0 || *height <= 0) return make_error("Tamanho de janela inválido.");
-    widget.resize(int(std::lround(*width * *factor)), int(std::lround(*height * *factor)));
+    widget.resize(int(std::lround(*width * factor)), int(std::lround(*height * factor)));
     return Json(nullptr);
   });
   plugin.sync("outer_position", [](const CallContext& call, const Json&) -> Result<Json> {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "shell/plugin.h"
-#include "shell/plugins/resources.h"
+#include "shell/plugins/resources/resources.h"
 
 namespace murvela::plugins {
 
