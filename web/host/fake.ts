@@ -1,9 +1,11 @@
 // A stand-in for the desktop shell in tests: windows of one fake program share events, store files and secrets,
-// and every call is recorded. It answers the plugin functions the bindings of this folder use, as the shell does.
+// and every call is recorded. It answers the plugin functions the bindings of this folder use, as the shell does, and
+// refuses a command or an argument key that the page's vocabulary (page-commands.ts) does not hold.
 
 import type { HostEvent, HostTransport } from "./transport-types.ts";
 import type { NotificationPermission } from "./notification.ts";
 import { LOG_LEVEL_NUMBERS, type LogLevel } from "./log.ts";
+import { argumentError, commandEntry, inOpenerScope } from "./page-commands.ts";
 
 export interface RecordedCall {
   window: string;
@@ -61,8 +63,6 @@ export const fakeErrors = {
   openerScope: "plugin:opener|open_url not allowed: the address is outside the opener's scope",
   shortcutTaken: (shortcut: string) => `O atalho ${shortcut} já está em uso por outro programa.`,
 };
-
-const OPENER_SCHEMES = ["mailto:", "tel:", "http://", "https://"];
 
 function levelName(level: unknown): LogLevel | "?" {
   const found = Object.entries(LOG_LEVEL_NUMBERS).find(([, number]) => number === level);
@@ -231,6 +231,11 @@ export class FakeHost implements HostTransport {
     const copy = structuredClone(args);
     this.network.calls.push({ window: this.windowLabel, command, args: copy });
     await Promise.resolve();
+    // Only what the page's vocabulary holds reaches the shell, with the keys it names.
+    const entry = commandEntry(command);
+    if (!entry) throw fakeErrors.notFound(command);
+    const refused = argumentError(command, entry, copy);
+    if (refused !== null) throw refused;
     const override = this.network.handlerFor(command);
     const answer = override ? await override(copy, this) : await this.answer(command, copy);
     return structuredClone(answer) as T;
@@ -400,8 +405,7 @@ export class FakeHost implements HostTransport {
 
       case "opener|open_url": {
         const url = args.url as string;
-        if (!OPENER_SCHEMES.some((scheme) => url.toLowerCase().startsWith(scheme)))
-          throw fakeErrors.openerScope;
+        if (!inOpenerScope(url)) throw fakeErrors.openerScope;
         net.openedUrls.push(url);
         return null;
       }

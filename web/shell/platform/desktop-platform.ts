@@ -13,6 +13,7 @@ import { openUrl, revealItemInDir } from "../../host/opener.ts";
 import { relaunch } from "../../host/process.ts";
 import { check, type Update } from "../../host/updater.ts";
 import { getCurrentWindow } from "../../host/window.ts";
+import { alertDialog } from "../dialogs/dialog-queue.ts";
 import { desktopShareKind, hasDisplayCapture, osFromUserAgent } from "./os.ts";
 import { toDownloadProgress } from "./progress.ts";
 import { NotificationTargetSchema, type MonitorInfo, type WindowInfo } from "./records.ts";
@@ -20,6 +21,13 @@ import { DEFAULT_LOG_TAIL_BYTES, type PlatformBridge } from "./types.ts";
 
 const noop = () => {};
 const ignore = () => {};
+
+/** A link the shell would not open: the user clicked it, so the shell's own reason is shown instead of nothing. */
+function showOpenRefusal(reason: unknown): void {
+  const text =
+    typeof reason === "string" ? reason : reason instanceof Error ? reason.message : String(reason);
+  void alertDialog({ title: "Não foi possível abrir o link", message: text });
+}
 
 /** One of the program's own commands; a failure rejects with the native error text. */
 function command<T = void>(name: string, args?: Record<string, unknown>): Promise<T> {
@@ -120,7 +128,7 @@ export function createDesktopPlatform(): PlatformBridge {
     showCallWidget: () => command("show_call_widget"),
     hideCallWidget: () => command("hide_call_widget"),
     focusWindow: () => getCurrentWindow().setFocus().catch(ignore),
-    openExternal: (url) => openUrl(url).catch(ignore),
+    openExternal: (url) => openUrl(url).catch(showOpenRefusal),
     setCaptureProtection: (on) => command("set_capture_protection", { on }).catch(ignore),
     setStreamBoost: (on) => command("set_stream_boost", { on }).catch(ignore),
     listMonitors: () => command<MonitorInfo[]>("list_monitors"),
