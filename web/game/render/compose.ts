@@ -16,13 +16,13 @@ export interface Figure {
 }
 
 /** The backdrop behind the room, and the swaying scenery drawn over it every frame. */
-export interface BackdropLayer {
+export interface BackdropLayer<T extends Point = Point> {
   image: PixelCanvas;
   /** Where the room sits in the backdrop image. */
   at: Point;
-  items: readonly { x: number; y: number }[];
+  items: readonly T[];
   /** The sprite of an item at an animation frame. */
-  sprite(item: { x: number; y: number }, frame: number): Figure;
+  sprite(item: T, frame: number): Figure;
 }
 
 export interface CatFigure extends Figure {
