@@ -147,6 +147,13 @@ export class PixelCanvas {
     return out;
   }
 
+  /** A new canvas with the same pixels. */
+  copy(): PixelCanvas {
+    const out = new PixelCanvas(this.width, this.height);
+    out.data!.set(this.pixels());
+    return out;
+  }
+
   /** A new canvas holding the given part of this one. */
   crop(x: number, y: number, w: number, h: number): PixelCanvas {
     const out = new PixelCanvas(w, h);

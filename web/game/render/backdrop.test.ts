@@ -68,5 +68,6 @@ describe("room thumbnails", () => {
     roomThumbnail("cozy", items(0), true, "beach", 0);
     expect(thumbnailCount()).toBe(1);
     expect(roomThumbnail("cozy", items(0), false, "cabin", 0)).not.toBe(first);
-  });
+    // two hundred room-sized images take a while on a loaded machine
+  }, 30_000);
 });

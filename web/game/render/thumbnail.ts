@@ -11,6 +11,21 @@ import { pieceFrame, pieceJoins } from "./pieces.ts";
 export const THUMBNAILS_MAX = 200;
 
 const thumbnails = new Map<string, PixelCanvas>();
+const empty = new Map<string, PixelCanvas>();
+
+/** The ground and the floor of a room without pieces, for every thumbnail of it to start from. */
+function emptyRoom(layout: LayoutId, snow: boolean, theme: ThemeId): PixelCanvas {
+  const key = `${layout}|${snow ? 1 : 0}|${theme}`;
+  let image = empty.get(key);
+  if (!image) {
+    const room = roomGeometry(layout);
+    image = new PixelCanvas(room.width, room.height);
+    image.rect(0, 0, room.width, room.height, groundColour(theme, snow));
+    image.stamp(roomFloor(room, snow, theme), 0, 0);
+    empty.set(key, image);
+  }
+  return image;
+}
 
 export function roomThumbnail(
   layout: LayoutId,
@@ -24,10 +39,7 @@ export function roomThumbnail(
   if (image) return image;
   if (thumbnails.size >= THUMBNAILS_MAX) thumbnails.clear();
   const room = roomGeometry(layout);
-  const snow = snowOn(festive, theme);
-  image = new PixelCanvas(room.width, room.height);
-  image.rect(0, 0, room.width, room.height, groundColour(theme, snow));
-  image.stamp(roomFloor(room, snow, theme), 0, 0);
+  image = emptyRoom(layout, snowOn(festive, theme), theme).copy();
   const joins = pieceJoins(items);
   const stamp = (item: RoomItem) => {
     const sprite = furnitureSprite(item.kind, item.rot, pieceFrame(item, now), joins.get(item.id) ?? 0);
