@@ -31,8 +31,13 @@ export default defineConfig({
           environment: "happy-dom",
           setupFiles: ["./test-setup.ts"],
           include: ["**/*.test.{ts,tsx}"],
-          exclude: ["node_modules/**", "dist/**", ...zoneSuites],
+          exclude: ["node_modules/**", "dist/**", "**/*.service.test.ts", ...zoneSuites],
         },
+      },
+      // Suites that talk to the local service over real sockets.
+      {
+        extends: true,
+        test: { name: "web service", environment: "happy-dom", include: ["**/*.service.test.ts"] },
       },
       // The game's clock must not depend on the machine's zone: its suite runs once in each of two zones.
       ...["UTC", "Asia/Tokyo"].map((zone) => ({

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { api } from "../../core/api.ts";
 import type { Access, Bootstrap, Server } from "../../core/records.ts";
 import { makeSession } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../layout/layout-context.tsx";
@@ -63,6 +64,8 @@ const switcher = () => screen.queryByRole("dialog", { name: "Buscar conversas, c
 beforeEach(() => {
   vi.useFakeTimers();
   localStorage.clear();
+  // The chat view asks for a channel's pins itself.
+  vi.spyOn(api, "getPins").mockResolvedValue({ messages: [] });
 });
 afterEach(() => {
   cleanup();

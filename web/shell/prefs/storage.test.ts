@@ -1,19 +1,21 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { PREF_KEYS, isMirroredKey, mutedChannelsKey } from "./keys.ts";
+import { blockStorage } from "./storage-testing.ts";
 import {
   getClosedDms,
   getMutedChannels,
   isGlobalChatMuted,
   loadNotifyPrefs,
   readPref,
+  removePref,
   setClosedDms,
   setMutedChannels,
   writePref,
 } from "./storage.ts";
 
 afterEach(() => {
+  vi.unstubAllGlobals();
   localStorage.clear();
-  vi.restoreAllMocks();
 });
 
 describe("shared storage helpers", () => {
@@ -57,15 +59,14 @@ describe("shared storage helpers", () => {
   });
 
   it("a blocked storage reads as absent and swallows writes", () => {
-    vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
-      throw new Error("bloqueado");
-    });
-    vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
-      throw new Error("cheio");
-    });
-    expect(readPref(PREF_KEYS.sfx)).toBeNull();
-    expect(() => writePref(PREF_KEYS.sfx, "off")).not.toThrow();
+    localStorage.setItem(PREF_KEYS.notify, '{"dms":false,"servers":false}');
+    localStorage.setItem(PREF_KEYS.muteGlobalChat, "true");
+    blockStorage();
+    expect(readPref(PREF_KEYS.notify)).toBeNull();
     expect(loadNotifyPrefs()).toEqual({ dms: true, servers: true });
+    expect(isGlobalChatMuted()).toBe(false);
+    expect(() => writePref(PREF_KEYS.sfx, "off")).not.toThrow();
+    expect(() => removePref(PREF_KEYS.sfx)).not.toThrow();
   });
 
   it.each([

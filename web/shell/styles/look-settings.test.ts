@@ -7,6 +7,7 @@ import {
   setChatBackground,
   setChatBackgroundDim,
 } from "./chat-background.ts";
+import { blockStorage } from "../prefs/storage-testing.ts";
 import { currentUiScale, handleUiZoomKey, setUiScale, stepUiScale, viewportSize } from "./ui-scale.ts";
 import { applyUiStyle, currentUiStyle, setPerformanceMode, setUiStyle } from "./ui-style.ts";
 
@@ -14,6 +15,7 @@ const root = document.documentElement;
 
 beforeEach(() => localStorage.clear());
 afterEach(() => {
+  vi.unstubAllGlobals();
   vi.restoreAllMocks();
   for (const name of ["data-version", "data-transparency", "data-motion"]) root.removeAttribute(name);
   root.removeAttribute("style");
@@ -175,17 +177,20 @@ describe("chat background", () => {
 
 describe("blocked storage", () => {
   it("reads defaults and never throws when storage refuses", () => {
-    vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
-      throw new Error("blocked");
-    });
-    vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
-      throw new Error("blocked");
-    });
+    const stored: [string, string][] = [
+      ["dravo.uiVersion", "nevoa"],
+      ["dravo.accent", "#60a5fa"],
+      ["dravo.uiScale", "1.2"],
+      ["dravo.chatBgDim", "0.2"],
+    ];
+    for (const [key, value] of stored) localStorage.setItem(key, value);
+    blockStorage();
     expect(currentUiStyle()).toBe("aurora");
     expect(currentAccent()).toBe(DEFAULT_ACCENT);
     expect(currentUiScale()).toBe(1);
     expect(chatBackgroundDim()).toBe(0.65);
     expect(() => setUiScale(1.1)).not.toThrow();
     expect(root.style.getPropertyValue("zoom")).toBe("1.1");
+    expect(() => setChatBackground("none", null)).not.toThrow();
   });
 });
