@@ -9,7 +9,7 @@ import {
   youtubeEmbedUrl,
 } from "./addresses.ts";
 
-const own = "127.0.0.1";
+const own = "127.0.0.1:8787";
 
 describe("image and attachment addresses", () => {
   it.each([
@@ -24,10 +24,11 @@ describe("image and attachment addresses", () => {
   });
 
   it.each([
-    [`http://${own}:8787/attachments/c1/relatorio.pdf`, true],
-    [`http://${own}:8787/attachments/c1/foto.png`, false],
-    [`http://${own}:8787/attachments/c1/filme.MOV`, false],
-    [`http://${own}:8787/outra/relatorio.pdf`, false],
+    [`http://${own}/attachments/c1/relatorio.pdf`, true],
+    [`http://${own}/attachments/c1/foto.png`, false],
+    [`http://${own}/attachments/c1/filme.MOV`, false],
+    [`http://${own}/outra/relatorio.pdf`, false],
+    ["http://127.0.0.1:9999/attachments/c1/relatorio.pdf", false],
     ["https://exemplo.com/attachments/c1/relatorio.pdf", false],
   ])("%s is a file of the service: %s", (address, expected) => {
     expect(isAttachmentFileUrl(address, own)).toBe(expected);
@@ -37,6 +38,8 @@ describe("image and attachment addresses", () => {
     ["https://h/attachments/c/abc?name=Relat%C3%B3rio%20final.pdf", "Relatório final.pdf"],
     ["https://h/attachments/c/foto%20de%20gato.zip", "foto de gato.zip"],
     ["https://h/attachments/c/%E0%A4%A.zip", "arquivo"],
+    ["https://h/attachments/c/abc?name=%E0%A4%A.zip", "arquivo"],
+    ["https://h/attachments/c/abc?name=a+b.zip", "a b.zip"],
     ["https://h/", "arquivo"],
     ["não é endereço", "arquivo"],
   ])("%s is named %s", (address, name) => {

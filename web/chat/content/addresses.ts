@@ -28,16 +28,19 @@ export function isImageUrl(address: string): boolean {
   return url !== null && imagePath.test(url.pathname);
 }
 
-function hostOf(base: string): string {
-  return parse(base)?.hostname.toLowerCase() ?? "";
+/** A web address's host name and port, the port spelled out also when it is the scheme's default. */
+export function hostAndPort(address: string): string | null {
+  const url = parse(address);
+  if (!url || (url.protocol !== "https:" && url.protocol !== "http:") || !url.hostname) return null;
+  return `${url.hostname.toLowerCase()}:${url.port || (url.protocol === "https:" ? "443" : "80")}`;
 }
 
-/** Uploads are served by the service itself; a "/attachments/" path elsewhere is just a link. */
-export const ATTACHMENT_HOST = hostOf(API_BASE);
+/** Uploads are served by the service itself; a "/attachments/" path elsewhere, or on another port, is a link. */
+export const ATTACHMENT_HOST = hostAndPort(API_BASE) ?? "";
 
 export function isAttachmentFileUrl(address: string, attachmentHost = ATTACHMENT_HOST): boolean {
   const url = parse(address);
-  if (!url || url.hostname.toLowerCase() !== attachmentHost) return false;
+  if (!url || hostAndPort(address) !== attachmentHost) return false;
   return (
     url.pathname.includes("/attachments/") &&
     !imagePath.test(url.pathname) &&
@@ -53,12 +56,24 @@ function decoded(text: string): string | null {
   }
 }
 
-/** The name a file card shows: the "name" parameter, else the last path segment, else "arquivo". */
+/** The raw text of a query parameter; URLSearchParams would turn a broken escape into a replacement mark. */
+function rawQueryValue(url: URL, name: string): string | null {
+  for (const pair of url.search.slice(1).split("&")) {
+    const at = pair.indexOf("=");
+    if (at > 0 && pair.slice(0, at) === name) return pair.slice(at + 1).replace(/\+/gu, " ");
+  }
+  return null;
+}
+
+/**
+ * The name a file card shows: the decoded "name" parameter, else the decoded last path segment, else "arquivo",
+ * which also stands for a name that does not decode.
+ */
 export function attachmentFileName(address: string): string {
   const url = parse(address);
   if (!url) return "arquivo";
-  const named = new URLSearchParams(url.search).get("name");
-  if (named) return named;
+  const named = rawQueryValue(url, "name");
+  if (named) return decoded(named) || "arquivo";
   const last = url.pathname.split("/").pop() ?? "";
   return (last && decoded(last)) || "arquivo";
 }

@@ -18,7 +18,7 @@ describe("openExternalLink", () => {
     ["the bare web domain", "https://murvela.app/x"],
     ["the www host", "https://WWW.murvela.app/x"],
     ["the web application", "https://app.murvela.app/"],
-    ["the API host of this build", "http://127.0.0.1:8787/attachments/a.pdf"],
+    ["the API host of this build on its port", "http://127.0.0.1:8787/convite"],
   ])("opens %s at once", async (_why, address) => {
     await openExternalLink(address);
     expect(opened).toHaveBeenCalledWith(address);
@@ -34,6 +34,34 @@ describe("openExternalLink", () => {
     await openExternalLink(address);
     expect(opened).not.toHaveBeenCalled();
     expect(dialogHead()).toBeNull();
+  });
+
+  it.each([
+    ["another port of the API host", "http://127.0.0.1:9999/convite"],
+    ["the API host under the other scheme's port", "https://127.0.0.1/convite"],
+  ])("asks for %s", async (_why, address) => {
+    const done = openExternalLink(address);
+    await tick();
+    expect(dialogHead()?.title).toBe("Abrir link externo?");
+    answerDialog(false);
+    await done;
+    expect(opened).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["setup.exe", "⚠️ Arquivo executável"],
+    ["fotos.zip", "Baixar arquivo?"],
+  ])("asks the file card's question for an uploaded %s", async (name, title) => {
+    const address = `http://127.0.0.1:8787/attachments/u1/${name}`;
+    const done = openExternalLink(address);
+    await tick();
+    expect([dialogHead()?.title, dialogHead()?.message]).toEqual([
+      title,
+      expect.stringContaining(`"${name}"`),
+    ]);
+    answerDialog(true);
+    await done;
+    expect(opened).toHaveBeenCalledWith(address);
   });
 
   it("asks first, and cancelling opens nothing", async () => {

@@ -2,8 +2,9 @@
 import { createLogger } from "../../shell/logging/logger.ts";
 import { confirmDialog } from "../../shell/dialogs/dialog-queue.ts";
 import { platform } from "../../shell/platform/platform.ts";
-import { isWebUrl } from "./addresses.ts";
-import { isTrustedHost, trustHost } from "./trusted-hosts.ts";
+import { isAttachmentFileUrl, isWebUrl } from "./addresses.ts";
+import { confirmDownload } from "./download-question.ts";
+import { isTrustedAddress, trustHost } from "./trusted-hosts.ts";
 
 const log = createLogger("links");
 
@@ -20,8 +21,10 @@ export async function openExternalLink(address: string): Promise<void> {
     log.warn("refused a link that is not a web address");
     return;
   }
+  // A link to an uploaded file downloads it: the same question as its card, whoever serves it.
+  if (isAttachmentFileUrl(address)) return confirmDownload(address);
   const host = hostOf(address);
-  if (host !== null && isTrustedHost(host)) {
+  if (isTrustedAddress(address)) {
     await platform.openExternal(address);
     return;
   }

@@ -222,6 +222,24 @@ describe("quick switcher", () => {
     expect((input() as HTMLInputElement).value).toBe("");
   });
 
+  it("shows only web or own pictures, as the chat does", async () => {
+    const good = "https://exemplo.com/caio.png";
+    const members = [
+      me,
+      { ...bia, image: "javascript:alert(1)" },
+      { ...person("caio", "Caio"), image: good },
+    ];
+    const server = testServer("s2", "Perigo", { text: ["geral"], members });
+    start({ withDm: false, servers: [{ ...server, image: "data:image/svg+xml,<svg onload=alert(1)>" }] });
+    await settle();
+    key({ key: "k", ctrlKey: true });
+    const sources = () => [...switcher()!.querySelectorAll("img")].map((img) => img.getAttribute("src"));
+    typeIn("@");
+    expect(sources()).toEqual([good]);
+    typeIn("*");
+    expect(sources()).toEqual([]);
+  });
+
   it("opens a conversation and says when the query is filtered", async () => {
     const session = await opened();
     typeIn("@bi");

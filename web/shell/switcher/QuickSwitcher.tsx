@@ -1,5 +1,6 @@
 import { Hash, Users, Volume2 } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { pictureUrl } from "../../chat/content/addresses.ts";
 import { Avatar } from "../avatar/Avatar.tsx";
 import { joinRoomOf } from "../app/session-calls.ts";
 import { useLayout } from "../layout/layout-context.tsx";
@@ -164,14 +165,14 @@ function SwitcherRow({ item, online }: { item: SwitcherItem; online: boolean }) 
     case "dm":
       return (
         <>
-          <Avatar name={item.user.name} image={item.user.image} size={24} />
+          <Avatar name={item.user.name} image={pictureUrl(item.user.image)} size={24} />
           <span className="min-w-0 truncate">{item.user.name}</span>
         </>
       );
     case "person":
       return (
         <>
-          <Avatar name={item.user.name} image={item.user.image} size={24} />
+          <Avatar name={item.user.name} image={pictureUrl(item.user.image)} size={24} />
           <span className="min-w-0 truncate">{item.user.name}</span>
           <span className="truncate text-[12px] text-text-3">{item.from}</span>
           <span
@@ -184,7 +185,7 @@ function SwitcherRow({ item, online }: { item: SwitcherItem; online: boolean }) 
     case "server":
       return (
         <>
-          <Avatar name={item.server.name} image={item.server.image} size={24} />
+          <Avatar name={item.server.name} image={pictureUrl(item.server.image)} size={24} />
           <span className="min-w-0 truncate">{item.server.name}</span>
           <Users size={14} aria-hidden className="ml-auto shrink-0 text-text-3" />
         </>
