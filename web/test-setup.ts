@@ -13,7 +13,6 @@ if (dom) {
 }
 
 const attempts: string[] = [];
-const connect = Socket.prototype.connect;
 Socket.prototype.connect = function (this: Socket, ...args: unknown[]) {
   // Node's own callers hand over their arguments already gathered into one list.
   const first = (Array.isArray(args[0]) ? args[0][0] : args[0]) as
@@ -23,7 +22,7 @@ Socket.prototype.connect = function (this: Socket, ...args: unknown[]) {
   attempts.push(where);
   process.nextTick(() => this.destroy(new Error(`unit tests open no network connection (${where})`)));
   return this;
-} as typeof connect;
+} as typeof Socket.prototype.connect;
 
 afterEach(() => {
   const seen = attempts.splice(0);
