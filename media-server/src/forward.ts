@@ -25,6 +25,8 @@ export class PublishedTrack {
   readonly downTracks = new Set<DownTrack>();
   receiver: RTCRtpReceiver | undefined;
   mimeType = "";
+  /** The codec the client asked to publish with, as a lower-case MIME type. */
+  askedCodec = "";
   audioLevelId: number | undefined;
   /** Smoothed loudness 0..1 of the last packets (audio only). */
   level = 0;

@@ -268,6 +268,7 @@ export class Participant {
         const pc = this.ensurePublisher();
         const sdp = withoutMdnsCandidates(offer.sdp);
         await pc.setRemoteDescription({ type: "offer", sdp });
+        this.preferAskedCodecs(sdp, pc);
         await pc.setLocalDescription(await pc.createAnswer());
         this.send({
           case: "answer",
@@ -276,6 +277,17 @@ export class Participant {
         this.matchSections(sdp, pc);
       })
       .catch((error) => this.fail("publisher offer", error));
+  }
+
+  /** Answers a new track's section with the codec the client asked for when it announced the track. */
+  private preferAskedCodecs(sdp: string, pc: RTCPeerConnection): void {
+    for (const section of offeredSections(sdp)) {
+      const asked = section.trackId === undefined ? "" : this.pendingTracks.get(section.trackId)?.askedCodec;
+      const transceiver = pc.getTransceivers().find((candidate) => candidate.mid === section.mid);
+      if (!asked || !transceiver) continue;
+      const matching = transceiver.codecs.filter((codec) => codec.mimeType.toLowerCase() === asked);
+      if (matching.length > 0) transceiver.codecs = matching;
+    }
   }
 
   /** Links the offer's media sections to the tracks the client announced, and drops the ones it stopped sending. */
@@ -348,7 +360,10 @@ export class Participant {
         : "",
       stream: request.stream,
     });
-    this.pendingTracks.set(request.cid, new PublishedTrack(info, request.cid));
+    const track = new PublishedTrack(info, request.cid);
+    const codec = request.simulcastCodecs[0]?.codec.toLowerCase();
+    if (codec) track.askedCodec = `${isVideo ? "video" : "audio"}/${codec}`;
+    this.pendingTracks.set(request.cid, track);
     this.send({
       case: "trackPublished",
       value: new TrackPublishedResponse({ cid: request.cid, track: info }),

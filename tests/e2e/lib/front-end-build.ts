@@ -16,9 +16,7 @@ export async function buildFrontEnd(options: {
 }): Promise<void> {
   process.env.MURVELA_API_BASE = options.apiBase;
   process.env.MURVELA_GATEWAY_URL = options.gatewayUrl;
-  const vite = (await import(
-    pathToFileURL(join(webDir, "node_modules/vite/dist/node/index.js")).href
-  )) as {
+  const vite = (await import(pathToFileURL(join(webDir, "node_modules/vite/dist/node/index.js")).href)) as {
     build(config: object): Promise<unknown>;
   };
   await vite.build({

@@ -23,7 +23,12 @@ export async function serveGallery(): Promise<GalleryServer> {
   const web = join(repoRoot, "web");
   await run(
     process.execPath,
-    [join(web, "node_modules", "vite", "bin", "vite.js"), "build", "--config", join(import.meta.dirname, "gallery.vite.config.ts")],
+    [
+      join(web, "node_modules", "vite", "bin", "vite.js"),
+      "build",
+      "--config",
+      join(import.meta.dirname, "gallery.vite.config.ts"),
+    ],
     { cwd: web, env: { ...process.env, MURVELA_GALLERY_OUT: outDir } },
   );
   // the static server answers unknown paths (the browser's icon requests) with the index page

@@ -15,27 +15,47 @@ const kProbe = `
 (() => {
   const LK = window.LivekitClient;
   const state = { disconnectReason: null, speakers: [], data: [], events: [] };
-  const analysers = new Map();
   let room;
   const note = (event) => state.events.push(event);
 
-  function watchTrack(track, publication, participant) {
-    if (track.kind === "audio") {
-      const element = track.attach();
-      element.muted = true;
-      document.body.appendChild(element);
-      const context = new AudioContext();
-      const source = context.createMediaStreamSource(new MediaStream([track.mediaStreamTrack]));
-      const analyser = context.createAnalyser();
-      analyser.fftSize = 2048;
-      source.connect(analyser);
-      analysers.set(participant.identity, { analyser, context });
-    } else {
-      const element = track.attach();
-      element.muted = true;
-      element.style.width = "320px";
-      document.body.appendChild(element);
-    }
+  // Counts, per remote participant, the moments its sound was audible: a busy machine leaves gaps in any single
+  // look, so the count grows with what arrived over time.
+  const heard = new Map();
+  let context;
+  function watchTrack(track, participant) {
+    const element = track.attach();
+    element.muted = true;
+    if (track.kind === "video") element.style.width = "320px";
+    document.body.appendChild(element);
+    if (track.kind !== "audio") return;
+    // One audio context a page: chromium allows only a few, and a page past them hears nothing.
+    context = context || new AudioContext();
+    if (context.state === "suspended") context.resume();
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 1024;
+    context.createMediaStreamSource(new MediaStream([track.mediaStreamTrack])).connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    const identity = participant.identity;
+    heard.set(identity, 0);
+    setInterval(() => {
+      analyser.getFloatTimeDomainData(samples);
+      let sum = 0;
+      for (const v of samples) sum += v * v;
+      if (Math.sqrt(sum / samples.length) > 0.02) heard.set(identity, heard.get(identity) + 1);
+    }, 50);
+  }
+
+  async function inbound(identity, kind) {
+    const p = room.getParticipantByIdentity(identity);
+    const pub = p && [...p.trackPublications.values()].find((t) => t.kind === kind);
+    if (!pub || !pub.track || !pub.track.receiver) return {};
+    const report = await pub.track.receiver.getStats();
+    const found = {};
+    report.forEach((s) => {
+      if (s.type === "inbound-rtp") Object.assign(found, s);
+      if (s.type === "codec") found.codec = s.mimeType;
+    });
+    return found;
   }
 
   window.media = {
@@ -45,7 +65,7 @@ const kProbe = `
       room
         .on(LK.RoomEvent.TrackSubscribed, (track, publication, participant) => {
           note("subscribed " + participant.identity + " " + track.kind);
-          watchTrack(track, publication, participant);
+          watchTrack(track, participant);
         })
         .on(LK.RoomEvent.ParticipantConnected, (p) => note("joined " + p.identity))
         .on(LK.RoomEvent.ParticipantDisconnected, (p) => note("left " + p.identity))
@@ -80,28 +100,14 @@ const kProbe = `
         speaking: p.isSpeaking,
       }));
     },
-    /** Loudness (RMS, 0..1) of the sound arriving from one remote participant. */
-    energy(identity) {
-      const entry = analysers.get(identity);
-      if (!entry) return 0;
-      const samples = new Float32Array(entry.analyser.fftSize);
-      entry.analyser.getFloatTimeDomainData(samples);
-      let sum = 0;
-      for (const s of samples) sum += s * s;
-      return Math.sqrt(sum / samples.length);
+    /** How many times the sound from one remote participant was audible so far. */
+    heard(identity) {
+      return heard.get(identity) || 0;
     },
-    /** Frames decoded so far of one remote participant's video, and their size. */
+    /** Frames decoded so far of one remote participant's video, their width and codec. */
     async video(identity) {
-      const p = room.getParticipantByIdentity(identity);
-      const pub = p && [...p.trackPublications.values()].find((t) => t.kind === "video");
-      if (!pub || !pub.track) return { frames: 0, width: 0 };
-      const report = await pub.track.receiver.getStats();
-      let frames = 0, width = 0, codec = "";
-      report.forEach((s) => {
-        if (s.type === "inbound-rtp") { frames = s.framesDecoded || 0; width = s.frameWidth || 0; }
-        if (s.type === "codec") codec = s.mimeType;
-      });
-      return { frames, width, codec };
+      const s = await inbound(identity, "video");
+      return { frames: s.framesDecoded || 0, width: s.frameWidth || 0, codec: s.codec || "" };
     },
   };
 })();

@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium, type Browser } from "playwright-core";
+import WebSocket from "ws";
 import { signRoomToken, type RoomTokenSettings } from "../../../service/src/voice/room-tokens.ts";
 import { kChromiumArgs } from "./browser.ts";
 import { kNamespaceAddress, NetworkNamespace, type Reply } from "./netns.ts";
@@ -141,6 +142,11 @@ export class MediaStack {
   /** A call to the media server's HTTP routes (validate, the test-mode control routes). */
   mediaRequest(method: string, path: string, body?: unknown): Promise<Reply> {
     return this.ns.request(kMediaPort, method, path, body);
+  }
+
+  /** A signalling socket to the media server from outside the namespace, through a bridge. */
+  async mediaSocket(pathAndQuery: string): Promise<WebSocket> {
+    return new WebSocket(`ws+unix://${await this.ns.bridgeTo(kMediaPort)}:${pathAndQuery}`);
   }
 
   serviceRequest(method: string, path: string, body?: unknown): Promise<Reply> {

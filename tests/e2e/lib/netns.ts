@@ -29,6 +29,7 @@ export interface Reply {
 
 export class NetworkNamespace {
   private readonly children = new Set<ChildProcess>();
+  private readonly bridgePaths = new Map<number, Promise<string>>();
   readonly dir = mkdtempSync(join(tmpdir(), "murvela-netns-"));
 
   private constructor(private readonly holder: ChildProcess) {}
@@ -109,10 +110,19 @@ export class NetworkNamespace {
     return path;
   }
 
+  /** The bridge to a port, made on first use. */
+  bridgeTo(port: number): Promise<string> {
+    let path = this.bridgePaths.get(port);
+    if (!path) {
+      path = this.bridge(port);
+      this.bridgePaths.set(port, path);
+    }
+    return path;
+  }
+
   /** An HTTP request to a port inside the namespace, through a bridge. */
   async request(port: number, method: string, path: string, body?: unknown): Promise<Reply> {
-    const socketPath = this.bridgePaths.get(port) ?? (await this.bridge(port));
-    this.bridgePaths.set(port, socketPath);
+    const socketPath = await this.bridgeTo(port);
     return new Promise((resolve, reject) => {
       const headers = body === undefined ? {} : { "content-type": "application/json" };
       const req = request({ socketPath, path, method, headers }, (res) => {
@@ -125,7 +135,6 @@ export class NetworkNamespace {
       req.end(body === undefined ? undefined : JSON.stringify(body));
     });
   }
-  private readonly bridgePaths = new Map<number, string>();
 
   /** Waits until a TCP port on the namespace's loopback accepts connections. */
   async waitForPort(port: number, timeoutMs = 30000): Promise<void> {

@@ -1,5 +1,6 @@
 // Two people in a room of the local media server, with stock livekit-client in chromium inside a namespace of the
-// test's own: sound, camera with simulcast, mute, speakers, data, leaving, a bad token and a taken-over identity.
+// test's own: sound, cameras with simulcast and in H.264, mute, speakers, data, leaving, a bad token and a taken-over
+// identity.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
@@ -52,7 +53,7 @@ it("connects two people, and refuses a bad token with 401", async () => {
 
 it("carries ana's microphone to bia and shows her speaking", async () => {
   await media(ana, (m) => m.microphone(true));
-  await until("bia to hear ana", () => media(bia, (m) => m.energy("ana") > 0.02));
+  await until("bia to hear ana", () => media(bia, (m) => m.heard("ana") > 5));
   await until("bia to see ana speaking", () => media(bia, (m) => m.state.speakers.includes("ana")));
 });
 
@@ -74,6 +75,18 @@ it("carries ana's camera with simulcast, one layer at a time, as bia asks", asyn
     const video = await media(bia, (m) => m.video("ana"));
     return video.width > 0 && video.width <= 320 && video;
   });
+});
+
+it("carries bia's camera to ana in H.264", async () => {
+  await media(bia, (m) => m.camera(true, { videoCodec: "h264", simulcast: false }));
+  await until("ana to decode bia's camera", async () => {
+    const video = await media(ana, (m) => m.video("bia"));
+    return video.frames > 10 && video.codec.toLowerCase() === "video/h264";
+  });
+  await media(bia, (m) => m.unpublishCamera());
+  await until("ana to see the camera go", () =>
+    media(ana, (m) => m.state.events.includes("unpublished bia video")),
+  );
 });
 
 it("shows ana's mute on bia and ends her speaking", async () => {
