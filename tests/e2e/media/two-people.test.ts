@@ -1,6 +1,7 @@
 // Two people in a room of the local media server, with stock livekit-client in chromium inside a namespace of the
 // test's own: sound, cameras with simulcast and in H.264, mute, speakers, data, leaving, a bad token and a taken-over
 // identity.
+import { readdirSync, readFileSync, readlinkSync } from "node:fs";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
@@ -120,4 +121,75 @@ it("makes the first connection of an identity leave when a second one joins with
     media(bia, (m) => m.state.disconnectReason === "DUPLICATE_IDENTITY"),
   );
   expect(await media(second, (m) => m.state.disconnectReason)).toBeNull();
+});
+
+/** The processes below this one: chromium's and the media server's among them. */
+function descendants(root: number): { pid: number; command: string }[] {
+  const children = new Map<number, number[]>();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  const found: { pid: number; command: string }[] = [];
+  const visit = (pid: number) => {
+    for (const child of children.get(pid) ?? []) {
+      try {
+        found.push({
+          pid: child,
+          command: readFileSync(`/proc/${child}/cmdline`, "utf8").replace(/\0/g, " "),
+        });
+      } catch {
+        continue;
+      }
+      visit(child);
+    }
+  };
+  visit(root);
+  return found;
+}
+
+it("keeps every socket inside the namespace, which has no route out", () => {
+  // Only loopback and the pair, and routes only to the pair's own subnet: no default route, so the kernel refuses
+  // any other address before a packet is made.
+  const links = stack.ns.run("ip", ["-o", "link"]).stdout;
+  expect([...links.matchAll(/^\d+: ([^:@]+)/gm)].map((m) => m[1]).sort()).toEqual(["lo", "mv0", "mv1"]);
+  const routes = stack.ns.run("ip", ["route"]).stdout.trim().split("\n");
+  expect(routes.every((route) => route.startsWith("198.18.0.0/24 "))).toBe(true);
+  const outside = stack.ns.run("ip", ["route", "get", "192.0.2.1"]);
+  expect(outside.status).not.toBe(0);
+  expect(outside.stderr).toContain("Network is unreachable");
+
+  // Every chromium and media server process of this test lives in that namespace.
+  const inside = readlinkSync(stack.ns.netPath);
+  const processes = descendants(process.pid).filter(({ command }) =>
+    /chromium|media-server|src\/main\.ts/.test(command),
+  );
+  expect(processes.some(({ command }) => command.includes("chromium"))).toBe(true);
+  expect(processes.some(({ command }) => command.includes("main.ts"))).toBe(true);
+  for (const { pid, command } of processes) {
+    let net: string;
+    try {
+      net = readlinkSync(`/proc/${pid}/ns/net`);
+    } catch {
+      continue;
+    }
+    expect(net, command.slice(0, 80)).toBe(inside);
+  }
+
+  // And the sockets there use loopback and the pair's addresses only.
+  const sockets = stack.ns.run("ss", ["-tunaH"]).stdout.trim().split("\n");
+  const addresses = sockets
+    .flatMap((line) => line.trim().split(/\s+/).slice(4, 6))
+    .map((a) => a.replace(/:[^:]*$/, ""));
+  expect(addresses.length).toBeGreaterThan(0);
+  const foreign = addresses.filter(
+    (a) => !/^(127\.|198\.18\.0\.|0\.0\.0\.0$|\*$|\[::1?\]$|\[::ffff:127\.)/.test(a),
+  );
+  expect(foreign).toEqual([]);
 });
