@@ -1,12 +1,13 @@
 // Two people in a room of the local media server, with stock livekit-client in chromium inside a namespace of the
 // test's own: sound, cameras with simulcast and in H.264, mute, speakers, data, leaving, a bad token and a taken-over
 // identity.
-import { readdirSync, readFileSync, readlinkSync } from "node:fs";
+import { readlinkSync } from "node:fs";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
 import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
 import { waitFor } from "../lib/ports.ts";
+import { descendants } from "../lib/processes.ts";
 
 let stack: MediaStack;
 let browser: Browser;
@@ -122,37 +123,6 @@ it("makes the first connection of an identity leave when a second one joins with
   );
   expect(await media(second, (m) => m.state.disconnectReason)).toBeNull();
 });
-
-/** The processes below this one: chromium's and the media server's among them. */
-function descendants(root: number): { pid: number; command: string }[] {
-  const children = new Map<number, number[]>();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  const found: { pid: number; command: string }[] = [];
-  const visit = (pid: number) => {
-    for (const child of children.get(pid) ?? []) {
-      try {
-        found.push({
-          pid: child,
-          command: readFileSync(`/proc/${child}/cmdline`, "utf8").replace(/\0/g, " "),
-        });
-      } catch {
-        continue;
-      }
-      visit(child);
-    }
-  };
-  visit(root);
-  return found;
-}
 
 it("keeps every socket inside the namespace, which has no route out", () => {
   // Only loopback and the pair, and routes only to the pair's own subnet: no default route, so the kernel refuses
