@@ -1,5 +1,5 @@
 import { TrackInfo, TrackType, VideoQuality } from "@livekit/protocol";
-import type { MediaStreamTrack, RTCRtpReceiver, RTCRtpTransceiver, RtpPacket } from "werift";
+import type { MediaStreamTrack, RTCRtpReceiver, RTCRtpTransceiver, RtpPacket } from "./werift.ts";
 import { audioLevelOf, forwardedPacket, isKeyFrame } from "./rtp.ts";
 
 const kRidQuality: Record<string, VideoQuality> = {

@@ -11,7 +11,7 @@ import {
   useTransportWideCC,
   useTWCC,
   useVP8,
-} from "werift";
+} from "./werift.ts";
 
 /** Where the WebRTC side of the server listens: one IPv4 address for media, and the loopback STUN responder. */
 export interface MediaSettings {

@@ -26,7 +26,7 @@ import {
   protoInt64,
   type AddTrackRequest,
 } from "@livekit/protocol";
-import { MediaStream, type RTCDataChannel, type RTCPeerConnection, type RTCRtpTransceiver } from "werift";
+import { MediaStream, type RTCDataChannel, type RTCPeerConnection, type RTCRtpTransceiver } from "./werift.ts";
 import type WebSocket from "ws";
 import type { Grant } from "./auth.ts";
 import { DownTrack, PublishedTrack } from "./forward.ts";

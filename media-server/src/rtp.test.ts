@@ -1,4 +1,4 @@
-import { RtpHeader, RtpPacket } from "werift";
+import { RtpHeader, RtpPacket } from "./werift.ts";
 import { describe, expect, it } from "vitest";
 import { offeredSections, withoutMdnsCandidates } from "./media.ts";
 import { audioLevelOf, forwardedPacket, isH264KeyFrame, isVp8KeyFrame } from "./rtp.ts";

@@ -1,4 +1,4 @@
-import { RtpHeader, RtpPacket } from "werift";
+import { RtpHeader, RtpPacket } from "./werift.ts";
 
 /** Whether a packet starts a VP8 key frame (RFC 7741 payload descriptor, then the frame tag). */
 export function isVp8KeyFrame(payload: Buffer): boolean {
