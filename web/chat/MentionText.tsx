@@ -1,6 +1,6 @@
 import type { MouseEvent } from "react";
 import { LinkifiedText } from "./LinkifiedText.tsx";
-import { mentionTokenPattern } from "./mentions.ts";
+import { mentionTokenPattern } from "../core/mentions.ts";
 
 export type ResolveName = (userId: string) => string | null | undefined;
 export type OnMention = (userId: string, x: number, y: number) => void;

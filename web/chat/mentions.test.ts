@@ -1,11 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  encodeMentions,
-  findMentionQuery,
-  mentionsToPlainText,
-  mentionsUser,
-  rankMentionCandidates,
-} from "./mentions.ts";
+import { encodeMentions, findMentionQuery, rankMentionCandidates } from "./mentions.ts";
 
 const lua = { id: "u-lua", name: "Lua", username: "lua" };
 const luaB = { id: "u-luab", name: "Lua B", username: "lua.b" };
@@ -75,17 +69,5 @@ describe("rankMentionCandidates", () => {
 
   it("keeps the first of two candidates with the same id and drops those that do not match", () => {
     expect(rankMentionCandidates(people, "paula").map((c) => c.name)).toEqual(["Ana Paula"]);
-  });
-});
-
-describe("reading tokens", () => {
-  it("names known people and calls the rest alguém", () => {
-    const names: Record<string, string> = { "u-lua": "Lua" };
-    expect(mentionsToPlainText("<@u-lua> e <@u-zz>, oi", (id) => names[id])).toBe("@Lua e @alguém, oi");
-  });
-
-  it("finds only that user's token", () => {
-    expect(mentionsUser("oi <@u-lua>", "u-lua")).toBe(true);
-    expect(mentionsUser("oi <@u-luab>", "u-lua")).toBe(false);
   });
 });

@@ -1,27 +1,11 @@
-// Mention tokens: a stored message names a user as "<@id>"; these helpers find, write and read them.
-
-/** Every mention token of a text; the user id is the first group. */
-export const mentionTokenPattern = /<@([A-Za-z0-9_-]+)>/g;
-
-export const mentionToken = (userId: string) => `<@${userId}>`;
+// Mentions as the user types them: the composer's "@" query, its candidates, and the tokens the text becomes.
+import { mentionToken } from "../core/mentions.ts";
 
 export interface MentionCandidate {
   id: string;
   name: string;
   username?: string | null;
   image?: string | null;
-}
-
-export function mentionsUser(content: string, userId: string): boolean {
-  return content.includes(mentionToken(userId));
-}
-
-/** The text with each token replaced by "@" and the person's name, "alguém" when nobody knows them. */
-export function mentionsToPlainText(
-  text: string,
-  resolveName: (userId: string) => string | null | undefined,
-): string {
-  return text.replace(mentionTokenPattern, (_token, id: string) => `@${resolveName(id) || "alguém"}`);
 }
 
 const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");

@@ -3,7 +3,7 @@ import { memo, type MouseEvent, type ReactNode } from "react";
 import type { PresenceStatus } from "../../core/records.ts";
 import type { ChatMessage } from "../../core/session/state.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
-import { mentionsToPlainText } from "../mentions.ts";
+import { mentionsToPlainText } from "../../core/mentions.ts";
 import type { OnMention, ResolveName } from "../MentionText.tsx";
 import { MessageText } from "../MessageText.tsx";
 import { messageTime } from "../times.ts";

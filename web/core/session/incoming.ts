@@ -1,5 +1,5 @@
 // What a new message means for the user: a mention, a notification, a sound, counters or a read receipt.
-import { mentionsToPlainText, mentionsUser } from "../../chat/mentions.ts";
+import { mentionsToPlainText, mentionsUser } from "../mentions.ts";
 import { GLOBAL_CHAT_ID, type Message } from "../records.ts";
 import type { ChatNotification, NotifyPrefs } from "./ports.ts";
 import { textServerOf, viewedChannelIdOf, type SessionState } from "./state.ts";
