@@ -291,20 +291,44 @@ describe("incoming frames", () => {
     expect(client.status).toBe("connected");
   });
 
-  it("routes each type to its one handler, the latest one set", () => {
+  it("a second listener of a type does not deafen the first; each unsubscribes only itself", () => {
     const client = makeClient();
     connectReady(client);
     const first = vi.fn();
     const second = vi.fn();
     const onError = vi.fn();
-    client.on("serverDeleted", first);
+    const stopFirst = client.on("serverDeleted", first);
     client.on("serverDeleted", second);
     client.on("serverError", onError);
     last().receive({ t: "server:deleted", d: { serverId: "s1", extra: 1 } });
     last().receive({ t: "error", d: { code: "rate", message: "Calma." } });
-    expect(first).not.toHaveBeenCalled();
-    expect(second).toHaveBeenCalledWith({ serverId: "s1" });
+    stopFirst();
+    last().receive({ t: "server:deleted", d: { serverId: "s2" } });
+    expect(first.mock.calls).toEqual([[{ serverId: "s1" }]]);
+    expect(second.mock.calls).toEqual([[{ serverId: "s1" }], [{ serverId: "s2" }]]);
     expect(onError).toHaveBeenCalledWith({ code: "rate", message: "Calma." });
+  });
+
+  it("a listener that throws keeps the frame from none of the others, and its error still surfaces", () => {
+    const client = makeClient();
+    connectReady(client);
+    const thrown: unknown[] = [];
+    const surfaced = vi.spyOn(globalThis, "queueMicrotask").mockImplementation((task) => {
+      try {
+        task();
+      } catch (error) {
+        thrown.push(error);
+      }
+    });
+    const after = vi.fn();
+    client.on("serverDeleted", () => {
+      throw new Error("quebrou");
+    });
+    client.on("serverDeleted", after);
+    last().receive({ t: "server:deleted", d: { serverId: "s1" } });
+    surfaced.mockRestore();
+    expect(after).toHaveBeenCalledWith({ serverId: "s1" });
+    expect(thrown).toEqual([new Error("quebrou")]);
   });
 
   it("hands the game's frames, whole, to the listeners of their family", () => {

@@ -51,12 +51,19 @@ export const handlerOf = {
 } as const;
 type RoutedType = keyof typeof handlerOf;
 
+export type FrameListener = (frame: IncomingFrame) => void;
+
 export type GatewayHandlers = {
   [T in RoutedType as (typeof handlerOf)[T]]: (payload: ServerPayload<T>) => void;
 } & {
   ready: (payload: ReadyPayload) => void;
   status: (status: GatewayStatus) => void;
+  /** The game's room and arena frames, whole. */
+  dravon: FrameListener;
+  /** The game's party and story frames, whole. */
+  party: FrameListener;
 };
+type HandlerName = keyof GatewayHandlers;
 
 /** The game's room and arena frames. */
 export const DRAVON_FRAME_TYPES: ReadonlySet<string> = new Set([
@@ -84,8 +91,6 @@ export const PARTY_FRAME_TYPES: ReadonlySet<string> = new Set([
   "party:notice",
   "story:state",
 ]);
-
-export type FrameListener = (frame: IncomingFrame) => void;
 
 /** What the client needs of a WebSocket; the browser's fits, and tests hand in a fake. */
 export interface GatewaySocket {
@@ -119,9 +124,7 @@ export class GatewayClient {
   private reconnectTimer: Timer | null = null;
   private heartbeatTimer: ReturnType<typeof setInterval> | null = null;
   private pongTimer: Timer | null = null;
-  private readonly handlers = new Map<string, (payload: unknown) => void>();
-  private readonly dravonListeners = new Set<FrameListener>();
-  private readonly partyListeners = new Set<FrameListener>();
+  private readonly listeners = new Map<HandlerName, Set<(payload: never) => void>>();
   private rtt = 0;
   private currentStatus: GatewayStatus = "offline";
 
@@ -183,19 +186,39 @@ export class GatewayClient {
     return true;
   }
 
-  /** Sets the one callback of a handler name, replacing an earlier one. */
-  on<K extends keyof GatewayHandlers>(name: K, callback: GatewayHandlers[K]): void {
-    this.handlers.set(name, callback as (payload: unknown) => void);
+  /**
+   * Adds a listener of a handler name; every listener of the name hears each frame, in the order they were added.
+   * The answer removes it again.
+   */
+  on<K extends HandlerName>(name: K, callback: GatewayHandlers[K]): () => void {
+    let set = this.listeners.get(name);
+    if (!set) this.listeners.set(name, (set = new Set()));
+    const listener = callback as (payload: never) => void;
+    set.add(listener);
+    return () => void set.delete(listener);
   }
 
   onDravon(listener: FrameListener): () => void {
-    this.dravonListeners.add(listener);
-    return () => this.dravonListeners.delete(listener);
+    return this.on("dravon", listener);
   }
 
   onParty(listener: FrameListener): () => void {
-    this.partyListeners.add(listener);
-    return () => this.partyListeners.delete(listener);
+    return this.on("party", listener);
+  }
+
+  /** A listener that throws does not keep the frame from the others; its error is thrown again on its own. */
+  private emit<K extends HandlerName>(name: K, payload: Parameters<GatewayHandlers[K]>[0]): void {
+    const set = this.listeners.get(name);
+    if (!set) return;
+    for (const listener of [...set]) {
+      try {
+        (listener as (p: typeof payload) => void)(payload);
+      } catch (error) {
+        queueMicrotask(() => {
+          throw error;
+        });
+      }
+    }
   }
 
   private connect(): void {
@@ -238,16 +261,16 @@ export class GatewayClient {
       this.attempts = 0;
       this.setStatus("connected");
       this.startHeartbeat(ready.heartbeatIntervalMs);
-      this.handlers.get("ready")?.(ready);
+      this.emit("ready", ready);
     } else if (frame.t === "pong") {
       this.rtt = Math.max(1, Date.now() - (frame.d as { t: number }).t);
       this.clearPongTimer();
     } else if (frame.t in handlerOf) {
-      this.handlers.get(handlerOf[frame.t as RoutedType])?.(frame.d);
+      this.emit(handlerOf[frame.t as RoutedType], frame.d as never);
     } else if (DRAVON_FRAME_TYPES.has(frame.t)) {
-      for (const listener of [...this.dravonListeners]) listener(frame);
+      this.emit("dravon", frame);
     } else if (PARTY_FRAME_TYPES.has(frame.t)) {
-      for (const listener of [...this.partyListeners]) listener(frame);
+      this.emit("party", frame);
     }
   }
 
@@ -305,6 +328,6 @@ export class GatewayClient {
   private setStatus(status: GatewayStatus): void {
     if (status === this.currentStatus) return;
     this.currentStatus = status;
-    this.handlers.get("status")?.(status);
+    this.emit("status", status);
   }
 }

@@ -22,7 +22,7 @@ export class FakeGateway implements SessionGateway {
   sent: OutgoingFrame[] = [];
   status: GatewayStatus = "offline";
   wsRttMs = 0;
-  private handlers = new Map<string, (payload: never) => void>();
+  private handlers = new Map<string, Set<(payload: never) => void>>();
 
   start = () => void this.started++;
   stop = () => void this.stopped++;
@@ -32,14 +32,17 @@ export class FakeGateway implements SessionGateway {
     this.sent.push(frame);
     return true;
   };
-  on<K extends keyof GatewayHandlers>(name: K, callback: GatewayHandlers[K]): void {
-    this.handlers.set(name, callback as (payload: never) => void);
+  on<K extends keyof GatewayHandlers>(name: K, callback: GatewayHandlers[K]): () => void {
+    const set = this.handlers.get(name) ?? new Set();
+    this.handlers.set(name, set);
+    const listener = callback as (payload: never) => void;
+    set.add(listener);
+    return () => void set.delete(listener);
   }
-  onDravon = () => () => {};
-  onParty = () => () => {};
 
   deliver<K extends keyof GatewayHandlers>(name: K, payload: Parameters<GatewayHandlers[K]>[0]): void {
-    (this.handlers.get(name) as ((p: typeof payload) => void) | undefined)?.(payload);
+    for (const listener of [...(this.handlers.get(name) ?? [])])
+      (listener as (p: typeof payload) => void)(payload);
   }
 
   sentOf<T extends OutgoingFrame["t"]>(t: T) {

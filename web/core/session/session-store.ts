@@ -1,5 +1,6 @@
 // The session: the signed-in user's world, kept current from the gateway, and every action that changes it.
 // State is replaced as a whole on each change, so views can subscribe with useSyncExternalStore.
+import type { FrameListener } from "../gateway-client.ts";
 import type { ReadyPayload, ServerPayload } from "../gateway-messages.ts";
 import {
   emptyFriendLists,
@@ -698,10 +699,8 @@ export class SessionStore {
   // --- game traffic ---
 
   dravonSend = (frame: Parameters<SessionDeps["gateway"]["send"]>[0]) => this.#deps.gateway.send(frame);
-  dravonSubscribe = (listener: Parameters<SessionDeps["gateway"]["onDravon"]>[0]) =>
-    this.#deps.gateway.onDravon(listener);
-  partySubscribe = (listener: Parameters<SessionDeps["gateway"]["onParty"]>[0]) =>
-    this.#deps.gateway.onParty(listener);
+  dravonSubscribe = (listener: FrameListener) => this.#deps.gateway.on("dravon", listener);
+  partySubscribe = (listener: FrameListener) => this.#deps.gateway.on("party", listener);
   wsRttMs = (): number => this.#deps.gateway.wsRttMs;
 
   // --- gateway frames ---
