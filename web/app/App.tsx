@@ -1,7 +1,7 @@
-import { LayoutProvider } from "../layout/layout-context.tsx";
-import { SessionProvider } from "../session/SessionProvider.tsx";
-import { Backdrop } from "../styles/Backdrop.tsx";
-import { useUiZoomKeys } from "../styles/ui-scale.ts";
+import { LayoutProvider } from "../shell/layout/layout-context.tsx";
+import { SessionProvider } from "../shell/session/SessionProvider.tsx";
+import { Backdrop } from "../shell/styles/Backdrop.tsx";
+import { useUiZoomKeys } from "../shell/styles/ui-scale.ts";
 import { AppRoot } from "./AppRoot.tsx";
 
 /** The main window's root view. */

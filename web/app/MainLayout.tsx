@@ -1,9 +1,9 @@
 import { useEffect } from "react";
-import { MainView } from "../../community/main-pane/MainView.tsx";
-import { useLayout } from "../layout/layout-context.tsx";
-import { MobileHeader } from "../layout/MobileHeader.tsx";
-import { useSession } from "../session/SessionProvider.tsx";
-import { SeasonArrivalPopup } from "../styles/SeasonArrivalPopup.tsx";
+import { MainView } from "../community/main-pane/MainView.tsx";
+import { useLayout } from "../shell/layout/layout-context.tsx";
+import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
+import { useSession } from "../shell/session/SessionProvider.tsx";
+import { SeasonArrivalPopup } from "../shell/styles/SeasonArrivalPopup.tsx";
 import { openGameAtStart } from "./start-params.ts";
 
 /**

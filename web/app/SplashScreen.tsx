@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
-import { CatHead, ChristmasHat } from "../logo/cat-shapes.tsx";
-import { useSeason } from "../styles/seasons.ts";
+import { CatHead, ChristmasHat } from "../shell/logo/cat-shapes.tsx";
+import { useSeason } from "../shell/styles/seasons.ts";
 
 const STARS: readonly [number, number][] = [
   [40, 40],

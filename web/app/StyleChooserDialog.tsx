@@ -1,8 +1,8 @@
 import { X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useSession } from "../session/SessionProvider.tsx";
-import { StyleCards } from "../styles/StyleCards.tsx";
-import { isUiStyleChosen, markUiStyleChosen, uiStyleOf, useUiStyle } from "../styles/ui-style.ts";
+import { useSession } from "../shell/session/SessionProvider.tsx";
+import { StyleCards } from "../shell/styles/StyleCards.tsx";
+import { isUiStyleChosen, markUiStyleChosen, uiStyleOf, useUiStyle } from "../shell/styles/ui-style.ts";
 
 export const STYLE_CHOOSER_DELAY_MS = 600;
 

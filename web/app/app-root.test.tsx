@@ -1,13 +1,13 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { api } from "../../core/api.ts";
-import type { Access, Bootstrap, Server } from "../../core/records.ts";
-import { makeSession } from "../../core/session/session-fakes.ts";
-import { LayoutProvider } from "../layout/layout-context.tsx";
-import { PAGE_EVENTS } from "../prefs/keys.ts";
-import type { Session } from "../../core/session/session.ts";
-import { SessionProvider, useSession } from "../session/SessionProvider.tsx";
-import { dm, person, testServer } from "../switcher/switcher-fixtures.ts";
+import { api } from "../core/api.ts";
+import type { Access, Bootstrap, Server } from "../core/records.ts";
+import { makeSession } from "../core/session/session-fakes.ts";
+import { LayoutProvider } from "../shell/layout/layout-context.tsx";
+import { PAGE_EVENTS } from "../shell/prefs/keys.ts";
+import type { Session } from "../core/session/session.ts";
+import { SessionProvider, useSession } from "../shell/session/SessionProvider.tsx";
+import { dm, person, testServer } from "../shell/switcher/switcher-fixtures.ts";
 import { AppRoot } from "./AppRoot.tsx";
 import { STYLE_CHOOSER_DELAY_MS } from "./StyleChooserDialog.tsx";
 

@@ -1,17 +1,17 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import "./styles/index.css";
-import { boot } from "./shell/boot/boot.ts";
-import { isOverlayWindow, isPartyWidgetWindow, windowKind } from "./shell/boot/current-window.ts";
-import { ROOTS } from "./shell/boot/roots.tsx";
-import { initLogging, logger } from "./shell/logging/logger.ts";
-import { platform } from "./shell/platform/platform.ts";
-import { startPrefsMirror } from "./shell/prefs/mirror.ts";
-import { captureStartInvite } from "./shell/session/start-invite.ts";
-import { applyAccent, currentAccent } from "./shell/styles/accent.ts";
-import { startSeasonClock } from "./shell/styles/season-clock.ts";
-import { currentUiScale, setUiScale } from "./shell/styles/ui-scale.ts";
-import { applyUiStyle } from "./shell/styles/ui-style.ts";
+import "../styles/index.css";
+import { boot } from "./boot/boot.ts";
+import { isOverlayWindow, isPartyWidgetWindow, windowKind } from "./boot/current-window.ts";
+import { ROOTS } from "./boot/roots.tsx";
+import { initLogging, logger } from "../shell/logging/logger.ts";
+import { platform } from "../shell/platform/platform.ts";
+import { startPrefsMirror } from "../shell/prefs/mirror.ts";
+import { captureStartInvite } from "../shell/session/start-invite.ts";
+import { applyAccent, currentAccent } from "../shell/styles/accent.ts";
+import { startSeasonClock } from "../shell/styles/season-clock.ts";
+import { currentUiScale, setUiScale } from "../shell/styles/ui-scale.ts";
+import { applyUiStyle } from "../shell/styles/ui-style.ts";
 
 const rootElement = document.getElementById("root")!;
 

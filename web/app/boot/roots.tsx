@@ -1,8 +1,8 @@
 import type { ComponentType } from "react";
-import { App } from "../app/App.tsx";
-import { CallWidgetWindow } from "../companion/CallWidgetWindow.tsx";
-import { OverlayWindow } from "../companion/OverlayWindow.tsx";
-import { PartyWidgetWindow } from "../companion/PartyWidgetWindow.tsx";
+import { App } from "../App.tsx";
+import { CallWidgetWindow } from "../../shell/companion/CallWidgetWindow.tsx";
+import { OverlayWindow } from "../../shell/companion/OverlayWindow.tsx";
+import { PartyWidgetWindow } from "../../shell/companion/PartyWidgetWindow.tsx";
 import type { WindowKind } from "./window-kind.ts";
 
 export const ROOTS: Record<WindowKind, ComponentType> = {

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
-import { encodeMentions } from "../../../chat/mentions.ts";
-import { AuthScreen } from "../../auth/AuthScreen.tsx";
-import { useSession } from "../SessionProvider.tsx";
+import { encodeMentions } from "../../chat/mentions.ts";
+import { AuthScreen } from "../../shell/auth/AuthScreen.tsx";
+import { useSession } from "../../shell/session/SessionProvider.tsx";
 
 /** The sign-in screen while signed out; else the bare state a test reads: servers, counts, one channel's chat. */
 export function SessionTestPage() {

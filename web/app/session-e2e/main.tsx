@@ -1,8 +1,8 @@
 // A page for end-to-end runs of the session and the sign-in screens, until the main window's root mounts them.
 import { createRoot } from "react-dom/client";
 import "./page.css";
-import { captureStartInvite } from "../start-invite.ts";
-import { SessionProvider } from "../SessionProvider.tsx";
+import { captureStartInvite } from "../../shell/session/start-invite.ts";
+import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { SessionTestPage } from "./SessionTestPage.tsx";
 
 captureStartInvite();

@@ -2,7 +2,7 @@ import { Hash, Users, Volume2 } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { pictureUrl } from "../../chat/content/addresses.ts";
 import { Avatar } from "../avatar/Avatar.tsx";
-import { joinRoomOf } from "../app/session-calls.ts";
+import { joinRoomOf } from "../session/session-calls.ts";
 import { useLayout } from "../layout/layout-context.tsx";
 import { useSession } from "../session/SessionProvider.tsx";
 import {

@@ -8,7 +8,7 @@ import { logger } from "../logging/logger.ts";
 import { AppLogo } from "../logo/AppLogo.tsx";
 import { autoUpdateEnabled } from "../updates/auto-update-pref.ts";
 import { createUpdatePolicy, updateButtonText, type UpdatePolicy } from "../updates/update-policy.ts";
-import { connectedRoomIdOf } from "../app/session-calls.ts";
+import { connectedRoomIdOf } from "../session/session-calls.ts";
 import { locationCrumb } from "./location-crumb.ts";
 
 export const INSTALLER_URL = `${API_BASE}/updates/Murvela-setup.exe`;

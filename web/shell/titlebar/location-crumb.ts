@@ -1,13 +1,21 @@
 // The title bar's "where am I": a title and an optional subtitle for the current place.
-import type { MainPaneInputs } from "../../community/main-pane/main-pane-case.ts";
-import type { User } from "../../core/records.ts";
+import type { DmChannel, Server, User } from "../../core/records.ts";
 
 export interface Crumb {
   title: string;
   subtitle: string | null;
 }
 
-export type CrumbInputs = Omit<MainPaneInputs, "access"> & { user: User | null };
+export interface CrumbInputs {
+  user: User | null;
+  homeOpen: boolean;
+  homeTab: "dms" | "friends" | "game";
+  activeDmId: string | null;
+  dms: readonly DmChannel[];
+  activeServerId: string | null;
+  getServer(serverId: string): Server | null;
+  viewedChannelId: string | null;
+}
 
 export function locationCrumb(s: CrumbInputs): Crumb | null {
   if (!s.user) return null;
