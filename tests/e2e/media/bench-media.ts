@@ -54,11 +54,21 @@ async function main(): Promise<void> {
     const frames = await Promise.all(
       pages.slice(1).map((page) => run<{ frames: number }>(page, "return m.video('ana');")),
     );
+    const sent = await run<string>(
+      pages[0]!,
+      `return (async () => {
+        const pub = [...m.room().localParticipant.trackPublications.values()].find((t) => t.kind === "video");
+        const out = [];
+        (await pub.track.sender.getStats()).forEach((s) => s.type === "outbound-rtp" && out.push(s.rid + " " + s.framesSent + " " + (s.frameWidth || 0) + "px"));
+        return out.sort().join(", ");
+      })();`,
+    );
     console.log(`media server, ${people.length} people unmuted and one camera for ${elapsed.toFixed(0)} s:`);
     console.log(`  CPU: ${((100 * (end.cpuSeconds - start.cpuSeconds)) / elapsed).toFixed(1)} % of one core`);
     console.log(
       `  memory: ${(end.rssBytes / 2 ** 20).toFixed(0)} MiB resident at the end, ${(peakRss / 2 ** 20).toFixed(0)} MiB at most`,
     );
+    console.log(`  camera frames sent by its layers: ${sent}`);
     console.log(
       `  camera frames decoded by the five others: ${frames.map((video) => video.frames).join(", ")}`,
     );

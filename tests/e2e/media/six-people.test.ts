@@ -22,7 +22,7 @@ const until = (what: string, probe: () => Promise<boolean>) =>
 beforeAll(async () => {
   stack = await MediaStack.start();
   const browser = await stack.browser();
-  for (const name of people) pages.set(name, (await openRoomPage(browser)).page);
+  await Promise.all(people.map(async (name) => pages.set(name, (await openRoomPage(browser)).page)));
 }, 120_000);
 
 afterAll(async () => {
