@@ -69,7 +69,15 @@ export class PixelCanvas {
   /** The buffer holds pixels the element does not show yet. */
   private stale = false;
 
-  constructor(width: number, height: number) {
+  /**
+   * An opaque canvas (every pixel painted, as a backdrop is) is drawn from without blending, which matters for
+   * images as large as the frame.
+   */
+  constructor(
+    width: number,
+    height: number,
+    private readonly opaque = false,
+  ) {
     this.width = Math.max(1, Math.floor(width));
     this.height = Math.max(1, Math.floor(height));
     this.data = new Uint32Array(this.width * this.height);
@@ -198,7 +206,7 @@ export class PixelCanvas {
   get canvas(): HTMLCanvasElement {
     if (!this.element) {
       this.element = PixelCanvas.element(this.width, this.height);
-      this.context = this.element.getContext("2d", { willReadFrequently: true });
+      this.context = this.element.getContext("2d", { willReadFrequently: true, alpha: !this.opaque });
       this.stale = this.data !== null;
     }
     if (this.stale && this.data && this.context) {

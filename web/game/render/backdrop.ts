@@ -48,7 +48,7 @@ export function buildBackdrop(options: BackdropOptions): Backdrop {
   const snow = snowOn(festive, theme);
   const cave = theme === "cave";
   const ground = groundColour(theme, snow);
-  const image = new PixelCanvas(width, height);
+  const image = new PixelCanvas(width, height, true);
   image.rect(0, 0, width, height, ground);
 
   const lighter = shadeColor(ground, 0.09);

@@ -101,8 +101,7 @@ describe("lighting layer", () => {
       [1, "rgba(0, 0, 0, 0)"],
     ];
     expect(steps).toEqual([
-      ["clearRect", "source-over", "#000000", 0, 0, 0, 320, 200],
-      ["fillRect", "source-over", "rgba(6, 4, 14, 0.46)", 0, 0, 0, 320, 200],
+      ["fillRect", "copy", "rgba(6, 4, 14, 0.46)", 0, 0, 0, 320, 200],
       ["fillRect", "destination-out", hole, 7, 30, 20, 40, 40],
       ["fillRect", "destination-out", hole, 7, 60, 30, 60, 60],
     ]);

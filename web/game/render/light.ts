@@ -125,8 +125,8 @@ export class NightLayer {
     const { width, height, offset } = frame;
     const night = this.surface(width, height);
     night.setTransform(1, 0, 0, 1, 0, 0);
-    night.globalCompositeOperation = "source-over";
-    night.clearRect(0, 0, width, height);
+    // "copy" clears and fills in one pass over the frame
+    night.globalCompositeOperation = "copy";
     night.fillStyle = `rgba(6, 4, 14, ${darkness})`;
     night.fillRect(0, 0, width, height);
     night.globalCompositeOperation = "destination-out";
