@@ -15,10 +15,12 @@ export interface GalleryServer {
 }
 
 /**
- * Builds the development gallery (never part of the program's build) with the front end's own Vite settings
- * into a temp folder, and serves it on a loopback port.
+ * Builds a development page (never part of the program's build): the look gallery, or another page beside it
+ * such as the game's, with the front end's own Vite settings into a temp folder, and serves it on a loopback port.
  */
-export async function serveGallery(): Promise<GalleryServer> {
+export async function serveGallery(
+  page = "gallery.html",
+): Promise<GalleryServer> {
   const outDir = await mkdtemp(join(tmpdir(), "murvela-gallery-"));
   const web = join(repoRoot, "web");
   await run(
@@ -29,10 +31,17 @@ export async function serveGallery(): Promise<GalleryServer> {
       "--config",
       join(import.meta.dirname, "gallery.vite.config.ts"),
     ],
-    { cwd: web, env: { ...process.env, MURVELA_GALLERY_OUT: outDir } },
+    {
+      cwd: web,
+      env: {
+        ...process.env,
+        MURVELA_GALLERY_OUT: outDir,
+        MURVELA_GALLERY_PAGE: page,
+      },
+    },
   );
   // the static server answers unknown paths (the browser's icon requests) with the index page
-  await copyFile(join(outDir, "gallery.html"), join(outDir, "index.html"));
+  await copyFile(join(outDir, page), join(outDir, "index.html"));
   let server: StaticServer;
   try {
     server = await serveStatic(outDir);
@@ -41,7 +50,7 @@ export async function serveGallery(): Promise<GalleryServer> {
     throw error;
   }
   return {
-    url: `${server.url}/gallery.html`,
+    url: `${server.url}/${page}`,
     async stop() {
       await server.close();
       await rm(outDir, { recursive: true, force: true });
