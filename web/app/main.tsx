@@ -12,6 +12,8 @@ import { applyAccent, currentAccent } from "../shell/styles/accent.ts";
 import { startSeasonClock } from "../shell/styles/season-clock.ts";
 import { currentUiScale, setUiScale } from "../shell/styles/ui-scale.ts";
 import { applyUiStyle } from "../shell/styles/ui-style.ts";
+import { startAudioProbe } from "../voice/audio-probe.ts";
+import { mainVoiceEngine, startEngineKeybinds } from "../voice/engine-calls.ts";
 
 const rootElement = document.getElementById("root")!;
 
@@ -39,5 +41,8 @@ void boot({
       </StrictMode>,
     );
   },
-  startAudioProbe: () => {},
+  startAudioProbe,
 });
+
+// The main window's keybinds act on its engine from the start, also while another program has the focus.
+if (windowKind === "main") void startEngineKeybinds(mainVoiceEngine());

@@ -9,7 +9,15 @@ import { audioProbe } from "./audio-probe.ts";
 import { registerKeybinds, type KeybindDeps, type KeybindRegistration } from "./keybind-registration.ts";
 import { loadKeybinds, type KeybindAction } from "./keybinds.ts";
 import { soundEffects } from "./sounds.ts";
+import { createSessionDeps } from "../shell/session/session-deps.ts";
 import { VoiceEngine } from "./voice-engine.ts";
+
+let mainEngine: VoiceEngine | null = null;
+
+/** The main window's one engine, made at first use and kept for the page's life. */
+export function mainVoiceEngine(): VoiceEngine {
+  return (mainEngine ??= createVoiceEngine());
+}
 
 export function createVoiceEngine(): VoiceEngine {
   return new VoiceEngine({
@@ -84,6 +92,9 @@ export function engineCallBridge(
     },
   };
 }
+
+/** The main window's session surroundings, with its calls answered by the main engine. */
+export const mainSessionDeps = () => createSessionDeps({ calls: engineCallBridge(mainVoiceEngine()) });
 
 /** Puts the stored keybinds to work on the engine: mute, deafen and the overlay. */
 export function startEngineKeybinds(
