@@ -243,6 +243,8 @@ void ShellWindow::changeEvent(QEvent* event) {
     WindowEvent window_event{isActiveWindow() ? WindowEvent::Kind::focused : WindowEvent::Kind::unfocused};
     host_.window_event(*this, window_event);
   }
+  // A minimised window stays "visible" to Qt; tell the page, so it stops drawing and its clocks rest.
+  if (event->type() == QEvent::WindowStateChange) page_->setVisible(isVisible() && !isMinimized());
   QWebEngineView::changeEvent(event);
 }
 

@@ -30,7 +30,11 @@ let program: DesktopProgram;
 let desktop: CdpPage;
 
 beforeAll(async () => {
-  [gallery, browser, display] = await Promise.all([serveGallery(), launchChromium(), startDisplay()]);
+  [gallery, browser, display] = await Promise.all([
+    serveGallery(),
+    launchChromium(),
+    startDisplay(),
+  ]);
   program = await startDesktop(display);
   desktop = await program.page((url) => url.startsWith("murvela://app/"));
   await mkdir(artifactsDir, { recursive: true });
@@ -52,14 +56,21 @@ interface Open {
 }
 
 /** The gallery in a fresh profile with the given preferences already stored. */
-async function openGallery({ prefs = {}, width = 1280, height = 860, query = "", at }: Open = {}): Promise<Page> {
+async function openGallery({
+  prefs = {},
+  width = 1280,
+  height = 860,
+  query = "",
+  at,
+}: Open = {}): Promise<Page> {
   const context = await browser.newContext({ viewport: { width, height } });
   const page = await context.newPage();
   if (at) await page.clock.setFixedTime(at);
   await context.addInitScript((stored) => {
     if (sessionStorage.getItem("look.seeded")) return;
     sessionStorage.setItem("look.seeded", "1");
-    for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+    for (const [key, value] of Object.entries(stored))
+      localStorage.setItem(key, value);
   }, prefs);
   await page.goto(`${gallery.url}${query}`);
   await page.waitForFunction(galleryReady);
@@ -79,13 +90,20 @@ describe("style gallery in chromium", () => {
     ["aurora", { "dravo.seasonOverride": "off" }],
     ["nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "off" }],
     ["xmas", { "dravo.seasonOverride": "xmas" }],
-    ["xmas-nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "xmas" }],
+    [
+      "xmas-nevoa",
+      { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "xmas" },
+    ],
   ])("renders the %s look", async (look, prefs) => {
     const page = await openGallery({ prefs: { ...chosen, ...prefs } });
     await page.waitForTimeout(400);
-    await page.screenshot({ path: join(artifactsDir, `look-chromium-${look}.png`) });
+    await page.screenshot({
+      path: join(artifactsDir, `look-chromium-${look}.png`),
+    });
     await page.locator("[data-gallery=Estilos]").scrollIntoViewIfNeeded();
-    await page.screenshot({ path: join(artifactsDir, `look-chromium-${look}-styles.png`) });
+    await page.screenshot({
+      path: join(artifactsDir, `look-chromium-${look}-styles.png`),
+    });
     const root = await page.evaluate(() => ({
       version: document.documentElement.dataset.version,
       season: document.documentElement.dataset.season ?? null,
@@ -99,57 +117,90 @@ describe("style gallery in chromium", () => {
 
   it("uses the base tokens where no style is set, with a custom accent when there is one", async () => {
     const page = await openGallery({ query: "?bare=1" });
-    expect(await page.evaluate(() => document.documentElement.hasAttribute("data-version"))).toBe(false);
+    expect(
+      await page.evaluate(() =>
+        document.documentElement.hasAttribute("data-version"),
+      ),
+    ).toBe(false);
     expect(await page.evaluate(tokenColour("--color-bg"))).toBe("rgb(5, 5, 6)");
-    expect(await page.evaluate(tokenColour("--color-accent"))).toBe("rgb(242, 140, 24)");
+    expect(await page.evaluate(tokenColour("--color-accent"))).toBe(
+      "rgb(242, 140, 24)",
+    );
     await page.context().close();
-    const custom = await openGallery({ query: "?bare=1", prefs: { "dravo.accent": "#22C55E" } });
-    expect(await custom.evaluate(tokenColour("--color-accent"))).toBe("rgb(34, 197, 94)");
+    const custom = await openGallery({
+      query: "?bare=1",
+      prefs: { "dravo.accent": "#22C55E" },
+    });
+    expect(await custom.evaluate(tokenColour("--color-accent"))).toBe(
+      "rgb(34, 197, 94)",
+    );
     await custom.context().close();
   });
 
   it("keeps a custom accent readable: lighter on aurora, darker on nevoa", async () => {
     const aurora = await openGallery({ prefs: { "dravo.accent": "#1a1a40" } });
-    expect(oklchLightness(await aurora.evaluate(tokenColour("--color-accent")))).toBeGreaterThanOrEqual(0.699);
+    expect(
+      oklchLightness(await aurora.evaluate(tokenColour("--color-accent"))),
+    ).toBeGreaterThanOrEqual(0.699);
     await aurora.context().close();
-    const nevoa = await openGallery({ prefs: { "dravo.accent": "#ffe9b0", "dravo.uiVersion": "nevoa" } });
-    expect(oklchLightness(await nevoa.evaluate(tokenColour("--color-accent")))).toBeLessThanOrEqual(0.581);
+    const nevoa = await openGallery({
+      prefs: { "dravo.accent": "#ffe9b0", "dravo.uiVersion": "nevoa" },
+    });
+    expect(
+      oklchLightness(await nevoa.evaluate(tokenColour("--color-accent"))),
+    ).toBeLessThanOrEqual(0.581);
     await nevoa.context().close();
   });
 
   it.each([
     ["aurora", {}],
     ["nevoa", { "dravo.uiVersion": "nevoa" }],
-  ])("keeps the avatars' initials readable on their greys in %s", async (_look, prefs) => {
-    const page = await openGallery({ prefs: { ...chosen, ...prefs } });
-    const contrasts = await page.evaluate(() => {
-      const luminance = (colour: string) => {
-        const [r, g, b] = colour
-          .match(/[\d.]+/g)!
-          .slice(0, 3)
-          .map((c) => {
-            const v = Number(c) / 255;
-            return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  ])(
+    "keeps the avatars' initials readable on their greys in %s",
+    async (_look, prefs) => {
+      const page = await openGallery({ prefs: { ...chosen, ...prefs } });
+      const contrasts = await page.evaluate(() => {
+        const luminance = (colour: string) => {
+          const [r, g, b] = colour
+            .match(/[\d.]+/g)!
+            .slice(0, 3)
+            .map((c) => {
+              const v = Number(c) / 255;
+              return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+            });
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        return Array.from(
+          document.querySelectorAll(
+            "[data-gallery=Avatares] [aria-hidden=true]",
+          ),
+        )
+          .filter((el) => el.textContent)
+          .map((el) => {
+            const style = getComputedStyle(el);
+            const [light, dark] = [
+              luminance(style.color),
+              luminance(style.backgroundColor),
+            ].sort((x, y) => y - x);
+            return (light + 0.05) / (dark + 0.05);
           });
-        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-      };
-      return Array.from(document.querySelectorAll("[data-gallery=Avatares] [aria-hidden=true]"))
-        .filter((el) => el.textContent)
-        .map((el) => {
-          const style = getComputedStyle(el);
-          const [light, dark] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
-          return (light + 0.05) / (dark + 0.05);
-        });
-    });
-    expect(contrasts.length).toBeGreaterThan(0);
-    for (const contrast of contrasts) expect(contrast).toBeGreaterThanOrEqual(4.5);
-    await page.context().close();
-  });
+      });
+      expect(contrasts.length).toBeGreaterThan(0);
+      for (const contrast of contrasts)
+        expect(contrast).toBeGreaterThanOrEqual(4.5);
+      await page.context().close();
+    },
+  );
 
   it("gives the title bar 36 px on narrow screens and 44 px from 768 px", async () => {
-    const page = await openGallery({ width: 767, prefs: { "dravo.seasonOverride": "off" } });
+    const page = await openGallery({
+      width: 767,
+      prefs: { "dravo.seasonOverride": "off" },
+    });
     expect(await page.evaluate(titleBarHeight)).toBe(36);
-    await page.screenshot({ path: join(artifactsDir, "look-chromium-narrow.png") });
+    await page.screenshot({
+      path: join(artifactsDir, "look-chromium-narrow.png"),
+    });
     await page.setViewportSize({ width: 768, height: 860 });
     expect(await page.evaluate(titleBarHeight)).toBe(44);
     await page.context().close();
@@ -157,7 +208,9 @@ describe("style gallery in chromium", () => {
 
   it("removes every backdrop filter with reduced transparency, and in performance mode", async () => {
     const glass = await openGallery();
-    expect((await glass.evaluate<string[]>(backdropFilters)).length).toBeGreaterThan(0);
+    expect(
+      (await glass.evaluate<string[]>(backdropFilters)).length,
+    ).toBeGreaterThan(0);
     await glass.context().close();
     for (const key of ["dravo.reduceTransparency", "dravo.performance"]) {
       const page = await openGallery({ prefs: { [key]: "1" } });
@@ -177,7 +230,9 @@ describe("style gallery in chromium", () => {
     await page.reload();
     await page.waitForFunction(galleryReady);
     expect(await zoom()).toBe("1.1");
-    expect(await page.evaluate(() => localStorage.getItem("dravo.uiScale"))).toBe("1.1");
+    expect(
+      await page.evaluate(() => localStorage.getItem("dravo.uiScale")),
+    ).toBe("1.1");
     await page.keyboard.press("Control+0");
     expect(await zoom()).toBe("1");
     await page.context().close();
@@ -187,17 +242,28 @@ describe("style gallery in chromium", () => {
     const before = await openGallery({ at: new Date(2026, 10, 25, 12) });
     expect(await before.locator(".mv-lights").count()).toBe(0);
     await before.context().close();
-    const page = await openGallery({ at: new Date(2026, 10, 26, 12), prefs: chosen });
-    expect(await page.evaluate(() => document.documentElement.dataset.season)).toBe("xmas");
+    const page = await openGallery({
+      at: new Date(2026, 10, 26, 12),
+      prefs: chosen,
+    });
+    expect(
+      await page.evaluate(() => document.documentElement.dataset.season),
+    ).toBe("xmas");
     expect(await page.locator(".mv-lights .mv-bulb").count()).toBe(26);
     expect(await page.locator(".mv-snow .mv-flake").count()).toBe(30);
-    await expect.poll(() => page.getByRole("status").textContent()).toContain("O Natal chegou na Murvela");
-    await page.screenshot({ path: join(artifactsDir, "look-chromium-26-november.png") });
+    await expect
+      .poll(() => page.getByRole("status").textContent())
+      .toContain("O Natal chegou na Murvela");
+    await page.screenshot({
+      path: join(artifactsDir, "look-chromium-26-november.png"),
+    });
     await page.context().close();
   });
 
   it("hides the snow while a video tile is on screen and brings it back after", async () => {
-    const page = await openGallery({ prefs: { "dravo.seasonOverride": "xmas" } });
+    const page = await openGallery({
+      prefs: { "dravo.seasonOverride": "xmas" },
+    });
     const snowShown = () => page.locator(".mv-snow").isVisible();
     expect(await snowShown()).toBe(true);
     await page.getByTestId("toggle-video").click();
@@ -206,13 +272,100 @@ describe("style gallery in chromium", () => {
     await expect.poll(snowShown).toBe(true);
     await page.context().close();
   });
+
+  it("moves the aurora, the snow and the lights in a few steps a second, never at display rate", async () => {
+    const page = await openGallery({
+      at: new Date(2026, 11, 16, 12),
+      prefs: chosen,
+    });
+    expect(await page.locator(".mv-snow .mv-flake").count()).toBe(30);
+    // once the entrance animations are over, every animation on the idle page is a decoration held paused (the
+    // voice ring the gallery shows pulses only while its owner is in a call)
+    const running = () =>
+      page.evaluate(() =>
+        document
+          .getAnimations()
+          .filter(
+            (a) =>
+              a.playState === "running" &&
+              (a as CSSAnimation).animationName !== "m2-ring",
+          )
+          .map((a) => (a as CSSAnimation).animationName ?? "script"),
+      );
+    await expect.poll(running, { timeout: 30000 }).toEqual([]);
+    const names = await page.evaluate(() =>
+      document
+        .getAnimations()
+        .map((a) => `${(a as CSSAnimation).animationName}:${a.playState}`)
+        .filter((name) => !name.startsWith("m2-ring:") && !name.endsWith(":finished")),
+    );
+    expect(new Set(names)).toEqual(
+      new Set(
+        [
+          "m2-drift-1",
+          "m2-drift-2",
+          "m2-drift-3",
+          "mv-snow-fall",
+          "mv-snow-sway",
+          "mv-twinkle",
+        ].map((name) => `${name}:paused`),
+      ),
+    );
+    // ...and yet they move
+    const blob = () =>
+      page.evaluate(
+        () => getComputedStyle(document.querySelector(".m2-blob-1")!).transform,
+      );
+    const first = await blob();
+    await expect.poll(blob, { timeout: 30000 }).not.toBe(first);
+
+    // the compositor hands out a frame only when something changed: over eight steps of the drift, a page that
+    // animated at display rate would hand out about fifteen frames a step
+    await page.evaluate(() =>
+      document.querySelectorAll(".m2-vp-ring").forEach((ring) => ring.remove()),
+    );
+    const cdp = await page.context().newCDPSession(page);
+    let frames = 0;
+    cdp.on("Page.screencastFrame", ({ sessionId }) => {
+      frames++;
+      void cdp.send("Page.screencastFrameAck", { sessionId }).catch(() => {});
+    });
+    await cdp.send("Page.startScreencast", {
+      format: "jpeg",
+      quality: 10,
+      maxWidth: 320,
+      maxHeight: 200,
+    });
+    const steps = 8;
+    for (let step = 0, last = await blob(); step < steps; step++) {
+      const seen = last;
+      await page.waitForFunction(
+        (before) =>
+          getComputedStyle(document.querySelector(".m2-blob-1")!).transform !==
+          before,
+        seen,
+        { timeout: 30000, polling: 20 },
+      );
+      last = await blob();
+    }
+    await cdp.send("Page.stopScreencast");
+    expect(frames).toBeLessThan(steps * 4);
+    await page.context().close();
+  });
 });
 
-async function galleryMarkup(prefs: Record<string, string>, query = ""): Promise<PageSnapshot> {
+async function galleryMarkup(
+  prefs: Record<string, string>,
+  query = "",
+): Promise<PageSnapshot> {
   // only the markup is taken: the source page need not spend the machine on its animations
-  const context = await browser.newContext({ viewport: { width: 1200, height: 780 }, reducedMotion: "reduce" });
+  const context = await browser.newContext({
+    viewport: { width: 1200, height: 780 },
+    reducedMotion: "reduce",
+  });
   await context.addInitScript((stored) => {
-    for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+    for (const [key, value] of Object.entries(stored))
+      localStorage.setItem(key, value);
   }, prefs);
   const source = await context.newPage();
   await source.goto(`${gallery.url}${query}`);
@@ -222,7 +375,10 @@ async function galleryMarkup(prefs: Record<string, string>, query = ""): Promise
   return snapshot;
 }
 
-async function showGallery(prefs: Record<string, string>, query = ""): Promise<void> {
+async function showGallery(
+  prefs: Record<string, string>,
+  query = "",
+): Promise<void> {
   await desktop.evaluate(showSnapshot(await galleryMarkup(prefs, query)));
   await new Promise((resolve) => setTimeout(resolve, 250));
 }
@@ -231,21 +387,38 @@ const evaluate = <T>(expression: string) => desktop.evaluate<T>(expression);
 
 describe("style sheet in the desktop engine", () => {
   it("is the program's own page in Chromium 102, styled by the boot before the gallery is shown", async () => {
-    expect(await evaluate<string>("navigator.userAgent")).toMatch(/Chrome\/102\./);
-    await waitFor("the main window's title bar", async () =>
-      (await evaluate<boolean>(`!!document.querySelector(".m2-titlebar")`)) ? true : undefined,
+    expect(await evaluate<string>("navigator.userAgent")).toMatch(
+      /Chrome\/102\./,
     );
-    expect(await evaluate<string>("getComputedStyle(document.body).fontFamily")).toMatch(/^"?Inter Variable"?/);
-    expect(await evaluate<string>("document.documentElement.dataset.version")).toBe("aurora");
+    await waitFor("the main window's title bar", async () =>
+      (await evaluate<boolean>(`!!document.querySelector(".m2-titlebar")`))
+        ? true
+        : undefined,
+    );
+    expect(
+      await evaluate<string>("getComputedStyle(document.body).fontFamily"),
+    ).toMatch(/^"?Inter Variable"?/);
+    expect(
+      await evaluate<string>("document.documentElement.dataset.version"),
+    ).toBe("aurora");
     expect(await evaluate(tokenColour("--color-bg"))).toBe("rgb(7, 8, 13)");
     expect(await evaluate(titleBarHeight)).toBe(44);
-    await writeFile(join(artifactsDir, "look-desktop-main-window.png"), await desktop.screenshot());
+    await writeFile(
+      join(artifactsDir, "look-desktop-main-window.png"),
+      await desktop.screenshot(),
+    );
   });
 
   it("steps the UI scale of the program's page with Ctrl+= / Ctrl+- / Ctrl+0, and keeps it over a reload", async () => {
     const press = async (key: string, code: string, keyCode: number) => {
       for (const type of ["keyDown", "keyUp"]) {
-        await desktop.send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode, modifiers: 2 });
+        await desktop.send("Input.dispatchKeyEvent", {
+          type,
+          key,
+          code,
+          windowsVirtualKeyCode: keyCode,
+          modifiers: 2,
+        });
       }
     };
     const zoom = () => evaluate<string>("document.documentElement.style.zoom");
@@ -255,7 +428,9 @@ describe("style sheet in the desktop engine", () => {
     await press("-", "Minus", 189);
     expect(await zoom()).toBe("1.1");
     await desktop.send("Page.reload");
-    await waitFor("the reloaded page's scale", async () => ((await zoom().catch(() => "")) === "1.1" ? true : undefined));
+    await waitFor("the reloaded page's scale", async () =>
+      (await zoom().catch(() => "")) === "1.1" ? true : undefined,
+    );
     // the keys work once the reloaded view has mounted; Ctrl+0 may be pressed again until then
     await waitFor("Ctrl+0 after the reload", async () => {
       await press("0", "Digit0", 48);
@@ -267,15 +442,28 @@ describe("style sheet in the desktop engine", () => {
     ["aurora", { "dravo.seasonOverride": "off" }],
     ["nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "off" }],
     ["xmas", { "dravo.seasonOverride": "xmas" }],
-    ["xmas-nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "xmas" }],
+    [
+      "xmas-nevoa",
+      { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "xmas" },
+    ],
   ])("paints the %s look of the gallery", async (look, prefs) => {
     await showGallery({ "dravo.uiVersionChosen": "1", ...prefs });
-    await writeFile(join(artifactsDir, `look-desktop-${look}.png`), await desktop.screenshot());
-    await evaluate(`document.querySelector("[data-gallery=Estilos]").scrollIntoView(); true`);
+    await writeFile(
+      join(artifactsDir, `look-desktop-${look}.png`),
+      await desktop.screenshot(),
+    );
+    await evaluate(
+      `document.querySelector("[data-gallery=Estilos]").scrollIntoView(); true`,
+    );
     await new Promise((resolve) => setTimeout(resolve, 200));
-    await writeFile(join(artifactsDir, `look-desktop-${look}-styles.png`), await desktop.screenshot());
+    await writeFile(
+      join(artifactsDir, `look-desktop-${look}-styles.png`),
+      await desktop.screenshot(),
+    );
     const nevoa = look.endsWith("nevoa");
-    expect(await evaluate(tokenColour("--color-bg"))).toBe(nevoa ? "rgb(238, 240, 246)" : "rgb(7, 8, 13)");
+    expect(await evaluate(tokenColour("--color-bg"))).toBe(
+      nevoa ? "rgb(238, 240, 246)" : "rgb(7, 8, 13)",
+    );
     // the miniatures keep their 16:10 shape inside the style cards
     const mini = await evaluate<{ width: number; height: number }>(
       `(() => { const r = document.querySelector(".m2-vcard .m2-mini").getBoundingClientRect(); return { width: r.width, height: r.height }; })()`,
@@ -284,29 +472,44 @@ describe("style sheet in the desktop engine", () => {
   });
 
   it("falls back where relative colours and oklch are missing", async () => {
-    await showGallery({ "dravo.uiVersion": "nevoa", "dravo.accent": "#ffe9b0" });
-    expect(await evaluate(tokenColour("--color-accent"))).toBe("rgb(184, 96, 10)");
+    await showGallery({
+      "dravo.uiVersion": "nevoa",
+      "dravo.accent": "#ffe9b0",
+    });
+    expect(await evaluate(tokenColour("--color-accent"))).toBe(
+      "rgb(184, 96, 10)",
+    );
     await showGallery({ "dravo.accent": "#60a5fa" });
-    expect(await evaluate(tokenColour("--color-accent"))).toBe("rgb(96, 165, 250)");
+    expect(await evaluate(tokenColour("--color-accent"))).toBe(
+      "rgb(96, 165, 250)",
+    );
     // accent tints come from the rgb triplet, not from color-mix over var()
-    expect(await evaluate(`getComputedStyle(document.querySelector(".m2-rail-btn.is-home")).backgroundColor`)).toBe(
-      "rgba(96, 165, 250, 0.16)",
-    );
-    expect(await evaluate(`getComputedStyle(document.querySelector(".m2-rail-btn.is-server")).backgroundColor`)).toBe(
-      "rgb(116, 46, 44)",
-    );
+    expect(
+      await evaluate(
+        `getComputedStyle(document.querySelector(".m2-rail-btn.is-home")).backgroundColor`,
+      ),
+    ).toBe("rgba(96, 165, 250, 0.16)");
+    expect(
+      await evaluate(
+        `getComputedStyle(document.querySelector(".m2-rail-btn.is-server")).backgroundColor`,
+      ),
+    ).toBe("rgb(116, 46, 44)");
     expect(await evaluate(titleBarHeight)).toBe(44);
   });
 
   it("uses the base tokens on a page without a style", async () => {
     await showGallery({ "dravo.accent": "#22c55e" }, "?bare=1");
     expect(await evaluate(tokenColour("--color-bg"))).toBe("rgb(5, 5, 6)");
-    expect(await evaluate(tokenColour("--color-accent"))).toBe("rgb(34, 197, 94)");
+    expect(await evaluate(tokenColour("--color-accent"))).toBe(
+      "rgb(34, 197, 94)",
+    );
   });
 
   it("removes every backdrop filter with reduced transparency", async () => {
     await showGallery({});
-    expect((await evaluate<string[]>(backdropFilters)).length).toBeGreaterThan(0);
+    expect((await evaluate<string[]>(backdropFilters)).length).toBeGreaterThan(
+      0,
+    );
     await showGallery({ "dravo.reduceTransparency": "1" });
     expect(await evaluate(backdropFilters)).toEqual([]);
   });

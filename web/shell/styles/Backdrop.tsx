@@ -1,5 +1,8 @@
-/** The decorative layer behind the main window; the style sheet paints and moves it. */
+import { useDecorClock } from "./decor-clock.ts";
+
+/** The decorative layer behind the main window; the style sheet paints it and the decoration clock moves it. */
 export function Backdrop() {
+  useDecorClock();
   return (
     <div className="m2-backdrop" aria-hidden="true">
       <div className="m2-blob m2-blob-1" />

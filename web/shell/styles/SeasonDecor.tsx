@@ -1,4 +1,5 @@
 import { useEffect, useState, type CSSProperties } from "react";
+import { useDecorClock } from "./decor-clock.ts";
 import { useSeason } from "./seasons.ts";
 import { SNOW_FLAKES } from "./snow.ts";
 
@@ -86,6 +87,7 @@ export function ChristmasLights() {
 
 export function SeasonDecor() {
   const season = useSeason();
+  useDecorClock();
   if (season.active !== "xmas") return null;
   return (
     <>
