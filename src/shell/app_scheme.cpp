@@ -1,6 +1,8 @@
 #include "shell/app_scheme.h"
 
 #include <QBuffer>
+#include <QPointer>
+#include <QThreadPool>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -12,6 +14,27 @@ namespace {
 bool is_page_route(const std::string& path) {
   const auto slash = path.rfind('/');
   return path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos;
+}
+
+// A read-only view of cached bytes that keeps them alive while the engine reads it.
+class CachedBuffer : public QBuffer {
+ public:
+  CachedBuffer(config::AssetCache::Bytes bytes, QObject* parent) : QBuffer(parent), bytes_(std::move(bytes)) {
+    const QByteArray view = QByteArray::fromRawData(bytes_->data(), static_cast<qsizetype>(bytes_->size()));
+    setData(view);
+    open(QIODevice::ReadOnly);
+  }
+
+ private:
+  config::AssetCache::Bytes bytes_;
+};
+
+void answer(QWebEngineUrlRequestJob* job, const std::string& key, config::AssetCache::Bytes bytes) {
+  if (!bytes) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  job->reply(QByteArray(config::content_type_for(key).data()), new CachedBuffer(std::move(bytes), job));
 }
 
 QUrl& dev_server_origin() {
@@ -53,7 +76,7 @@ bool is_app_url(const QUrl& url) {
 }
 
 AppSchemeHandler::AppSchemeHandler(const config::EmbeddedAssets& assets, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), assets_(assets) {}
+    : QWebEngineUrlSchemeHandler(parent), cache_(assets) {}
 
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
@@ -64,15 +87,20 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   // The key is the path exactly as requested; the table holds every file under its own path. A path that
   // names no file (no extension, like "/" or "/i/CODE") is a page route and gets the entry document.
   std::string key = url.path(QUrl::FullyDecoded).toStdString();
-  if (!assets_.find(key) && is_page_route(key)) key = "/index.html";
-  auto bytes = assets_.lookup(key);
-  if (!bytes) {
-    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+  if (!cache_.has(key) && is_page_route(key)) key = "/index.html";
+  if (auto bytes = cache_.ready(key)) {
+    answer(job, key, std::move(bytes));
     return;
   }
-  auto* buffer = new QBuffer(job);  // owned by the job
-  buffer->setData(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
-  job->reply(QByteArray(config::content_type_for(key).data()), buffer);
+  // The job may be cancelled (and deleted) while the worker decompresses: answer only a job still alive, on
+  // the thread that owns it.
+  QPointer<QWebEngineUrlRequestJob> pending(job);
+  workers_.start([this, pending, key] {
+    auto bytes = cache_.get(key);
+    QMetaObject::invokeMethod(this, [pending, key, bytes = std::move(bytes)]() mutable {
+      if (pending) answer(pending, key, std::move(bytes));
+    });
+  });
 }
 
 }  // namespace murvela::shell

@@ -1,14 +1,12 @@
 #pragma once
 
+#include <QThreadPool>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 #include <string>
 
+#include "asset_cache.h"
 #include "base/window_record.h"
-
-namespace murvela::config {
-class EmbeddedAssets;
-}
 
 namespace murvela::shell {
 
@@ -29,7 +27,8 @@ QUrl app_page_url(const std::string& page, SchemeForm form);
 bool is_app_url(const QUrl& url);
 void allow_dev_server_origin(const QUrl& origin);
 
-// Answers the app scheme's requests from the embedded asset table.
+// Answers the app scheme's requests from the embedded asset table. An asset is decompressed once, on a worker
+// thread, and served from memory from then on; the UI thread only hands out bytes that are ready.
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
@@ -37,7 +36,8 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
-  const config::EmbeddedAssets& assets_;
+  config::AssetCache cache_;
+  QThreadPool workers_;  // last, so it waits for its decompressions before the cache goes
 };
 
 }  // namespace murvela::shell
