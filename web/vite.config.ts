@@ -1,4 +1,4 @@
-import { defineConfig } from "vitest/config";
+import { defineConfig, type Plugin } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
@@ -9,8 +9,39 @@ const gatewayUrl = process.env.MURVELA_GATEWAY_URL ?? "ws://127.0.0.1:8787/gatew
 // Suites that run under fixed time zones instead of the machine's.
 const zoneSuites = ["game/core/clock.test.ts", "game/render/sky.test.ts"];
 
+// The style sheet asks for its font only once it is parsed, too late for the first paint: the page preloads the
+// one subset every Portuguese screen needs.
+function preloadFont(): Plugin {
+  return {
+    name: "murvela-preload-font",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler(_html, { bundle }) {
+        const font = Object.keys(bundle ?? {}).find((name) =>
+          /\/inter-latin-wght-normal-[^/]+\.woff2$/.test(name),
+        );
+        if (!font) return [];
+        return [
+          {
+            tag: "link",
+            attrs: {
+              rel: "preload",
+              as: "font",
+              type: "font/woff2",
+              href: `/${font}`,
+              crossorigin: "anonymous",
+            },
+            injectTo: "head",
+          },
+        ];
+      },
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), preloadFont()],
   define: {
     __API_BASE__: JSON.stringify(apiBase),
     __GATEWAY_URL__: JSON.stringify(gatewayUrl),
