@@ -1,18 +1,36 @@
 // The measuring half of scripts/bench-startup. Each run gets a fresh Xvfb screen with a window manager and a fresh
-// HOME, so no run profits from an earlier one's web-view cache.
+// HOME, so no run profits from an earlier one's web-view cache. The program and the floor (a bare web-engine window
+// on a custom scheme, the least any program on this engine can cost) take turns, so both see the same machine.
 import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import {
+  mkdtempSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+} from "node:fs";
 import { createRequire } from "node:module";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-const require = createRequire(new URL("../tests/e2e/package.json", import.meta.url));
+const require = createRequire(
+  new URL("../tests/e2e/package.json", import.meta.url),
+);
 const WebSocket = require("ws");
 
 const runs = Number(process.env.BENCH_RUNS ?? 5);
 const idleMs = 10_000;
-const binary = new URL("../build/murvela", import.meta.url).pathname;
+const build =
+  process.env.BENCH_BUILD ?? new URL("../build", import.meta.url).pathname;
+const subjects = {
+  program: {
+    binary: process.env.BENCH_PROGRAM ?? `${build}/murvela`,
+    // the sign-in card, or the main window's shell when a session is restored
+    ready: ".m2-card, .m2-titlebar",
+  },
+  floor: { binary: `${build}/murvela_bench_floor`, ready: "#floor" },
+};
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function freePort() {
@@ -26,9 +44,13 @@ function freePort() {
 }
 
 async function startXvfb() {
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "ignore", "pipe"],
-  });
+  const xvfb = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    },
+  );
   const number = await new Promise((resolve) => {
     let text = "";
     xvfb.stdio[3].on("data", (chunk) => {
@@ -41,10 +63,21 @@ async function startXvfb() {
 
 async function evaluate(wsUrl, expression) {
   const socket = new WebSocket(wsUrl);
-  await new Promise((resolve, reject) => (socket.once("open", resolve), socket.once("error", reject)));
+  await new Promise(
+    (resolve, reject) => (
+      socket.once("open", resolve),
+      socket.once("error", reject)
+    ),
+  );
   const answer = await new Promise((resolve) => {
     socket.on("message", (data) => resolve(JSON.parse(String(data))));
-    socket.send(JSON.stringify({ id: 1, method: "Runtime.evaluate", params: { expression, returnByValue: true } }));
+    socket.send(
+      JSON.stringify({
+        id: 1,
+        method: "Runtime.evaluate",
+        params: { expression, returnByValue: true, awaitPromise: true },
+      }),
+    );
   });
   socket.close();
   return answer.result?.result?.value;
@@ -57,12 +90,29 @@ function processTree(root) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+      parents.set(
+        Number(name),
+        Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
+      );
     } catch {}
   }
   const tree = [root];
-  for (let i = 0; i < tree.length; i++) for (const [pid, ppid] of parents) if (ppid === tree[i]) tree.push(pid);
+  for (let i = 0; i < tree.length; i++)
+    for (const [pid, ppid] of parents) if (ppid === tree[i]) tree.push(pid);
   return tree;
+}
+
+// user + system CPU of the processes, in seconds
+function cpuSeconds(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {}
+  }
+  return ticks / 100;
 }
 
 function memoryKiB(pids) {
@@ -78,7 +128,20 @@ function memoryKiB(pids) {
   return { rss, pss };
 }
 
-async function oneRun() {
+// Resolves with the wall-clock time of the first frame that shows the element, and that time from navigation
+// start: the animation frame after the element is in the document is the frame that paints it.
+const paintedProbe = (selector) => `new Promise((resolve) => {
+  const painted = () => requestAnimationFrame((at) => resolve({ at: performance.timeOrigin + at, sinceNavigation: at }));
+  if (document.querySelector(${JSON.stringify(selector)})) return painted();
+  const observer = new MutationObserver(() => {
+    if (!document.querySelector(${JSON.stringify(selector)})) return;
+    observer.disconnect();
+    painted();
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true });
+})`;
+
+async function oneRun(subject) {
   const home = mkdtempSync(join(tmpdir(), "murvela-bench-"));
   mkdirSync(join(home, "run"), { mode: 0o700 });
   const { xvfb, display } = await startXvfb();
@@ -95,30 +158,52 @@ async function oneRun() {
   await sleep(300);
   const port = await freePort();
   const startedAt = Date.now();
-  const program = spawn(binary, [], {
+  const program = spawn(subject.binary, [], {
     env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` },
     stdio: "ignore",
   });
   try {
-    let paintAt;
-    for (const deadline = Date.now() + 30_000; Date.now() < deadline && paintAt === undefined; await sleep(25)) {
+    let painted;
+    for (
+      const deadline = Date.now() + 60_000;
+      Date.now() < deadline && painted === undefined;
+      await sleep(10)
+    ) {
       try {
-        const targets = await (await fetch(`http://127.0.0.1:${port}/json`)).json();
-        const page = targets.find((t) => t.type === "page" && t.url.startsWith("murvela://"));
+        const targets = await (
+          await fetch(`http://127.0.0.1:${port}/json`)
+        ).json();
+        // the main window's page, never a companion's
+        const page = targets.find(
+          (t) =>
+            t.type === "page" &&
+            /^(murvela|floor):\/\/app\/(index\.html)?$/.test(t.url),
+        );
         if (!page) continue;
-        paintAt = await evaluate(
+        painted = await evaluate(
           page.webSocketDebuggerUrl,
-          `(() => { const p = performance.getEntriesByType("paint").find((e) => e.name === "first-contentful-paint")
-             ?? performance.getEntriesByType("paint")[0]; return p ? performance.timeOrigin + p.startTime : undefined; })()`,
+          paintedProbe(subject.ready),
         );
       } catch {}
     }
-    if (paintAt === undefined) throw new Error("the main window never painted");
+    if (painted === undefined)
+      throw new Error(`${subject.binary} never painted its first screen`);
+    await sleep(2000);
+    const cpuBefore = cpuSeconds(processTree(program.pid));
     await sleep(idleMs);
-    return { paintMs: paintAt - startedAt, ...memoryKiB(processTree(program.pid)) };
+    const tree = processTree(program.pid);
+    const idleCpu = cpuSeconds(tree) - cpuBefore;
+    return {
+      paintMs: painted.at - startedAt,
+      navigationMs: painted.sinceNavigation,
+      idleCpu,
+      ...memoryKiB(tree),
+    };
   } finally {
     program.kill("SIGTERM");
-    await new Promise((resolve) => (program.exitCode !== null ? resolve() : program.once("exit", resolve)));
+    await new Promise((resolve) =>
+      program.exitCode !== null ? resolve() : program.once("exit", resolve),
+    );
     wm.kill();
     xvfb.kill();
     rmSync(home, { recursive: true, force: true });
@@ -131,17 +216,43 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
-const results = [];
+const describe = (r) =>
+  `exec to first screen ${r.paintMs.toFixed(0)} ms (navigation ${r.navigationMs.toFixed(0)} ms), ` +
+  `RSS ${(r.rss / 1024).toFixed(1)} MiB, PSS ${(r.pss / 1024).toFixed(1)} MiB, idle CPU ${r.idleCpu.toFixed(2)} s`;
+
+const results = { program: [], floor: [] };
 for (let i = 0; i < runs; i++) {
-  const result = await oneRun();
-  results.push(result);
+  for (const name of i % 2 ? ["floor", "program"] : ["program", "floor"]) {
+    const result = await oneRun(subjects[name]);
+    results[name].push(result);
+    console.log(`run ${i + 1} ${name.padEnd(7)}: ${describe(result)}`);
+  }
+}
+
+const rows = [
+  ["exec -> first screen painted (ms)", "paintMs", (v) => v.toFixed(0)],
+  ["navigation start -> that paint (ms)", "navigationMs", (v) => v.toFixed(0)],
+  [
+    "RSS of the whole tree after idle (MiB)",
+    "rss",
+    (v) => (v / 1024).toFixed(1),
+  ],
+  [
+    "PSS of the whole tree after idle (MiB)",
+    "pss",
+    (v) => (v / 1024).toFixed(1),
+  ],
+  [`idle CPU per ${idleMs / 1000} s (s)`, "idleCpu", (v) => v.toFixed(2)],
+];
+console.log(`\nmedians of ${runs} interleaved runs`);
+console.log(
+  `${"measure".padEnd(42)}${"program".padStart(10)}${"floor".padStart(10)}${"ratio".padStart(8)}`,
+);
+for (const [label, key, format] of rows) {
+  const program = median(results.program.map((r) => r[key]));
+  const floor = median(results.floor.map((r) => r[key]));
+  const ratio = floor > 0 ? (program / floor).toFixed(2) : "-";
   console.log(
-    `run ${i + 1}: first paint ${result.paintMs.toFixed(0)} ms, RSS ${(result.rss / 1024).toFixed(1)} MiB, ` +
-      `PSS ${(result.pss / 1024).toFixed(1)} MiB`,
+    `${label.padEnd(42)}${format(program).padStart(10)}${format(floor).padStart(10)}${ratio.padStart(8)}`,
   );
 }
-console.log(
-  `median of ${runs} runs: exec to first paint ${median(results.map((r) => r.paintMs)).toFixed(0)} ms; ` +
-    `process tree after ${idleMs / 1000} s idle: RSS ${(median(results.map((r) => r.rss)) / 1024).toFixed(1)} MiB ` +
-    `(PSS ${(median(results.map((r) => r.pss)) / 1024).toFixed(1)} MiB)`,
-);
