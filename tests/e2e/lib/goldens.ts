@@ -22,12 +22,32 @@ export interface GoldenResult {
 export interface GoldenOptions {
   /** Colour distance pixelmatch lets pass (0: any difference counts). */
   threshold?: number;
+  /** The picture is held against goldens that another browser makes: never write them from it. */
+  compareOnly?: boolean;
 }
 
 async function write(path: string, data: Buffer): Promise<string> {
   await mkdir(dirname(path), { recursive: true });
   await writeFile(path, data);
   return path;
+}
+
+/** FNV-1a over RGBA bytes: the same function runs in pages, to hold a canvas against a golden without moving it. */
+export function rgbaHash(data: Uint8Array): number {
+  let hash = 2166136261;
+  for (let i = 0; i < data.length; i++)
+    hash = Math.imul(hash ^ data[i], 16777619);
+  return hash >>> 0;
+}
+
+/** The size and the hash of a golden's pixels, or null when there is none. */
+export async function goldenHash(
+  name: string,
+): Promise<{ width: number; height: number; hash: number } | null> {
+  const path = join(goldensDir, `${name}.png`);
+  if (!existsSync(path)) return null;
+  const png = PNG.sync.read(await readFile(path));
+  return { width: png.width, height: png.height, hash: rgbaHash(png.data) };
 }
 
 /** A PNG from a page's `canvas.toDataURL()`. */
@@ -69,7 +89,7 @@ export async function matchGolden(
   }
   const artifact = (suffix: string) =>
     join(artifactsDir, "goldens", `${name}${suffix}.png`);
-  if (updating) {
+  if (updating && !options.compareOnly) {
     written.push(await write(goldenPath, png));
     if (diff && differing > 0)
       written.push(await write(artifact(".diff"), PNG.sync.write(diff)));

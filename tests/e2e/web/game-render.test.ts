@@ -50,6 +50,7 @@ interface GalleryState {
   atlases: string[];
   frames: string[];
   buildMs: number;
+  canvas(name: string): HTMLCanvasElement | undefined;
 }
 
 declare global {
@@ -62,10 +63,7 @@ declare global {
 const canvasPng = async (from: Page, name: string) =>
   pngOfDataUrl(
     await from.evaluate(
-      (n) =>
-        document
-          .querySelector<HTMLCanvasElement>(`canvas[data-atlas="${n}"]`)!
-          .toDataURL("image/png"),
+      (n) => window.__gameGallery!.canvas(n)!.toDataURL("image/png"),
       name,
     ),
   );

@@ -73,7 +73,7 @@ export async function runBenchmark(which: "plaza" | "dungeon"): Promise<void> {
   canvas.height = height;
   canvas.style.width = `${width * zoom}px`;
   canvas.style.imageRendering = "pixelated";
-  document.getElementById("root")!.append(canvas);
+  document.getElementById("game-gallery")!.append(canvas);
   const ctx = canvas.getContext("2d")!;
 
   const coldStart = performance.now();

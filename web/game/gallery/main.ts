@@ -20,7 +20,14 @@ export const DUNGEON_AT = Date.parse("2026-12-07T02:00:00Z"); // 23:00 on the 6t
 declare global {
   interface Window {
     /** What the tests read: the names of the canvases, once everything is drawn. */
-    __gameGallery?: { ready: boolean; atlases: string[]; frames: string[]; buildMs: number };
+    __gameGallery?: {
+      ready: boolean;
+      atlases: string[];
+      frames: string[];
+      buildMs: number;
+      /** The canvas of an atlas or a frame, wherever the page that hosts the gallery put it. */
+      canvas(name: string): HTMLCanvasElement | undefined;
+    };
     /** The renderers, for the tests' probes. */
     __game?: unknown;
   }
@@ -48,7 +55,7 @@ function show(title: string, caption: string, canvas: HTMLCanvasElement, zoom: n
   text.textContent = caption;
   canvas.style.width = `${canvas.width * zoom}px`;
   section.append(heading, text, canvas);
-  document.getElementById("root")!.append(section);
+  document.getElementById("game-gallery")!.append(section);
 }
 
 /** Everything, or with `backdrops` only the backdrops (a second page load checks that they come out the same). */
@@ -57,8 +64,13 @@ function gallery(part: string | null): void {
   if (part === "backdrops") {
     const atlases = backdropAtlases();
     for (const atlas of atlases) show(atlas.title, atlas.caption, atlas.canvas, 1);
-    const names = atlases.map((atlas) => atlas.name);
-    window.__gameGallery = { ready: true, atlases: names, frames: [], buildMs: performance.now() - started };
+    window.__gameGallery = {
+      ready: true,
+      atlases: atlases.map((atlas) => atlas.name),
+      frames: [],
+      buildMs: performance.now() - started,
+      canvas: (name) => atlases.find((atlas) => atlas.name === name)?.canvas,
+    };
     return;
   }
   const atlases = buildAtlases(PLAZA_AT);
@@ -86,6 +98,7 @@ function gallery(part: string | null): void {
     atlases: atlases.map((atlas) => atlas.name),
     frames: frames.map((f) => f.name),
     buildMs: performance.now() - started,
+    canvas: (name) => [...atlases, ...frames].find((atlas) => atlas.name === name)?.canvas,
   };
 }
 
