@@ -86,6 +86,8 @@ export class Scene {
       festive,
       theme,
     });
+    // only ever drawn from now on: its pixel buffer, as large as the frame and more, can go
+    backdrop.image.seal();
     this.frame = {
       width,
       height,
