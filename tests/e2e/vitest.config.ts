@@ -1,12 +1,17 @@
 import { defineConfig } from "vitest/config";
+import { workers } from "./lib/machine.ts";
 
+// Time-outs fit a loaded two-core machine: a wait that fails there is a fault, not a slow start.
 export default defineConfig({
   test: {
     include: ["**/*.test.ts"],
     exclude: ["node_modules/**"],
-    testTimeout: 60000,
-    hookTimeout: 60000,
-    // Each file starts its own displays and programs; a few at once keeps the run short without starving them.
-    maxWorkers: 4,
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
+    expect: { poll: { timeout: 30_000 } },
+    // Each file starts its own displays and programs; lib/machine.ts sizes how many run at once.
+    maxWorkers: workers,
+    globalSetup: ["./lib/global-setup.ts"],
+    setupFiles: ["./lib/test-setup.ts"],
   },
 });

@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { CdpPage, listPages } from "../lib/cdp.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
-import { freePort, waitFor } from "../lib/ports.ts";
+import { freePort, kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
 
 let display: Display;
@@ -42,10 +42,12 @@ describe("scripts/run", () => {
       stdio: "ignore",
     });
     try {
-      await waitFor("the local service", async () =>
-        (await fetch(`http://127.0.0.1:${servicePort}/health`)).ok ? true : undefined,
+      await waitFor(
+        "the local service",
+        async () => ((await fetch(`http://127.0.0.1:${servicePort}/health`)).ok ? true : undefined),
+        kFirstPageMs,
       );
-      const target = await waitFor("a page", async () => (await listPages(debugPort))[0]);
+      const target = await waitFor("a page", async () => (await listPages(debugPort))[0], kFirstPageMs);
       const page = await CdpPage.connect(target);
       await waitFor("the page title", async () =>
         (await page.evaluate<string>("document.title")) === "Murvela" ? true : undefined,

@@ -1,9 +1,13 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { CdpPage, listPages } from "./cdp.ts";
 import type { Display } from "./display.ts";
+import { markDesktopSuite } from "./desktop-slots.ts";
 import { stopProcess } from "./display.ts";
-import { freePort, waitFor } from "./ports.ts";
+import { freePort, kFirstPageMs, kWaitMs, waitFor } from "./ports.ts";
 import { murvelaBinary } from "./paths.ts";
+
+// A file that can start the program holds a desktop slot while it runs.
+markDesktopSuite();
 
 export interface DesktopProgram {
   process: ChildProcess;
@@ -41,9 +45,10 @@ export async function startDesktop(
       const target = await waitFor("a page target", async () => {
         if (child.exitCode !== null) throw new Error(`murvela exited with ${child.exitCode}: ${output}`);
         return (await listPages(debugPort)).find((t) => filter(t.url));
-      });
+      }, kFirstPageMs);
       return CdpPage.connect(target);
     },
-    stop: () => stopProcess(child),
+    // A clean quit writes the web profile's storage out, which takes a while on a loaded machine.
+    stop: () => stopProcess(child, kWaitMs),
   };
 }

@@ -1,6 +1,6 @@
 import { CdpPage, listPages } from "./cdp.ts";
 import type { DesktopProgram } from "./desktop.ts";
-import { waitFor } from "./ports.ts";
+import { kFirstPageMs, waitFor } from "./ports.ts";
 
 // A client of the shell's page relay of its own, put into a page by the test: the relay's DOM events, with call ids
 // far above the ones a page's own client uses.
@@ -46,7 +46,7 @@ export async function pageOfWindow(program: DesktopProgram, label: string): Prom
       page.close();
     }
     return undefined;
-  });
+  }, kFirstPageMs);
 }
 
 /** Calls one of the program's commands from a page; rejects with the native error text. */
@@ -58,6 +58,14 @@ export function invoke<T = unknown>(
   return page.evaluate<T>(
     `globalThis.__relayClient.invoke(${JSON.stringify(command)}, ${JSON.stringify(args)})`,
   );
+}
+
+/**
+ * Returns once the shell has answered a call from the page: what reached the program before it (an X event, a
+ * D-Bus call) has been handled by then.
+ */
+export async function shellRoundTrip(page: CdpPage): Promise<void> {
+  await invoke(page, "plugin:app|version");
 }
 
 /** Starts delivering an event to the page; what arrives is read with eventsOf. */

@@ -1,4 +1,8 @@
-// Page-side probes of the style sheet, as expressions that both Playwright and the DevTools client evaluate.
+// Page-side probes of the style sheet and the page, as expressions that both Playwright and the DevTools client
+// evaluate.
+
+/** Settles once the page has drawn two more frames: what the last input or change did is on screen by then. */
+export const nextFrames = `new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))`;
 
 /** The computed colour of a token, read through a probe element so var() chains resolve. */
 export const tokenColour = (token: string) => `(() => {

@@ -13,12 +13,14 @@ export function freePort(): Promise<number> {
   });
 }
 
+/** How long a condition may take on a loaded two-core machine before the wait fails. */
+export const kWaitMs = 30_000;
+
+/** From a desktop program's start to its first page: the web engine's own processes start first. */
+export const kFirstPageMs = 60_000;
+
 /** Polls `probe` until it returns a value or the deadline passes. */
-export async function waitFor<T>(
-  what: string,
-  probe: () => Promise<T | undefined>,
-  timeoutMs = 15000,
-): Promise<T> {
+export async function waitFor<T>(what: string, probe: () => Promise<T | undefined>, timeoutMs = kWaitMs): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   let lastError: unknown;
   while (Date.now() < deadline) {

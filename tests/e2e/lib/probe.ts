@@ -2,7 +2,7 @@
 // collects the events the page listens to.
 
 import type { CdpPage } from "./cdp.ts";
-import { waitFor } from "./ports.ts";
+import { kWaitMs, waitFor } from "./ports.ts";
 
 export type Answer = { ok: boolean; value: unknown };
 
@@ -36,7 +36,7 @@ export class Probe {
   }
 
   /** A call that gets no answer within the time is a failure of its own, not a hung test. */
-  invoke(command: string, args: Record<string, unknown> = {}, timeoutMs = 15000): Promise<Answer> {
+  invoke(command: string, args: Record<string, unknown> = {}, timeoutMs = kWaitMs): Promise<Answer> {
     let timer: NodeJS.Timeout | undefined;
     return Promise.race([
       this.page.evaluate<Answer>(
@@ -69,7 +69,7 @@ export class Probe {
   }
 
   /** Waits until at least `count` events of the name arrived; returns them all. */
-  waitForEvents(name: string, count: number, timeoutMs = 10000): Promise<unknown[]> {
+  waitForEvents(name: string, count: number, timeoutMs = kWaitMs): Promise<unknown[]> {
     return waitFor(
       `${count} ${name} event(s)`,
       async () => {

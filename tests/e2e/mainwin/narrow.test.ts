@@ -43,7 +43,7 @@ beforeAll(async () => {
     ],
   });
   expect(seeded.status).toBe(200);
-}, 90_000);
+});
 
 afterAll(async () => {
   await browser?.close();

@@ -10,7 +10,7 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { murvelaBinary } from "../lib/paths.ts";
-import { waitFor } from "../lib/ports.ts";
+import { kFirstPageMs, kWaitMs, waitFor } from "../lib/ports.ts";
 import { makeTestKey, serveUpdate, type TestKey, type UpdateServer } from "./update-server.ts";
 
 const run = promisify(execFile);
@@ -69,7 +69,12 @@ const readText = (file: string) => readFile(file, "utf8").catch(() => "");
 
 it("updates at start and restarts into the new version without a click", async () => {
   const { marker } = await start();
-  const started = await waitFor("the new version started", async () => (await readText(marker)) || undefined);
+  // The program starts, checks, downloads and installs before the new version runs.
+  const started = await waitFor(
+    "the new version started",
+    async () => (await readText(marker)) || undefined,
+    kFirstPageMs + kWaitMs,
+  );
   expect(started.startsWith(kNewVersion)).toBe(true);
 });
 

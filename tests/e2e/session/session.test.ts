@@ -27,7 +27,7 @@ beforeAll(async () => {
   });
   site = await serveStatic(outDir);
   browser = await launchChromium();
-}, 60_000);
+});
 
 afterAll(async () => {
   await browser?.close();
@@ -138,7 +138,7 @@ it("a new user signs up, confirms, signs in, stays signed in, and sees another u
 
   await biaContext.close();
   await anaContext.close();
-}, 60_000);
+});
 
 it("a wrong password reads E-mail ou senha incorretos., and the reset link can be asked for", async () => {
   const context = await browser.newContext();
@@ -169,7 +169,7 @@ it("a wrong password reads E-mail ou senha incorretos., and the reset link can b
     ),
   ).toContain("reset");
   await context.close();
-}, 30_000);
+});
 
 it("an invite link lets a guest in with only a name", async () => {
   const seeded = await service.call("POST", "/test/seed", {
@@ -185,7 +185,7 @@ it("an invite link lets a guest in with only a name", async () => {
   expect(await page.getByTestId("user").textContent()).toBe("Visita");
   await page.locator('[data-server="Reunião"]').waitFor();
   await context.close();
-}, 30_000);
+});
 
 it("Continuar como… switches accounts, and after Sair no token of that account is left", async () => {
   const context = await browser.newContext();
@@ -223,4 +223,4 @@ it("Continuar como… switches accounts, and after Sair no token of that account
   expect(stored).not.toContain(tokenBefore!);
   expect(stored).not.toContain("dravo.token=");
   await context.close();
-}, 30_000);
+});
