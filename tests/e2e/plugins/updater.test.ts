@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { murvelaBinary } from "../lib/paths.ts";
-import { waitFor } from "../lib/ports.ts";
+import { kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { Probe } from "../lib/probe.ts";
 import { makeTestUpdateKey } from "./update-signing.ts";
 
@@ -28,7 +28,8 @@ let marker: string;
 let goodArchive: Buffer;
 const key = makeTestUpdateKey();
 const otherKey = makeTestUpdateKey();
-let manifest: Record<string, unknown> = {};
+// What the update host answers: a manifest, or null for "no update" (204).
+let manifest: Record<string, unknown> | null = {};
 const archives = new Map<string, Buffer>();
 
 const sha = async (file: string) =>
@@ -59,12 +60,17 @@ beforeAll(async () => {
   await copyFile(murvelaBinary, join(installDir, "murvela"));
   await chmod(join(installDir, "murvela"), 0o755);
 
-  // The new version: a program file that records it ran, then runs the real program.
+  // The new version: a program file that records it ran, then runs the real program from a copy of its own, so
+  // that nothing the restarted program does (its own update check at start) can reach the build folder.
+  const ownCopy = join(folder, "program");
+  await mkdir(ownCopy);
+  await copyFile(murvelaBinary, join(ownCopy, "murvela"));
+  await chmod(join(ownCopy, "murvela"), 0o755);
   const release = join(folder, "release");
   await mkdir(release);
   await writeFile(
     join(release, "murvela"),
-    `#!/bin/sh\necho started >> '${marker}'\nexec '${murvelaBinary}' "$@"\n`,
+    `#!/bin/sh\necho started >> '${marker}'\nexec '${join(ownCopy, "murvela")}' "$@"\n`,
   );
   await chmod(join(release, "murvela"), 0o755);
   await writeFile(join(release, "NOTICE"), "versão nova\n");
@@ -75,7 +81,8 @@ beforeAll(async () => {
     if (req.url === "/first/updates/latest.json") {
       res.writeHead(503).end("fora do ar");
     } else if (req.url === "/second/updates/latest.json") {
-      res.writeHead(200, { "content-type": "application/json" }).end(JSON.stringify(manifest));
+      if (manifest === null) res.writeHead(204).end();
+      else res.writeHead(200, { "content-type": "application/json" }).end(JSON.stringify(manifest));
     } else if (req.url && archives.has(req.url)) {
       const archive = archives.get(req.url)!;
       res
@@ -98,7 +105,7 @@ beforeAll(async () => {
     ["sh", "-c", 'exec "$0"', join(installDir, "murvela")],
   );
   main = await Probe.on(await program.page((url) => url.startsWith("murvela://app/")));
-}, 60000);
+});
 
 afterAll(async () => {
   main?.page.close();
@@ -167,13 +174,15 @@ describe("the updater", () => {
     await main.value("plugin:updater|install", { rid: update.rid });
     expect(await readFile(join(installDir, "NOTICE"), "utf8")).toBe("versão nova\n");
     await expect(stat(marker)).rejects.toThrow();
+    // Installed: the restarted program finds nothing newer at its start.
+    manifest = null;
 
     await main.invoke("plugin:process|restart").catch(() => undefined);
     main.page.close();
     await waitFor(
       "the new version to start",
       async () => ((await readFile(marker, "utf8").catch(() => "")) ? true : undefined),
-      30000,
+      kFirstPageMs,
     );
     main = await waitFor(
       "the program to come back",
@@ -183,7 +192,7 @@ describe("the updater", () => {
         const probe = await Probe.on(page);
         return (await probe.value("plugin:app|version")) === "0.1.172" ? probe : undefined;
       },
-      30000,
+      kFirstPageMs,
     );
     expect(program.process.exitCode).toBeNull();
   });
