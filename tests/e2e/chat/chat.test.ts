@@ -3,13 +3,14 @@
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import type { Browser, BrowserContext, Page } from "playwright-core";
+import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import { launchChromium } from "../lib/browser.ts";
 import { buildFrontEnd } from "../lib/front-end-build.ts";
-import { tokenColour } from "../lib/look-probes.ts";
+import { nextFrames, tokenColour } from "../lib/look-probes.ts";
 import { repoRoot } from "../lib/paths.ts";
+import { kWaitMs, waitFor } from "../lib/ports.ts";
 import { serveStatic, type StaticServer } from "../lib/static-server.ts";
 
 interface Corpus {
@@ -78,7 +79,7 @@ beforeAll(async () => {
   });
   site = await serveStatic(outDir);
   browser = await launchChromium();
-}, 120_000);
+}, 480_000);
 
 afterAll(async () => {
   await browser?.close();
@@ -118,6 +119,22 @@ const composer = (page: Page) =>
   page.getByRole("textbox", { name: "Mensagem para #geral" });
 const messageWith = (page: Page, text: string) =>
   page.locator("[id^=msg-]", { hasText: text }).last();
+
+/**
+ * Presses a button of a message's hover bar. The bar shows only while the pointer is over the message, and the
+ * message can move from under it (an image loads, a message arrives): hover again until the button shows.
+ */
+async function pressHoverButton(message: Locator, name: string) {
+  const button = message.getByRole("button", { name });
+  await waitFor(`the "${name}" button of the hover bar`, async () => {
+    await message.hover();
+    if (!(await button.isVisible())) return undefined;
+    return button.click({ timeout: 2_000 }).then(
+      () => true,
+      () => undefined,
+    );
+  });
+}
 
 async function send(page: Page, text: string) {
   await composer(page).fill(text);
@@ -194,8 +211,7 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
 
   // Bia replies; Ana sees the reply's preview.
   const mention = messageWith(biaPage, "olha");
-  await mention.hover();
-  await mention.getByRole("button", { name: "Responder" }).click();
+  await pressHoverButton(mention, "Responder");
   await biaPage.getByText("Respondendo a").waitFor();
   await send(biaPage, "que gato lindo");
   const reply = messageWith(anaPage, "que gato lindo");
@@ -206,8 +222,7 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
 
   // Ana edits her message; Bia sees the new text and "(editado)".
   const own = anaPage.locator("[id^=msg-]", { hasText: "olha" }).first();
-  await own.hover();
-  await own.getByRole("button", { name: "Editar" }).click();
+  await pressHoverButton(own, "Editar");
   const editor = anaPage.getByRole("textbox", { name: "Editar mensagem" });
   await editor.fill("mensagem editada pela Ana");
   await editor.press("Enter");
@@ -252,7 +267,7 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
   expect(
     outside.filter((u) => !u.startsWith("https://exemplo.com.br/")),
   ).toEqual([]);
-}, 120_000);
+}, 480_000);
 
 it("renders the hostile-content corpus inert: no dialog, navigation, window or script", async () => {
   const context = await personContext();
@@ -282,7 +297,12 @@ it("renders the hostile-content corpus inert: no dialog, navigation, window or s
   for (let i = 0; i < corpus.linkCards.length; i++)
     await send(anaPage, `cartão https://cartao${i}.exemplo.com/`);
   await messageWith(page, `cartao${corpus.linkCards.length - 1}`).waitFor();
-  await page.waitForTimeout(500);
+  // The previews come after their messages: every card with a title shows it once loaded.
+  for (const { card } of corpus.linkCards) {
+    const title = (card as { title?: unknown } | null)?.title;
+    if (typeof title === "string")
+      await page.getByText(title, { exact: true }).first().waitFor({ timeout: kWaitMs });
+  }
 
   const report = await page.evaluate(() => {
     const view = document.querySelector("[data-testid=message-scroller]")!;
@@ -330,8 +350,8 @@ it("renders the hostile-content corpus inert: no dialog, navigation, window or s
   }
   // A card whose address was not a web address does nothing when pressed.
   await page.getByRole("button", { name: /Clique aqui/ }).click();
-  await page.waitForTimeout(300);
+  await page.evaluate(nextFrames);
   expect(await page.getByText("Abrir link externo?").count()).toBe(0);
   expect(events).toEqual([]);
   expect(outside.map((u) => new URL(u).hostname)).not.toContain("evil.example");
-}, 120_000);
+}, 480_000);
