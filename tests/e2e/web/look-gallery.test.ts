@@ -1,48 +1,23 @@
-import { mkdir, writeFile } from "node:fs/promises";
+import { mkdir } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchChromium } from "../lib/browser.ts";
-import type { CdpPage } from "../lib/cdp.ts";
-import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
-import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir } from "../lib/paths.ts";
-import { waitFor } from "../lib/ports.ts";
 import { serveGallery, type GalleryServer } from "../lib/gallery-build.ts";
-import {
-  backdropFilters,
-  galleryReady,
-  showSnapshot,
-  takeSnapshot,
-  titleBarHeight,
-  tokenColour,
-  type PageSnapshot,
-} from "../lib/look-probes.ts";
+import { backdropFilters, galleryReady, titleBarHeight, tokenColour } from "../lib/look-probes.ts";
 
-// The gallery is a development page, built here with the front end's settings; one build and one chromium serve
-// both the chromium checks and the desktop ones, where its markup is shown inside the program's own page
-// (Chromium 102), painted by the program's packed style sheet.
+// The gallery is a development page, built here with the front end's settings and looked at in chromium; the
+// same markup in the program's own engine is in look-desktop.test.ts.
 
 let gallery: GalleryServer;
 let browser: Browser;
-let display: Display;
-let program: DesktopProgram;
-let desktop: CdpPage;
 
 beforeAll(async () => {
-  [gallery, browser, display] = await Promise.all([
-    serveGallery(),
-    launchChromium(),
-    startDisplay(),
-  ]);
-  program = await startDesktop(display);
-  desktop = await program.page((url) => url.startsWith("murvela://app/"));
+  [gallery, browser] = await Promise.all([serveGallery(), launchChromium()]);
   await mkdir(artifactsDir, { recursive: true });
-}, 90000);
+});
 afterAll(async () => {
-  desktop?.close();
-  await program?.stop();
-  await display?.stop();
   await browser?.close();
   await gallery?.stop();
 });
@@ -56,21 +31,14 @@ interface Open {
 }
 
 /** The gallery in a fresh profile with the given preferences already stored. */
-async function openGallery({
-  prefs = {},
-  width = 1280,
-  height = 860,
-  query = "",
-  at,
-}: Open = {}): Promise<Page> {
+async function openGallery({ prefs = {}, width = 1280, height = 860, query = "", at }: Open = {}): Promise<Page> {
   const context = await browser.newContext({ viewport: { width, height } });
   const page = await context.newPage();
   if (at) await page.clock.setFixedTime(at);
   await context.addInitScript((stored) => {
     if (sessionStorage.getItem("look.seeded")) return;
     sessionStorage.setItem("look.seeded", "1");
-    for (const [key, value] of Object.entries(stored))
-      localStorage.setItem(key, value);
+    for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
   }, prefs);
   await page.goto(`${gallery.url}${query}`);
   await page.waitForFunction(galleryReady);
@@ -90,20 +58,12 @@ describe("style gallery in chromium", () => {
     ["aurora", { "dravo.seasonOverride": "off" }],
     ["nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "off" }],
     ["xmas", { "dravo.seasonOverride": "xmas" }],
-    [
-      "xmas-nevoa",
-      { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "xmas" },
-    ],
+    ["xmas-nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "xmas" }],
   ])("renders the %s look", async (look, prefs) => {
     const page = await openGallery({ prefs: { ...chosen, ...prefs } });
-    await page.waitForTimeout(400);
-    await page.screenshot({
-      path: join(artifactsDir, `look-chromium-${look}.png`),
-    });
+    await page.screenshot({ path: join(artifactsDir, `look-chromium-${look}.png`) });
     await page.locator("[data-gallery=Estilos]").scrollIntoViewIfNeeded();
-    await page.screenshot({
-      path: join(artifactsDir, `look-chromium-${look}-styles.png`),
-    });
+    await page.screenshot({ path: join(artifactsDir, `look-chromium-${look}-styles.png`) });
     const root = await page.evaluate(() => ({
       version: document.documentElement.dataset.version,
       season: document.documentElement.dataset.season ?? null,
@@ -117,90 +77,57 @@ describe("style gallery in chromium", () => {
 
   it("uses the base tokens where no style is set, with a custom accent when there is one", async () => {
     const page = await openGallery({ query: "?bare=1" });
-    expect(
-      await page.evaluate(() =>
-        document.documentElement.hasAttribute("data-version"),
-      ),
-    ).toBe(false);
+    expect(await page.evaluate(() => document.documentElement.hasAttribute("data-version"))).toBe(false);
     expect(await page.evaluate(tokenColour("--color-bg"))).toBe("rgb(5, 5, 6)");
-    expect(await page.evaluate(tokenColour("--color-accent"))).toBe(
-      "rgb(242, 140, 24)",
-    );
+    expect(await page.evaluate(tokenColour("--color-accent"))).toBe("rgb(242, 140, 24)");
     await page.context().close();
-    const custom = await openGallery({
-      query: "?bare=1",
-      prefs: { "dravo.accent": "#22C55E" },
-    });
-    expect(await custom.evaluate(tokenColour("--color-accent"))).toBe(
-      "rgb(34, 197, 94)",
-    );
+    const custom = await openGallery({ query: "?bare=1", prefs: { "dravo.accent": "#22C55E" } });
+    expect(await custom.evaluate(tokenColour("--color-accent"))).toBe("rgb(34, 197, 94)");
     await custom.context().close();
   });
 
   it("keeps a custom accent readable: lighter on aurora, darker on nevoa", async () => {
     const aurora = await openGallery({ prefs: { "dravo.accent": "#1a1a40" } });
-    expect(
-      oklchLightness(await aurora.evaluate(tokenColour("--color-accent"))),
-    ).toBeGreaterThanOrEqual(0.699);
+    expect(oklchLightness(await aurora.evaluate(tokenColour("--color-accent")))).toBeGreaterThanOrEqual(0.699);
     await aurora.context().close();
-    const nevoa = await openGallery({
-      prefs: { "dravo.accent": "#ffe9b0", "dravo.uiVersion": "nevoa" },
-    });
-    expect(
-      oklchLightness(await nevoa.evaluate(tokenColour("--color-accent"))),
-    ).toBeLessThanOrEqual(0.581);
+    const nevoa = await openGallery({ prefs: { "dravo.accent": "#ffe9b0", "dravo.uiVersion": "nevoa" } });
+    expect(oklchLightness(await nevoa.evaluate(tokenColour("--color-accent")))).toBeLessThanOrEqual(0.581);
     await nevoa.context().close();
   });
 
   it.each([
     ["aurora", {}],
     ["nevoa", { "dravo.uiVersion": "nevoa" }],
-  ])(
-    "keeps the avatars' initials readable on their greys in %s",
-    async (_look, prefs) => {
-      const page = await openGallery({ prefs: { ...chosen, ...prefs } });
-      const contrasts = await page.evaluate(() => {
-        const luminance = (colour: string) => {
-          const [r, g, b] = colour
-            .match(/[\d.]+/g)!
-            .slice(0, 3)
-            .map((c) => {
-              const v = Number(c) / 255;
-              return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-            });
-          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-        };
-        return Array.from(
-          document.querySelectorAll(
-            "[data-gallery=Avatares] [aria-hidden=true]",
-          ),
-        )
-          .filter((el) => el.textContent)
-          .map((el) => {
-            const style = getComputedStyle(el);
-            const [light, dark] = [
-              luminance(style.color),
-              luminance(style.backgroundColor),
-            ].sort((x, y) => y - x);
-            return (light + 0.05) / (dark + 0.05);
+  ])("keeps the avatars' initials readable on their greys in %s", async (_look, prefs) => {
+    const page = await openGallery({ prefs: { ...chosen, ...prefs } });
+    const contrasts = await page.evaluate(() => {
+      const luminance = (colour: string) => {
+        const [r, g, b] = colour
+          .match(/[\d.]+/g)!
+          .slice(0, 3)
+          .map((c) => {
+            const v = Number(c) / 255;
+            return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
           });
-      });
-      expect(contrasts.length).toBeGreaterThan(0);
-      for (const contrast of contrasts)
-        expect(contrast).toBeGreaterThanOrEqual(4.5);
-      await page.context().close();
-    },
-  );
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      return Array.from(document.querySelectorAll("[data-gallery=Avatares] [aria-hidden=true]"))
+        .filter((el) => el.textContent)
+        .map((el) => {
+          const style = getComputedStyle(el);
+          const [light, dark] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
+          return (light + 0.05) / (dark + 0.05);
+        });
+    });
+    expect(contrasts.length).toBeGreaterThan(0);
+    for (const contrast of contrasts) expect(contrast).toBeGreaterThanOrEqual(4.5);
+    await page.context().close();
+  });
 
   it("gives the title bar 36 px on narrow screens and 44 px from 768 px", async () => {
-    const page = await openGallery({
-      width: 767,
-      prefs: { "dravo.seasonOverride": "off" },
-    });
+    const page = await openGallery({ width: 767, prefs: { "dravo.seasonOverride": "off" } });
     expect(await page.evaluate(titleBarHeight)).toBe(36);
-    await page.screenshot({
-      path: join(artifactsDir, "look-chromium-narrow.png"),
-    });
+    await page.screenshot({ path: join(artifactsDir, "look-chromium-narrow.png") });
     await page.setViewportSize({ width: 768, height: 860 });
     expect(await page.evaluate(titleBarHeight)).toBe(44);
     await page.context().close();
@@ -208,9 +135,7 @@ describe("style gallery in chromium", () => {
 
   it("removes every backdrop filter with reduced transparency, and in performance mode", async () => {
     const glass = await openGallery();
-    expect(
-      (await glass.evaluate<string[]>(backdropFilters)).length,
-    ).toBeGreaterThan(0);
+    expect((await glass.evaluate<string[]>(backdropFilters)).length).toBeGreaterThan(0);
     await glass.context().close();
     for (const key of ["dravo.reduceTransparency", "dravo.performance"]) {
       const page = await openGallery({ prefs: { [key]: "1" } });
@@ -230,9 +155,7 @@ describe("style gallery in chromium", () => {
     await page.reload();
     await page.waitForFunction(galleryReady);
     expect(await zoom()).toBe("1.1");
-    expect(
-      await page.evaluate(() => localStorage.getItem("dravo.uiScale")),
-    ).toBe("1.1");
+    expect(await page.evaluate(() => localStorage.getItem("dravo.uiScale"))).toBe("1.1");
     await page.keyboard.press("Control+0");
     expect(await zoom()).toBe("1");
     await page.context().close();
@@ -242,28 +165,17 @@ describe("style gallery in chromium", () => {
     const before = await openGallery({ at: new Date(2026, 10, 25, 12) });
     expect(await before.locator(".mv-lights").count()).toBe(0);
     await before.context().close();
-    const page = await openGallery({
-      at: new Date(2026, 10, 26, 12),
-      prefs: chosen,
-    });
-    expect(
-      await page.evaluate(() => document.documentElement.dataset.season),
-    ).toBe("xmas");
+    const page = await openGallery({ at: new Date(2026, 10, 26, 12), prefs: chosen });
+    expect(await page.evaluate(() => document.documentElement.dataset.season)).toBe("xmas");
     expect(await page.locator(".mv-lights .mv-bulb").count()).toBe(26);
     expect(await page.locator(".mv-snow .mv-flake").count()).toBe(30);
-    await expect
-      .poll(() => page.getByRole("status").textContent())
-      .toContain("O Natal chegou na Murvela");
-    await page.screenshot({
-      path: join(artifactsDir, "look-chromium-26-november.png"),
-    });
+    await expect.poll(() => page.getByRole("status").textContent()).toContain("O Natal chegou na Murvela");
+    await page.screenshot({ path: join(artifactsDir, "look-chromium-26-november.png") });
     await page.context().close();
   });
 
   it("hides the snow while a video tile is on screen and brings it back after", async () => {
-    const page = await openGallery({
-      prefs: { "dravo.seasonOverride": "xmas" },
-    });
+    const page = await openGallery({ prefs: { "dravo.seasonOverride": "xmas" } });
     const snowShown = () => page.locator(".mv-snow").isVisible();
     expect(await snowShown()).toBe(true);
     await page.getByTestId("toggle-video").click();
@@ -351,166 +263,5 @@ describe("style gallery in chromium", () => {
     await cdp.send("Page.stopScreencast");
     expect(frames).toBeLessThan(steps * 4);
     await page.context().close();
-  });
-});
-
-async function galleryMarkup(
-  prefs: Record<string, string>,
-  query = "",
-): Promise<PageSnapshot> {
-  // only the markup is taken: the source page need not spend the machine on its animations
-  const context = await browser.newContext({
-    viewport: { width: 1200, height: 780 },
-    reducedMotion: "reduce",
-  });
-  await context.addInitScript((stored) => {
-    for (const [key, value] of Object.entries(stored))
-      localStorage.setItem(key, value);
-  }, prefs);
-  const source = await context.newPage();
-  await source.goto(`${gallery.url}${query}`);
-  await source.waitForFunction(galleryReady);
-  const snapshot = await source.evaluate<PageSnapshot>(takeSnapshot);
-  await context.close();
-  return snapshot;
-}
-
-async function showGallery(
-  prefs: Record<string, string>,
-  query = "",
-): Promise<void> {
-  await desktop.evaluate(showSnapshot(await galleryMarkup(prefs, query)));
-  await new Promise((resolve) => setTimeout(resolve, 250));
-}
-
-const evaluate = <T>(expression: string) => desktop.evaluate<T>(expression);
-
-describe("style sheet in the desktop engine", () => {
-  it("is the program's own page in Chromium 102, styled by the boot before the gallery is shown", async () => {
-    expect(await evaluate<string>("navigator.userAgent")).toMatch(
-      /Chrome\/102\./,
-    );
-    await waitFor("the main window's title bar", async () =>
-      (await evaluate<boolean>(`!!document.querySelector(".m2-titlebar")`))
-        ? true
-        : undefined,
-    );
-    expect(
-      await evaluate<string>("getComputedStyle(document.body).fontFamily"),
-    ).toMatch(/^"?Inter Variable"?/);
-    expect(
-      await evaluate<string>("document.documentElement.dataset.version"),
-    ).toBe("aurora");
-    expect(await evaluate(tokenColour("--color-bg"))).toBe("rgb(7, 8, 13)");
-    expect(await evaluate(titleBarHeight)).toBe(44);
-    await writeFile(
-      join(artifactsDir, "look-desktop-main-window.png"),
-      await desktop.screenshot(),
-    );
-  });
-
-  it("steps the UI scale of the program's page with Ctrl+= / Ctrl+- / Ctrl+0, and keeps it over a reload", async () => {
-    const press = async (key: string, code: string, keyCode: number) => {
-      for (const type of ["keyDown", "keyUp"]) {
-        await desktop.send("Input.dispatchKeyEvent", {
-          type,
-          key,
-          code,
-          windowsVirtualKeyCode: keyCode,
-          modifiers: 2,
-        });
-      }
-    };
-    const zoom = () => evaluate<string>("document.documentElement.style.zoom");
-    await press("=", "Equal", 187);
-    await press("=", "Equal", 187);
-    expect(await zoom()).toBe("1.25");
-    await press("-", "Minus", 189);
-    expect(await zoom()).toBe("1.1");
-    await desktop.send("Page.reload");
-    await waitFor("the reloaded page's scale", async () =>
-      (await zoom().catch(() => "")) === "1.1" ? true : undefined,
-    );
-    // the keys work once the reloaded view has mounted; Ctrl+0 may be pressed again until then
-    await waitFor("Ctrl+0 after the reload", async () => {
-      await press("0", "Digit0", 48);
-      return (await zoom()) === "1" ? true : undefined;
-    });
-  });
-
-  it.each([
-    ["aurora", { "dravo.seasonOverride": "off" }],
-    ["nevoa", { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "off" }],
-    ["xmas", { "dravo.seasonOverride": "xmas" }],
-    [
-      "xmas-nevoa",
-      { "dravo.uiVersion": "nevoa", "dravo.seasonOverride": "xmas" },
-    ],
-  ])("paints the %s look of the gallery", async (look, prefs) => {
-    await showGallery({ "dravo.uiVersionChosen": "1", ...prefs });
-    await writeFile(
-      join(artifactsDir, `look-desktop-${look}.png`),
-      await desktop.screenshot(),
-    );
-    await evaluate(
-      `document.querySelector("[data-gallery=Estilos]").scrollIntoView(); true`,
-    );
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    await writeFile(
-      join(artifactsDir, `look-desktop-${look}-styles.png`),
-      await desktop.screenshot(),
-    );
-    const nevoa = look.endsWith("nevoa");
-    expect(await evaluate(tokenColour("--color-bg"))).toBe(
-      nevoa ? "rgb(238, 240, 246)" : "rgb(7, 8, 13)",
-    );
-    // the miniatures keep their 16:10 shape inside the style cards
-    const mini = await evaluate<{ width: number; height: number }>(
-      `(() => { const r = document.querySelector(".m2-vcard .m2-mini").getBoundingClientRect(); return { width: r.width, height: r.height }; })()`,
-    );
-    expect(mini.width / mini.height).toBeCloseTo(1.6, 1);
-  });
-
-  it("falls back where relative colours and oklch are missing", async () => {
-    await showGallery({
-      "dravo.uiVersion": "nevoa",
-      "dravo.accent": "#ffe9b0",
-    });
-    expect(await evaluate(tokenColour("--color-accent"))).toBe(
-      "rgb(184, 96, 10)",
-    );
-    await showGallery({ "dravo.accent": "#60a5fa" });
-    expect(await evaluate(tokenColour("--color-accent"))).toBe(
-      "rgb(96, 165, 250)",
-    );
-    // accent tints come from the rgb triplet, not from color-mix over var()
-    expect(
-      await evaluate(
-        `getComputedStyle(document.querySelector(".m2-rail-btn.is-home")).backgroundColor`,
-      ),
-    ).toBe("rgba(96, 165, 250, 0.16)");
-    expect(
-      await evaluate(
-        `getComputedStyle(document.querySelector(".m2-rail-btn.is-server")).backgroundColor`,
-      ),
-    ).toBe("rgb(116, 46, 44)");
-    expect(await evaluate(titleBarHeight)).toBe(44);
-  });
-
-  it("uses the base tokens on a page without a style", async () => {
-    await showGallery({ "dravo.accent": "#22c55e" }, "?bare=1");
-    expect(await evaluate(tokenColour("--color-bg"))).toBe("rgb(5, 5, 6)");
-    expect(await evaluate(tokenColour("--color-accent"))).toBe(
-      "rgb(34, 197, 94)",
-    );
-  });
-
-  it("removes every backdrop filter with reduced transparency", async () => {
-    await showGallery({});
-    expect((await evaluate<string[]>(backdropFilters)).length).toBeGreaterThan(
-      0,
-    );
-    await showGallery({ "dravo.reduceTransparency": "1" });
-    expect(await evaluate(backdropFilters)).toEqual([]);
   });
 });
