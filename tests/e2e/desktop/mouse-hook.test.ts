@@ -16,6 +16,10 @@ let otherOutput = "";
 let otherId: string;
 
 const received = () => eventsOf<number>(main, "global-mouse-button");
+// How many presses of the button the other window has received.
+const pressesSeen = (button: number) =>
+  otherOutput.split("\n\n").filter((e) => e.trimStart().startsWith("ButtonPress") && e.includes(`button ${button},`))
+    .length;
 
 async function clickOverOther(button: number): Promise<void> {
   await xdotool(display, "mousemove", "--window", otherId, "40", "40");
@@ -60,9 +64,14 @@ describe("global mouse hook", () => {
 
   it("off, side buttons send nothing; on again, they do without a second installation", async () => {
     expect(await invoke(main, "set_mouse_hook", { on: false })).toBe(true);
+    const [eights, nines] = [pressesSeen(8), pressesSeen(9)];
     await clickOverOther(8);
     await clickOverOther(9);
-    await new Promise((r) => setTimeout(r, 300)); // lets the hook thread see them before it is enabled again
+    // The server hands them to the hook's connection as it hands them to the focused window: once that window has
+    // them, they are on the hook's way before it is enabled again.
+    await waitFor("the other window's presses while off", async () =>
+      pressesSeen(8) > eights && pressesSeen(9) > nines ? true : undefined,
+    );
     expect(await invoke(main, "set_mouse_hook", { on: true })).toBe(true);
     await clickOverOther(9);
     await waitFor("the next side button", async () => ((await received()).length >= 3 ? true : undefined));

@@ -1,4 +1,4 @@
-import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { mkdir, readFile, stat, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { listPages, type CdpPage } from "../lib/cdp.ts";
@@ -18,10 +18,8 @@ async function readPrefs(display: Display): Promise<Record<string, unknown>> {
   }
 }
 
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Local storage reaches the web profile on disk a few seconds after a write; the program must not end before.
-const LOCAL_STORAGE_FLUSH_MS = 6000;
+// Local storage reaches the web profile on disk a few seconds after a write, or when the program quits cleanly:
+// each run ends with a clean quit.
 
 /** One run of the program: its main page once booted, and the party widget's page, which boots at every start. */
 async function run(display: Display, body: (page: CdpPage) => Promise<void>): Promise<void> {
@@ -78,17 +76,19 @@ describe("preferences in the desktop program", () => {
         "dravo.accent" in (await readPrefs(display)) ? undefined : true,
       );
       expect(JSON.stringify(await readPrefs(display))).not.toContain("tok-e2e-9f8e7d6c5b4a");
-      await sleep(LOCAL_STORAGE_FLUSH_MS);
     });
   });
 
   it("a reset accent stays reset over two restarts", async () => {
     for (let restart = 1; restart <= 2; restart++) {
+      const earlier = (await stat(prefsFile(display))).ino;
       await run(display, async (page) => {
-        await sleep(1000);
+        // At start the page merges its storage with the file and saves it (as a new file) once done.
+        await waitFor("the start's save of prefs.json", async () =>
+          (await stat(prefsFile(display))).ino !== earlier ? true : undefined,
+        );
         expect(await page.evaluate(`localStorage.getItem("dravo.accent")`)).toBeNull();
         expect(await readPrefs(display)).not.toHaveProperty("dravo.accent");
-        await sleep(LOCAL_STORAGE_FLUSH_MS);
       });
     }
   });

@@ -8,9 +8,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
+import { nextFrames } from "../lib/look-probes.ts";
 import { murvelaBinary, webDist } from "../lib/paths.ts";
 import { Probe, type Answer } from "../lib/probe.ts";
-import { waitFor } from "../lib/ports.ts";
+import { kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { closeWindow, ctrlWheel, visibleWindows, windowGeometry, windowProperty } from "../lib/x11.ts";
 
 /** Calls the shell the way the page's transport does, over the relay's DOM events. */
@@ -70,7 +71,7 @@ beforeAll(async () => {
       ? true
       : undefined,
   );
-}, 60000);
+});
 
 afterAll(async () => {
   page?.close();
@@ -120,9 +121,16 @@ describe("the desktop shell", () => {
     expect(geometry).toEqual({ x: 360, y: 150, width: 1200, height: 780 });
     expect(await windowProperty(display, id!, "WM_NORMAL_HINTS")).toContain("minimum size: 960 by 620");
     expect(await windowProperty(display, id!, "_NET_FRAME_EXTENTS")).toContain("= 0, 0, 0, 0");
-    // The web view's own zoom is off.
+    // The web view's own zoom is off: once the page has had the turns of the wheel, it is at the same scale.
+    // (the engine may merge turns into one event; wheelDelta counts 120 a turn)
+    await page.evaluate(`window.__ctrlTurns = 0;
+      window.addEventListener("wheel", (e) => { if (e.ctrlKey) window.__ctrlTurns += Math.abs(e.wheelDelta) / 120; },
+        { passive: true }); true`);
     await ctrlWheel(display, id!, 3);
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await waitFor("the wheel in the page", async () =>
+      (await page.evaluate<number>("window.__ctrlTurns")) >= 3 ? true : undefined,
+    );
+    await page.evaluate(nextFrames);
     expect(await page.evaluate("devicePixelRatio")).toBe(1);
   });
 
@@ -191,8 +199,15 @@ describe("the desktop shell", () => {
     })`);
     expect((await invoke(page, "plugin:event|emit", { event: "probe:ping", payload: 2 })).ok).toBe(true);
     expect(await received).toBe("probe:ping");
+    // The refused navigation ends as a load that stopped; an allowed one would have a new document by then.
+    await page.send("Page.enable");
+    const { frameTree } = await page.send<{ frameTree: { frame: { id: string } } }>("Page.getFrameTree");
+    let stopped = false;
+    page.on("Page.frameStoppedLoading", (params) => {
+      if ((params as { frameId: string }).frameId === frameTree.frame.id) stopped = true;
+    });
     await page.evaluate(`location.href = ${JSON.stringify(otherOrigin + "/elsewhere")}; true`);
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await waitFor("the navigation to end", async () => (stopped ? true : undefined));
     expect(await page.evaluate("location.href")).toBe("murvela://app/index.html");
   });
 
@@ -240,7 +255,7 @@ describe("a page whose renderer dies", () => {
         fresh.close();
         return undefined;
       },
-      20000,
+      kFirstPageMs,
     );
     expect(await invoke(again, "plugin:app|version")).toEqual({ ok: true, value: "0.1.172" });
     expect(

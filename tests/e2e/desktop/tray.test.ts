@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
-import { invoke, pageOfWindow } from "../lib/host-pages.ts";
+import { invoke, pageOfWindow, shellRoundTrip } from "../lib/host-pages.ts";
 import { waitFor } from "../lib/ports.ts";
 import { startTrayHost, type TrayHost } from "../lib/tray-host.ts";
 import { closeWindow, visibleWindows } from "../lib/x11.ts";
@@ -58,7 +58,7 @@ describe("tray icon", () => {
   it("a right click leaves the hidden main window hidden; a left click shows it", async () => {
     await hideMain();
     await host.contextMenu();
-    await new Promise((r) => setTimeout(r, 300));
+    await shellRoundTrip(main);
     expect(await mainHidden()).toBe(true);
     await host.activate();
     await waitFor("the main window to show", async () => ((await mainHidden()) ? undefined : true));

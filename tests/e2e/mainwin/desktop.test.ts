@@ -102,13 +102,17 @@ it("signs in, offers the style chooser once, switches to a channel with Ctrl+K a
   await typeInto('input[placeholder="Senha"]', ana.password);
   await page.evaluate(`${buttonNamed("Entrar")}.click()`);
 
-  await until("the style chooser", `!!${buttonNamed("Continuar com Aurora")}`);
+  // The chooser takes the keys once it has put the focus on its button.
+  await until("the style chooser", `document.activeElement === ${buttonNamed("Continuar com Aurora")}`);
   await press("Escape", "Escape", 27);
   await until("the chooser closed", `!${buttonNamed("Continuar com Aurora")}`);
   expect(await page.evaluate("localStorage.getItem('dravo.uiVersionChosen')")).toBe("1");
 
   await press("k", "KeyK", 75, 2);
-  await until("the quick switcher", `!!document.querySelector('input[placeholder="Pra onde vamos?"]')`);
+  await until(
+    "the quick switcher",
+    `document.activeElement === document.querySelector('input[placeholder="Pra onde vamos?"]')`,
+  );
   await page.insertText("#mem");
   await press("Enter", "Enter", 13);
   await until("the channel's pane", `[...document.querySelectorAll("h1")].some((h) => h.textContent === "#memes")`);

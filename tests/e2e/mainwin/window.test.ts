@@ -46,7 +46,6 @@ const clickButton = async (label: string) => {
 const stateHas = (atom: string) => async () => ((await netWmState(display, windowId)).includes(atom) ? true : undefined);
 const stateLacks = (atom: string) => async () =>
   (await netWmState(display, windowId)).includes(atom) ? undefined : true;
-const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 it("turns start at login on at the first start", async () => {
   const folder = join(display.env.XDG_CONFIG_HOME!, "autostart");
@@ -63,18 +62,37 @@ it("moves the window when its title bar is dragged", async () => {
   const brand = await centreOf(".m2-brand");
   const x = before.x + brand.x;
   const y = before.y + brand.y;
+  // The press makes the page ask the shell to hand the move to the window manager, from where the pointer is.
+  await page.evaluate(`(() => {
+    window.__drag = { id: null, answered: false };
+    document.addEventListener("murvela:invoke", (e) => {
+      const call = JSON.parse(e.detail);
+      if (call.command.endsWith("start_dragging")) window.__drag.id = call.id;
+    });
+    document.addEventListener("murvela:answer", (e) => {
+      if (JSON.parse(e.detail).id === window.__drag.id) window.__drag.answered = true;
+    });
+    return true;
+  })()`);
   await xdotool(display, "mousemove", "--sync", String(x), String(y));
   await xdotool(display, "mousedown", "1");
-  await pause(300);
+  await waitFor("the shell to start the move", async () =>
+    (await page.evaluate<boolean>("window.__drag.answered")) ? true : undefined,
+  );
   for (let step = 1; step <= 6; step++) {
     await xdotool(display, "mousemove", "--sync", String(x + step * 25), String(y + step * 15));
-    await pause(50);
   }
-  await xdotool(display, "mouseup", "1");
+  // Motions that came before the window manager took the pointer moved nothing: it follows the next ones, so
+  // the pointer wobbles by a pixel at the end point until the window has arrived.
+  let wobble = 0;
   const after = await waitFor("the window moved", async () => {
     const now = await windowGeometry(display, windowId);
-    return now.x !== before.x || now.y !== before.y ? now : undefined;
+    if (Math.abs(now.x - before.x - 150) <= 20 && Math.abs(now.y - before.y - 90) <= 20) return now;
+    wobble = 1 - wobble;
+    await xdotool(display, "mousemove", "--sync", String(x + 150 + wobble), String(y + 90));
+    return undefined;
   });
+  await xdotool(display, "mouseup", "1");
   expect(Math.abs(after.x - before.x - 150)).toBeLessThanOrEqual(20);
   expect(Math.abs(after.y - before.y - 90)).toBeLessThanOrEqual(20);
 });

@@ -3,10 +3,10 @@ import { readdir, readFile, stat } from "node:fs/promises";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { CdpPage, listPages } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
-import { waitFor } from "../lib/ports.ts";
+import { pageOfWindow } from "../lib/host-pages.ts";
+import { kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { visibleWindows, windowGeometry } from "../lib/x11.ts";
 import { Probe } from "../lib/probe.ts";
 import { startDesktopSession, type DesktopSession } from "./session.ts";
@@ -44,7 +44,7 @@ beforeAll(async () => {
   session = await startDesktopSession(display);
   program = await startDesktop({ ...display, env: session.env });
   main = await mainPage();
-}, 60000);
+});
 
 afterAll(async () => {
   main?.page.close();
@@ -89,19 +89,7 @@ describe("the store", () => {
 async function callWidgetPage(): Promise<Probe | undefined> {
   const shown = await main.invoke("show_call_widget");
   if (!shown.ok) return undefined;
-  return waitFor("the call widget's page", async () => {
-    for (const target of await listPages(program.debugPort)) {
-      const page = await CdpPage.connect(target);
-      const label = await page.evaluate<string | null>(`new Promise((resolve) => {
-        document.addEventListener("murvela:ready", (e) => resolve(JSON.parse(e.detail).windowLabel), { once: true });
-        document.dispatchEvent(new CustomEvent("murvela:hello"));
-        setTimeout(() => resolve(null), 500);
-      })`);
-      if (label === "call-widget") return Probe.on(page);
-      page.close();
-    }
-    return undefined;
-  });
+  return Probe.on(await pageOfWindow(program, "call-widget"));
 }
 
 describe("across windows", () => {
@@ -197,7 +185,8 @@ describe("the opener", () => {
     await waitFor("the opener", async () =>
       (await session.openedUrls()).length > before ? true : undefined,
     );
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    // An opener started for the first click would have started before this one: it has written once none runs.
+    await waitFor("the openers to end", async () => ((await session.openerRunning()) ? undefined : true));
     expect((await session.openedUrls()).slice(before)).toEqual(["https://example.org/novo"]);
     expect(await main.page.evaluate("location.href")).toBe("murvela://app/index.html");
     await main.page.evaluate(
@@ -225,7 +214,8 @@ describe("global shortcuts", () => {
         env: display.env,
       });
       const events = await main.waitForEvents("global-shortcut:event", 4);
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      // Events the shell sent before it answers a call reach the page before the answer.
+      await main.value("plugin:app|version");
       expect(await main.events("global-shortcut:event")).toEqual([
         { shortcut: "CommandOrControl+Shift+KeyM", state: "Pressed" },
         { shortcut: "CommandOrControl+Shift+KeyM", state: "Released" },
@@ -295,7 +285,7 @@ describe("secrets and restart", () => {
         if (!probe) return undefined;
         return (await probe.value("plugin:app|version")) === "0.1.172" ? probe : undefined;
       },
-      30000,
+      kFirstPageMs,
     );
     expect(program.process.pid).toBe(pid);
     expect(program.process.exitCode).toBeNull();

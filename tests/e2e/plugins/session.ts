@@ -15,6 +15,8 @@ export interface DesktopSession {
   env: NodeJS.ProcessEnv;
   /** Arguments xdg-open was started with, one call per line. */
   openedUrls(): Promise<string[]>;
+  /** Whether an xdg-open that was started has not ended yet. */
+  openerRunning(): Promise<boolean>;
   /** Notifications the server received. */
   notifications(): Promise<{ id: number; app: string; summary: string; body: string }[]>;
   /** The user clicks a notification. */
@@ -63,6 +65,13 @@ export async function startDesktopSession(display: Display): Promise<DesktopSess
     env,
     async openedUrls() {
       return (await readFile(openerLog, "utf8")).split("\n").filter(Boolean);
+    },
+    async openerRunning() {
+      // pgrep answers 1 when nothing matches
+      return run("pgrep", ["-f", join(bin, "xdg-open")]).then(
+        () => true,
+        () => false,
+      );
     },
     async notifications() {
       const text = await readFile(notificationLog, "utf8");
