@@ -9,7 +9,7 @@ import { LocalService } from "../../../web/core/testing/local-service.ts";
 import { launchChromium } from "../lib/browser.ts";
 import { buildFrontEnd } from "../lib/front-end-build.ts";
 import { nextFrames, tokenColour } from "../lib/look-probes.ts";
-import { repoRoot } from "../lib/paths.ts";
+import { artifactsDir, repoRoot } from "../lib/paths.ts";
 import { kWaitMs, waitFor } from "../lib/ports.ts";
 import { serveStatic, type StaticServer } from "../lib/static-server.ts";
 
@@ -122,17 +122,30 @@ const messageWith = (page: Page, text: string) =>
 
 /**
  * Presses a button of a message's hover bar. The bar shows only while the pointer is over the message, and the
- * message can move from under it (an image loads, a message arrives): hover again until the button shows.
+ * message can move from under it (an image loads, a message arrives): the pointer enters the message again until
+ * the button shows and takes the click.
  */
 async function pressHoverButton(message: Locator, name: string) {
   const button = message.getByRole("button", { name });
-  await waitFor(`the "${name}" button of the hover bar`, async () => {
-    await message.hover();
-    if (!(await button.isVisible())) return undefined;
-    return button.click({ timeout: 2_000 }).then(
-      () => true,
-      () => undefined,
-    );
+  await waitFor(
+    `the "${name}" button of the hover bar`,
+    async () => {
+      await message.page().mouse.move(0, 0);
+      await message.hover({ timeout: 5_000 });
+      const shown = await button.waitFor({ state: "visible", timeout: 2_000 }).then(
+        () => true,
+        () => false,
+      );
+      if (!shown) return undefined;
+      return button.click({ timeout: 2_000 }).then(
+        () => true,
+        () => undefined,
+      );
+    },
+    2 * kWaitMs,
+  ).catch(async (error: unknown) => {
+    await message.page().screenshot({ path: join(artifactsDir, `chat-hover-bar-${name}.png`) });
+    throw error;
   });
 }
 
