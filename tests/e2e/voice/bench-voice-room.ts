@@ -105,8 +105,13 @@ async function main(): Promise<void> {
       await dump();
       throw error;
     });
-    // The page's own record of events would grow; only the engine's memory counts.
-    for (const page of pages) await page.evaluate(() => ((window as any).voiceTest.events.length = 0));
+    // The test page's own record of events would grow; only the engine's memory counts.
+    for (const page of pages)
+      await page.evaluate(() => {
+        const events = (window as any).voiceTest.events;
+        events.length = 0;
+        events.push = () => 0;
+      });
     for (const page of pages) await page.evaluate(kMeter);
     const heapStart = await Promise.all(pages.map(heapMb));
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
