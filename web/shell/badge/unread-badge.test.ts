@@ -57,6 +57,30 @@ describe("unread badge", () => {
     ]);
   });
 
+  it("ends at the last count when an earlier one is still being drawn", async () => {
+    const shown: { overlay: string | null; badge: number | null } = { overlay: null, badge: null };
+    let drawn = () => {};
+    const slow: BadgeTarget = {
+      isDesktop: true,
+      setTitle: () => {},
+      draw: () => new Uint8ClampedArray(4096),
+      async setOverlayIcon(rgba) {
+        // Making an image goes through the shell; clearing does not.
+        if (rgba) await new Promise<void>((resolve) => (drawn = resolve));
+        shown.overlay = rgba ? "icon" : null;
+      },
+      async setBadgeCount(count) {
+        shown.badge = count;
+      },
+    };
+    const set = createUnreadBadge(slow);
+    const five = set(5);
+    const zero = set(0);
+    drawn();
+    await Promise.all([five, zero]);
+    expect(shown).toEqual({ overlay: null, badge: null });
+  });
+
   it("sets only the title in a browser, and survives a failing taskbar", async () => {
     const browser = target(false);
     await createUnreadBadge(browser.t)(3);

@@ -81,12 +81,12 @@ const pageTarget: BadgeTarget = {
 /** Applies the count, clamped to 0..99; the same value twice touches nothing the second time. */
 export function createUnreadBadge(target: BadgeTarget) {
   let last: number | null = null;
-  return async function setUnreadBadge(count: number): Promise<void> {
-    const n = Math.min(99, Math.max(0, Math.floor(Number.isFinite(count) ? count : 0)));
-    if (n === last) return;
-    last = n;
-    target.setTitle(n > 0 ? `(${n}) Murvela` : "Murvela");
-    if (!target.isDesktop) return;
+  // The taskbar steps take turns, and a count that a newer one replaced before its turn is skipped: a quick
+  // 5 → 0 must end at 0 even when drawing the 5 takes longer than clearing.
+  let taskbar: Promise<void> = Promise.resolve();
+
+  async function applyToTaskbar(n: number): Promise<void> {
+    if (n !== last) return;
     try {
       await target.setOverlayIcon(n === 0 ? null : target.draw(n));
       try {
@@ -97,6 +97,16 @@ export function createUnreadBadge(target: BadgeTarget) {
     } catch {
       // the taskbar is decoration; the title already says it
     }
+  }
+
+  return function setUnreadBadge(count: number): Promise<void> {
+    const n = Math.min(99, Math.max(0, Math.floor(Number.isFinite(count) ? count : 0)));
+    if (n === last) return taskbar;
+    last = n;
+    target.setTitle(n > 0 ? `(${n}) Murvela` : "Murvela");
+    if (!target.isDesktop) return Promise.resolve();
+    taskbar = taskbar.then(() => applyToTaskbar(n));
+    return taskbar;
   };
 }
 

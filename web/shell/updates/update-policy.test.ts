@@ -200,6 +200,31 @@ describe("update policy", () => {
   });
 });
 
+it("never installs a boot download that ends after the stop, and installs once after a remount", async () => {
+  const s = setup();
+  current = s.policy;
+  const finishers: (() => void)[] = [];
+  s.platform.downloadUpdate.mockImplementation(async () => {
+    s.calls.push("download");
+    await new Promise<void>((resolve) => finishers.push(resolve));
+  });
+  s.policy.start();
+  await settle();
+  s.policy.stop();
+  finishers.shift()!();
+  await settle();
+  expect(s.calls).toEqual(["check", "download"]);
+  // Started, stopped and started again at once, as a remount does: the first start's check is gone, and the
+  // update installs once.
+  s.policy.start();
+  s.policy.stop();
+  s.policy.start();
+  await settle();
+  for (const finish of finishers.splice(0)) finish();
+  await settle();
+  expect(s.platform.installUpdate).toHaveBeenCalledTimes(1);
+});
+
 it("works again when started anew after a stop, as a remount does", async () => {
   const s = setup({ inRoom: true });
   current = s.policy;

@@ -51,6 +51,8 @@ export function createUpdatePolicy(deps: UpdatePolicyDeps): UpdatePolicy {
   // Not shown: an operation is running, or an update is downloaded and waits for the restart.
   let busy = false;
   let live = true;
+  // Each start counts up: a check belongs to the start that made it, and a stop ends what that start began.
+  let run = 0;
   let timer: unknown = null;
   const listeners = new Set<() => void>();
 
@@ -68,13 +70,15 @@ export function createUpdatePolicy(deps: UpdatePolicyDeps): UpdatePolicy {
 
   async function check(atBoot: boolean): Promise<void> {
     if (busy) return;
+    const mine = run;
+    const current = () => live && run === mine;
     let found: { version: string } | null = null;
     try {
       found = await platform.checkForUpdate();
     } catch {
       found = null;
     }
-    if (!live || !found) return;
+    if (!current() || !found) return;
     set({ version: found.version });
     if (!deps.autoUpdateEnabled() || busy) return;
     busy = true;
@@ -82,6 +86,11 @@ export function createUpdatePolicy(deps: UpdatePolicyDeps): UpdatePolicy {
     let step = "download";
     try {
       await platform.downloadUpdate(onProgress);
+      if (!current()) {
+        // Stopped while downloading: never restart the program from a policy that is gone.
+        busy = false;
+        return;
+      }
       if (atBoot && !deps.inRoom()) {
         step = "install";
         // The program restarts into the new version; the page ends here.
@@ -108,6 +117,7 @@ export function createUpdatePolicy(deps: UpdatePolicyDeps): UpdatePolicy {
     start() {
       // A remount (React's strict mode does one at once) starts the same policy again.
       live = true;
+      run++;
       void check(true);
       timer = setTimer(() => void check(false), UPDATE_CHECK_INTERVAL_MS);
     },
