@@ -1,5 +1,6 @@
 import { X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
+import { useEscapeLayer } from "../shell/dialogs/escape-layers.ts";
 import { useSession } from "../shell/session/SessionProvider.tsx";
 import { StyleCards } from "../shell/styles/StyleCards.tsx";
 import { isUiStyleChosen, markUiStyleChosen, uiStyleOf, useUiStyle } from "../shell/styles/ui-style.ts";
@@ -25,15 +26,10 @@ export function StyleChooserDialog() {
     setOpen(false);
   }, []);
 
+  useEscapeLayer(open, close);
   useEffect(() => {
-    if (!open) return;
-    continueRef.current?.focus();
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") close();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, close]);
+    if (open) continueRef.current?.focus();
+  }, [open]);
 
   if (!open) return null;
   return (

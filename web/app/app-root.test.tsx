@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../core/api.ts";
 import type { Access, Bootstrap, Server } from "../core/records.ts";
 import { makeSession } from "../core/session/session-fakes.ts";
+import { confirmDialog } from "../shell/dialogs/dialog-queue.ts";
 import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { PAGE_EVENTS } from "../shell/prefs/keys.ts";
 import type { Session } from "../core/session/session.ts";
@@ -220,6 +221,33 @@ describe("quick switcher", () => {
     expect(switcher()).toBeNull();
     key({ key: "k", ctrlKey: true });
     expect((input() as HTMLInputElement).value).toBe("");
+  });
+
+  it("closes only the last layer opened on each Escape", async () => {
+    const chooser = () => screen.queryByRole("dialog", { name: "Murvela 2.0 — dois estilos" });
+    start();
+    await settle();
+    await act(() => vi.advanceTimersByTimeAsync(STYLE_CHOOSER_DELAY_MS));
+    key({ key: "k", ctrlKey: true });
+    let answer: unknown;
+    act(() => void confirmDialog({ message: "Sair?" }).then((result) => (answer = result)));
+    expect([chooser(), switcher(), screen.queryByRole("alertdialog")].every(Boolean)).toBe(true);
+    press("Escape");
+    await settle();
+    expect([answer, screen.queryByRole("alertdialog"), !!switcher(), !!chooser()]).toEqual([
+      false,
+      null,
+      true,
+      true,
+    ]);
+    press("Escape");
+    expect([switcher(), !!chooser(), localStorage.getItem("dravo.uiVersionChosen")]).toEqual([
+      null,
+      true,
+      null,
+    ]);
+    key({ key: "Escape" });
+    expect([chooser(), localStorage.getItem("dravo.uiVersionChosen")]).toEqual([null, "1"]);
   });
 
   it("shows only web or own pictures, as the chat does", async () => {

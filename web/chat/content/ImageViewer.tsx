@@ -1,5 +1,5 @@
 import { ExternalLink, X } from "lucide-react";
-import { useEffect } from "react";
+import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import { isWebUrl } from "./addresses.ts";
 import { closeImageViewer, useImageViewerAddress } from "./image-viewer-store.ts";
@@ -8,14 +8,7 @@ import { closeImageViewer, useImageViewerAddress } from "./image-viewer-store.ts
 export function ImageViewer() {
   const address = useImageViewerAddress();
 
-  useEffect(() => {
-    if (address === null) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") closeImageViewer();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [address]);
+  useEscapeLayer(address !== null, closeImageViewer);
 
   if (address === null) return null;
   return (

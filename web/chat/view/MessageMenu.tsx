@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 
 export interface MenuItem {
   label: string;
@@ -21,11 +21,7 @@ export function MessageMenu({
   items: () => readonly MenuItem[];
   onClose(): void;
 }) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => event.key === "Escape" && onClose();
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useEscapeLayer(true, onClose);
   return (
     <div
       className="fixed inset-0 z-[60]"

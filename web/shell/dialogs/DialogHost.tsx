@@ -1,6 +1,7 @@
 import { Info, TriangleAlert } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { settleDialog, subscribeDialogs, type DialogRequest, type DialogResult } from "./dialog-queue.ts";
+import { useEscapeLayer } from "./escape-layers.ts";
 
 const buttonBase =
   "m2-press h-9 rounded-full px-4 text-[13px] font-semibold outline-none focus-visible:ring-2";
@@ -14,16 +15,18 @@ export function DialogHost() {
   const confirmRef = useRef<HTMLButtonElement>(null);
 
   useEffect(() => subscribeDialogs(setHead), []);
+  useEscapeLayer(head !== null, () => head && settleDialog(head.id, false));
 
   useEffect(() => {
     if (!head) return;
     confirmRef.current?.focus();
     const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape" && event.key !== "Enter") return;
+      if (event.key !== "Enter") return;
       event.preventDefault();
-      settleDialog(head.id, event.key === "Enter");
+      event.stopImmediatePropagation();
+      settleDialog(head.id, true);
     };
-    // Capture phase, so a view's own Enter or Escape handling never sees the key meant for the dialog.
+    // Capture phase, and stopped there, so a view's own Enter handling never sees the key meant for the dialog.
     window.addEventListener("keydown", onKey, true);
     return () => window.removeEventListener("keydown", onKey, true);
   }, [head]);
@@ -63,8 +66,7 @@ export function DialogHost() {
       onMouseDown={() => settle(false)}
     >
       <div
-        className="m2-sheet w-full max-w-[380px] rounded-[var(--radius-xl)] p-5"
-        style={{ animation: "dravo-zoom 120ms ease-out" }}
+        className="m2-sheet m2-dialog w-full max-w-[380px] rounded-[var(--radius-xl)] p-5"
         onMouseDown={(event) => event.stopPropagation()}
       >
         <div className="flex items-start gap-3">

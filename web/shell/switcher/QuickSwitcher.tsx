@@ -2,6 +2,7 @@ import { Hash, Users, Volume2 } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { pictureUrl } from "../../chat/content/addresses.ts";
 import { Avatar } from "../avatar/Avatar.tsx";
+import { useEscapeLayer } from "../dialogs/escape-layers.ts";
 import { joinRoomOf } from "../session/session-calls.ts";
 import { useLayout } from "../layout/layout-context.tsx";
 import { useSession } from "../session/SessionProvider.tsx";
@@ -24,6 +25,7 @@ export function QuickSwitcher({ open, onClose }: { open: boolean; onClose: () =>
 
 function SwitcherSheet({ onClose }: { onClose: () => void }) {
   const session = useSession();
+  useEscapeLayer(true, onClose);
   const { closeNav } = useLayout();
   const [query, setQuery] = useState("");
   const [selected, setSelected] = useState(0);
@@ -71,11 +73,6 @@ function SwitcherSheet({ onClose }: { onClose: () => void }) {
   }
 
   function onKeyDown(event: KeyboardEvent) {
-    if (event.key === "Escape") {
-      event.preventDefault();
-      onClose();
-      return;
-    }
     if (items.length === 0) return;
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
