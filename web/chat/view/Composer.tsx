@@ -9,6 +9,7 @@ import {
   type ClipboardEvent,
   type KeyboardEvent,
 } from "react";
+import { ApiError } from "../../core/api-error.ts";
 import { api } from "../../core/api.ts";
 import { MESSAGE_MAX, type Message } from "../../core/records.ts";
 import { alertDialog } from "../../shell/dialogs/dialog-queue.ts";
@@ -148,6 +149,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     setSending(true);
     const kept: File[] = [];
     let anySent = false;
+    // A file the service refused says why in its own words; anything else is the lost connection.
+    let refusal: string | null = null;
     for (const file of files) {
       try {
         const address = await api.uploadAttachment(p.channelId, file, file.name || undefined);
@@ -155,7 +158,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
           anySent = true;
           reply = null;
         } else kept.push(file);
-      } catch {
+      } catch (error) {
+        if (error instanceof ApiError && error.status !== 0) refusal ??= error.message;
         kept.push(file);
       }
     }
@@ -166,7 +170,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
       if (trimmed === "") p.onReplyDone();
     } else {
       setFiles(kept);
-      p.onError(SEND_ERROR);
+      p.onError(refusal ?? SEND_ERROR);
     }
     if (anySent) p.onSent();
   };

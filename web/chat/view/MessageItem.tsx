@@ -151,8 +151,10 @@ export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
           <span className="truncate [unicode-bidi:isolate]">{replyQuote(message.replyTo.content)}</span>
         </button>
       )}
-      {p.head ? (
-        <div className="flex gap-3">
+      {/* The body keeps its place in the tree whether or not the message heads a group, so an edit being typed
+          survives the message becoming a head or being grouped. */}
+      <div className={p.head ? "flex gap-3" : "pl-[52px]"}>
+        {p.head && (
           <button
             type="button"
             className="mt-0.5 shrink-0 self-start"
@@ -166,7 +168,9 @@ export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
               status={p.status}
             />
           </button>
-          <div className="min-w-0 flex-1">
+        )}
+        <div className="min-w-0 flex-1">
+          {p.head && (
             <div className="flex items-baseline gap-2">
               <button
                 type="button"
@@ -181,14 +185,10 @@ export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
                 <Pin size={12} className="shrink-0 text-accent" aria-label="Fixada" />
               ) : null}
             </div>
-            <Body {...p} />
-          </div>
-        </div>
-      ) : (
-        <div className="pl-[52px]">
+          )}
           <Body {...p} />
         </div>
-      )}
+      </div>
       {message.failed !== undefined && (
         <div className="pl-[52px] text-[12px] text-danger">
           Não foi enviada: {message.failed}{" "}

@@ -47,7 +47,11 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
   const content = useRef<HTMLDivElement>(null);
   const stick = useRef(true);
   const lastTop = useRef(0);
-  const anchor = useRef<{ height: number; top: number } | null>(null);
+  // The content height and scroll position as last seen, kept up to date by every scroll, resize and redraw, so
+  // an older page drawn above is put in place from where the view really was, also when it moved meanwhile.
+  const seen = useRef({ height: 0, top: 0 });
+  // From asking for an older page until it was drawn (or turned out to bring nothing).
+  const anchored = useRef(false);
   const loading = useRef(false);
   const [loadingOlder, setLoadingOlder] = useState(false);
   const [atBeginning, setAtBeginning] = useState(false);
@@ -65,9 +69,8 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
     if (loading.current || beginningRef.current || !el) return;
     loading.current = true;
     setLoadingOlder(true);
-    anchor.current = { height: el.scrollHeight, top: el.scrollTop };
+    anchored.current = true;
     const result = await loadOlder();
-    if (result === "busy") anchor.current = null;
     if (result === "end") {
       beginningRef.current = true;
       setAtBeginning(true);
@@ -116,14 +119,22 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
     [flash, loadUntil, onShowNewer, toBottom],
   );
 
+  const measure = useCallback(() => {
+    const el = scroller.current;
+    if (el) seen.current = { height: el.scrollHeight, top: el.scrollTop };
+  }, []);
+
   const firstKey = p.messages[0]?.id;
   useLayoutEffect(() => {
     const el = scroller.current;
-    if (!el || !anchor.current) return;
-    el.scrollTop = anchoredTop(anchor.current, el.scrollHeight);
+    if (!el || !anchored.current) return;
+    el.scrollTop = anchoredTop(seen.current, el.scrollHeight);
     lastTop.current = el.scrollTop;
-    anchor.current = null;
   }, [firstKey, atBeginning]);
+  // The page is drawn by the time the list says it is no longer loading; whatever it brought, the anchor goes.
+  useLayoutEffect(() => {
+    if (!loadingOlder) anchored.current = false;
+  }, [loadingOlder]);
 
   const count = p.messages.length;
   useLayoutEffect(() => {
@@ -138,12 +149,16 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
     const inner = content.current;
     if (!el || !inner || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => {
-      if (stick.current && !anchor.current) toBottom();
+      if (stick.current && !anchored.current) toBottom();
+      measure();
     });
     observer.observe(el);
     observer.observe(inner);
     return () => observer.disconnect();
-  }, [toBottom]);
+  }, [toBottom, measure]);
+
+  // After every redraw, the view as it now is.
+  useLayoutEffect(measure);
 
   const onScroll = () => {
     const el = scroller.current;
@@ -154,6 +169,7 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
       stick.current,
     );
     lastTop.current = el.scrollTop;
+    measure();
     stick.current = verdict.stick;
     onShowNewer(verdict.showNewer);
     if (verdict.loadOlder) void older();

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../../core/api-error.ts";
 import { api } from "../../core/api.ts";
 import { BOT_USER_ID, MESSAGE_MAX, type Access, type Bootstrap, type Message } from "../../core/records.ts";
 import { makeSession } from "../../core/session/session-fakes.ts";
@@ -132,6 +133,19 @@ describe("composer", () => {
     );
   });
 
+  it("says in the service's words why it refused a file, and keeps it", async () => {
+    start();
+    await settle();
+    upload.mockRejectedValueOnce(new ApiError(413, "too_large", "Arquivo grande demais (máx. 100 MB)."));
+    fireEvent.change(document.querySelector('input[type="file"][multiple]')!, {
+      target: { files: [file("grande.zip")] },
+    });
+    enter();
+    await settle();
+    expect(screen.getByText("grande.zip")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("Arquivo grande demais (máx. 100 MB).");
+  });
+
   it("puts a pasted image without a name in the box as Imagem colada", async () => {
     start();
     await settle();
@@ -176,6 +190,25 @@ describe("messages", () => {
     fireEvent.click(screen.getByRole("menuitem", { name: "Apagar mensagem" }));
     await settle();
     expect(deleted).toEqual(["m1", "m1"]);
+  });
+
+  it("keeps the text of an edit when the message turns into a group head", async () => {
+    const at = Date.now() - 10 * 60_000;
+    const history = [
+      { ...mine, id: "m1", content: "primeira", createdAt: at },
+      { ...mine, id: "m2", content: "segunda", createdAt: at + 60_000 },
+    ];
+    const { env } = start(undefined, history);
+    await settle();
+    fireEvent.contextMenu(screen.getByText("segunda"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Editar mensagem" }));
+    const editor = () => screen.getByRole("textbox", { name: "Editar mensagem" }) as HTMLTextAreaElement;
+    fireEvent.change(editor(), { target: { value: "segunda, corrigida" } });
+    // The message above goes, so this one now heads its group.
+    act(() => env.gateway.deliver("messageDelete", { channelId, messageId: "m1" }));
+    await settle();
+    expect(screen.queryByText("primeira")).toBeNull();
+    expect(editor().value).toBe("segunda, corrigida");
   });
 
   it("in the bot conversation Miau sends miau 🐾 as an ordinary message", async () => {
