@@ -104,21 +104,40 @@ constexpr char kFetchShim[] = R"js(
     }
     return headers;
   };
+  // Whether the call is a GET or HEAD of the app's own scheme, told without building a Request from it: that
+  // would take the body of a Request handed in, and every other call must reach the engine untouched.
+  const isAppRead = (input, init) => {
+    let address;
+    let method = init && init.method !== undefined ? String(init.method) : "GET";
+    if (input instanceof Request) {
+      address = input.url;
+      if (!init || init.method === undefined) method = input.method;
+    } else {
+      address = String(input);
+    }
+    let url;
+    try {
+      url = new URL(address, document.baseURI);
+    } catch {
+      return false;
+    }
+    method = method.toUpperCase();
+    return appSchemes.has(url.protocol) && (method === "GET" || method === "HEAD");
+  };
   globalThis.fetch = function fetch(input, init) {
+    if (!isAppRead(input, init)) return engineFetch.apply(this, arguments);
     let request;
     try {
       request = new Request(input, init);
     } catch (error) {
       return Promise.reject(error);
     }
-    const url = new URL(request.url);
-    if (!appSchemes.has(url.protocol) || (request.method !== "GET" && request.method !== "HEAD"))
-      return engineFetch.apply(this, arguments);
     return new Promise((resolve, reject) => {
       const xhr = new XMLHttpRequest();
       const signal = request.signal;
       if (signal && signal.aborted) return reject(new DOMException("The user aborted a request.", "AbortError"));
-      xhr.open(request.method, request.url);
+      // The scheme answers GET only: a HEAD is a GET whose body is dropped.
+      xhr.open("GET", request.url);
       xhr.responseType = "arraybuffer";
       xhr.onload = () =>
         resolve(new Response(request.method === "HEAD" ? null : xhr.response, {

@@ -38,7 +38,17 @@ let emptyDist: string;
 const asRoot = process.getuid?.() === 0;
 
 beforeAll(async () => {
-  other = createServer((_req, res) => {
+  other = createServer((req, res) => {
+    if (req.method === "POST" || req.method === "HEAD") {
+      // What a request of the page's own carried, for the page to read back.
+      let body = "";
+      req.on("data", (chunk) => (body += String(chunk)));
+      req.on("end", () => {
+        res.writeHead(200, { "content-type": "text/plain", "access-control-allow-origin": "*" });
+        res.end(req.method === "HEAD" ? undefined : `${req.method} ${body}`);
+      });
+      return;
+    }
     res.writeHead(200, { "content-type": "text/html" });
     res.end(framedProbe);
   });
@@ -100,6 +110,14 @@ describe("the desktop shell", () => {
         } catch (error) { return String(error); }
       }))`),
     ).toEqual([[200, "text/html", true], "TypeError: Failed to fetch", [200, "text/html", true]]);
+    // Every other request reaches the engine as it was made: a Request with a body, and HEAD anywhere.
+    expect(
+      await page.evaluate(`Promise.all([
+        () => fetch(new Request("${otherOrigin}/eco", { method: "POST", body: "oi" })).then((r) => r.text()),
+        () => fetch("${otherOrigin}/eco", { method: "HEAD" }).then((r) => r.status),
+        () => fetch(new Request("/index.html", { method: "HEAD" })).then((r) => r.status),
+      ].map((call) => call().catch((error) => String(error))))`),
+    ).toEqual(["POST oi", 200, 200]);
     // Both page icons the page links are in the table (the season may have swapped the logo).
     expect(
       await page.evaluate(`Promise.all([...document.querySelectorAll("link[rel~=icon]")].map(async (link) => {
