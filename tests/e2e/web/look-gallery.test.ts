@@ -144,6 +144,20 @@ describe("style gallery in chromium", () => {
     }
   });
 
+  it("lets the dialog sheet zoom in, unless motion is off or the system asks for less", async () => {
+    const animation = async (prefs: Record<string, string>, reducedMotion: "reduce" | "no-preference") => {
+      const page = await openGallery({ prefs });
+      await page.emulateMedia({ reducedMotion });
+      await page.locator("[data-testid=sheet] button", { hasText: "Confirmar" }).click();
+      const name = await page.locator(".m2-dialog").evaluate((sheet) => getComputedStyle(sheet).animationName);
+      await page.context().close();
+      return name;
+    };
+    expect(await animation({}, "no-preference")).toBe("dravo-zoom");
+    expect(await animation({ "dravo.motionOff": "1" }, "no-preference")).toBe("none");
+    expect(await animation({}, "reduce")).toBe("none");
+  });
+
   it("steps the UI scale with Ctrl+= / Ctrl+- / Ctrl+0 and keeps it over a reload", async () => {
     const page = await openGallery();
     const zoom = () => page.evaluate(() => document.documentElement.style.zoom);

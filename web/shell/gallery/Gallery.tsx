@@ -1,6 +1,8 @@
 import { useRef, useState, type CSSProperties, type ReactNode } from "react";
 import { Hash, Headphones, Mic, MonitorUp, PhoneOff, Plus, Send, Video, Volume2 } from "lucide-react";
 import { Avatar } from "../avatar/Avatar.tsx";
+import { confirmDialog } from "../dialogs/dialog-queue.ts";
+import { DialogHost } from "../dialogs/DialogHost.tsx";
 import type { PresenceStatus } from "../avatar/avatar-looks.ts";
 import type { AnimatedIconHandle } from "../icons/animated-icon.tsx";
 import { ANIMATED_ICONS, SearchIcon } from "../icons/icons.tsx";
@@ -195,6 +197,7 @@ function Sheets() {
           <button
             type="button"
             className="m2-press m2-primary rounded-full bg-accent px-4 py-1.5 text-[13px] font-semibold text-bg"
+            onClick={() => void confirmDialog({ message: "O diálogo de verdade, com a sua entrada." })}
           >
             Confirmar
           </button>
@@ -331,6 +334,7 @@ export function Gallery({ bare }: { bare: boolean }) {
         </div>
       </div>
       {!bare && <SeasonArrivalPopup />}
+      <DialogHost />
     </>
   );
 }
