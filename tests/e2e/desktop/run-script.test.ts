@@ -6,6 +6,7 @@ import { CdpPage, listPages } from "../lib/cdp.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { freePort, kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
+import { Probe } from "../lib/probe.ts";
 
 let display: Display;
 beforeAll(async () => {
@@ -47,20 +48,22 @@ describe("scripts/run", () => {
         async () => ((await fetch(`http://127.0.0.1:${servicePort}/health`)).ok ? true : undefined),
         kFirstPageMs,
       );
-      const target = await waitFor("a page", async () => (await listPages(debugPort))[0], kFirstPageMs);
+      const target = await waitFor(
+        "the main page",
+        async () => (await listPages(debugPort)).find((t) => t.url.startsWith("murvela://app/")),
+        kFirstPageMs,
+      );
       const page = await CdpPage.connect(target);
       await waitFor("the page title", async () =>
         (await page.evaluate<string>("document.title")) === "Murvela" ? true : undefined,
       );
+      // The script's update address is at the service it starts: a check is answered there, with no update.
+      expect(await (await Probe.on(page)).value("plugin:updater|check")).toBeNull();
       page.close();
-      // The program starts once the service listens: its first request, the boot update check, reaches it
-      // (and is answered that there is no update there) instead of finding the port closed.
+      // The program starts once the service listens: its first request, the boot update check, went there too
+      // instead of finding the port closed, which the page would have logged as a failed check by now.
       const log = join(display.env.XDG_DATA_HOME!, "com.dravo.desktop", "logs", "murvela.log");
-      const checked = await waitFor(
-        "the boot update check",
-        async () => (await readFile(log, "utf8").catch(() => "")).match(/update check failed: .*/)?.[0],
-      );
-      expect(checked).not.toContain("Connection refused");
+      expect(await readFile(log, "utf8")).not.toMatch(/update check failed/);
       await mkdir(artifactsDir, { recursive: true });
       const shot = join(artifactsDir, "scripts-run.png");
       await display.screenshot(shot);
