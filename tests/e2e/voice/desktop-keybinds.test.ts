@@ -5,7 +5,7 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, stopProcess, type Display } from "../lib/display.ts";
-import { pageOfWindow } from "../lib/host-pages.ts";
+import { invoke, pageOfWindow } from "../lib/host-pages.ts";
 import { waitFor } from "../lib/ports.ts";
 import { visibleWindows, xdotool } from "../lib/x11.ts";
 
@@ -83,16 +83,14 @@ afterAll(async () => {
 
 it("a bound key toggles mute while another window has the focus", async () => {
   await bindMute(muteKey);
-  // The shortcut is registered once the page has booted: press until the page answers, then once more.
-  await waitFor(
-    "the shortcut to mute",
-    async () => {
-      expect(program.output()).not.toMatch(/atalho global recusado/);
-      return (await pressOverOther()) || undefined;
-    },
-    30_000,
-  );
-  await pressOverOther();
+  // The boot registers the shortcut with the shell; the presses come once it has.
+  await waitFor("the shortcut to be registered", async () => {
+    expect(program.output()).not.toMatch(/atalho global recusado/);
+    const shortcut = muteKey.accelerator;
+    return (await invoke<boolean>(main, "plugin:global-shortcut|is_registered", { shortcut })) || undefined;
+  });
+  expect(await pressOverOther()).toBe(true);
+  expect(await pressOverOther()).toBe(true);
   expect(await notes()).toEqual([kMute, kUnmute]);
 }, 120_000);
 
@@ -101,9 +99,7 @@ async function pressOverOther(): Promise<boolean> {
   const before = (await notes()).length;
   await focusOther();
   await xdotool(display, "key", "ctrl+shift+m");
-  return waitFor("a note", async () => ((await notes()).length > before ? true : undefined), 2000).catch(
-    () => false,
-  );
+  return waitFor("a note", async () => ((await notes()).length > before ? true : undefined)).catch(() => false);
 }
 
 it("the back mouse button bound to mute toggles it over another window", async () => {
