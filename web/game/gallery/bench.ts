@@ -78,7 +78,7 @@ export async function runBenchmark(which: "plaza" | "dungeon"): Promise<void> {
 
   const coldStart = performance.now();
   const scene = plaza ? plazaScene(width, height) : dungeonScene(width, height, true);
-  const cats = plaza ? sceneCats(14, PLAZA_TILES) : sceneCats(20, DUNGEON_TILES);
+  const cats = plaza ? sceneCats(14, PLAZA_TILES) : sceneCats(12, DUNGEON_TILES);
   const sceneMs = performance.now() - coldStart;
   const spriteStart = performance.now();
   buildSprites(scene, cats);
@@ -108,6 +108,7 @@ export async function runBenchmark(which: "plaza" | "dungeon"): Promise<void> {
     canvas: `${width} × ${height} at zoom ${zoom}`,
     cats: cats.length,
     pieces: items.length,
+    lights: scene.lightCount(Date.now(), cats),
     sceneBuildMs: Math.round(sceneMs),
     coldSpriteBuildMs: Math.round(spritesMs),
     frames: frameMs.length,

@@ -100,8 +100,20 @@ export class Scene {
     };
   }
 
+  private lights(now: number, cats: readonly SceneCat[]) {
+    const { room, options } = this;
+    const lights = roomLights(room, options.theme, options.items, new Set(), now, options.doorless);
+    for (const cat of cats) lights.push(...catLights(room, cat.x, cat.y, cat.self ?? false));
+    return lights;
+  }
+
+  /** How many lights the lighting layer draws (none in a theme without darkness). */
+  lightCount(now: number, cats: readonly SceneCat[]): number {
+    return themeDarkness[this.options.theme] > 0 ? this.lights(now, cats).length : 0;
+  }
+
   draw(ctx: CanvasRenderingContext2D, now: number, cats: readonly SceneCat[], weather: Weather): void {
-    const { room, frame, options } = this;
+    const { frame, options } = this;
     const darkness = themeDarkness[options.theme];
     const self = cats.find((cat) => cat.self);
     composeRoomFrame(ctx, {
@@ -111,20 +123,7 @@ export class Scene {
       cats: cats.map((cat) => catFigure(cat, now)),
       hooks: {
         lighting:
-          darkness > 0
-            ? (c) => {
-                const lights = roomLights(
-                  room,
-                  options.theme,
-                  options.items,
-                  new Set(),
-                  now,
-                  options.doorless,
-                );
-                for (const cat of cats) lights.push(...catLights(room, cat.x, cat.y, cat.self ?? false));
-                this.night.draw(c, frame, darkness, lights);
-              }
-            : undefined,
+          darkness > 0 ? (c) => this.night.draw(c, frame, darkness, this.lights(now, cats)) : undefined,
         sky: (c) => drawSky(c, { width: frame.width, height: frame.height, now, weather }),
       },
     });
@@ -295,21 +294,20 @@ export function plazaScene(width: number, height: number): Scene {
 }
 
 const dungeonExtras: readonly [FurnitureKind, number][] = [
-  ["brazier", 6],
-  ["candelabra", 6],
-  ["crystal", 4],
-  ["pedestal", 2],
+  ["brazier", 4],
+  ["candelabra", 2],
+  ["crystal", 2],
   ["gargoyle", 30],
   ["banner", 20],
-  ["chest", 24],
-  ["boulder", 30],
+  ["chest", 26],
+  ["boulder", 36],
   ["darkthrone", 4],
-  ["stump", 14],
+  ["stump", 24],
 ];
 
 /**
- * The dungeon hall: its own pieces, or with `crowded` as many again of dark pieces and lights as a busy stage
- * has (the benchmark's 240 sprites and about 30 lights with the cats).
+ * The dungeon hall: its own pieces, or with `crowded` 148 more, eight of them lights: with twelve cats, the
+ * benchmark's 240 sprites and 30 lights.
  */
 export function dungeonScene(width: number, height: number, crowded = false): Scene {
   const place = placeFor("place:dungeon")!;
