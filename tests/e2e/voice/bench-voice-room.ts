@@ -1,6 +1,6 @@
 // Benchmark, not a test: six people talk in one room of the local media server for 60 s, each a chromium page with
 // the real engine; prints per page the engine's own main-thread time per second (speaking loop and round-trip
-// probe) and its JavaScript heap after a collection at the start and at the end.
+// probe) and its JavaScript heap after a collection at the start, each minute and at the end.
 // Run (as root, for the network namespace): service/node_modules/.bin/tsx tests/e2e/voice/bench-voice-room.ts [seconds]
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -114,9 +114,17 @@ async function main(): Promise<void> {
       });
     for (const page of pages) await page.evaluate(kMeter);
     const heapStart = await Promise.all(pages.map(heapMb));
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    // The heap after a collection each minute: warming up flattens out, a leak keeps climbing.
+    const heapByMinute: number[][] = [heapStart];
+    for (let elapsed = 0; elapsed < seconds;) {
+      const step = Math.min(60, seconds - elapsed);
+      await new Promise((resolve) => setTimeout(resolve, step * 1000));
+      elapsed += step;
+      if (elapsed < seconds) heapByMinute.push(await Promise.all(pages.map(heapMb)));
+    }
     const meters = await Promise.all(pages.map((p) => p.evaluate(() => (window as any).voiceMeter)));
     const heapEnd = await Promise.all(pages.map(heapMb));
+    heapByMinute.push(heapEnd);
     const figures: PageFigures[] = pages.map((_, i) => ({
       speakingMsPerS: meters[i].speakingMs / seconds,
       rttMsPerS: meters[i].rttMs / seconds,
@@ -131,6 +139,7 @@ async function main(): Promise<void> {
           seconds,
           pages: figures.map((f) => Object.fromEntries(Object.entries(f).map(([k, v]) => [k, round(v)]))),
           speakingTicksPerS: round(meters[0].speakingTicks / seconds),
+          heapMbByMinute: pages.map((_, i) => heapByMinute.map((sample) => round(sample[i]))),
         },
         null,
         2,
