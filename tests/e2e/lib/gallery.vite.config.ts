@@ -10,6 +10,8 @@ const page = process.env.MURVELA_GALLERY_PAGE ?? "gallery.html";
 export default {
   ...base,
   root: web,
+  // each build keeps its own cache, so two suites building galleries at once do not trip Vite's one-build lock
+  cacheDir: join(outDir, ".vite-cache"),
   logLevel: "warn",
   build: {
     ...base.build,
