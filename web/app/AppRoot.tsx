@@ -6,7 +6,8 @@ import { applyAutostartAtBoot } from "../shell/autostart/autostart.ts";
 import { setUnreadBadge } from "../shell/badge/unread-badge.ts";
 import { DialogHost } from "../shell/dialogs/DialogHost.tsx";
 import { PAGE_EVENTS } from "../shell/prefs/keys.ts";
-import { useSession } from "../shell/session/SessionProvider.tsx";
+import { dmUnreadTotalIn, mentionTotalIn } from "../core/session/derived.ts";
+import { useSessionSelector, useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { SeasonDecor } from "../shell/styles/SeasonDecor.tsx";
 import { QuickSwitcher } from "../shell/switcher/QuickSwitcher.tsx";
 import { TitleBar } from "../shell/titlebar/TitleBar.tsx";
@@ -32,7 +33,9 @@ function useInnerHeight(): number {
 
 /** The main window's content: splash, sign-in or the main layout, under the title bar and the page's overlays. */
 export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boolean }) {
-  const { user, authRestoring, dmUnreadTotal, mentionTotal } = useSession();
+  const user = useSessionSlice("account", (s) => s.user);
+  const authRestoring = useSessionSlice("account", (s) => s.authRestoring);
+  const unread = useSessionSelector((s) => dmUnreadTotalIn(s) + mentionTotalIn(s));
   // The switcher belongs to the signed-in user who opened it: a Ctrl+K on the sign-in screen, or before signing
   // out and in again, opens nothing later.
   const [switcherFor, setSwitcherFor] = useState<User | null>(null);
@@ -58,8 +61,8 @@ export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boole
   }, []);
 
   useEffect(() => {
-    void setUnreadBadge(user ? dmUnreadTotal + mentionTotal : 0);
-  }, [user, dmUnreadTotal, mentionTotal]);
+    void setUnreadBadge(user ? unread : 0);
+  }, [user, unread]);
 
   useEffect(() => {
     void applyAutostartAtBoot();

@@ -2,7 +2,7 @@ import { useEffect } from "react";
 import { MainView } from "../community/main-pane/MainView.tsx";
 import { useLayout } from "../shell/layout/layout-context.tsx";
 import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
-import { useSession } from "../shell/session/SessionProvider.tsx";
+import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { SeasonArrivalPopup } from "../shell/styles/SeasonArrivalPopup.tsx";
 import { openGameAtStart } from "./start-params.ts";
 
@@ -11,9 +11,11 @@ import { openGameAtStart } from "./start-params.ts";
  * the navigation and the members panel are overlays that the layout context opens and closes.
  */
 export function MainLayout({ gameAtStart = openGameAtStart }: { gameAtStart?: boolean }) {
-  const { homeOpen, homeTab, openGame, access } = useSession();
+  const homeOpen = useSessionSlice("navigation", (s) => s.homeOpen);
+  const homeTab = useSessionSlice("navigation", (s) => s.homeTab);
+  const gameAllowed = useSessionSlice("account", (s) => s.access?.game === true);
+  const { openGame } = useSessionActions();
   const { isMobile, navOpen, membersOpen, closeMembers } = useLayout();
-  const gameAllowed = access?.game === true;
   const gameTab = homeOpen && homeTab === "game" && gameAllowed;
   const membersShown = !homeOpen && !gameTab;
 

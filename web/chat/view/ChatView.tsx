@@ -1,15 +1,16 @@
 import { AtSign } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
-import type { ChatTarget } from "../../community/main-pane/main-pane-case.ts";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { api } from "../../core/api.ts";
-import { Permission, memberColor } from "../../core/permissions.ts";
-import { BOT_USER_ID, type Message } from "../../core/records.ts";
+import { failureText, ignoreFailure } from "../../core/failures.ts";
+import { Permission, hasPermission, memberColor, roleContextOf } from "../../core/permissions.ts";
+import { BOT_USER_ID, type Message, type User } from "../../core/records.ts";
 import type { ChatMessage } from "../../core/session/state.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
-import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
+import { useDisplayNameOf, useStatusOf } from "../../shell/session/session-hooks.ts";
 import {
   chatBackgroundDim,
   chatBackgroundOf,
@@ -23,10 +24,13 @@ import type { MentionCandidate } from "../mentions.ts";
 import { BackgroundButton } from "./BackgroundButton.tsx";
 import { Composer, type ComposerHandle } from "./Composer.tsx";
 import { editedText } from "./InlineEditor.tsx";
-import { MessageItem } from "./MessageItem.tsx";
+import { MessageItem, type MessageItemProps } from "./MessageItem.tsx";
 import { BeginningBlock, MessageList, type ChatBackground, type MessageListHandle } from "./MessageList.tsx";
 import { MessageMenu, type MenuItem } from "./MessageMenu.tsx";
 import { PinsButton } from "./PinsButton.tsx";
+
+/** What the chat view is told about the conversation it shows. */
+export type ChatTarget = { kind: "text"; name: string } | { kind: "dm"; other: User };
 
 export interface ChatViewProps {
   channelId: string;
@@ -34,6 +38,7 @@ export interface ChatViewProps {
 }
 
 const BACKGROUND_UPLOAD_ERROR = "Não deu pra enviar o plano de fundo. Tente de novo.";
+const noMessages: ChatMessage[] = [];
 
 /** The chat background as a cover image; the address only ever inside a quoted url(). */
 export function backgroundOf(address: string | null, dim: number): ChatBackground | null {
@@ -55,20 +60,19 @@ function useChatBackground(channelId: string) {
   };
 }
 
+/** One row: its author's status dot is the only session value it reads, so other people's changes pass it by. */
+const MessageRow = memo(function MessageRow(props: Omit<MessageItemProps, "status">) {
+  return <MessageItem {...props} status={useStatusOf(props.message.authorId)} />;
+});
+
 /** One conversation: a server text channel or a direct conversation. */
 export function ChatView(props: ChatViewProps) {
   return <Conversation key={props.channelId} {...props} />;
 }
 
 function Conversation({ channelId, target }: ChatViewProps) {
-  const session = useSession();
   const { isMobile } = useLayout();
   const {
-    user,
-    activeServerId,
-    gatewayStatus,
-    getServer,
-    canIn,
     ensureHistory,
     loadOlderMessages,
     loadMessagesUntil,
@@ -77,18 +81,23 @@ function Conversation({ channelId, target }: ChatViewProps) {
     deleteMessage,
     pinMessage,
     openProfile,
-    displayNameOf,
-    statusOf,
-    isBlocked,
     retryMessage,
     discardMessage,
-    isAdmin,
-  } = session;
-  const messages = session.getMessages(channelId);
+  } = useSessionActions();
   const dm = target.kind === "dm";
+  const user = useSessionSlice("account", (s) => s.user);
+  const gatewayStatus = useSessionSlice("account", (s) => s.gatewayStatus);
+  const isAdmin = useSessionSlice("account", (s) => s.access?.admin ?? false);
+  const activeServerId = useSessionSlice("navigation", (s) => s.activeServerId);
+  const server = useSessionSlice("servers", (s) =>
+    !dm && activeServerId ? (s.serverList.find((x) => x.id === activeServerId) ?? null) : null,
+  );
+  const messages = useSessionSlice("messages", (s) => s.messages[channelId] ?? noMessages);
+  const blocks = useSessionSlice("people", (s) => s.blocks);
+  const isBlocked = useCallback((userId: string) => blocks.has(userId), [blocks]);
+  const resolveName = useDisplayNameOf();
   const name = target.kind === "dm" ? target.other.name : target.name;
-  const server = !dm && activeServerId ? getServer(activeServerId) : null;
-  const moderator = !dm && !!activeServerId && canIn(activeServerId, Permission.MODERATE);
+  const moderator = !!server && !!user && hasPermission(roleContextOf(server, user.id), Permission.MODERATE);
   const mayPin = dm || moderator;
   const bot = target.kind === "dm" && target.other.id === BOT_USER_ID;
   const ownId = user?.id ?? null;
@@ -140,7 +149,7 @@ function Conversation({ channelId, target }: ChatViewProps) {
     [loadMessagesUntil, channelId],
   );
   const jump = useCallback((id: string) => list.current?.jumpTo(id), []);
-  const resolveName = useCallback((id: string) => displayNameOf(id), [displayNameOf]);
+  const showFailure = useCallback((error: unknown) => setErrorLine(failureText(error)), []);
   const reply = useCallback((m: ChatMessage) => {
     setReplyTo(m);
     composer.current?.focus();
@@ -150,17 +159,17 @@ function Conversation({ channelId, target }: ChatViewProps) {
     (m: ChatMessage, text: string) => {
       setEditingId(null);
       const next = editedText(text, m.content);
-      if (next !== null) editMessage(m.id, next).catch(() => {});
+      if (next !== null) editMessage(m.id, next).catch(showFailure);
     },
-    [editMessage],
+    [editMessage, showFailure],
   );
   const askDelete = useCallback((m: ChatMessage | null) => setConfirmDeleteId(m?.id ?? null), []);
   const remove = useCallback(
     (m: ChatMessage) => {
       setConfirmDeleteId(null);
-      deleteMessage(m.id).catch(() => {});
+      deleteMessage(m.id).catch(showFailure);
     },
-    [deleteMessage],
+    [deleteMessage, showFailure],
   );
   const openMenu = useCallback((m: ChatMessage, x: number, y: number) => setMenu({ x, y, message: m }), []);
   const retry = useCallback(
@@ -172,22 +181,21 @@ function Conversation({ channelId, target }: ChatViewProps) {
     [discardMessage, channelId],
   );
   const togglePin = useCallback(
-    (m: Message, pinned: boolean) => void pinMessage(m.id, pinned).then(reloadPins, () => {}),
-    [pinMessage, reloadPins],
+    (m: Message, pinned: boolean) => void pinMessage(m.id, pinned).then(reloadPins, showFailure),
+    [pinMessage, reloadPins, showFailure],
   );
 
   const renderMessage = (m: ChatMessage, head: boolean, highlighted: boolean) => {
     const own = m.authorId === ownId;
     const member = server?.members.find((x) => x.id === m.authorId);
     return (
-      <MessageItem
+      <MessageRow
         message={m}
         head={head}
         own={own}
         ownUserId={ownId}
         mayDelete={own || moderator}
         nameColor={server && member ? memberColor(server, member) : null}
-        status={statusOf(m.authorId)}
         highlighted={highlighted}
         editing={editingId === m.id}
         confirmingDelete={confirmDeleteId === m.id}
@@ -215,7 +223,10 @@ function Conversation({ channelId, target }: ChatViewProps) {
     if (m.content.trim() !== "")
       items.push({
         label: "Copiar texto",
-        act: () => void navigator.clipboard?.writeText(m.content).catch(() => {}),
+        act: () =>
+          void navigator.clipboard
+            ?.writeText(m.content)
+            .catch(ignoreFailure("the text stays on screen to copy by hand")),
       });
     if (mayPin || own)
       items.push({

@@ -3,13 +3,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../../core/api-error.ts";
 import { api } from "../../core/api.ts";
 import { BOT_USER_ID, MESSAGE_MAX, type Access, type Bootstrap, type Message } from "../../core/records.ts";
+import type { SessionApi } from "../../core/session/ports.ts";
 import { makeSession } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
 import { drainDialogs } from "../content/testing.ts";
-import type { ChatTarget } from "../../community/main-pane/main-pane-case.ts";
-import { ChatView } from "./ChatView.tsx";
+import { ChatView, type ChatTarget } from "./ChatView.tsx";
 import { InlineEditor } from "./InlineEditor.tsx";
 
 const me = { ...person("me", "Eu", "eu"), image: null };
@@ -20,7 +20,11 @@ const channelId = gatos.textChannels[0].id;
 const getPins = vi.spyOn(api, "getPins");
 const upload = vi.spyOn(api, "uploadAttachment");
 
-function start(target: ChatTarget = { kind: "text", name: "geral" }, history: Message[] = []) {
+function start(
+  target: ChatTarget = { kind: "text", name: "geral" },
+  history: Message[] = [],
+  calls: Partial<SessionApi> = {},
+) {
   const access: Access = { user: me, admin: false, perms: [], nativeShare: false, game: false };
   const boot: Bootstrap = {
     user: me,
@@ -34,6 +38,7 @@ function start(target: ChatTarget = { kind: "text", name: "geral" }, history: Me
     getBootstrap: async () => boot,
     getMessages: async () => ({ messages: history, hasMore: false }),
     deleteMessage: async (id: string) => void deleted.push(id),
+    ...calls,
   });
   render(
     <SessionProvider deps={() => env.deps}>
@@ -209,6 +214,47 @@ describe("messages", () => {
     await settle();
     expect(screen.queryByText("primeira")).toBeNull();
     expect(editor().value).toBe("segunda, corrigida");
+  });
+
+  it.each<[string, Partial<SessionApi>, () => void, string]>([
+    [
+      "edit",
+      { editMessage: () => Promise.reject(new ApiError(403, "forbidden", "Você não pode editar isso.")) },
+      () => {
+        fireEvent.click(screen.getByRole("button", { name: "Editar" }));
+        const editor = screen.getByRole("textbox", { name: "Editar mensagem" });
+        fireEvent.change(editor, { target: { value: "outra" } });
+        fireEvent.keyDown(editor, { key: "Enter" });
+      },
+      "Você não pode editar isso.",
+    ],
+    [
+      "deletion",
+      {
+        deleteMessage: () =>
+          Promise.reject(new ApiError(0, "network", "Servidor fora do ar. Tente de novo.")),
+      },
+      () => {
+        fireEvent.contextMenu(screen.getByText("minha"));
+        fireEvent.click(screen.getByRole("menuitem", { name: "Apagar mensagem" }));
+      },
+      "Servidor fora do ar. Tente de novo.",
+    ],
+    [
+      "pin, with no words from the service",
+      { setPinned: () => Promise.reject(new Error("")) },
+      () => {
+        fireEvent.contextMenu(screen.getByText("minha"));
+        fireEvent.click(screen.getByRole("menuitem", { name: "Fixar mensagem" }));
+      },
+      "Não deu certo.",
+    ],
+  ])("a refused %s says so under the composer", async (_, calls, act, line) => {
+    start(undefined, [mine], calls);
+    await settle();
+    act();
+    await settle();
+    expect(screen.getByRole("alert").textContent).toBe(line);
   });
 
   it("in the bot conversation Miau sends miau 🐾 as an ordinary message", async () => {

@@ -1,8 +1,9 @@
 import { MessageCircle, Sparkles } from "lucide-react";
-import type { ReactNode } from "react";
+import { useCallback, type ReactNode } from "react";
+import { viewedChannelIdOf } from "../../core/session/state.ts";
 import { ChatView } from "../../chat/view/ChatView.tsx";
 import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
-import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { mainPaneCase, type MainPaneCase } from "./main-pane-case.ts";
 import { PendingView } from "./PendingView.tsx";
 
@@ -69,10 +70,28 @@ function paneContent(picked: MainPaneCase): ReactNode {
 
 /** The large pane in the middle of the main layout: the view of wherever the user is. */
 export function MainView() {
-  const session = useSession();
+  const homeOpen = useSessionSlice("navigation", (s) => s.homeOpen);
+  const homeTab = useSessionSlice("navigation", (s) => s.homeTab);
+  const activeDmId = useSessionSlice("navigation", (s) => s.activeDmId);
+  const activeServerId = useSessionSlice("navigation", (s) => s.activeServerId);
+  const viewedChannelId = useSessionSlice("navigation", viewedChannelIdOf);
+  const dms = useSessionSlice("conversations", (s) => s.dms);
+  const serverList = useSessionSlice("servers", (s) => s.serverList);
+  const access = useSessionSlice("account", (s) => s.access);
+  const getServer = useCallback((id: string) => serverList.find((x) => x.id === id) ?? null, [serverList]);
+  const picked = mainPaneCase({
+    homeOpen,
+    homeTab,
+    activeDmId,
+    dms,
+    activeServerId,
+    getServer,
+    viewedChannelId,
+    access,
+  });
   return (
     <main className="m2-main flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-      {paneContent(mainPaneCase(session))}
+      {paneContent(picked)}
     </main>
   );
 }

@@ -40,7 +40,10 @@ const sumOver = (counts: Record<string, number>, server: Server) =>
   server.textChannels.reduce((sum, c) => sum + (counts[c.id] ?? 0), 0);
 
 /** The user's own name, else the first member with that id, else the conversation partner's. */
-export function displayNameIn(s: SessionState, userId: string): string | null {
+export function displayNameIn(
+  s: Pick<SessionState, "user" | "serverList" | "dms">,
+  userId: string,
+): string | null {
   if (s.user?.id === userId) return s.user.name;
   for (const server of s.serverList) {
     const member = server.members.find((m) => m.id === userId);
@@ -49,15 +52,25 @@ export function displayNameIn(s: SessionState, userId: string): string | null {
   return s.dms.find((d) => d.other.id === userId)?.other.name ?? null;
 }
 
+/** The user shows as their own status (invisible as offline); anyone else as the gateway last said. */
+export function statusIn(
+  s: Pick<SessionState, "user" | "myStatus" | "presence">,
+  userId: string,
+): PresenceStatus {
+  if (userId !== s.user?.id) return s.presence[userId] ?? "offline";
+  return s.myStatus === "invisible" ? "offline" : s.myStatus;
+}
+
+export const mentionTotalIn = (s: Pick<SessionState, "serverList" | "channelMentions">): number =>
+  s.serverList.reduce((sum, server) => sum + sumOver(s.channelMentions, server), 0);
+
+export const dmUnreadTotalIn = (s: Pick<SessionState, "dms" | "friends">): number =>
+  s.dms.reduce((sum, d) => sum + d.unread, 0) + s.friends.incoming.length;
+
 export function deriveSession(s: SessionState): SessionDerived {
   const getServer = (serverId: string) => s.serverList.find((x) => x.id === serverId) ?? null;
   const displayNameOf = (userId: string) => displayNameIn(s, userId);
-  const statusOf = (userId: string): PresenceStatus =>
-    userId === s.user?.id
-      ? s.myStatus === "invisible"
-        ? "offline"
-        : s.myStatus
-      : (s.presence[userId] ?? "offline");
+  const statusOf = (userId: string): PresenceStatus => statusIn(s, userId);
   return {
     viewedChannelId: viewedChannelIdOf(s),
     isAdmin: s.access?.admin ?? false,
@@ -69,8 +82,8 @@ export function deriveSession(s: SessionState): SessionDerived {
       const server = getServer(id);
       return server ? sumOver(s.channelMentions, server) : 0;
     },
-    mentionTotal: s.serverList.reduce((sum, server) => sum + sumOver(s.channelMentions, server), 0),
-    dmUnreadTotal: s.dms.reduce((sum, d) => sum + d.unread, 0) + s.friends.incoming.length,
+    mentionTotal: mentionTotalIn(s),
+    dmUnreadTotal: dmUnreadTotalIn(s),
     displayNameOf,
     getServer,
     getRoom: (roomId) => {

@@ -2,7 +2,7 @@
 // answers, and preferences and token in memory.
 import type { OutgoingFrame } from "../gateway-messages.ts";
 import type { GatewayHandlers, GatewayStatus } from "../gateway-client.ts";
-import type { Message, Server } from "../records.ts";
+import { emptyFriendLists, type Message, type Server, type User } from "../records.ts";
 import { AccountBook, type CurrentToken } from "./accounts.ts";
 import { noCalls } from "./calls.ts";
 import type {
@@ -122,9 +122,13 @@ export function makeSession(api: Partial<SessionApi> = {}, overrides: Partial<Se
     sleep: async () => {},
     ...overrides,
   };
-  const store = new SessionStore(deps);
+  // Made on first use: a test that hands `deps` to a SessionProvider gets the provider's store only, and no second
+  // store that hears the same gateway.
+  let store: SessionStore | null = null;
   return {
-    store,
+    get store(): SessionStore {
+      return (store ??= new SessionStore(deps));
+    },
     gateway,
     token,
     slot,
@@ -136,6 +140,21 @@ export function makeSession(api: Partial<SessionApi> = {}, overrides: Partial<Se
     setFocus: (on: boolean) => void (focused = on),
     reloads: () => reloads,
   };
+}
+
+/** A session whose restore signs `user` in to `servers`, every channel answering `history`. */
+export function makeSignedInSession(
+  user: User,
+  servers: Server[],
+  history: Message[] = [],
+  api: Partial<SessionApi> = {},
+) {
+  return makeSession({
+    getAccess: async () => ({ user, admin: false, perms: [], nativeShare: false, game: false }),
+    getBootstrap: async () => ({ user, servers, dms: [], friends: emptyFriendLists() }),
+    getMessages: async () => ({ messages: history, hasMore: false }),
+    ...api,
+  });
 }
 
 // Records.

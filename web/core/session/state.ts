@@ -1,4 +1,5 @@
-// The session's plain state: everything the views read, replaced as a whole on every change.
+// The session's plain state: everything the views read. Each slice replaces its own record as a whole on every
+// change, so views can subscribe to one slice, or to all, with useSyncExternalStore.
 import type { GatewayStatus } from "../gateway-client.ts";
 import {
   emptyFriendLists,
@@ -25,68 +26,115 @@ export interface ProfileTarget {
   y: number;
 }
 
-export interface SessionState {
+// One record per slice: each slice owns its own, and the views see all of them side by side.
+
+export interface AccountState {
   user: User | null;
   authRestoring: boolean;
   access: Access | null;
-  serverList: Server[];
-  activeServerId: string | null;
-  viewedChannels: Record<string, string>;
-  messages: Record<string, ChatMessage[]>;
-  presence: Record<string, PresenceStatus>;
-  games: Record<string, string>;
-  blocks: ReadonlySet<string>;
-  globalChatJoined: boolean;
-  myStatus: MyStatus;
-  voiceStates: Record<string, VoiceState>;
+  musicAccess: boolean;
   gatewayStatus: GatewayStatus;
+}
+
+export interface ServersState {
+  serverList: Server[];
+}
+
+export interface MessagesState {
+  messages: Record<string, ChatMessage[]>;
+}
+
+export interface ReadsState {
   channelUnread: Record<string, number>;
   channelMentions: Record<string, number>;
   mutedChannels: ReadonlySet<string>;
-  dms: DmChannel[];
+}
+
+export interface PeopleState {
+  presence: Record<string, PresenceStatus>;
+  games: Record<string, string>;
+  blocks: ReadonlySet<string>;
+  myStatus: MyStatus;
   friends: FriendLists;
+  voiceStates: Record<string, VoiceState>;
+}
+
+export interface ConversationsState {
+  dms: DmChannel[];
+  closedDms: ReadonlyMap<string, number>;
+  globalChatJoined: boolean;
+}
+
+export interface QuestsState {
   quests: Record<string, Quest[]>;
-  musicAccess: boolean;
+}
+
+export interface NavigationState {
+  activeServerId: string | null;
+  viewedChannels: Record<string, string>;
   homeOpen: boolean;
   homeTab: HomeTab;
   activeDmId: string | null;
-  closedDms: ReadonlyMap<string, number>;
   profileTarget: ProfileTarget | null;
   serverSettingsId: string | null;
   serverSettingsSection: string | null;
 }
 
-export function initialState(myStatus: MyStatus, closedDms: ReadonlyMap<string, number>): SessionState {
+export interface SliceStates {
+  account: AccountState;
+  servers: ServersState;
+  messages: MessagesState;
+  reads: ReadsState;
+  people: PeopleState;
+  conversations: ConversationsState;
+  quests: QuestsState;
+  navigation: NavigationState;
+}
+
+export type SliceName = keyof SliceStates;
+
+export type SessionState = AccountState &
+  ServersState &
+  MessagesState &
+  ReadsState &
+  PeopleState &
+  ConversationsState &
+  QuestsState &
+  NavigationState;
+
+/** What each slice holds before sign-in; the two arguments are this device's stored preferences. */
+export function initialSlices(myStatus: MyStatus, closedDms: ReadonlyMap<string, number>): SliceStates {
   return {
-    user: null,
-    authRestoring: true,
-    access: null,
-    serverList: [],
-    activeServerId: null,
-    viewedChannels: {},
-    messages: {},
-    presence: {},
-    games: {},
-    blocks: new Set(),
-    globalChatJoined: false,
-    myStatus,
-    voiceStates: {},
-    gatewayStatus: "offline",
-    channelUnread: {},
-    channelMentions: {},
-    mutedChannels: new Set(),
-    dms: [],
-    friends: emptyFriendLists(),
-    quests: {},
-    musicAccess: false,
-    homeOpen: false,
-    homeTab: "dms",
-    activeDmId: null,
-    closedDms,
-    profileTarget: null,
-    serverSettingsId: null,
-    serverSettingsSection: null,
+    account: { user: null, authRestoring: true, access: null, musicAccess: false, gatewayStatus: "offline" },
+    servers: { serverList: [] },
+    messages: { messages: {} },
+    reads: { channelUnread: {}, channelMentions: {}, mutedChannels: new Set() },
+    people: {
+      presence: {},
+      games: {},
+      blocks: new Set(),
+      myStatus,
+      friends: emptyFriendLists(),
+      voiceStates: {},
+    },
+    conversations: { dms: [], closedDms, globalChatJoined: false },
+    quests: { quests: {} },
+    navigation: {
+      activeServerId: null,
+      viewedChannels: {},
+      homeOpen: false,
+      homeTab: "dms",
+      activeDmId: null,
+      profileTarget: null,
+      serverSettingsId: null,
+      serverSettingsSection: null,
+    },
   };
+}
+
+export function initialState(myStatus: MyStatus, closedDms: ReadonlyMap<string, number>): SessionState {
+  const slices = initialSlices(myStatus, closedDms);
+  return Object.assign({}, ...Object.values(slices)) as SessionState;
 }
 
 /** The record with one key dropped (a new object; the old one is left alone). */
@@ -128,6 +176,8 @@ export const textServerOf = (servers: readonly Server[], channelId: string): Ser
   servers.find((s) => s.textChannels.some((c) => c.id === channelId));
 
 /** The viewed channel of the active server, or null. */
-export function viewedChannelIdOf(state: SessionState): string | null {
+export function viewedChannelIdOf(
+  state: Pick<NavigationState, "activeServerId" | "viewedChannels">,
+): string | null {
   return state.activeServerId ? (state.viewedChannels[state.activeServerId] ?? null) : null;
 }
