@@ -4,6 +4,7 @@ import { apiFetch } from "./api-fetch.ts";
 import { api, mediaProxyUrl } from "./api.ts";
 import { API_BASE } from "./config.ts";
 import { TOKEN_KEY, tokenStore } from "./token-store.ts";
+import { ignoreFailure } from "./failures.ts";
 
 interface Sent {
   url: string;
@@ -221,7 +222,7 @@ describe("endpoints", () => {
     ["clearDoneQuests", () => api.clearDoneQuests("s1"), "DELETE", "/servers/s1/quests/done", undefined],
     ["getScreenToken", () => api.getScreenToken("v1"), "POST", "/rooms/v1/screen-token", {}],
   ])("%s", async (_name, call, method, path, body) => {
-    await call().catch(() => undefined); // the answer's shape is not what this checks
+    await call().catch(ignoreFailure("the answer's shape is not what this checks"));
     expect(sent).toHaveLength(1);
     expect(sent[0].method).toBe(method);
     expect(sent[0].url).toBe(API_BASE + path);

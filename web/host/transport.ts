@@ -60,8 +60,9 @@ class DesktopRelayTransport implements HostTransport {
     }
     return () => {
       if (!this.listeners.delete(id)) return;
-      // Nothing is delivered to a removed handler, so a failed unlisten loses nothing.
-      this.invoke("plugin:event|unlisten", { event, eventId: id }).catch(() => undefined);
+      this.invoke("plugin:event|unlisten", { event, eventId: id }).catch(() => {
+        // Nothing is delivered to a removed handler, so a failed unlisten loses nothing.
+      });
     };
   }
 

@@ -11,6 +11,7 @@ import { loadKeybinds, type KeybindAction } from "./keybinds.ts";
 import { soundEffects } from "./sounds.ts";
 import { createSessionDeps } from "../shell/session/session-deps.ts";
 import { VoiceEngine } from "./voice-engine.ts";
+import { logFailure } from "../core/failures.ts";
 
 let mainEngine: VoiceEngine | null = null;
 
@@ -105,7 +106,7 @@ export function startEngineKeybinds(
   const actions: Record<KeybindAction, () => void> = {
     toggleMute: toggles.toggleMute,
     toggleDeafen: toggles.toggleDeafen,
-    toggleOverlay: () => void platform.toggleOverlay().catch(() => {}),
+    toggleOverlay: () => void platform.toggleOverlay().catch(logFailure("keybinds")),
   };
   return registerKeybinds(loadKeybinds(), (action) => actions[action](), deps);
 }

@@ -2,6 +2,7 @@
 import { PREF_KEYS } from "../shell/prefs/keys.ts";
 import { readPref, writePref } from "../shell/prefs/storage.ts";
 import { activeSoundSeason, type SeasonId } from "../shell/styles/seasons.ts";
+import { ignoreFailure } from "../core/failures.ts";
 
 export interface ToneSpec {
   freq: number;
@@ -111,7 +112,10 @@ function soundContext(): AudioContext | null {
   } catch {
     return null;
   }
-  if (sharedContext.state === "suspended") sharedContext.resume().catch(() => {});
+  if (sharedContext.state === "suspended")
+    sharedContext
+      .resume()
+      .catch(ignoreFailure("a sound that cannot play is skipped; the next one tries again"));
   return sharedContext;
 }
 

@@ -1,19 +1,8 @@
 // What kind of thing an address in a message points at: an image, an uploaded file, a video or an embeddable post.
+import { parseAddress as parse } from "../../core/addresses.ts";
 import { API_BASE } from "../../core/config.ts";
 
-function parse(address: string): URL | null {
-  try {
-    return new URL(address);
-  } catch {
-    return null;
-  }
-}
-
-/** Only http and https addresses may reach a link, the opener or a frame. */
-export function isWebUrl(address: string): boolean {
-  const url = parse(address);
-  return url !== null && (url.protocol === "https:" || url.protocol === "http:");
-}
+export { isWebUrl, pictureUrl } from "../../core/addresses.ts";
 
 export function isHttpsUrl(address: string): boolean {
   return parse(address)?.protocol === "https:";
@@ -140,11 +129,4 @@ export function isXOrigin(origin: string): boolean {
   if (!url || url.protocol !== "https:") return false;
   const host = url.hostname.toLowerCase();
   return X_DOMAINS.some((d) => host === d || host.endsWith(`.${d}`));
-}
-
-/** A picture address the service sent for a person: a web address or a path of our own, else none. */
-export function pictureUrl(address: string | null | undefined): string | null {
-  if (!address) return null;
-  if (address.startsWith("/") && !address.startsWith("//")) return address;
-  return isWebUrl(address) ? address : null;
 }

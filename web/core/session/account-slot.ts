@@ -2,6 +2,7 @@
 // with a copy in memory loaded before the session starts, as for the token.
 import type { SecretStore } from "../secret-store.ts";
 import type { TextSlot } from "./accounts.ts";
+import { ignoreFailure } from "../failures.ts";
 
 export class AccountSlot implements TextSlot {
   private secrets: SecretStore | null = null;
@@ -32,7 +33,11 @@ export class AccountSlot implements TextSlot {
     }
     this.memory = text;
     const secrets = this.secrets;
-    this.pending = this.pending.then(() => secrets.write(this.key, text)).catch(() => {});
+    this.pending = this.pending
+      .then(() => secrets.write(this.key, text))
+      .catch(
+        ignoreFailure("the copy in memory still serves this page, and a secret's failure is never logged"),
+      );
   }
 
   /** Resolves once every write so far has reached protected storage or failed. */

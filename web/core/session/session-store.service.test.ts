@@ -10,6 +10,7 @@ import { LocalService, waitUntil } from "../testing/local-service.ts";
 import { tokenStore } from "../token-store.ts";
 import type { ChatNotification } from "./ports.ts";
 import { SessionStore } from "./session-store.ts";
+import { ignoreFailure } from "../failures.ts";
 
 let service: LocalService;
 const ana = { email: "ana@exemplo.com.br", password: "senha-boa-123", username: "ana", name: "Ana" };
@@ -106,6 +107,6 @@ it("signs in, counts another user's mention live, clears it on viewing, sends, a
     expect(stored.join("\n")).not.toMatch(new RegExp(`${anaId}|dravo\\.token=`));
   } finally {
     biaSide.stop();
-    store.logout().catch(() => {});
+    store.logout().catch(ignoreFailure("the test's own end; the service stops next"));
   }
 }, 30_000);

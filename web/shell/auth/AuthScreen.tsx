@@ -5,6 +5,7 @@ import { AppLogo } from "../logo/AppLogo.tsx";
 import { useSession } from "../session/SessionProvider.tsx";
 import { defaultAuthServices, type AuthServices } from "./auth-services.ts";
 import { SavedAccounts } from "./SavedAccounts.tsx";
+import { ignoreFailure } from "../../core/failures.ts";
 
 export type AuthMode = "entrar" | "criar" | "convidado" | "esqueci" | "confirmar";
 
@@ -50,7 +51,7 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
             message: answer.message ?? "Esse nome de usuário já está em uso.",
           });
         })
-        .catch(() => {});
+        .catch(ignoreFailure("the hint is only a hint: signing up answers for the name"));
     }, AVAILABILITY_DELAY_MS);
     return () => {
       stale = true;

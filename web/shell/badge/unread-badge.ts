@@ -2,6 +2,7 @@
 import { createImage } from "../../host/image.ts";
 import { getCurrentWindow } from "../../host/window.ts";
 import { platform } from "../platform/platform.ts";
+import { ignoreFailure } from "../../core/failures.ts";
 
 export const BADGE_SIZE = 32;
 const BADGE_BYTES = BADGE_SIZE * BADGE_SIZE * 4;
@@ -71,7 +72,7 @@ const pageTarget: BadgeTarget = {
       await window.setOverlayIcon(image);
     } finally {
       // The window keeps its own copy of the icon; the shell's handle can go.
-      void image.close().catch(() => {});
+      void image.close().catch(ignoreFailure("at worst the handle lives as long as the page"));
     }
   },
   setBadgeCount: (count) => getCurrentWindow().setBadgeCount(count),

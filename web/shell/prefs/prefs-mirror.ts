@@ -1,4 +1,5 @@
 import { isMirroredKey } from "./keys.ts";
+import { logFailure } from "../../core/failures.ts";
 
 export const PREFS_FILE = "prefs.json";
 export const PREFS_SAVE_DELAY_MS = 300;
@@ -53,7 +54,7 @@ export function createPrefsMirror(deps: PrefsMirrorDeps) {
     if (saveTimer !== null) clearTimeout(saveTimer);
     saveTimer = setTimeout(() => {
       saveTimer = null;
-      open.save().catch(() => {});
+      open.save().catch(logFailure("prefs file"));
     }, PREFS_SAVE_DELAY_MS);
   }
 
@@ -86,11 +87,12 @@ export function createPrefsMirror(deps: PrefsMirrorDeps) {
       target === storage && store !== null && isMirroredKey(key);
     proto.setItem = function (this: Storage, key: string, value: string) {
       builtInSet.call(this, key, value);
-      if (mirrors(this, key)) store?.set(key, String(value)).then(schedulePrefsSave, () => {});
+      if (mirrors(this, key))
+        store?.set(key, String(value)).then(schedulePrefsSave, logFailure("prefs file"));
     };
     proto.removeItem = function (this: Storage, key: string) {
       builtInRemove.call(this, key);
-      if (mirrors(this, key)) store?.delete(key).then(schedulePrefsSave, () => {});
+      if (mirrors(this, key)) store?.delete(key).then(schedulePrefsSave, logFailure("prefs file"));
     };
   }
 
@@ -107,7 +109,7 @@ export function createPrefsMirror(deps: PrefsMirrorDeps) {
     // Wrapping only now keeps the values copied in at start from being written back.
     wrapStorage();
     (deps.target ?? window).addEventListener("beforeunload", () => {
-      store?.save().catch(() => {});
+      store?.save().catch(logFailure("prefs file"));
     });
   }
 

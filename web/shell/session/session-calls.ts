@@ -2,6 +2,7 @@
 // user is never in a room and "joining" one from the switcher shows it.
 import type { Session } from "../../core/session/session.ts";
 import type { VoiceRoom } from "../../core/records.ts";
+import { ignoreFailure } from "../../core/failures.ts";
 
 interface CallsPart {
   connectedRoomId?: string | null;
@@ -16,7 +17,7 @@ export function connectedRoomIdOf(session: Session): string | null {
 export async function joinRoomOf(session: Session, room: VoiceRoom): Promise<void> {
   const { joinRoom } = session as Session & CallsPart;
   if (joinRoom) {
-    await joinRoom(room.id).catch(() => {});
+    await joinRoom(room.id).catch(ignoreFailure("the session reports a failed join itself"));
     return;
   }
   session.selectServer(room.serverId);

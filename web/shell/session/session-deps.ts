@@ -23,6 +23,7 @@ import {
   setMutedChannels,
   writePref,
 } from "../prefs/storage.ts";
+import { ignoreFailure } from "../../core/failures.ts";
 
 export const sessionPrefs: SessionPrefs = {
   status: () => {
@@ -80,7 +81,9 @@ export function createSessionDeps(overrides: Partial<SessionDeps> = {}): Session
     },
     hasFocus: () => document.hasFocus(),
     notify: ({ title, body, channelId, kind }) =>
-      void platform.notify(title, body, { channelId, kind }).catch(() => {}),
+      void platform
+        .notify(title, body, { channelId, kind })
+        .catch(ignoreFailure("without a notification the unread counts still tell")),
     playSound: () => {},
     chatBubble: (detail) => dispatchPageEvent(PAGE_EVENTS.chatBubble, detail),
     setLogUser,

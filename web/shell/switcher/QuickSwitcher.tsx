@@ -1,6 +1,6 @@
 import { Hash, Users, Volume2 } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { pictureUrl } from "../../chat/content/addresses.ts";
+import { pictureUrl } from "../../core/addresses.ts";
 import { Avatar } from "../avatar/Avatar.tsx";
 import { useEscapeLayer } from "../dialogs/escape-layers.ts";
 import { joinRoomOf } from "../session/session-calls.ts";
@@ -13,6 +13,8 @@ import {
   switcherItems,
   type SwitcherItem,
 } from "./switcher-items.ts";
+import { failureText } from "../../core/failures.ts";
+import { alertDialog } from "../dialogs/dialog-queue.ts";
 
 const rowBase = "flex h-11 w-full items-center gap-3 rounded-[var(--radius-lg)] px-3 text-left text-[14px]";
 
@@ -57,7 +59,9 @@ function SwitcherSheet({ onClose }: { onClose: () => void }) {
         session.selectDm(item.dmId);
         break;
       case "person":
-        void session.openDmWith(item.user.id).catch(() => {});
+        void session
+          .openDmWith(item.user.id)
+          .catch((error: unknown) => alertDialog({ message: failureText(error) }));
         break;
       case "server":
         session.selectServer(item.server.id);

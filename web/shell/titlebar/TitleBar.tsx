@@ -10,6 +10,7 @@ import { autoUpdateEnabled } from "../updates/auto-update-pref.ts";
 import { createUpdatePolicy, updateButtonText, type UpdatePolicy } from "../updates/update-policy.ts";
 import { connectedRoomIdOf } from "../session/session-calls.ts";
 import { locationCrumb } from "./location-crumb.ts";
+import { ignoreFailure } from "../../core/failures.ts";
 
 export const INSTALLER_URL = `${API_BASE}/updates/Murvela-setup.exe`;
 const DRAG = { "data-drag-region": "" };
@@ -28,9 +29,7 @@ function startDrag(event: MouseEvent): void {
   if (!platform.isDesktop || event.button !== 0) return;
   if ((event.target as Element).closest?.("button, a, input")) return;
   event.preventDefault();
-  void getCurrentWindow()
-    .startDragging()
-    .catch(() => {});
+  void getCurrentWindow().startDragging().catch(ignoreFailure("the window stays where it is"));
 }
 
 function useUpdatePolicy(inRoom: () => boolean): UpdatePolicy {
