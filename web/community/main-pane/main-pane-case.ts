@@ -1,8 +1,6 @@
 // Which view fills the main pane, from the session's navigation state; the first case that applies wins.
-import type { Access, DmChannel, Server, TextChannel, User, VoiceRoom } from "../../core/records.ts";
-
-/** What the chat view is told about the conversation it shows. */
-export type ChatTarget = { kind: "text"; name: string } | { kind: "dm"; other: User };
+import type { ChatTarget } from "../../chat/view/ChatView.tsx";
+import type { Access, DmChannel, Server, TextChannel, VoiceRoom } from "../../core/records.ts";
 
 export type MainPaneCase =
   | { view: "game" }

@@ -1,0 +1,84 @@
+// The front end's layers, read off the source: app → features → shell → core → host. A module imports from its own
+// folder's layer or the layers below it; the session's slices import neither each other nor the store that holds them.
+import { readdirSync, readFileSync } from "node:fs";
+import { dirname, join, relative, resolve, sep } from "node:path";
+import { describe, expect, it } from "vitest";
+
+const web = resolve(__dirname, "..");
+
+const RANK: Record<string, number> = {
+  host: 0,
+  worklets: 0,
+  core: 1,
+  shell: 2,
+  chat: 3,
+  community: 3,
+  voice: 3,
+  settings: 3,
+  game: 3,
+  app: 4,
+};
+const SKIPPED = new Set(["node_modules", "dist", "public", "styles"]);
+
+function sources(dir: string): string[] {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) return SKIPPED.has(entry.name) ? [] : sources(path);
+    return /\.tsx?$/.test(entry.name) && !/\.test\.tsx?$/.test(entry.name) ? [path] : [];
+  });
+}
+
+const modules = readdirSync(web, { withFileTypes: true })
+  .filter((entry) => entry.isDirectory() && !SKIPPED.has(entry.name))
+  .flatMap((entry) => sources(join(web, entry.name)))
+  .map((path) => relative(web, path).split(sep).join("/"));
+
+/** Every module a file imports, as paths inside web/; packages are left out. */
+function importsOf(file: string): string[] {
+  const text = readFileSync(join(web, file), "utf8");
+  const found = [...text.matchAll(/(?:from|import)\s*\(?\s*"(\.[^"]+)"/g)].map((m) => m[1]);
+  return found.map((spec) =>
+    relative(web, resolve(web, dirname(file), spec))
+      .split(sep)
+      .join("/"),
+  );
+}
+
+const layerOf = (path: string) => path.split("/")[0];
+
+describe("layers of the front end", () => {
+  it("every top folder has its place in the order", () => {
+    expect([...new Set(modules.map(layerOf))].filter((layer) => !(layer in RANK))).toEqual([]);
+  });
+
+  it("no module imports from a layer above its own", () => {
+    const upward = modules.flatMap((file) =>
+      importsOf(file)
+        .filter((target) => (RANK[layerOf(target)] ?? 0) > RANK[layerOf(file)])
+        .map((target) => `${file} → ${target}`),
+    );
+    expect(upward).toEqual([]);
+  });
+
+  it("the client core holds no views: no JSX and no React", () => {
+    const core = modules.filter((file) => layerOf(file) === "core");
+    expect(core.filter((file) => file.endsWith(".tsx"))).toEqual([]);
+    const reactInCore = core.filter((file) =>
+      /from\s+"react(-dom)?(\/[^"]*)?"/.test(readFileSync(join(web, file), "utf8")),
+    );
+    expect(reactInCore).toEqual([]);
+  });
+
+  it("a session slice imports no other slice and not the store that composes them", () => {
+    const slices = modules.filter((file) => file.startsWith("core/session/slices/"));
+    expect(slices.length).toBeGreaterThanOrEqual(8);
+    const crossing = slices.flatMap((file) =>
+      importsOf(file)
+        .filter(
+          (target) => target.startsWith("core/session/slices/") || target === "core/session/session-store.ts",
+        )
+        .map((target) => `${file} → ${target}`),
+    );
+    expect(crossing).toEqual([]);
+  });
+});
