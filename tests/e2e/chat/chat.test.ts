@@ -283,6 +283,8 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
 }, 480_000);
 
 it("renders the hostile-content corpus inert: no dialog, navigation, window or script", async () => {
+  // Bia's window of the first test has done its part: only the pages in use render the corpus.
+  await biaPage?.context().close();
   const context = await personContext();
   await context.route("**/unfurl?*", (route) => {
     const url = new URL(route.request().url()).searchParams.get("url") ?? "";
