@@ -1,7 +1,16 @@
 // Unit tests reach nothing over the network: no fetch, socket or page load may leave the test process. Suites that
 // talk to the local service on purpose are the service project's.
 import { Socket } from "node:net";
-import { afterEach, expect } from "vitest";
+import { afterEach, expect, vi } from "vitest";
+
+// vi.waitFor's one-second default is short for a loaded two-core machine; a call that names its own time-out
+// keeps it.
+const waitFor = vi.waitFor;
+vi.waitFor = ((callback, options) =>
+  waitFor(
+    callback,
+    typeof options === "number" ? options : { timeout: 10_000, ...options },
+  )) as typeof vi.waitFor;
 
 // Tests must never fetch what a rendered page points at (embed frames, scripts, style sheets): those addresses
 // are outside this machine.

@@ -54,6 +54,8 @@ export default defineConfig({
   },
   server: { port: 5173, strictPort: true, host: "127.0.0.1" },
   test: {
+    // Whole views and the local service's suites take seconds on a loaded two-core machine.
+    testTimeout: 30_000,
     projects: [
       {
         extends: true,

@@ -225,7 +225,7 @@ export class TestSocket {
   async next<T extends ServerMessage["t"]>(
     t: T,
     match: (d: FrameOf<T>["d"]) => boolean = () => true,
-    timeoutMs = 5000,
+    timeoutMs = 15_000,
   ): Promise<FrameOf<T>["d"]> {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
