@@ -33,6 +33,9 @@ describe("scripts/run", () => {
       ...display.env,
       MURVELA_RUN_PREBUILT: "1",
       MURVELA_SERVICE_PORT: String(servicePort),
+      // Ports and data of this run's own, away from another run's and from the checkout's service/.data.
+      MURVELA_MEDIA_PORT: String(await freePort()),
+      MURVELA_SERVICE_DATA: join(display.home, "service-data"),
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
     };
     // The script's own update address, at the service it starts.
