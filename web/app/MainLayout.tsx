@@ -1,16 +1,24 @@
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { MainView } from "../community/main-pane/MainView.tsx";
 import { useLayout } from "../shell/layout/layout-context.tsx";
 import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
 import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { SeasonArrivalPopup } from "../shell/styles/SeasonArrivalPopup.tsx";
-import { openGameAtStart } from "./start-params.ts";
+import { gameVisitAtStart, openGameAtStart } from "./start-params.ts";
+
+const GameSidebar = lazy(() => import("../game/chunk.ts").then((chunk) => ({ default: chunk.GameSidebar })));
 
 /**
  * The signed-in main window: navigation column, main pane and, in a server, the members panel. On narrow screens
  * the navigation and the members panel are overlays that the layout context opens and closes.
  */
-export function MainLayout({ gameAtStart = openGameAtStart }: { gameAtStart?: boolean }) {
+export function MainLayout({
+  gameAtStart = openGameAtStart,
+  visitAtStart = gameVisitAtStart,
+}: {
+  gameAtStart?: boolean;
+  visitAtStart?: string | null;
+}) {
   const homeOpen = useSessionSlice("navigation", (s) => s.homeOpen);
   const homeTab = useSessionSlice("navigation", (s) => s.homeTab);
   const gameAllowed = useSessionSlice("account", (s) => s.access?.game === true);
@@ -22,6 +30,12 @@ export function MainLayout({ gameAtStart = openGameAtStart }: { gameAtStart?: bo
   useEffect(() => {
     if (gameAtStart && gameAllowed && !gameTab) openGame();
   }, [gameAtStart, gameAllowed, gameTab, openGame]);
+
+  useEffect(() => {
+    if (visitAtStart) void import("../game/chunk.ts").then((chunk) => chunk.game.visit(visitAtStart));
+    // Once, at mount: the address is read only at start.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
 
   const navShift = isMobile && !navOpen ? "-translate-x-full" : "translate-x-0";
   const wideGameHidden = gameTab ? "md:hidden" : "";
@@ -38,7 +52,13 @@ export function MainLayout({ gameAtStart = openGameAtStart }: { gameAtStart?: bo
             <div className="m2-rail flex w-[72px] shrink-0 flex-col" />
             <div
               className={`m2-panel m2-side flex w-[272px] flex-col max-md:mt-2 max-md:flex-1 max-md:rounded-tl-[var(--panel-radius)] ${wideGameHidden}`}
-            />
+            >
+              {gameTab && (
+                <Suspense fallback={<div className="flex-1" />}>
+                  <GameSidebar />
+                </Suspense>
+              )}
+            </div>
           </div>
         </nav>
       )}
