@@ -19,6 +19,7 @@
 #include "shell/app_scheme.h"
 #include "shell/core_plugins.h"
 #include "shell/event_hub.h"
+#include "shell/main_queue.h"
 #include "shell/paths.h"
 #include "shell/runtime.h"
 #include "shell/shell_window.h"
@@ -82,6 +83,9 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
     // The engine prints its whole start-up configuration at info level on every start.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     qt_ = std::make_unique<QApplication>(argc, argv);
+    main_queue_ = std::make_unique<MainQueue>([app = qt_.get()](std::function<void()> run) {
+      QMetaObject::invokeMethod(app, std::move(run), Qt::QueuedConnection);
+    });
     QApplication::setApplicationName(QString::fromStdString(context_.identity.product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context_.identity.version));
     QGuiApplication::setDesktopFileName(QString::fromStdString(context_.identity.executable_name));
@@ -97,7 +101,9 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
   }
 
   ~ShellApp() override {
-    // Tasks first, so none posts to a window that is going; then the pages before their profile.
+    // Tasks first, so none posts to a window that is going; then the pages before their profile. A task that
+    // waits for the main thread is let go first, or joining it would wait for ever.
+    main_queue_->close();
     runtime_.stop();
     std::vector<QPointer<ShellWindow>> open;
     for (auto& [label, window] : windows_) open.push_back(window);
@@ -124,6 +130,8 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
       if (auto done = setup_(*this); !done) return fatal(done.error());
     quit_on_terminate_signals(qt_.get());
     const int code = QApplication::exec();
+    // The loop has left: nothing may wait for a turn of the main thread any more.
+    main_queue_->close();
     for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it)
       if (it->teardown) it->teardown(*this);
     return code;
@@ -179,9 +187,7 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
 
   void unlisten(std::uint64_t id) override { hub_.remove_native_listener(id); }
 
-  void run_on_main_thread(std::function<void()> work) override {
-    QMetaObject::invokeMethod(qt_.get(), std::move(work), Qt::QueuedConnection);
-  }
+  void run_on_main_thread(std::function<void()> work) override { main_queue_->post(std::move(work)); }
 
   void run_on_main_thread_after(std::chrono::milliseconds delay, std::function<void()> work) override {
     // The timer must start on the thread that runs it.
@@ -325,6 +331,7 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
   SetupHook setup_;
   InvokeHandler invoke_;
   Runtime runtime_;
+  std::unique_ptr<MainQueue> main_queue_;
   EventHub hub_;
   std::unique_ptr<QApplication> qt_;
   QWebEngineProfile* profile_ = nullptr;
