@@ -88,10 +88,19 @@ void on_second_instance(shell::AppHandle& app, const std::vector<std::string>&, 
   show_main_window(app);
 }
 
-void hide_main_window_on_close(shell::Window& window, shell::WindowEvent& event) {
-  if (event.kind != shell::WindowEvent::Kind::close_requested || window.label() != "main") return;
-  (void)window.hide();
-  event.prevent_close = true;
+shell::WindowEventHandler close_main_window_handler(std::function<bool()> tray_shown,
+                                                    std::function<void()> quit) {
+  return [tray_shown = std::move(tray_shown), quit = std::move(quit)](shell::Window& window,
+                                                                      shell::WindowEvent& event) {
+    if (event.kind != shell::WindowEvent::Kind::close_requested || window.label() != "main") return;
+    event.prevent_close = true;
+    if (tray_shown()) {
+      (void)window.hide();
+    } else {
+      // The window stays until the loop has left, so the page's storage is written out as at any quit.
+      quit();
+    }
+  };
 }
 
 std::vector<shell::Plugin> program_plugins() {
@@ -126,7 +135,11 @@ int run(int argc, char** argv) {
   provide_companion_windows(*bodies);
   provide_mouse_hook(*bodies);
 
-  builder.on_window_event(hide_main_window_on_close);
+  // The handler needs the application, which exists only once built: it is handed over below.
+  auto built = std::make_shared<shell::AppHandle*>(nullptr);
+  builder.on_window_event(close_main_window_handler(os::x11::tray_host_present, [built] {
+    if (*built) (*built)->exit(0);
+  }));
   builder.setup([bodies](shell::AppHandle& app) { return setup(app, *bodies); });
   builder.invoke_handler(make_invoke_handler(bodies));
 
@@ -136,6 +149,7 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "erro ao iniciar a Murvela: %s\n", app.error().c_str());
     return 101;
   }
+  *built = &(*app)->handle();
   log::info("murvela_lib", "Murvela " + (*app)->handle().context().identity.version + " started");
   const int code = (*app)->run();
   stop_mouse_hook();  // its emitter must not outlive the application it sends to

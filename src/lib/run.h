@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "shell/app_handle.h"
+#include "shell/invocation.h"
 #include "shell/plugin.h"
 #include "shell/window.h"
 
@@ -22,7 +24,10 @@ void show_main_window(shell::AppHandle& app);
 void on_second_instance(shell::AppHandle& app, const std::vector<std::string>& arguments,
                         const std::string& working_folder);
 
-// Closing the main window hides it; every other window closes for real.
-void hide_main_window_on_close(shell::Window& window, shell::WindowEvent& event);
+// Closing the main window hides it while the desktop shows a tray icon, the way back to it; on a desktop with
+// no tray it ends the program through `quit`, cleanly, instead of leaving it running out of reach. Every
+// other window closes for real.
+shell::WindowEventHandler close_main_window_handler(std::function<bool()> tray_shown,
+                                                    std::function<void()> quit);
 
 }  // namespace murvela::lib

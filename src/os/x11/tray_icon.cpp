@@ -124,4 +124,6 @@ std::unique_ptr<TrayIcon> find_tray_icon(std::string_view id) {
   return std::make_unique<QtTrayIcon>(icon);
 }
 
+bool tray_host_present() { return qApp != nullptr && QSystemTrayIcon::isSystemTrayAvailable(); }
+
 }  // namespace murvela::os::x11

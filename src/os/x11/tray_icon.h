@@ -52,4 +52,8 @@ Result<void> create_tray_icon(TrayIconSpec spec);
 // A handle on the icon with that id, or none when there is no such icon (never created, or gone).
 std::unique_ptr<TrayIcon> find_tray_icon(std::string_view id);
 
+// Whether the desktop shows tray icons at this moment: a StatusNotifier host on the session bus, or an XEmbed
+// tray.
+bool tray_host_present();
+
 }  // namespace murvela::os::x11

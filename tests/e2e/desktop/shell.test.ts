@@ -11,6 +11,7 @@ import { startDisplay, type Display } from "../lib/display.ts";
 import { nextFrames } from "../lib/look-probes.ts";
 import { murvelaBinary, webDist } from "../lib/paths.ts";
 import { Probe, type Answer } from "../lib/probe.ts";
+import { startTrayHost, type TrayHost } from "../lib/tray-host.ts";
 import { kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { closeWindow, ctrlWheel, visibleWindows, windowGeometry, windowProperty } from "../lib/x11.ts";
 
@@ -30,6 +31,7 @@ const framedProbe = `<!doctype html><script>
 </script>`;
 
 let display: Display;
+let tray: TrayHost;
 let program: DesktopProgram;
 let page: CdpPage;
 let other: Server;
@@ -55,12 +57,14 @@ beforeAll(async () => {
   await new Promise<void>((resolve) => other.listen(0, "127.0.0.1", resolve));
   otherOrigin = `http://127.0.0.1:${(other.address() as AddressInfo).port}`;
   display = await startDisplay();
+  // A tray is the way back to a hidden main window; without one, closing it quits.
+  tray = await startTrayHost(display.env);
   // web/dist is out of the program's reach: an empty folder is mounted over it, in a mount namespace of the
   // program's own, so the suites that serve the folder meanwhile still see it.
   emptyDist = await mkdtemp(join(tmpdir(), "murvela-empty-dist-"));
   program = await startDesktop(
     display,
-    {},
+    tray.env,
     asRoot
       ? [
           "unshare",
@@ -86,6 +90,7 @@ beforeAll(async () => {
 afterAll(async () => {
   page?.close();
   await program?.stop();
+  await tray?.stop();
   await display?.stop();
   await new Promise((resolve) => other?.close(resolve));
   if (emptyDist) await rm(emptyDist, { recursive: true, force: true });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_app.h"
+#include "lib/run.h"
 
 namespace murvela::lib {
 namespace {
@@ -87,6 +88,30 @@ TEST(TrayMenuEvents, ShowWithoutAMainWindowIsNoError) {
 TEST(TrayStatus, WithoutATrayIconSucceedsDoingNothing) {
   fakes::FakeApp app;
   EXPECT_TRUE(set_tray_status(app, "muted").ok());
+}
+
+TEST(MainWindowClose, HidesWithATrayAndQuitsCleanlyWithoutOne) {
+  for (const bool tray : {true, false}) {
+    int quits = 0;
+    const auto handler = close_main_window_handler([tray] { return tray; }, [&quits] { ++quits; });
+    RecordingWindow main;
+    shell::WindowEvent close{shell::WindowEvent::Kind::close_requested};
+    handler(main, close);
+    // Either way the window is not destroyed at once: without a tray the loop leaves first, storage written.
+    EXPECT_TRUE(close.prevent_close) << tray;
+    EXPECT_EQ(main.calls, tray ? std::vector<std::string>{"hide"} : std::vector<std::string>{}) << tray;
+    EXPECT_EQ(quits, tray ? 0 : 1) << tray;
+
+    RecordingWindow overlay;
+    overlay.name = "overlay";
+    shell::WindowEvent other{shell::WindowEvent::Kind::close_requested};
+    handler(overlay, other);
+    shell::WindowEvent moved{shell::WindowEvent::Kind::moved};
+    handler(main, moved);
+    EXPECT_FALSE(other.prevent_close);
+    EXPECT_EQ(overlay.calls, std::vector<std::string>{});
+    EXPECT_EQ(quits, tray ? 0 : 1) << tray;
+  }
 }
 
 }  // namespace
