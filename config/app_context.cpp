@@ -1,8 +1,6 @@
 #include "app_context.h"
 
-#include <cstdlib>
-#include <sstream>
-
+#include "constant_checks.h"
 #include "default_icon.h"
 
 #ifndef MURVELA_DEV_SERVER
@@ -29,34 +27,16 @@ static_assert(kBrowserArgs.size() == 176);
 constexpr auto kFrontendDist = "../dist"sv;
 constexpr auto kDevUrl = "http://127.0.0.1:5173/"sv;
 
-// Our own update key pair's public half (minisign, base64 of the key file); the secret half is kept off the
-// repository by whoever signs releases.
-constexpr auto kUpdaterPubkey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IDJDMzM3MzVERDg2MUQyQUQKUldTdDBtSFlYWE16TEQ0YzNlSlVuZkFkN25kb3VVOC96WlR6UWJCSXVjUEZiWmZWODRLdFhJZ1IK"sv;
-static_assert(kUpdaterPubkey.size() == 152);
-constexpr auto kUpdaterEndpoint = "https://api.murvela.app/updates/latest.json"sv;
-constexpr auto kUpdaterFallbackEndpoint = "https://dl.murvela.app/updates/latest.json"sv;
-
 // ---- the two parses, done at compile time so a malformed constant cannot reach a run ----
-
-constexpr bool parse_number(std::string_view text, unsigned& out) {
-  if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
-  out = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + static_cast<unsigned>(c - '0');
-  }
-  return true;
-}
 
 constexpr bool parse_semver(std::string_view text, SemVer& out) {
   const auto first = text.find('.');
   if (first == std::string_view::npos) return false;
   const auto second = text.find('.', first + 1);
   if (second == std::string_view::npos) return false;
-  return parse_number(text.substr(0, first), out.major) &&
-         parse_number(text.substr(first + 1, second - first - 1), out.minor) &&
-         parse_number(text.substr(second + 1), out.patch);
+  return checks::parse_number(text.substr(0, first), out.major) &&
+         checks::parse_number(text.substr(first + 1, second - first - 1), out.minor) &&
+         checks::parse_number(text.substr(second + 1), out.patch);
 }
 
 constexpr SemVer semver(std::string_view text) {
@@ -65,32 +45,9 @@ constexpr SemVer semver(std::string_view text) {
   return version;
 }
 
-// An absolute http(s) URL with a host, an optional port and a path.
-constexpr bool valid_url(std::string_view url) {
-  std::string_view rest;
-  if (url.substr(0, 7) == "http://")
-    rest = url.substr(7);
-  else if (url.substr(0, 8) == "https://")
-    rest = url.substr(8);
-  else
-    return false;
-  const auto slash = rest.find('/');
-  const auto authority = rest.substr(0, slash);
-  if (authority.empty()) return false;
-  const auto colon = authority.rfind(':');
-  const auto host = authority.substr(0, colon);
-  if (host.empty()) return false;
-  for (char c : host)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return false;
-  unsigned port = 0;
-  if (colon != std::string_view::npos && (!parse_number(authority.substr(colon + 1), port) || port > 65535))
-    return false;
-  return true;
-}
-
 constexpr SemVer kParsedVersion = semver(kVersion);
 static_assert(kParsedVersion == SemVer{0, 1, 172});
-static_assert(valid_url(kDevUrl) && valid_url(kUpdaterEndpoint) && valid_url(kUpdaterFallbackEndpoint));
+static_assert(checks::valid_url(kDevUrl));
 
 shell::WindowRecord main_window_record() {
   shell::WindowRecord w;
@@ -121,20 +78,6 @@ shell::WindowRecord main_window_record() {
 }
 
 }  // namespace
-
-UpdaterSettings updater_settings() {
-  UpdaterSettings settings{{std::string(kUpdaterEndpoint), std::string(kUpdaterFallbackEndpoint)},
-                           std::string(kUpdaterPubkey),
-                           "passive"};
-  if (const char* key = std::getenv("MURVELA_UPDATER_PUBKEY"); key && *key) settings.pubkey = key;
-  if (const char* endpoints = std::getenv("MURVELA_UPDATER_ENDPOINTS"); endpoints && *endpoints) {
-    std::istringstream in(endpoints);
-    std::vector<std::string> list;
-    for (std::string item; in >> item;) list.push_back(item);
-    if (!list.empty()) settings.endpoints = list;
-  }
-  return settings;
-}
 
 AppContext build_app_context(EmbeddedAssets assets) {
   AppContext context{

@@ -68,9 +68,8 @@ struct AppContext {
 // The whole configuration from constants; the assets record becomes the context's asset provider.
 AppContext build_app_context(EmbeddedAssets assets);
 
-// The updater's settings: built-in defaults (our own key pair's public half), which MURVELA_UPDATER_PUBKEY
-// and MURVELA_UPDATER_ENDPOINTS (two addresses separated by a space) replace, so tests can use a pair of
-// their own.
+// The updater's settings, compiled in (config/updater_settings.cpp): our own key pair's public half, and the
+// product's two hosts in the released program or the local service in a development build.
 UpdaterSettings updater_settings();
 
 }  // namespace murvela::config

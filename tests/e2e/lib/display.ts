@@ -59,9 +59,6 @@ export async function startDisplay(options: { windowManager?: boolean } = {}): P
     XDG_DATA_HOME: join(home, ".local", "share"),
     XDG_CACHE_HOME: join(home, ".cache"),
     XDG_STATE_HOME: join(home, ".local", "state"),
-    // The program's update check must stay on this machine; a test that serves updates sets its own addresses.
-    MURVELA_UPDATER_ENDPOINTS:
-      "http://127.0.0.1:9/updates/latest.json http://127.0.0.1:9/updates/latest.json",
     // Chromium's sandbox refuses to start as root, which is how tests run here.
     ...(process.getuid?.() === 0 ? { QTWEBENGINE_DISABLE_SANDBOX: "1" } : {}),
   };

@@ -9,7 +9,7 @@ import { afterEach, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
-import { murvelaBinary } from "../lib/paths.ts";
+import { murvelaTestBuild } from "../lib/paths.ts";
 import { kFirstPageMs, kWaitMs, waitFor } from "../lib/ports.ts";
 import { makeTestKey, serveUpdate, type TestKey, type UpdateServer } from "./update-server.ts";
 
@@ -41,7 +41,7 @@ async function installCopy(): Promise<{ launcher: string[]; archive: Buffer; mar
   const staging = join(folder, "new");
   const marker = join(folder, "started.txt");
   await run("mkdir", ["-p", installed, staging]);
-  await copyFile(murvelaBinary, join(installed, "murvela"));
+  await copyFile(murvelaTestBuild, join(installed, "murvela"));
   await chmod(join(installed, "murvela"), 0o755);
   await writeFile(join(staging, "murvela"), `#!/bin/sh\necho "${kNewVersion} $*" > '${marker}'\nexec sleep 60\n`);
   await chmod(join(staging, "murvela"), 0o755);
@@ -59,7 +59,7 @@ async function start(signer?: TestKey) {
   display = await startDisplay();
   program = await startDesktop(
     display,
-    { MURVELA_UPDATER_PUBKEY: key.pubkey, MURVELA_UPDATER_ENDPOINTS: server.endpoints },
+    { MURVELA_TEST_UPDATER_PUBKEY: key.pubkey, MURVELA_TEST_UPDATER_ENDPOINTS: server.endpoints },
     copy.launcher,
   );
   return copy;

@@ -9,7 +9,7 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
-import { murvelaBinary } from "../lib/paths.ts";
+import { murvelaTestBuild } from "../lib/paths.ts";
 import { kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { Probe } from "../lib/probe.ts";
 import { makeTestUpdateKey } from "./update-signing.ts";
@@ -57,14 +57,14 @@ beforeAll(async () => {
   installDir = join(folder, "install");
   marker = join(folder, "started-new-version");
   await mkdir(installDir);
-  await copyFile(murvelaBinary, join(installDir, "murvela"));
+  await copyFile(murvelaTestBuild, join(installDir, "murvela"));
   await chmod(join(installDir, "murvela"), 0o755);
 
   // The new version: a program file that records it ran, then runs the real program from a copy of its own, so
   // that nothing the restarted program does (its own update check at start) can reach the build folder.
   const ownCopy = join(folder, "program");
   await mkdir(ownCopy);
-  await copyFile(murvelaBinary, join(ownCopy, "murvela"));
+  await copyFile(murvelaTestBuild, join(ownCopy, "murvela"));
   await chmod(join(ownCopy, "murvela"), 0o755);
   const release = join(folder, "release");
   await mkdir(release);
@@ -99,8 +99,8 @@ beforeAll(async () => {
   program = await startDesktop(
     display,
     {
-      MURVELA_UPDATER_PUBKEY: key.publicKeySetting,
-      MURVELA_UPDATER_ENDPOINTS: `http://127.0.0.1:${port}/first/updates/latest.json http://127.0.0.1:${port}/second/updates/latest.json`,
+      MURVELA_TEST_UPDATER_PUBKEY: key.publicKeySetting,
+      MURVELA_TEST_UPDATER_ENDPOINTS: `http://127.0.0.1:${port}/first/updates/latest.json http://127.0.0.1:${port}/second/updates/latest.json`,
     },
     ["sh", "-c", 'exec "$0"', join(installDir, "murvela")],
   );

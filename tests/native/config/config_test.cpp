@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <cstdlib>
+
 #include "app_context.h"
 
 using namespace murvela::config;
@@ -48,8 +50,11 @@ TEST(AppContext, BrowserArgumentsAndUpdater) {
   const auto& updater = c.plugin_config.at("updater");
   ASSERT_EQ(updater.at("endpoints").size(), 2u);
   for (const auto& endpoint : updater.at("endpoints")) {
+    // The released program's hosts are secure; a development build's is the local service.
     const auto text = endpoint.get<std::string>();
-    EXPECT_TRUE(text.starts_with("https://") && text.ends_with("/updates/latest.json")) << text;
+    EXPECT_TRUE((text.starts_with("https://") || text.starts_with("http://127.0.0.1:")) &&
+                text.ends_with("/updates/latest.json"))
+        << text;
   }
   EXPECT_EQ(updater.at("windows").at("installMode"), "passive");
   // The key is the base64 of a minisign public key file: a comment naming the key id, then "Ed", id and key.
@@ -63,6 +68,20 @@ TEST(AppContext, BrowserArgumentsAndUpdater) {
   file.resize(length);
   EXPECT_TRUE(file.starts_with("untrusted comment: minisign public key: ")) << file;
   EXPECT_NE(file.find("\nRW"), std::string::npos);
+}
+
+TEST(AppContext, UpdaterKeyAndAddressesAreCompiledInWhateverTheEnvironmentSays) {
+  const auto built_in = updater_settings();
+  const char* variables[] = {"MURVELA_UPDATER_PUBKEY", "MURVELA_UPDATER_ENDPOINTS",
+                             "MURVELA_TEST_UPDATER_PUBKEY", "MURVELA_TEST_UPDATER_ENDPOINTS"};
+  for (const char* name : variables) setenv(name, "https://exemplo.com/updates/latest.json", 1);
+  const auto settings = updater_settings();
+  const auto updater = context().plugin_config.at("updater");
+  for (const char* name : variables) unsetenv(name);
+  EXPECT_EQ(settings.pubkey, built_in.pubkey);
+  EXPECT_EQ(settings.endpoints, built_in.endpoints);
+  EXPECT_EQ(updater.at("pubkey"), built_in.pubkey);
+  EXPECT_EQ(updater.at("endpoints"), murvela::Json(built_in.endpoints));
 }
 
 TEST(AppContext, DefaultIconIsAnOrangeDiscWithADarkFace) {
