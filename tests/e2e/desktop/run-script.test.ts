@@ -1,5 +1,7 @@
 import { spawn, spawnSync } from "node:child_process";
-import { mkdir, readFile } from "node:fs/promises";
+import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { createConnection } from "node:net";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { CdpPage, listPages } from "../lib/cdp.ts";
@@ -7,6 +9,14 @@ import { startDisplay, type Display } from "../lib/display.ts";
 import { freePort, kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
 import { Probe } from "../lib/probe.ts";
+
+/** True when nothing listens on the port. */
+const portFree = (port: number) =>
+  new Promise<true | undefined>((resolve) => {
+    const socket = createConnection(port, "127.0.0.1");
+    socket.once("connect", () => (socket.destroy(), resolve(undefined)));
+    socket.once("error", () => resolve(true));
+  });
 
 let display: Display;
 beforeAll(async () => {
@@ -26,20 +36,51 @@ describe("scripts/run", () => {
     expect(result.stderr).toContain("no display");
   });
 
+  it("sets up only what running needs: the front end and the program, no test programs", async () => {
+    // Stand-ins for the build tools note how they were called; the service's start then fails, which ends the run.
+    const tools = await mkdtemp(join(tmpdir(), "murvela-run-tools-"));
+    const calls = join(tools, "calls");
+    try {
+      for (const tool of ["npm", "npx", "cmake"]) {
+        await writeFile(
+          join(tools, tool),
+          `#!/bin/sh
+echo "${tool} $*" >> '${calls}'
+`,
+        );
+        await chmod(join(tools, tool), 0o755);
+      }
+      const env = { ...display.env, PATH: `${tools}:${process.env.PATH}` };
+      const result = spawnSync(join(repoRoot, "scripts", "run"), { env, encoding: "utf8" });
+      expect(result.stderr).toContain("the local service did not start");
+      const builds = (await readFile(calls, "utf8")).split("\n").filter((line) => !/\btsx\b/.test(line));
+      expect(builds.filter((line) => line.startsWith("cmake --build"))).toEqual([
+        "cmake --build build --target murvela",
+      ]);
+      expect(builds.filter((line) => /\btsc\b/.test(line))).toEqual([]);
+      expect(builds).toContain("npm run --silent build");
+    } finally {
+      await rm(tools, { recursive: true, force: true });
+    }
+  });
+
   it("starts the service and shows the program's window", async () => {
     const debugPort = await freePort();
-    const servicePort = await freePort();
+    // The program is a development build: it talks to the local service on the port it was built for.
+    const servicePort = 8787;
+    await waitFor(
+      "the service's port to be free (another suite may hold it a while)",
+      () => portFree(servicePort),
+      kFirstPageMs * 2,
+    );
     const env: NodeJS.ProcessEnv = {
       ...display.env,
       MURVELA_RUN_PREBUILT: "1",
-      MURVELA_SERVICE_PORT: String(servicePort),
       // Ports and data of this run's own, away from another run's and from the checkout's service/.data.
       MURVELA_MEDIA_PORT: String(await freePort()),
       MURVELA_SERVICE_DATA: join(display.home, "service-data"),
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
     };
-    // The script's own update address, at the service it starts.
-    delete env.MURVELA_UPDATER_ENDPOINTS;
     const child = spawn(join(repoRoot, "scripts", "run"), {
       env,
       detached: true,

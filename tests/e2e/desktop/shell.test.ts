@@ -135,6 +135,24 @@ describe("the desktop shell", () => {
     ]);
   });
 
+  it("draws emoji in colour, in the page's own fonts or the system's", async () => {
+    // A black outline box is what a page shows without a colour emoji font.
+    const coloured = await page.evaluate<number>(`(() => {
+      const canvas = document.createElement("canvas");
+      canvas.width = canvas.height = 64;
+      const ctx = canvas.getContext("2d");
+      ctx.font = '48px "Inter Variable", Inter, system-ui, sans-serif';
+      ctx.textBaseline = "top";
+      ctx.fillText("🎄", 4, 4);
+      const data = ctx.getImageData(0, 0, 64, 64).data;
+      let n = 0;
+      for (let i = 0; i < data.length; i += 4)
+        if (data[i + 3] > 0 && Math.max(data[i], data[i + 1], data[i + 2]) - Math.min(data[i], data[i + 1], data[i + 2]) > 60) n++;
+      return n;
+    })()`);
+    expect(coloured).toBeGreaterThan(100);
+  });
+
   it("opens the main window centred at 1200 × 780, frameless, no smaller than 960 × 620", async () => {
     const [id] = await waitFor("the main window", async () => {
       const ids = await visibleWindows(display, "Murvela");
