@@ -365,7 +365,7 @@ bool opener_url_in_scope(std::string_view url) {
 }
 
 std::string check_capability(std::string_view window_label, bool local_page, std::string_view function,
-                             const nlohmann::json& args) {
+                             const Json& args) {
   const auto refused = [&] {
     return std::string(function) + " not allowed on window \"" + std::string(window_label) +
            "\": the window's capability does not grant it";

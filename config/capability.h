@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "base/json.h"
 
 namespace murvela::config {
 
@@ -33,6 +34,6 @@ bool opener_url_in_scope(std::string_view url);
 // page one of the app's own, the function granted, and an opener address inside its scope. The refusal text,
 // or empty.
 std::string check_capability(std::string_view window_label, bool local_page, std::string_view function,
-                             const nlohmann::json& args);
+                             const Json& args);
 
 }  // namespace murvela::config

@@ -86,8 +86,9 @@ TEST(StoreFile, AnswersEveryQueryOfTheMap) {
   store->set("dravo.n", 3);
   EXPECT_TRUE(store->has("dravo.n"));
   EXPECT_EQ(store->get("missing"), std::nullopt);
-  EXPECT_EQ(store->keys(), (std::vector<std::string>{"dravo.n", "dravo.sfx"}));
-  EXPECT_EQ(store->values(), (std::vector<Json>{3, "on"}));
+  // In the order the keys were written.
+  EXPECT_EQ(store->keys(), (std::vector<std::string>{"dravo.sfx", "dravo.n"}));
+  EXPECT_EQ(store->values(), (std::vector<Json>{"on", 3}));
   EXPECT_EQ(store->size(), 2u);
   EXPECT_TRUE(store->erase("dravo.n"));
   EXPECT_FALSE(store->erase("dravo.n"));
