@@ -1,37 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { z } from "zod";
-import { DEVICE_ID, GatewayClient, type GatewaySocket, type GatewayStatus } from "./gateway-client.ts";
+import { DEVICE_ID, GatewayClient, type GatewayStatus } from "./gateway-client.ts";
 import { FrameCatalogue, frame, serverFrameSchemas } from "./gateway-messages.ts";
-
-class FakeSocket implements GatewaySocket {
-  readyState = 0;
-  sent: { t: string; d: Record<string, unknown> }[] = [];
-  onopen: GatewaySocket["onopen"] = null;
-  onmessage: GatewaySocket["onmessage"] = null;
-  onclose: GatewaySocket["onclose"] = null;
-  closeCalls = 0;
-
-  constructor(readonly url: string) {}
-  send(data: string) {
-    this.sent.push(JSON.parse(data));
-  }
-  close() {
-    this.closeCalls++;
-    this.readyState = 2;
-  }
-  // What the service and the network do:
-  open() {
-    this.readyState = 1;
-    this.onopen?.({});
-  }
-  receive(data: unknown) {
-    this.onmessage?.({ data: typeof data === "string" ? data : JSON.stringify(data) });
-  }
-  drop() {
-    this.readyState = 3;
-    this.onclose?.({});
-  }
-}
+import { FakeSocket } from "./testing/fake-socket.ts";
 
 const ready = (heartbeatIntervalMs = 30_000) => ({
   t: "ready",
@@ -42,12 +13,15 @@ let sockets: FakeSocket[];
 let token: string | null;
 let wake: EventTarget;
 let statuses: GatewayStatus[];
+let warnings: [string, Record<string, unknown>][];
+let socketFailures: number;
 
 function makeClient(random = () => 0.5, catalogue?: FrameCatalogue) {
   const client = new GatewayClient({
     url: "ws://127.0.0.1:1/gateway",
     getToken: () => token,
     createSocket: (url) => {
+      if (socketFailures > 0 && socketFailures--) throw new SyntaxError("bad address");
       const socket = new FakeSocket(url);
       sockets.push(socket);
       return socket;
@@ -55,6 +29,7 @@ function makeClient(random = () => 0.5, catalogue?: FrameCatalogue) {
     wakeTarget: wake,
     random,
     catalogue,
+    warn: (message, context) => void warnings.push([message, context]),
   });
   client.on("status", (s) => statuses.push(s));
   return client;
@@ -74,6 +49,8 @@ beforeEach(() => {
   token = "tok";
   wake = new EventTarget();
   statuses = [];
+  warnings = [];
+  socketFailures = 0;
 });
 
 afterEach(() => vi.useRealTimers());
@@ -183,6 +160,19 @@ describe("reconnecting", () => {
     expect(client.status).toBe("connecting");
   });
 
+  it("a socket that cannot be made is a failed connect: offline, then the back-off", () => {
+    const client = makeClient();
+    socketFailures = 1;
+    client.start();
+    expect(client.status).toBe("offline");
+    expect(statuses).toEqual(["connecting", "offline"]);
+    expect(reconnectDelay()).toBe(1000);
+    expect(client.status).toBe("connecting");
+    last().open();
+    last().receive(ready());
+    expect(client.isReady()).toBe(true);
+  });
+
   it("leaves a socket that is connecting or open alone on wake", () => {
     const client = makeClient();
     client.start();
@@ -236,15 +226,22 @@ describe("heartbeat", () => {
     expect(client.wsRttMs).toBe(42);
   });
 
-  it("closes the socket when no pong comes within 15 s, then reconnects", () => {
+  it("drops the socket when no pong comes within 15 s and counts as offline at once, then reconnects", () => {
     const client = makeClient();
     connectReady(client, 30_000);
     vi.advanceTimersByTime(14_999);
     expect(last().closeCalls).toBe(0);
     vi.advanceTimersByTime(1);
-    expect(last().closeCalls).toBe(1);
-    last().drop();
+    const silent = last();
+    expect(silent.closeCalls).toBe(1);
+    // The close event of a dead connection may take long to come; nothing waits for it.
     expect(client.status).toBe("offline");
+    expect(client.send({ t: "voice:leave", d: {} })).toBe(false);
+    wake.dispatchEvent(new Event("focus"));
+    expect(sockets).toHaveLength(2);
+    silent.drop();
+    expect(client.status).toBe("connecting");
+    last().drop();
     expect(reconnectDelay()).toBe(1000);
   });
 
@@ -253,6 +250,30 @@ describe("heartbeat", () => {
     connectReady(client, 5_000);
     vi.advanceTimersByTime(15_000);
     expect(last().closeCalls).toBe(1);
+  });
+
+  it("takes an interval the timers cannot hold to a sane bound, and says so once", () => {
+    for (const [asked, used] of [
+      [0, 1_000],
+      [-5, 1_000],
+      [2 ** 31, 120_000],
+      [45_000, 45_000],
+    ]) {
+      sockets = [];
+      warnings = [];
+      const client = makeClient();
+      connectReady(client, asked);
+      last().receive(ready(asked)); // a second ready on the same client logs nothing more
+      const pings = () => last().sent.filter((f) => f.t === "ping").length;
+      last().receive({ t: "pong", d: { t: Date.now() } });
+      const before = pings();
+      vi.advanceTimersByTime(used - 1);
+      expect(pings()).toBe(before);
+      vi.advanceTimersByTime(1);
+      expect(pings()).toBe(before + 1);
+      expect(warnings).toEqual(asked === used ? [] : [["heartbeat interval out of range", { asked, used }]]);
+      client.stop();
+    }
   });
 
   it("stops pinging when the socket closes", () => {

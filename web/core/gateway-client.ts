@@ -18,6 +18,9 @@ export type GatewayStatus = "offline" | "connecting" | "connected";
 export const PONG_TIMEOUT_MS = 15_000;
 export const RECONNECT_MAX_MS = 30_000;
 export const RECONNECT_FIRST_MS = 1_000;
+/** The heartbeat interval the client accepts from the service; anything outside is taken to the nearest bound. */
+export const HEARTBEAT_MIN_MS = 1_000;
+export const HEARTBEAT_MAX_MS = 120_000;
 
 function makeDeviceId(): string {
   const uuid = globalThis.crypto?.randomUUID?.();
@@ -113,6 +116,8 @@ export interface GatewayOptions {
   wakeTarget?: Pick<EventTarget, "addEventListener" | "removeEventListener"> | null;
   random?: () => number;
   catalogue?: FrameCatalogue;
+  /** Where the client's own warnings go; the console (and with it the page's log) by default. */
+  warn?: (message: string, context: Record<string, unknown>) => void;
 }
 
 type Timer = ReturnType<typeof setTimeout>;
@@ -127,6 +132,7 @@ export class GatewayClient {
   private readonly listeners = new Map<HandlerName, Set<(payload: never) => void>>();
   private rtt = 0;
   private currentStatus: GatewayStatus = "offline";
+  private badIntervalLogged = false;
 
   private readonly url: string;
   private readonly getToken: () => string | null;
@@ -134,6 +140,7 @@ export class GatewayClient {
   private readonly wakeTarget: GatewayOptions["wakeTarget"];
   private readonly random: () => number;
   private readonly catalogue: FrameCatalogue;
+  private readonly warn: NonNullable<GatewayOptions["warn"]>;
   private readonly wake = () => this.wakeUp();
 
   constructor(options: GatewayOptions = {}) {
@@ -143,6 +150,7 @@ export class GatewayClient {
     this.wakeTarget = options.wakeTarget !== undefined ? options.wakeTarget : (globalThis.window ?? null);
     this.random = options.random ?? Math.random;
     this.catalogue = options.catalogue ?? serverMessages;
+    this.warn = options.warn ?? ((message, context) => console.warn(`[gateway] ${message}`, context));
   }
 
   /** The last measured round trip in ms, 0 before the first pong. */
@@ -225,7 +233,15 @@ export class GatewayClient {
     const token = this.getToken();
     if (this.stopped || !token) return;
     this.setStatus("connecting");
-    const ws = this.createSocket(this.url);
+    let ws: GatewaySocket;
+    try {
+      ws = this.createSocket(this.url);
+    } catch {
+      // A socket that cannot even be made (a bad address, a refused scheme) is a failed connect like any other.
+      this.setStatus("offline");
+      this.scheduleReconnect();
+      return;
+    }
     this.ws = ws;
     // Events of a socket that was replaced or dropped by stop are ignored.
     ws.onopen = () => {
@@ -235,12 +251,16 @@ export class GatewayClient {
       if (ws === this.ws) this.receive(event.data);
     };
     ws.onclose = () => {
-      if (ws !== this.ws) return;
-      this.ws = null;
-      this.clearHeartbeat();
-      this.setStatus("offline");
-      if (!this.stopped) this.scheduleReconnect();
+      if (ws === this.ws) this.lost();
     };
+  }
+
+  /** The current socket is gone: offline at once, and a reconnect unless stopped. */
+  private lost(): void {
+    this.ws = null;
+    this.clearHeartbeat();
+    this.setStatus("offline");
+    if (!this.stopped) this.scheduleReconnect();
   }
 
   private receive(data: unknown): void {
@@ -298,16 +318,30 @@ export class GatewayClient {
     this.connect();
   }
 
-  private startHeartbeat(intervalMs: number): void {
+  /** An interval the timers cannot take (0, negative, past 2^31 − 1) would ping all the time. */
+  private heartbeatInterval(asked: number): number {
+    const interval = Math.min(HEARTBEAT_MAX_MS, Math.max(HEARTBEAT_MIN_MS, asked));
+    if (interval !== asked && !this.badIntervalLogged) {
+      this.badIntervalLogged = true;
+      this.warn("heartbeat interval out of range", { asked, used: interval });
+    }
+    return interval;
+  }
+
+  private startHeartbeat(asked: number): void {
     this.clearHeartbeat();
+    const intervalMs = this.heartbeatInterval(asked);
     const tick = () => {
       const ws = this.ws;
       if (!ws || ws.readyState !== OPEN) return;
       ws.send(JSON.stringify({ t: "ping", d: { t: Date.now() } }));
       // The deadline runs from the oldest unanswered ping, so a short interval cannot keep pushing it away.
+      // No answer: the socket is dropped and counts as gone now, not when its close event finally comes.
       this.pongTimer ??= setTimeout(() => {
         this.pongTimer = null;
-        this.ws?.close();
+        if (ws !== this.ws) return;
+        this.lost();
+        ws.close();
       }, PONG_TIMEOUT_MS);
     };
     tick();
