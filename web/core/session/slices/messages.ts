@@ -3,11 +3,15 @@ import type { ServerPayload } from "../../gateway-messages.ts";
 import type { Message } from "../../records.ts";
 import {
   failPending,
+  keepClientKeys,
   mergePage,
   oldestSent,
   receiveMessage,
   removeMessage,
+  replaceWithFirstPage,
+  replayFrames,
   updateMessage,
+  type FrameAfterRequest,
 } from "../message-list.ts";
 import { Slice, type SliceContext } from "../slice.ts";
 import type { ChatMessage, MessagesState } from "../state.ts";
@@ -24,33 +28,55 @@ export class MessagesSlice extends Slice<MessagesState> {
   #historyAsked = new Set<string>();
   #historyComplete = new Set<string>();
   #olderInFlight = new Set<string>();
+  /** Per channel, the frames heard by each history request still on its way. */
+  #heardWhileLoading = new Map<string, Set<FrameAfterRequest[]>>();
+  /** Pending copies sent on an earlier connection: their echo can no longer come. */
+  #orphans = new Set<string>();
 
   constructor(context: SliceContext, initial: MessagesState) {
     super(context, initial);
     const gw = this.deps.gateway;
-    gw.on("message", ({ message, nonce }) =>
-      this.setList(message.channelId, (list) => receiveMessage(list, message, nonce)),
-    );
+    gw.on("message", ({ message, nonce }) => {
+      this.heard(message.channelId, { t: "new", message, nonce });
+      this.setList(message.channelId, (list) => receiveMessage(list, message, nonce));
+    });
     gw.on("messageUpdate", ({ message }) => {
+      this.heard(message.channelId, { t: "update", message });
       if (this.getState().messages[message.channelId])
         this.setList(message.channelId, (list) => updateMessage(list, message));
     });
     gw.on("messageDelete", ({ channelId, messageId }) => {
+      this.heard(channelId, { t: "delete", messageId });
       if (this.getState().messages[channelId])
         this.setList(channelId, (list) => removeMessage(list, messageId));
     });
     gw.on("serverError", (payload) => this.onServerError(payload));
   }
 
-  /** Each connection asks every channel's first page again. */
+  /**
+   * Each connection asks every channel's first page again. Copies still pending were sent before the drop; the
+   * first page of their channel tells which of them the service stored, so it is asked at once.
+   */
   ready(): void {
     this.#historyAsked = new Set();
+    const orphaned = new Set<string>();
+    for (const [channelId, list] of Object.entries(this.getState().messages)) {
+      for (const m of list) {
+        if (m.pending && m.failed === undefined) {
+          this.#orphans.add(m.id);
+          orphaned.add(channelId);
+        }
+      }
+    }
+    for (const channelId of orphaned) void this.actions.ensureHistory(channelId);
   }
 
   reset(): void {
     this.#historyAsked = new Set();
     this.#historyComplete = new Set();
     this.#olderInFlight = new Set();
+    this.#heardWhileLoading = new Map();
+    this.#orphans = new Set();
     this.set({ messages: {} });
   }
 
@@ -58,13 +84,22 @@ export class MessagesSlice extends Slice<MessagesState> {
     ensureHistory: async (channelId: string): Promise<void> => {
       if (this.#historyAsked.has(channelId)) return;
       this.#historyAsked.add(channelId);
+      const heard = this.listen(channelId);
       try {
         const page = await this.deps.api.getMessages(channelId, { limit: 50 });
-        if (!page.hasMore) this.#historyComplete.add(channelId);
-        this.setList(channelId, (list) => mergePage(list, page.messages));
+        if (page.hasMore) this.#historyComplete.delete(channelId);
+        else this.#historyComplete.add(channelId);
+        this.setList(channelId, (list) => {
+          const fresh = replaceWithFirstPage(list, page.messages, this.#orphans);
+          return keepClientKeys(list, replayFrames(fresh, heard.frames));
+        });
+        for (const m of this.getState().messages[channelId] ?? []) this.#orphans.delete(m.id);
+        for (const id of this.#orphans) if (!this.holds(id)) this.#orphans.delete(id);
       } catch {
         // Asked again on the next call: the chat view calls on every reconnect.
         this.#historyAsked.delete(channelId);
+      } finally {
+        heard.stop();
       }
     },
 
@@ -74,17 +109,21 @@ export class MessagesSlice extends Slice<MessagesState> {
       const anchor = oldestSent(this.getState().messages[channelId] ?? []);
       if (!anchor) return "busy";
       this.#olderInFlight.add(channelId);
+      const heard = this.listen(channelId);
       try {
         const page = await this.deps.api.getMessages(channelId, { limit, before: anchor.id });
         if (!page.hasMore) this.#historyComplete.add(channelId);
         if (page.messages.length === 0) return "end";
-        this.setList(channelId, (list) => mergePage(list, page.messages));
+        this.setList(channelId, (list) =>
+          keepClientKeys(list, replayFrames(mergePage(list, page.messages), heard.frames)),
+        );
         return "loaded";
       } catch {
         // A failed page is a busy one: the list asks again when scrolled.
         return "busy";
       } finally {
         this.#olderInFlight.delete(channelId);
+        heard.stop();
       }
     },
 
@@ -152,6 +191,30 @@ export class MessagesSlice extends Slice<MessagesState> {
     deleteMessage: (messageId: string) => this.deps.api.deleteMessage(messageId),
     pinMessage: (messageId: string, pinned: boolean) => this.deps.api.setPinned(messageId, pinned),
   };
+
+  /** Keeps the frames about a channel from now on, for a page that is about to be asked. */
+  private listen(channelId: string): { frames: FrameAfterRequest[]; stop(): void } {
+    const frames: FrameAfterRequest[] = [];
+    let logs = this.#heardWhileLoading.get(channelId);
+    if (!logs) this.#heardWhileLoading.set(channelId, (logs = new Set()));
+    logs.add(frames);
+    return {
+      frames,
+      stop: () => {
+        logs.delete(frames);
+        if (logs.size === 0 && this.#heardWhileLoading.get(channelId) === logs)
+          this.#heardWhileLoading.delete(channelId);
+      },
+    };
+  }
+
+  private heard(channelId: string, frame: FrameAfterRequest): void {
+    for (const frames of this.#heardWhileLoading.get(channelId) ?? []) frames.push(frame);
+  }
+
+  private holds(messageId: string): boolean {
+    return Object.values(this.getState().messages).some((list) => list.some((m) => m.id === messageId));
+  }
 
   private setList(channelId: string, change: (list: ChatMessage[]) => ChatMessage[]): void {
     this.set((s) => {
