@@ -20,17 +20,21 @@ describe("saved accounts", () => {
     expect(book(text).accounts.load()).toEqual([]);
   });
 
-  it("keeps only entries with a user id and a token", () => {
+  it("keeps every entry with a user id and a token, however thin, and fills it at the next sign-in", () => {
     const text = JSON.stringify([
       { userId: "a", token: "" },
       { token: "t" },
       { userId: "b", name: "B", username: null, image: null, token: "t", at: 1 },
+      { userId: ana.id, token: "t-ana", name: 7 },
     ]);
-    expect(
-      book(text)
-        .accounts.load()
-        .map((a) => a.userId),
-    ).toEqual(["b"]);
+    const { accounts } = book(text, "t-ana");
+    expect(accounts.load().map((a) => [a.userId, a.name, a.username, a.image, a.at])).toEqual([
+      ["b", "B", null, null, 1],
+      [ana.id, "", null, null, 0],
+    ]);
+    expect(accounts.current()?.userId).toBe(ana.id);
+    accounts.remember(ana, "t-ana");
+    expect(accounts.current()).toMatchObject({ name: "Ana", username: "ana", token: "t-ana" });
   });
 
   it("holds one entry per user, newest first, and finds the current one by token", () => {

@@ -3,13 +3,14 @@
 import { z } from "zod";
 import type { User } from "../records.ts";
 
+/** An entry needs its user id and token; any other field missing or unreadable waits for the next sign-in. */
 export const SavedAccount = z.object({
   userId: z.string().min(1),
-  name: z.string(),
-  username: z.string().nullable(),
-  image: z.string().nullable(),
+  name: z.string().catch(""),
+  username: z.string().nullable().catch(null),
+  image: z.string().nullable().catch(null),
   token: z.string().min(1),
-  at: z.number(),
+  at: z.number().catch(0),
 });
 export type SavedAccount = z.infer<typeof SavedAccount>;
 

@@ -1,6 +1,6 @@
 // Values computed from the session state: counters, names, rooms, presence and friendship.
 import { canActOn, hasPermission, roleContextOf, type RoleContext } from "../permissions.ts";
-import type { PresenceStatus, Quest, Server, VoiceRoom } from "../records.ts";
+import { BOT_USER_ID, type PresenceStatus, type Quest, type Server, type VoiceRoom } from "../records.ts";
 import { viewedChannelIdOf, type ChatMessage, type SessionState } from "./state.ts";
 
 export type FriendState =
@@ -39,11 +39,15 @@ const noQuests: Quest[] = [];
 const sumOver = (counts: Record<string, number>, server: Server) =>
   server.textChannels.reduce((sum, c) => sum + (counts[c.id] ?? 0), 0);
 
-/** The user's own name, else the first member with that id, else the conversation partner's. */
+/** The name the service's own bot always goes by. */
+export const BOT_NAME = "Murvela";
+
+/** The user's own name, else the first member with that id, else the conversation partner's; the bot is itself. */
 export function displayNameIn(
   s: Pick<SessionState, "user" | "serverList" | "dms">,
   userId: string,
 ): string | null {
+  if (userId === BOT_USER_ID) return BOT_NAME;
   if (s.user?.id === userId) return s.user.name;
   for (const server of s.serverList) {
     const member = server.members.find((m) => m.id === userId);

@@ -34,3 +34,16 @@ export function placeCategoryIn(server: Server, categoryId: string, index: numbe
   rest.splice(bounded(index, rest.length), 0, moving);
   return { ...server, categories: rest.map((c, position) => ({ ...c, position })) };
 }
+
+type PlacedList = "textChannels" | "voiceRooms" | "categories";
+
+/**
+ * Takes back a refused move and nothing else: the list goes back to how it was only while it is still the one the
+ * move made. A list that changed since (the service sent the server again) is the service's picture, which never
+ * had the move, and stays.
+ */
+export function undoPlacement(current: Server, before: Server, placed: Server, list: PlacedList): Server {
+  return current[list] === placed[list] ? { ...current, [list]: before[list] } : current;
+}
+
+export const placedListOf = (kind: ChannelKind): PlacedList => listKey(kind);

@@ -359,6 +359,15 @@ describe("placement", () => {
 });
 
 describe("reading", () => {
+  it("names the service's bot wherever a name is resolved, and only strangers are someone", async () => {
+    const env = signedIn();
+    await env.ready;
+    env.gateway.deliver("message", {
+      message: message("m1", "s1-geral", { content: "<@murvela-bot> toca <@u-zz> <@u-bia>" }),
+    });
+    expect(env.bubbles.map((b) => b.text)).toEqual(["@Murvela toca @alguém @Bia"]);
+  });
+
   it("a message in the viewed channel without focus counts until the window is focused", async () => {
     const env = signedIn();
     await env.ready;

@@ -343,6 +343,7 @@ class SessionRoot {
     this.#conversations.ready(payload);
     this.#account.ready(payload);
     this.#navigation.ready(payload);
+    this.#quests.ready(payload);
     this.#people.ready(payload);
     this.#deps.calls.afterReady();
     // The channel on screen is read, whatever the service counted while we were away.

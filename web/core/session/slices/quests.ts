@@ -1,25 +1,39 @@
 // Each server's quest list, loaded on first look and kept current by the gateway.
+import type { ReadyPayload } from "../../gateway-messages.ts";
 import type { Quest } from "../../records.ts";
 import { Slice, type SliceContext } from "../slice.ts";
 import type { QuestsState } from "../state.ts";
 
 export class QuestsSlice extends Slice<QuestsState> {
   #loaded = new Set<string>();
+  /** Bumped by every list the gateway pushes: a load asked before it answers an older picture. */
+  #pushes = new Map<string, number>();
 
   constructor(context: SliceContext, initial: QuestsState) {
     super(context, initial);
     this.deps.gateway.on("questsUpdate", ({ serverId, quests }) => {
       this.#loaded.add(serverId);
+      this.#pushes.set(serverId, (this.#pushes.get(serverId) ?? 0) + 1);
       this.setQuests(serverId, quests);
     });
+  }
+
+  /** Pushes missed while offline are lost: every list held is loaded again, for servers still there. */
+  ready(payload: ReadyPayload): void {
+    const held = Object.keys(this.getState().quests);
+    this.#loaded = new Set();
+    for (const serverId of held)
+      if (payload.servers.some((s) => s.id === serverId)) void this.actions.ensureQuests(serverId);
   }
 
   readonly actions = {
     ensureQuests: async (serverId: string): Promise<void> => {
       if (this.#loaded.has(serverId)) return;
       this.#loaded.add(serverId);
+      const pushes = this.#pushes.get(serverId) ?? 0;
       try {
-        this.setQuests(serverId, (await this.deps.api.getQuests(serverId)).quests);
+        const { quests } = await this.deps.api.getQuests(serverId);
+        if ((this.#pushes.get(serverId) ?? 0) === pushes) this.setQuests(serverId, quests);
       } catch {
         // Asked again the next time the panel opens.
         this.#loaded.delete(serverId);
@@ -48,6 +62,7 @@ export class QuestsSlice extends Slice<QuestsState> {
 
   reset(): void {
     this.#loaded = new Set();
+    this.#pushes = new Map();
     this.set({ quests: {} });
   }
 

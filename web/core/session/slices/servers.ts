@@ -3,7 +3,13 @@ import type { ReadyPayload } from "../../gateway-messages.ts";
 import type { ChannelKind, Server } from "../../records.ts";
 import type { Direction, ModerateRequest, RoleInput, UpdateRoleRequest } from "../../requests.ts";
 import { ignoreFailure } from "../../failures.ts";
-import { placeCategoryIn, placeChannelIn, serverOfChannel } from "../placement.ts";
+import {
+  placeCategoryIn,
+  placeChannelIn,
+  placedListOf,
+  serverOfChannel,
+  undoPlacement,
+} from "../placement.ts";
 import { Slice, type SliceContext } from "../slice.ts";
 import { putServer, type ServersState } from "../state.ts";
 
@@ -35,6 +41,11 @@ export class ServersSlice extends Slice<ServersState> {
     this.set((s) => ({
       serverList: s.serverList.some((x) => x.id === server.id) ? s.serverList : [...s.serverList, server],
     }));
+  }
+
+  private undo(before: Server, placed: Server, list: Parameters<typeof undoPlacement>[3]): void {
+    const current = this.getState().serverList.find((s) => s.id === before.id);
+    if (current) this.put(undoPlacement(current, before, placed, list));
   }
 
   drop(serverId: string): void {
@@ -70,15 +81,15 @@ export class ServersSlice extends Slice<ServersState> {
       this.put(await this.deps.api.renameCategory(categoryId, name)),
     deleteCategory: async (categoryId: string) => this.put(await this.deps.api.deleteCategory(categoryId)),
 
-    /** Applied at once; a refused placement puts the server back as it was. */
+    /** Applied at once; a refused placement takes back the user's own move only. */
     placeChannel: async (kind: ChannelKind, channelId: string, categoryId: string | null, index: number) => {
       const before = serverOfChannel(this.getState().serverList, kind, channelId);
       if (!before) return;
-      this.put(placeChannelIn(before, kind, channelId, categoryId, index));
+      const placed = this.put(placeChannelIn(before, kind, channelId, categoryId, index));
       try {
         this.put(await this.deps.api.placeChannel(channelId, { kind, categoryId, index }));
       } catch (error) {
-        this.put(before);
+        this.undo(before, placed, placedListOf(kind));
         throw error;
       }
     },
@@ -86,11 +97,11 @@ export class ServersSlice extends Slice<ServersState> {
     placeCategory: async (categoryId: string, index: number) => {
       const before = this.getState().serverList.find((s) => s.categories.some((c) => c.id === categoryId));
       if (!before) return;
-      this.put(placeCategoryIn(before, categoryId, index));
+      const placed = this.put(placeCategoryIn(before, categoryId, index));
       try {
         this.put(await this.deps.api.placeCategory(categoryId, index));
       } catch (error) {
-        this.put(before);
+        this.undo(before, placed, "categories");
         throw error;
       }
     },
