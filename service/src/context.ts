@@ -16,6 +16,7 @@ import { Quests } from "./store/quests.ts";
 import { ReadStates } from "./store/read-states.ts";
 import { Roles } from "./store/roles.ts";
 import { Servers } from "./store/servers.ts";
+import { SupportLogs } from "./store/support-logs.ts";
 import { Uploads } from "./store/uploads.ts";
 import { Users } from "./store/users.ts";
 import type { RoomTokenSettings } from "./voice/room-tokens.ts";
@@ -37,6 +38,7 @@ export interface Context {
   quests: Quests;
   profiles: Profiles;
   uploads: Uploads;
+  supportLogs: SupportLogs;
   voice: VoiceStates;
   roomTokens: RoomTokenSettings;
   messages: Messages;
@@ -55,6 +57,7 @@ export function createContext(options: {
   db: Database.Database;
   outboxFolder: string | undefined;
   uploadsFolder: string;
+  supportLogsFolder: string;
   roomTokens: RoomTokenSettings;
   publicUrl: () => string;
   heartbeatIntervalMs: number;
@@ -82,6 +85,7 @@ export function createContext(options: {
     quests: new Quests(db),
     profiles: new Profiles(db),
     uploads: new Uploads(db, options.uploadsFolder),
+    supportLogs: new SupportLogs(options.supportLogsFolder),
     voice: new VoiceStates(),
     roomTokens: options.roomTokens,
     messages,

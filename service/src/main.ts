@@ -27,6 +27,7 @@ const service = await startService({
   allowedOrigins: extraOrigins,
   outboxFolder: join(dataDir, "outbox"),
   uploadsFolder: join(dataDir, "uploads"),
+  supportLogsFolder: join(dataDir, "support-logs"),
   roomTokens: roomTokenSettings(dataDir),
 }).catch((error: unknown) => {
   console.error(`murvela service: cannot start: ${error instanceof Error ? error.message : String(error)}`);

@@ -23,6 +23,7 @@ import { addQuestRoutes } from "./routes/quests.ts";
 import { addRoleRoutes } from "./routes/roles.ts";
 import { addRoomRoutes } from "./routes/rooms.ts";
 import { addServerRoutes } from "./routes/servers.ts";
+import { addSupportRoutes } from "./routes/support.ts";
 import { addTestRoutes, Faults } from "./test-control.ts";
 import { ephemeralRoomTokenSettings, type RoomTokenSettings } from "./voice/room-tokens.ts";
 
@@ -37,6 +38,8 @@ export interface ServiceOptions {
   outboxFolder?: string;
   /** Where uploaded files are kept; without one, a temporary folder that goes when the service closes. */
   uploadsFolder?: string;
+  /** Where log exports sent to support are kept; without one, a temporary folder like the uploads'. */
+  supportLogsFolder?: string;
   /** The media server and the key its room tokens are signed with; without them, a key for this process only. */
   roomTokens?: RoomTokenSettings;
   heartbeatIntervalMs?: number;
@@ -79,14 +82,15 @@ function errorAnswer(error: HttpError): Answer {
 export async function startService(options: ServiceOptions): Promise<RunningService> {
   const log = options.log ?? ((line: string) => console.log(line));
   const db = openDatabase(options.databasePath);
-  const scratch =
-    options.uploadsFolder === undefined ? mkdtempSync(join(tmpdir(), "murvela-uploads-")) : undefined;
+  const needsScratch = options.uploadsFolder === undefined || options.supportLogsFolder === undefined;
+  const scratch = needsScratch ? mkdtempSync(join(tmpdir(), "murvela-uploads-")) : undefined;
   const removeScratch = () => scratch && rmSync(scratch, { recursive: true, force: true });
   let port = 0;
   const ctx = createContext({
     db,
     outboxFolder: options.outboxFolder,
-    uploadsFolder: options.uploadsFolder ?? scratch!,
+    uploadsFolder: options.uploadsFolder ?? join(scratch!, "uploads"),
+    supportLogsFolder: options.supportLogsFolder ?? join(scratch!, "support-logs"),
     roomTokens: options.roomTokens ?? ephemeralRoomTokenSettings(),
     publicUrl: () => `http://127.0.0.1:${port}`,
     heartbeatIntervalMs: options.heartbeatIntervalMs ?? 30_000,
@@ -115,6 +119,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   addProfileRoutes(router, ctx);
   addMediaRoutes(router, ctx);
   addRoomRoutes(router, ctx);
+  addSupportRoutes(router, ctx);
   if (options.testMode) addTestRoutes(router, ctx, faults);
 
   const handle = async (req: IncomingMessage, res: ServerResponse): Promise<void> => {

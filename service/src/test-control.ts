@@ -172,6 +172,8 @@ export function addTestRoutes(router: Router, ctx: Context, faults: Faults): voi
     };
   });
 
+  router.get("/test/support-logs", () => ({ json: { logs: ctx.supportLogs.list() } }));
+
   router.get("/test/outbox", (req) => ({
     json: {
       mails: ctx.outbox.list(req.url.searchParams.get("to") ?? undefined),

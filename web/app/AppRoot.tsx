@@ -15,6 +15,7 @@ import { MainLayout } from "./MainLayout.tsx";
 import { SplashScreen } from "./SplashScreen.tsx";
 import { openGameAtStart } from "./start-params.ts";
 import { StyleChooserDialog } from "./StyleChooserDialog.tsx";
+import { SettingsHost } from "../settings/SettingsHost.tsx";
 
 /** Ctrl+K, or Command+K on a Mac, whatever the case of the letter. */
 export const isSwitcherKey = (event: KeyboardEvent) =>
@@ -83,6 +84,7 @@ export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boole
       <DialogHost />
       <ImageViewer />
       {!gameAtStart && <StyleChooserDialog />}
+      {user && <SettingsHost />}
       <QuickSwitcher open={user !== null && switcherFor === user} onClose={() => setSwitcherFor(null)} />
       {authRestoring ? <SplashScreen /> : user ? <MainLayout gameAtStart={gameAtStart} /> : <AuthScreen />}
     </div>

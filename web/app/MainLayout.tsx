@@ -5,6 +5,7 @@ import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
 import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { SeasonArrivalPopup } from "../shell/styles/SeasonArrivalPopup.tsx";
 import { gameVisitAtStart, openGameAtStart } from "./start-params.ts";
+import { UserDock } from "./UserDock.tsx";
 
 const GameSidebar = lazy(() => import("../game/chunk.ts").then((chunk) => ({ default: chunk.GameSidebar })));
 
@@ -59,6 +60,9 @@ export function MainLayout({
                 </Suspense>
               )}
             </div>
+          </div>
+          <div className={wideGameHidden}>
+            <UserDock />
           </div>
         </nav>
       )}

@@ -1,0 +1,248 @@
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { useState } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Access, Bootstrap } from "../core/records.ts";
+import { makeSession } from "../core/session/session-fakes.ts";
+import { SessionProvider } from "../shell/session/SessionProvider.tsx";
+import { person } from "../shell/switcher/switcher-fixtures.ts";
+import { LATEST_VERSION } from "./changelog/changelog.ts";
+import { Dropdown } from "./frame/Dropdown.tsx";
+import { SectionedModal } from "./frame/SectionedModal.tsx";
+import { AnchorLabel } from "./frame/blocks.tsx";
+import { SettingsModal } from "./SettingsModal.tsx";
+
+const ana = person("ana", "Ana");
+
+function signedIn(signOut: () => Promise<void> = async () => {}) {
+  const access: Access = { user: ana, admin: false, perms: [], nativeShare: false, game: false };
+  const boot: Bootstrap = {
+    user: ana,
+    servers: [],
+    dms: [],
+    friends: { friends: [], incoming: [], outgoing: [] },
+  };
+  return makeSession({ getAccess: async () => access, getBootstrap: async () => boot, signOut });
+}
+
+function Settings({ onClose = () => {}, signOut }: { onClose?: () => void; signOut?: () => Promise<void> }) {
+  const env = signedIn(signOut);
+  return (
+    <SessionProvider deps={() => env.deps}>
+      <SettingsModal open onClose={onClose} />
+    </SessionProvider>
+  );
+}
+
+const nav = () => screen.getByRole("navigation", { name: "Configurações" });
+const entries = () =>
+  within(nav())
+    .queryAllByRole("button")
+    .filter((b) => b.title !== "Editar perfil")
+    .map((b) => b.textContent);
+const search = () => screen.getByRole("searchbox", { name: "Buscar nas configurações" });
+const paneTitle = () => screen.getByRole("dialog").querySelector("section header h2")?.textContent;
+
+beforeEach(() => localStorage.clear());
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+describe("settings modal", () => {
+  it("opens the first match on Enter and empties the search", async () => {
+    render(<Settings />);
+    await screen.findByText("Editar perfil");
+    fireEvent.change(search(), { target: { value: "NEVOA" } });
+    expect(entries()).toEqual(["Aparência"]);
+    fireEvent.keyDown(search(), { key: "Enter" });
+    expect(paneTitle()).toBe("Aparência");
+    expect((search() as HTMLInputElement).value).toBe("");
+    expect(entries()).toHaveLength(9);
+  });
+
+  it("says so when nothing matches, with the trimmed query", async () => {
+    render(<Settings />);
+    fireEvent.change(search(), { target: { value: "  gatinho  " } });
+    expect(within(nav()).getByText("Nada com “gatinho”.")).toBeTruthy();
+    expect(entries()).toEqual([]);
+  });
+
+  it("shows the changelog dot until the section is opened, and remembers it", async () => {
+    const { unmount } = render(<Settings />);
+    expect(within(nav()).getByRole("img", { name: "novo" })).toBeTruthy();
+    fireEvent.click(within(nav()).getByRole("button", { name: /Novidades/ }));
+    expect(within(nav()).queryByRole("img", { name: "novo" })).toBeNull();
+    expect(localStorage.getItem("dravo.changelogSeen")).toBe(LATEST_VERSION);
+    unmount();
+    render(<Settings />);
+    expect(within(nav()).queryByRole("img", { name: "novo" })).toBeNull();
+  });
+
+  it("drops the dot for this visit even when storage fails", async () => {
+    vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
+      throw new Error("storage off");
+    });
+    vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new Error("storage off");
+    });
+    render(<Settings />);
+    expect(within(nav()).getByRole("img", { name: "novo" })).toBeTruthy();
+    fireEvent.click(within(nav()).getByRole("button", { name: /Novidades/ }));
+    expect(within(nav()).queryByRole("img", { name: "novo" })).toBeNull();
+  });
+
+  it("closes on Escape and on a press on the scrim, not on a press inside", () => {
+    const onClose = vi.fn();
+    render(<Settings onClose={onClose} />);
+    fireEvent.mouseDown(screen.getByRole("dialog"));
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.mouseDown(screen.getByRole("dialog").parentElement!);
+    expect(onClose).toHaveBeenCalledTimes(1);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("signs out after closing", async () => {
+    const signOut = vi.fn(async () => {});
+    const onClose = vi.fn();
+    render(<Settings onClose={onClose} signOut={signOut} />);
+    await screen.findByText("Editar perfil");
+    fireEvent.click(within(nav()).getByRole("button", { name: "Sair da conta" }));
+    fireEvent.click(screen.getByRole("button", { name: "Sair (Ana)" }));
+    expect(onClose).toHaveBeenCalled();
+    await waitFor(() => expect(signOut).toHaveBeenCalledTimes(1));
+  });
+});
+
+function Frame({ anchors, hold = false, onClose }: { anchors: number; hold?: boolean; onClose: () => void }) {
+  const [value, setValue] = useState("a");
+  return (
+    <SectionedModal
+      open
+      onClose={onClose}
+      title="Teste"
+      sections={[{ id: "x", label: "Seção" }]}
+      active="x"
+      onSelect={() => {}}
+      holdEscape={hold}
+    >
+      {Array.from({ length: anchors }, (_, i) => (
+        <AnchorLabel key={i}>{` Parte ${i} `}</AnchorLabel>
+      ))}
+      <Dropdown
+        aria-label="Escolha"
+        value={value}
+        onChange={setValue}
+        options={[
+          { value: "a", label: "Um" },
+          { value: "b", label: "Dois" },
+        ]}
+      />
+    </SectionedModal>
+  );
+}
+
+describe("sectioned modal frame", () => {
+  it("lists the pane's sub-headings once there are two or more", async () => {
+    const { unmount } = render(<Frame anchors={1} onClose={() => {}} />);
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    expect(screen.queryByRole("button", { name: "Parte 0" })).toBeNull();
+    unmount();
+    render(<Frame anchors={3} onClose={() => {}} />);
+    await screen.findByRole("button", { name: "Parte 2" });
+    expect(document.querySelector("[data-shell-anchor-id='2-Parte 2']")).not.toBeNull();
+    // Every heading sits at the pane's top here, so the last one reached is current, and only that one.
+    const current = ["Parte 0", "Parte 1", "Parte 2"].filter((name) =>
+      screen.getByRole("button", { name }).hasAttribute("data-current"),
+    );
+    expect(current).toEqual(["Parte 2"]);
+  });
+
+  it("lets an open drop-down take Escape, and holds Escape and the scrim while asked", () => {
+    const onClose = vi.fn();
+    const { unmount } = render(<Frame anchors={0} onClose={onClose} />);
+    fireEvent.click(screen.getByRole("button", { name: "Escolha" }));
+    expect(screen.getByRole("listbox")).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("listbox")).toBeNull();
+    expect(onClose).not.toHaveBeenCalled();
+    unmount();
+    render(<Frame anchors={0} hold onClose={onClose} />);
+    fireEvent.keyDown(window, { key: "Escape" });
+    fireEvent.mouseDown(screen.getByRole("dialog").parentElement!);
+    expect(onClose).not.toHaveBeenCalled();
+  });
+});
+
+describe("drop-down", () => {
+  function Pick({ onChange }: { onChange: (v: string) => void }) {
+    const [value, setValue] = useState("b");
+    return (
+      <Dropdown
+        aria-label="Tamanho"
+        value={value}
+        onChange={(v) => {
+          setValue(v);
+          onChange(v);
+        }}
+        options={["a", "b", "c", "d"].map((v) => ({ value: v, label: v.toUpperCase() }))}
+      />
+    );
+  }
+  const trigger = () => screen.getByRole("button", { name: "Tamanho" });
+  const highlighted = () =>
+    screen.getAllByRole("option").findIndex((option) => option.className.includes("bg-surface-2"));
+
+  it("opens on the selected option and walks with the keys, stopping at the ends", () => {
+    const onChange = vi.fn();
+    render(<Pick onChange={onChange} />);
+    fireEvent.keyDown(trigger(), { key: "ArrowDown" });
+    expect(trigger().getAttribute("aria-expanded")).toBe("true");
+    expect(highlighted()).toBe(1);
+    for (const [key, at] of [
+      ["ArrowUp", 0],
+      ["ArrowUp", 0],
+      ["End", 3],
+      ["ArrowDown", 3],
+      ["Home", 0],
+      ["ArrowDown", 1],
+      ["ArrowDown", 2],
+    ] as const) {
+      fireEvent.keyDown(trigger(), { key });
+      expect(highlighted(), key).toBe(at);
+    }
+    fireEvent.keyDown(trigger(), { key: "Enter" });
+    expect(onChange).toHaveBeenCalledWith("c");
+    expect(screen.queryByRole("listbox")).toBeNull();
+    expect(document.activeElement).toBe(trigger());
+    expect(trigger().textContent).toBe("C");
+  });
+
+  it("closes without a change when the selected option is chosen, or on a press outside", () => {
+    const onChange = vi.fn();
+    render(<Pick onChange={onChange} />);
+    fireEvent.click(trigger());
+    fireEvent.click(screen.getByRole("option", { name: "B" }));
+    expect(screen.queryByRole("listbox")).toBeNull();
+    fireEvent.click(trigger());
+    fireEvent.mouseDown(document.body);
+    expect(screen.queryByRole("listbox")).toBeNull();
+    expect(onChange).not.toHaveBeenCalled();
+  });
+
+  it("shows a dash for a value it does not know, and stays shut when disabled", () => {
+    render(
+      <Dropdown
+        aria-label="Vazio"
+        value="z"
+        options={[{ value: "a", label: "A" }]}
+        onChange={() => {}}
+        disabled
+      />,
+    );
+    const button = screen.getByRole("button", { name: "Vazio" });
+    expect(button.textContent).toBe("—");
+    fireEvent.keyDown(button, { key: "Enter" });
+    expect(screen.queryByRole("listbox")).toBeNull();
+  });
+});
