@@ -13,7 +13,6 @@ import { startSeasonClock } from "../shell/styles/season-clock.ts";
 import { currentUiScale, setUiScale } from "../shell/styles/ui-scale.ts";
 import { applyUiStyle } from "../shell/styles/ui-style.ts";
 import { startAudioProbe } from "../voice/audio-probe.ts";
-import { mainVoiceEngine, startEngineKeybinds } from "../voice/engine-calls.ts";
 
 const rootElement = document.getElementById("root")!;
 
@@ -43,6 +42,3 @@ void boot({
   },
   startAudioProbe,
 });
-
-// The main window's keybinds act on its engine from the start, also while another program has the focus.
-if (windowKind === "main") void startEngineKeybinds(mainVoiceEngine());

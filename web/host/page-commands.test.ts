@@ -13,7 +13,7 @@ import { closeResource, createImage } from "./image.ts";
 import { log } from "./log.ts";
 import { isPermissionGranted, requestPermission, sendNotification } from "./notification.ts";
 import { openUrl, revealItemInDir } from "./opener.ts";
-import { exit, relaunch } from "./process.ts";
+import { exit, relaunch, runningGames } from "./process.ts";
 import { deleteSecret, readSecret, writeSecret } from "./secrets.ts";
 import { getStore, loadStore } from "./store.ts";
 import { check } from "./updater.ts";
@@ -128,6 +128,7 @@ describe("the page's vocabulary", () => {
       () => openUrl("https://example.org/"),
       () => revealItemInDir("/tmp"),
       () => exit(0),
+      () => runningGames(),
       relaunch,
       () => writeSecret("k", "v"),
       () => readSecret("k"),
@@ -218,8 +219,7 @@ describe("the page's vocabulary", () => {
     expectCallsFitTheTable(calls);
     const used = new Set(calls.map((call) => call.command));
     expect(allPluginFunctions.filter((name) => !used.has(name))).toEqual([]);
-    // Game detection asks for the running games itself, once it is there.
-    expect(Object.keys(programCommands).filter((name) => !used.has(name))).toEqual(["running_games"]);
+    expect(Object.keys(programCommands).filter((name) => !used.has(name))).toEqual([]);
   });
 
   it("is all answered by the test fake, and nothing else", async () => {

@@ -1,17 +1,21 @@
-// The main window's one engine, and what the session and the keybinds reach of it.
+// The main window's one engine, and the session's calls standing on it, the platform bridge and the sounds.
 import { Room } from "livekit-client";
 import { api } from "../core/api.ts";
-import type { CallBridge } from "../core/session/calls.ts";
+import { detectRunningGame } from "../core/game-detection.ts";
+import { idleEngine, type CallDeps, type CallEngine } from "../core/session/calls.ts";
+import type { GameDetection } from "../core/session/ports.ts";
 import { alertDialog } from "../shell/dialogs/dialog-queue.ts";
 import { createLogger } from "../shell/logging/logger.ts";
 import { platform } from "../shell/platform/platform.ts";
-import { audioProbe } from "./audio-probe.ts";
-import { registerKeybinds, type KeybindDeps, type KeybindRegistration } from "./keybind-registration.ts";
-import { loadKeybinds, type KeybindAction } from "./keybinds.ts";
-import { soundEffects } from "./sounds.ts";
+import { PAGE_EVENTS, PREF_KEYS } from "../shell/prefs/keys.ts";
+import { readJsonPref, readPref, writePref } from "../shell/prefs/storage.ts";
 import { createSessionDeps } from "../shell/session/session-deps.ts";
+import { audioProbe } from "./audio-probe.ts";
+import { registerKeybinds, type KeybindDeps } from "./keybind-registration.ts";
+import { loadKeybinds, saveKeybinds } from "./keybinds.ts";
+import { ringLoop, soundEffects } from "./sounds.ts";
 import { VoiceEngine } from "./voice-engine.ts";
-import { logFailure } from "../core/failures.ts";
+import { ignoreFailure } from "../core/failures.ts";
 
 let mainEngine: VoiceEngine | null = null;
 
@@ -32,81 +36,96 @@ export function createVoiceEngine(): VoiceEngine {
   });
 }
 
-export const TAKEOVER_TITLE = "Chamada em outro aparelho";
-export const TAKEOVER_MESSAGE =
-  "Você entrou na chamada por outro aparelho, então saímos da sala aqui. Só dá para estar em uma chamada por vez.";
-
-type Sounds = Pick<typeof soundEffects, "mute" | "unmute" | "deafen" | "undeafen">;
-
-/** The user's own toggles: unmuting while deafened also undeafens, and deafen takes the microphone with it. */
-export function engineToggles(engine: VoiceEngine, sounds: Sounds = soundEffects) {
-  return {
-    toggleMute(): void {
-      if (engine.deafened) {
-        sounds.undeafen();
-        engine.muted = false;
-        void engine.setDeafened(false);
-        return;
-      }
-      const muted = !engine.muted;
-      (muted ? sounds.mute : sounds.unmute)();
-      void engine.setMuted(muted);
-    },
-    toggleDeafen(): void {
-      const deafened = !engine.deafened;
-      (deafened ? sounds.deafen : sounds.undeafen)();
-      engine.muted = deafened;
-      void engine.setDeafened(deafened);
-    },
+/**
+ * The engine as the session drives it. Screen, camera, streams and the microphone test are not part of this
+ * engine yet: they answer as off, so the session's state stays true to what happens.
+ */
+export function sessionEngine(engine: VoiceEngine): CallEngine {
+  const resubscribe = () => {
+    const room = engine.room;
+    if (!room) return;
+    for (const participant of room.remoteParticipants.values())
+      for (const publication of participant.trackPublications.values())
+        engine.applyStreamSubscription(publication, participant);
   };
-}
-
-/** What the session asks of calls, answered by the engine. */
-export function engineCallBridge(
-  engine: VoiceEngine,
-  options: { sounds?: Sounds; alert?: typeof alertDialog } = {},
-): CallBridge {
-  const sounds = options.sounds ?? soundEffects;
-  const alert = options.alert ?? alertDialog;
+  const notYet = idleEngine();
   return {
-    // Rooms the engine joins by itself belong to no server the session lists.
-    roomServerId: () => null,
-    leaveRoom: () => engine.leave(),
-    afterReady: () => {},
+    ...notYet,
+    get roomId() {
+      return engine.roomId;
+    },
+    on: (event, handler) => engine.on(event, handler),
+    join: (roomId) => engine.join(roomId),
+    leave: (reason) => engine.leave(reason),
     reset() {
       engine.muted = false;
       engine.deafened = false;
       void engine.disconnectRoom(false);
     },
-    voiceState: () => {},
-    moderation({ action }) {
-      if (action === "disconnect") void engine.leave();
-      if (action === "mute" || action === "unmute") {
-        (action === "mute" ? sounds.mute : sounds.unmute)();
-        void engine.setMuted(action === "mute");
-      }
+    async setVoice(muted, deafened) {
+      engine.muted = muted;
+      await engine.setDeafened(deafened);
     },
-    streamViewer: () => {},
-    voiceTakeover() {
-      void engine.leave("takeover");
-      void alert({ title: TAKEOVER_TITLE, message: TAKEOVER_MESSAGE });
+    watchStream(sharerId, watching) {
+      if (watching) engine.watchingIds.add(sharerId);
+      else engine.watchingIds.delete(sharerId);
+      resubscribe();
+    },
+    peekStream(sharerId, on) {
+      if (on) engine.peekingIds.add(sharerId);
+      else engine.peekingIds.delete(sharerId);
+      resubscribe();
+    },
+    watchedIds: () => engine.watchingIds,
+    setAudioDevice: (kind, deviceId) => engine.setAudioDevice(kind, deviceId),
+    getUserVolume: (userId) => engine.getUserVolume(userId),
+    setUserVolume: (userId, gain) => engine.setUserVolume(userId, gain),
+    getStreamVolume: (sharerId) => engine.getStreamVolume(sharerId),
+    setStreamVolume: (sharerId, gain) => engine.setStreamVolume(sharerId, gain),
+    unblockAudio: () => engine.unblockAudio(),
+    noiseMode: () => VoiceEngine.noiseMode(),
+    setNoiseMode: (mode) => writePref(PREF_KEYS.noiseMode, mode),
+    micGate: () => readJsonPref(PREF_KEYS.micGate),
+    setMicGate: (settings) => writePref(PREF_KEYS.micGate, JSON.stringify(settings)),
+    hwAccel: () => readPref(PREF_KEYS.shareHwAccel) === "on",
+  };
+}
+
+export function engineCallDeps(
+  engine: CallEngine,
+  keybindDeps: KeybindDeps = { platform, log: createLogger("keybinds"), target: window },
+): CallDeps {
+  return {
+    engine,
+    native: platform,
+    sounds: {
+      play: (name) => soundEffects[name](),
+      startRing: (stillRinging) => ringLoop.start(stillRinging),
+      stopRing: () => ringLoop.stop(),
+    },
+    keybinds: {
+      load: loadKeybinds,
+      save: saveKeybinds,
+      register: (keybinds, run) => registerKeybinds(keybinds, run, keybindDeps),
+    },
+    alert: (title, message) =>
+      void alertDialog({ title, message }).catch(ignoreFailure("the room was left whether or not it shows")),
+    shareLog: createLogger("native-share"),
+  };
+}
+
+/** In the desktop program only: the running game, now, every 30 s and when the settings ask. */
+export function gameDetection(): GameDetection | null {
+  if (!platform.isDesktop) return null;
+  return {
+    detect: detectRunningGame,
+    onRequest(listener) {
+      window.addEventListener(PAGE_EVENTS.gameActivity, listener);
+      return () => window.removeEventListener(PAGE_EVENTS.gameActivity, listener);
     },
   };
 }
 
 /** The main window's session surroundings, with its calls answered by the main engine. */
-export const mainSessionDeps = () => createSessionDeps({ calls: engineCallBridge(mainVoiceEngine()) });
-
-/** Puts the stored keybinds to work on the engine: mute, deafen and the overlay. */
-export function startEngineKeybinds(
-  engine: VoiceEngine,
-  deps: KeybindDeps = { platform, log: createLogger("keybinds"), target: window },
-): Promise<KeybindRegistration> {
-  const toggles = engineToggles(engine);
-  const actions: Record<KeybindAction, () => void> = {
-    toggleMute: toggles.toggleMute,
-    toggleDeafen: toggles.toggleDeafen,
-    toggleOverlay: () => void platform.toggleOverlay().catch(logFailure("keybinds")),
-  };
-  return registerKeybinds(loadKeybinds(), (action) => actions[action](), deps);
-}
+export const mainSessionDeps = () =>
+  createSessionDeps({ calls: engineCallDeps(sessionEngine(mainVoiceEngine())), games: gameDetection() });

@@ -2,26 +2,9 @@
 import { PREF_KEYS } from "../shell/prefs/keys.ts";
 import { readJsonPref, writePref } from "../shell/prefs/storage.ts";
 
-export interface KeyBind {
-  type: "key";
-  accelerator: string;
-  label: string;
-  key: string;
-  code: string;
-  ctrl: boolean;
-  alt: boolean;
-  shift: boolean;
-}
+import type { Bind, KeyBind, KeybindAction, Keybinds, MouseBind } from "../core/keybind-types.ts";
 
-export interface MouseBind {
-  type: "mouse";
-  button: 3 | 4;
-  label: string;
-}
-
-export type Bind = KeyBind | MouseBind;
-export type KeybindAction = "toggleMute" | "toggleDeafen" | "toggleOverlay";
-export type Keybinds = Partial<Record<KeybindAction, Bind>>;
+export type { Bind, KeyBind, KeybindAction, Keybinds, MouseBind };
 
 export const KEYBIND_ACTIONS: readonly { action: KeybindAction; label: string }[] = [
   { action: "toggleMute", label: "Mutar/desmutar microfone" },

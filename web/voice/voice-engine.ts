@@ -14,6 +14,7 @@ import {
   type RoomOptions,
 } from "livekit-client";
 import type { RoomToken } from "../core/records.ts";
+import type { CallEngineEvents } from "../core/session/calls.ts";
 import type { ScopedLogger } from "../shell/logging/logging.ts";
 import { PREF_KEYS } from "../shell/prefs/keys.ts";
 import { readPref, writePref } from "../shell/prefs/storage.ts";
@@ -37,16 +38,8 @@ import {
 } from "./speaking.ts";
 import { clampGain, loadVolumeMap, saveVolumeMap } from "./volumes.ts";
 
-export interface VoiceEvents {
-  connected: (roomId: string) => void;
-  reconnected: (roomId: string) => void;
-  disconnected: (reason: string | null) => void;
-  shareEnded: () => void;
-  speakingChanged: (identities: Set<string>) => void;
-  roomChanged: () => void;
-  audioBlocked: (blocked: boolean) => void;
-  latency: (ms: number) => void;
-}
+/** The engine's events, as the session hears them. */
+export type VoiceEvents = CallEngineEvents;
 
 export type AudioDeviceKind = "audioinput" | "audiooutput";
 export type NoiseMode = "off" | "browser" | "rnnoise" | "deepfilter";

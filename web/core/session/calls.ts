@@ -1,29 +1,190 @@
-// The session's seam to calls and the voice engine. Until those are built, the default stands in: no room, no
-// call state, and the call frames go nowhere.
-import type { ServerPayload } from "../gateway-messages.ts";
+// What the session's calls stand on: the one voice engine, the native half as the platform bridge offers it, the
+// call sounds and the keybind registration. The front end hands in the real pieces; tests hand in fakes.
+import type { Keybinds, KeybindAction } from "../keybind-types.ts";
 
-export interface CallBridge {
-  /** The server whose voice room the user is in, or null. */
-  roomServerId(): string | null;
-  /** Leaves the current voice room; the session ignores its failure. */
-  leaveRoom(): Promise<void>;
-  /** After each ready: send the room and voice state again when connected to a room. */
-  afterReady(): void;
-  /** Back to no room, not muted, not deafened, not sharing. */
-  reset(): void;
-  voiceState(payload: ServerPayload<"voice:state">): void;
-  moderation(payload: ServerPayload<"moderation">): void;
-  streamViewer(payload: ServerPayload<"stream:viewer">): void;
-  voiceTakeover(payload: ServerPayload<"voice:takeover">): void;
+export interface CallEngineEvents {
+  connected: (roomId: string) => void;
+  reconnected: (roomId: string) => void;
+  disconnected: (reason: string | null) => void;
+  shareEnded: () => void;
+  speakingChanged: (ids: Set<string>) => void;
+  roomChanged: () => void;
+  audioBlocked: (blocked: boolean) => void;
+  latency: (ms: number) => void;
 }
 
-export const noCalls: CallBridge = {
-  roomServerId: () => null,
-  leaveRoom: async () => {},
-  afterReady: () => {},
-  reset: () => {},
-  voiceState: () => {},
-  moderation: () => {},
-  streamViewer: () => {},
-  voiceTakeover: () => {},
-};
+export type AudioDeviceKind = "audioinput" | "audiooutput";
+
+/** The voice engine as the session drives it. */
+export interface CallEngine {
+  readonly roomId: string | null;
+  on<E extends keyof CallEngineEvents>(event: E, handler: CallEngineEvents[E]): void;
+  join(roomId: string): Promise<void>;
+  leave(reason?: string): Promise<void>;
+  /** Leaves without a word to anyone (sign-out), back to not muted and not deafened. */
+  reset(): void;
+  setVoice(muted: boolean, deafened: boolean): Promise<void>;
+  isSharing(): boolean;
+  isCameraOn(): boolean;
+  startScreenShare(): Promise<boolean>;
+  stopScreenShare(): Promise<void>;
+  switchShareSource(): Promise<boolean>;
+  setCamera(on: boolean): Promise<boolean>;
+  watchStream(sharerId: string, watching: boolean): void;
+  peekStream(sharerId: string, on: boolean): void;
+  watchedIds(): ReadonlySet<string>;
+  cameraTrackOf(userId: string): unknown;
+  screenTrackOf(userId: string): unknown;
+  screenStatsOf(userId: string): unknown;
+  setAudioDevice(kind: AudioDeviceKind, deviceId: string): Promise<void>;
+  getUserVolume(userId: string): number;
+  setUserVolume(userId: string, gain: number): void;
+  getStreamVolume(sharerId: string): number;
+  setStreamVolume(sharerId: string, gain: number): void;
+  unblockAudio(): Promise<void>;
+  noiseMode(): string;
+  setNoiseMode(mode: string): void;
+  micGate(): unknown;
+  setMicGate(settings: unknown): void;
+  hwAccel(): boolean;
+  startMicTest(): Promise<boolean>;
+  stopMicTest(): void;
+}
+
+export type TrayStatus = "idle" | "connected" | "muted";
+
+export interface NativeShareStart {
+  roomUrl: string;
+  token: string;
+  monitorIndex: number;
+  windowHwnd: string | null;
+  width: number;
+  height: number;
+  fps: number;
+  audio: boolean;
+  hwAccel: boolean;
+}
+
+/** The native half, through the platform bridge; in a browser its fallbacks answer. */
+export interface CallNative {
+  readonly isDesktop: boolean;
+  setTrayStatus(status: TrayStatus): Promise<void>;
+  setStreamBoost(on: boolean): Promise<void>;
+  setCaptureProtection(on: boolean): Promise<void>;
+  focusWindow(): Promise<void>;
+  toggleOverlay(): Promise<void>;
+  startNativeShare(args: NativeShareStart): Promise<void>;
+  stopNativeShare(): Promise<void>;
+  onNativeShareEnded(handler: (reason: string) => void): Promise<() => void>;
+}
+
+export type CallSound =
+  | "mute"
+  | "unmute"
+  | "deafen"
+  | "undeafen"
+  | "join"
+  | "leave"
+  | "liveStart"
+  | "shareStart"
+  | "shareStop"
+  | "viewerJoin"
+  | "viewerLeave"
+  | "dm";
+
+export interface CallSounds {
+  play(name: CallSound): void;
+  /** Rings now and every 2 s while `stillRinging` holds, for at most 30 s. */
+  startRing(stillRinging: () => boolean): void;
+  stopRing(): void;
+}
+
+export interface KeybindRegistration {
+  readonly warnings: ReadonlyMap<KeybindAction, string>;
+  release(): void;
+}
+
+export interface CallKeybinds {
+  load(): Keybinds;
+  save(keybinds: Keybinds): void;
+  register(keybinds: Keybinds, run: (action: KeybindAction) => void): Promise<KeybindRegistration>;
+}
+
+export interface CallLog {
+  info(message: string, context?: Record<string, unknown>): void;
+  warn(message: string, context?: Record<string, unknown>): void;
+}
+
+export interface CallDeps {
+  engine: CallEngine;
+  native: CallNative;
+  sounds: CallSounds;
+  keybinds: CallKeybinds;
+  alert(title: string, message: string): void;
+  /** The log scope "native-share". */
+  shareLog: CallLog;
+}
+
+const never = () => Promise.reject(new Error("sem motor de voz"));
+
+/** An engine that is never in a room: the session's calls where no voice is wired (tests of other domains). */
+export function idleEngine(): CallEngine {
+  return {
+    roomId: null,
+    on: () => {},
+    join: never,
+    leave: async () => {},
+    reset: () => {},
+    setVoice: async () => {},
+    isSharing: () => false,
+    isCameraOn: () => false,
+    startScreenShare: async () => false,
+    stopScreenShare: async () => {},
+    switchShareSource: async () => false,
+    setCamera: async () => false,
+    watchStream: () => {},
+    peekStream: () => {},
+    watchedIds: () => new Set(),
+    cameraTrackOf: () => null,
+    screenTrackOf: () => null,
+    screenStatsOf: () => null,
+    setAudioDevice: async () => {},
+    getUserVolume: () => 1,
+    setUserVolume: () => {},
+    getStreamVolume: () => 1,
+    setStreamVolume: () => {},
+    unblockAudio: async () => {},
+    noiseMode: () => "browser",
+    setNoiseMode: () => {},
+    micGate: () => null,
+    setMicGate: () => {},
+    hwAccel: () => false,
+    startMicTest: async () => false,
+    stopMicTest: () => {},
+  };
+}
+
+export function quietCalls(engine: CallEngine = idleEngine()): CallDeps {
+  return {
+    engine,
+    native: {
+      isDesktop: false,
+      setTrayStatus: async () => {},
+      setStreamBoost: async () => {},
+      setCaptureProtection: async () => {},
+      focusWindow: async () => {},
+      toggleOverlay: async () => {},
+      startNativeShare: () => Promise.reject(new Error("sem compartilhamento nativo")),
+      stopNativeShare: async () => {},
+      onNativeShareEnded: async () => () => {},
+    },
+    sounds: { play: () => {}, startRing: () => {}, stopRing: () => {} },
+    keybinds: {
+      load: () => ({}),
+      save: () => {},
+      register: async () => ({ warnings: new Map(), release: () => {} }),
+    },
+    alert: () => {},
+    shareLog: { info: () => {}, warn: () => {} },
+  };
+}

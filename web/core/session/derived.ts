@@ -1,6 +1,13 @@
 // Values computed from the session state: counters, names, rooms, presence and friendship.
 import { canActOn, hasPermission, roleContextOf, type RoleContext } from "../permissions.ts";
-import { BOT_USER_ID, type PresenceStatus, type Quest, type Server, type VoiceRoom } from "../records.ts";
+import {
+  BOT_USER_ID,
+  BOT_USER_IMAGE,
+  type PresenceStatus,
+  type Quest,
+  type Server,
+  type VoiceRoom,
+} from "../records.ts";
 import { viewedChannelIdOf, type ChatMessage, type SessionState } from "./state.ts";
 
 export type FriendState =
@@ -11,7 +18,58 @@ export interface RoomRef {
   room: VoiceRoom;
 }
 
+/** A person in a voice room as the session lists them. */
+export interface Participant {
+  id: string;
+  name: string;
+  image: string | null;
+  /** Muted or deafened. */
+  muted: boolean;
+  deafened: boolean;
+  sharing: boolean;
+  isSelf: boolean;
+}
+
+type Directory = Map<string, { name: string; image: string | null }>;
+
+/** Names and pictures: conversation partners, then friends, then members, then the user, then the bot. */
+function directoryOf(s: Pick<SessionState, "dms" | "friends" | "serverList" | "user">): Directory {
+  const directory: Directory = new Map();
+  const put = (u: { id: string; name: string; image?: string | null }) =>
+    directory.set(u.id, { name: u.name, image: u.image ?? null });
+  for (const dm of s.dms) put(dm.other);
+  for (const link of s.friends.friends) put(link.user);
+  for (const server of s.serverList) for (const member of server.members) put(member);
+  if (s.user) put(s.user);
+  put({ id: BOT_USER_ID, name: "Murvela", image: BOT_USER_IMAGE });
+  return directory;
+}
+
+export function participantsIn(
+  s: Pick<SessionState, "dms" | "friends" | "serverList" | "user" | "voiceStates">,
+  roomId: string,
+): Participant[] {
+  const directory = directoryOf(s);
+  return Object.values(s.voiceStates)
+    .filter((v) => v.roomId === roomId)
+    .map((v) => {
+      const known = directory.get(v.userId);
+      return {
+        id: v.userId,
+        name: known?.name ?? "Desconhecido",
+        image: known?.image ?? null,
+        muted: v.muted || v.deafened,
+        deafened: v.deafened,
+        sharing: v.sharing,
+        isSelf: v.userId === s.user?.id,
+      };
+    })
+    .sort((a, b) => a.name.localeCompare(b.name, "pt-BR"));
+}
+
 export interface SessionDerived {
+  participantsOf(roomId: string): Participant[];
+  myViewers: string[];
   viewedChannelId: string | null;
   isAdmin: boolean;
   unreadInServer(serverId: string): number;
@@ -76,6 +134,8 @@ export function deriveSession(s: SessionState): SessionDerived {
   const displayNameOf = (userId: string) => displayNameIn(s, userId);
   const statusOf = (userId: string): PresenceStatus => statusIn(s, userId);
   return {
+    participantsOf: (roomId) => participantsIn(s, roomId),
+    myViewers: Object.values(s.viewers),
     viewedChannelId: viewedChannelIdOf(s),
     isAdmin: s.access?.admin ?? false,
     unreadInServer: (id) => {

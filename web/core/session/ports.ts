@@ -3,7 +3,7 @@ import type { api } from "../api.ts";
 import type { GatewayClient } from "../gateway-client.ts";
 import type { MyStatus } from "../records.ts";
 import type { AccountBook, CurrentToken } from "./accounts.ts";
-import type { CallBridge } from "./calls.ts";
+import type { CallDeps } from "./calls.ts";
 
 export type SessionApi = typeof api;
 
@@ -37,6 +37,12 @@ export interface ChatNotification {
   kind: "dm" | "channel";
 }
 
+export interface GameDetection {
+  detect(): Promise<string | null>;
+  /** The settings asked for a detection now; returns the unsubscribe. */
+  onRequest(listener: () => void): () => void;
+}
+
 export interface SessionDeps {
   api: SessionApi;
   gateway: SessionGateway;
@@ -56,7 +62,9 @@ export interface SessionDeps {
   /** The game's speech bubble; may throw, which is ignored. */
   chatBubble(detail: { userId: string; text: string }): void;
   setLogUser(userId: string | null): void;
-  calls: CallBridge;
+  calls: CallDeps;
+  /** Which known game runs, in the desktop program's main window only; none elsewhere. */
+  games: GameDetection | null;
   newNonce(): string;
   now(): number;
   sleep(ms: number): Promise<void>;

@@ -4,7 +4,7 @@ import type { OutgoingFrame } from "../gateway-messages.ts";
 import type { GatewayHandlers, GatewayStatus } from "../gateway-client.ts";
 import { emptyFriendLists, type Message, type Server, type User } from "../records.ts";
 import { AccountBook, type CurrentToken } from "./accounts.ts";
-import { noCalls } from "./calls.ts";
+import { idleEngine, quietCalls, type CallDeps, type CallEngine, type CallEngineEvents } from "./calls.ts";
 import type {
   ChatNotification,
   NotifyPrefs,
@@ -116,7 +116,8 @@ export function makeSession(api: Partial<SessionApi> = {}, overrides: Partial<Se
     playSound: (name) => void sounds.push(name),
     chatBubble: (b) => void bubbles.push(b),
     setLogUser: () => {},
-    calls: noCalls,
+    calls: quietCalls(),
+    games: null,
     newNonce: () => `nonce-${++nonce}`,
     now: () => ++clock,
     sleep: async () => {},
@@ -148,13 +149,17 @@ export function makeSignedInSession(
   servers: Server[],
   history: Message[] = [],
   api: Partial<SessionApi> = {},
+  overrides: Partial<SessionDeps> = {},
 ) {
-  return makeSession({
-    getAccess: async () => ({ user, admin: false, perms: [], nativeShare: false, game: false }),
-    getBootstrap: async () => ({ user, servers, dms: [], friends: emptyFriendLists() }),
-    getMessages: async () => ({ messages: history, hasMore: false }),
-    ...api,
-  });
+  return makeSession(
+    {
+      getAccess: async () => ({ user, admin: false, perms: [], nativeShare: false, game: false }),
+      getBootstrap: async () => ({ user, servers, dms: [], friends: emptyFriendLists() }),
+      getMessages: async () => ({ messages: history, hasMore: false }),
+      ...api,
+    },
+    overrides,
+  );
 }
 
 // Records.
@@ -201,5 +206,110 @@ export function readyPayload(over: Record<string, unknown> = {}) {
     musicAccess: false,
     heartbeatIntervalMs: 30_000,
     ...over,
+  };
+}
+
+/** An engine that joins at once and records what the session asks of it; a test fires its events. */
+export class FakeCallEngine implements CallEngine {
+  roomId: string | null = null;
+  voice = { muted: false, deafened: false };
+  watched = new Set<string>();
+  sharing = false;
+  readonly handlers: Partial<CallEngineEvents> = {};
+  readonly left: (string | undefined)[] = [];
+  joinGate: Promise<void> | null = null;
+  private readonly idle = idleEngine();
+
+  on<E extends keyof CallEngineEvents>(event: E, handler: CallEngineEvents[E]): void {
+    this.handlers[event] = handler;
+  }
+  fire<E extends keyof CallEngineEvents>(event: E, ...args: Parameters<CallEngineEvents[E]>): void {
+    (this.handlers[event] as (...a: Parameters<CallEngineEvents[E]>) => void)(...args);
+  }
+  join = async (roomId: string) => {
+    if (this.joinGate) await this.joinGate;
+    this.roomId = roomId;
+    this.fire("connected", roomId);
+  };
+  leave = async (reason?: string) => {
+    this.left.push(reason);
+    if (this.roomId === null) return;
+    this.roomId = null;
+    this.fire("disconnected", reason ?? null);
+  };
+  reset = () => void (this.roomId = null);
+  setVoice = async (muted: boolean, deafened: boolean) => void (this.voice = { muted, deafened });
+  isSharing = () => this.sharing;
+  isCameraOn = () => false;
+  startScreenShare = async () => (this.sharing = true);
+  stopScreenShare = async () => void (this.sharing = false);
+  switchShareSource = async () => this.sharing;
+  setCamera = async (on: boolean) => on;
+  watchStream = (id: string, on: boolean) => void (on ? this.watched.add(id) : this.watched.delete(id));
+  peekStream = () => {};
+  watchedIds = () => this.watched;
+  cameraTrackOf = () => null;
+  screenTrackOf = () => null;
+  screenStatsOf = () => null;
+  setAudioDevice = this.idle.setAudioDevice;
+  getUserVolume = this.idle.getUserVolume;
+  setUserVolume = this.idle.setUserVolume;
+  getStreamVolume = this.idle.getStreamVolume;
+  setStreamVolume = this.idle.setStreamVolume;
+  unblockAudio = this.idle.unblockAudio;
+  noiseMode = () => "browser";
+  setNoiseMode = () => {};
+  micGate = () => null;
+  setMicGate = () => {};
+  hwAccel = () => false;
+  startMicTest = async () => true;
+  stopMicTest = () => {};
+}
+
+/** Calls on a fake engine, with the native half, sounds and alerts recorded. */
+export function fakeCalls(engine = new FakeCallEngine()) {
+  const native: string[] = [];
+  const played: string[] = [];
+  const alerts: [string, string][] = [];
+  let shareEnded: ((reason: string) => void) | null = null;
+  let stillRinging: (() => boolean) | null = null;
+  const base = quietCalls(engine);
+  const calls: CallDeps = {
+    ...base,
+    native: {
+      isDesktop: true,
+      setTrayStatus: async (status) => void native.push(`tray ${status}`),
+      setStreamBoost: async (on) => void native.push(`boost ${on}`),
+      setCaptureProtection: async (on) => void native.push(`protect ${on}`),
+      focusWindow: async () => {},
+      toggleOverlay: async () => void native.push("overlay"),
+      startNativeShare: async () => void native.push("start share"),
+      stopNativeShare: async () => void native.push("stop share"),
+      onNativeShareEnded: async (handler) => {
+        shareEnded = handler;
+        return () => {};
+      },
+    },
+    sounds: {
+      play: (name) => void played.push(name),
+      startRing: (still) => {
+        played.push("ring");
+        stillRinging = still;
+      },
+      stopRing: () => {
+        played.push("ring stop");
+        stillRinging = null;
+      },
+    },
+    alert: (title, message) => void alerts.push([title, message]),
+  };
+  return {
+    calls,
+    engine,
+    native,
+    played,
+    alerts,
+    endShare: (reason: string) => shareEnded?.(reason),
+    stillRinging: () => stillRinging?.() ?? null,
   };
 }

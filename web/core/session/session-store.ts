@@ -4,13 +4,14 @@
 // What spans slices lives here: restoring and signing in (with a pending invite), signing out, the `ready`
 // fan-out, opening a server, a conversation or a notification, and the reactions of one slice to another.
 import type { FrameListener } from "../gateway-client.ts";
-import type { OutgoingFrame, ReadyPayload } from "../gateway-messages.ts";
+import type { OutgoingFrame, ReadyPayload, ServerPayload } from "../gateway-messages.ts";
 import { ignoreFailure } from "../failures.ts";
 import type { ChannelKind, Server } from "../records.ts";
 import { isApiError } from "./auth-errors.ts";
 import type { SessionDeps } from "./ports.ts";
 import type { Slice, SliceContext } from "./slice.ts";
 import { AccountSlice } from "./slices/account.ts";
+import { CallsSlice } from "./slices/calls.ts";
 import { ConversationsSlice } from "./slices/conversations.ts";
 import { MessagesSlice } from "./slices/messages.ts";
 import { NavigationSlice } from "./slices/navigation.ts";
@@ -39,7 +40,8 @@ type SliceActions = AccountSlice["actions"] &
   PeopleSlice["actions"] &
   ConversationsSlice["actions"] &
   QuestsSlice["actions"] &
-  NavigationSlice["actions"];
+  NavigationSlice["actions"] &
+  CallsSlice["actions"];
 
 class SessionRoot {
   readonly #deps: SessionDeps;
@@ -51,6 +53,7 @@ class SessionRoot {
   readonly #conversations: ConversationsSlice;
   readonly #quests: QuestsSlice;
   readonly #navigation: NavigationSlice;
+  readonly #calls: CallsSlice;
   readonly #slices: { [K in SliceName]: Slice<SliceStates[K]> };
   #merged: SessionState | null = null;
   #mergedFrom: readonly object[] = [];
@@ -58,6 +61,7 @@ class SessionRoot {
   #started = false;
   #lastUserId: string | undefined = undefined;
   #lastViewedKey: string | null = null;
+  #lastGame: string | null | undefined = undefined;
 
   constructor(deps: SessionDeps) {
     this.#deps = deps;
@@ -72,6 +76,7 @@ class SessionRoot {
       conversations: (this.#conversations = new ConversationsSlice(context, initial.conversations)),
       quests: (this.#quests = new QuestsSlice(context, initial.quests)),
       navigation: (this.#navigation = new NavigationSlice(context, initial.navigation)),
+      calls: (this.#calls = new CallsSlice(context)),
     };
     // The slices' actions are the store's own, beside the flows below.
     Object.assign(
@@ -84,16 +89,17 @@ class SessionRoot {
       this.#conversations.actions,
       this.#quests.actions,
       this.#navigation.actions,
+      this.#calls.actions,
     );
     this.#account.subscribe(() => this.userMaybeChanged());
     this.#navigation.subscribe(() => this.viewedMaybeChanged());
     const gw = deps.gateway;
     gw.on("ready", (payload) => this.onReady(payload));
     gw.on("serverDeleted", ({ serverId }) => this.dropServer(serverId));
-    gw.on("voiceState", (payload) => deps.calls.voiceState(payload));
-    gw.on("moderation", (payload) => deps.calls.moderation(payload));
-    gw.on("streamViewer", (payload) => deps.calls.streamViewer(payload));
-    gw.on("voiceTakeover", (payload) => deps.calls.voiceTakeover(payload));
+    gw.on("moderation", (payload) => this.onModeration(payload));
+    gw.on("voiceTakeover", () => this.#calls.takenOver());
+    // The native half shows the call: tray, boost and protection follow every change that may move them.
+    this.subscribe(() => this.#calls.syncNative());
   }
 
   // --- store plumbing ---
@@ -170,6 +176,8 @@ class SessionRoot {
   start = async (): Promise<void> => {
     if (this.#started) return;
     this.#started = true;
+    void this.#calls.registerKeybinds();
+    this.startGameDetection();
     await this.#deps
       .loadSecrets()
       .catch(ignoreFailure("without protected storage no token is found, and the sign-in shows"));
@@ -230,12 +238,11 @@ class SessionRoot {
   /** Signs out on this device: no token of the account stays behind, saved entry included. */
   logout = async (): Promise<void> => {
     const userId = this.#account.getState().user?.id;
-    await this.#deps.calls.leaveRoom().catch(ignoreFailure("the room ends with the connection anyway"));
+    await this.#calls.actions.leaveRoom().catch(ignoreFailure("the room ends with the connection anyway"));
     this.#deps.gateway.stop();
     await this.#deps.api.signOut().catch(ignoreFailure("the token is forgotten on this device all the same"));
     this.#deps.token.clear();
     if (userId) this.#deps.accounts.forget(userId);
-    this.#deps.calls.reset();
     // Nothing of the account that left may show to the next one: counters, quests and blocks go too.
     for (const slice of [
       this.#account,
@@ -246,6 +253,7 @@ class SessionRoot {
       this.#conversations,
       this.#quests,
       this.#navigation,
+      this.#calls,
     ])
       slice.reset();
   };
@@ -286,8 +294,8 @@ class SessionRoot {
 
   /** Also used by the calls side when the user is kicked. */
   dropServer = (serverId: string): void => {
-    if (this.#deps.calls.roomServerId() === serverId)
-      void this.#deps.calls.leaveRoom().catch(ignoreFailure("the server is gone, and its room with it"));
+    if (this.#calls.roomServerId() === serverId)
+      void this.#calls.actions.leaveRoom().catch(ignoreFailure("the server is gone, and its room with it"));
     this.#servers.drop(serverId);
     this.#navigation.forgetServer(serverId);
   };
@@ -323,6 +331,56 @@ class SessionRoot {
     if (server) this.#navigation.showChannel(server.id, channelId);
   };
 
+  // --- voice rooms ---
+
+  /**
+   * Shows the room, then joins it: a server's room becomes that server's viewed channel; a conversation's call
+   * becomes the viewed channel of the active server.
+   */
+  joinRoom = async (roomId: string): Promise<void> => {
+    const server = this.#servers.getState().serverList.find((x) => x.voiceRooms.some((r) => r.id === roomId));
+    if (server) this.#navigation.showChannel(server.id, roomId);
+    else {
+      const activeServerId = this.#navigation.getState().activeServerId;
+      if (activeServerId) this.#navigation.viewIn(activeServerId, roomId);
+    }
+    await this.#calls.join(roomId);
+  };
+
+  private onModeration({ serverId, action, roomId }: ServerPayload<"moderation">): void {
+    switch (action) {
+      case "move":
+        if (roomId)
+          void this.joinRoom(roomId).catch(ignoreFailure("the engine reports a failed join itself"));
+        return;
+      case "disconnect":
+        void this.#calls.actions.leaveRoom();
+        return;
+      case "mute":
+      case "unmute":
+        this.#calls.forcedMute(action === "mute");
+        return;
+      case "kick":
+        this.dropServer(serverId);
+    }
+  }
+
+  // --- the game the user plays, told to the others ---
+
+  private startGameDetection(): void {
+    const games = this.#deps.games;
+    if (!games) return;
+    const detect = async () => {
+      const name = await games.detect().catch(() => null);
+      if (name === this.#lastGame) return;
+      this.#lastGame = name;
+      this.#people.actions.setGame(name);
+    };
+    void detect();
+    setInterval(() => void detect(), GAME_DETECTION_MS);
+    games.onRequest(() => void detect());
+  }
+
   // --- game traffic ---
 
   dravonSend = (frame: OutgoingFrame): boolean => this.#deps.gateway.send(frame);
@@ -345,11 +403,13 @@ class SessionRoot {
     this.#navigation.ready(payload);
     this.#quests.ready(payload);
     this.#people.ready(payload);
-    this.#deps.calls.afterReady();
+    this.#calls.ready(payload);
     // The channel on screen is read, whatever the service counted while we were away.
     if (this.#deps.hasFocus()) this.markViewedRead();
   }
 }
+
+export const GAME_DETECTION_MS = 30_000;
 
 export type SessionStore = SessionRoot & SliceActions;
 // The slices' actions are assigned to each store in its constructor.

@@ -1,6 +1,7 @@
 // The session's plain state: everything the views read. Each slice replaces its own record as a whole on every
 // change, so views can subscribe to one slice, or to all, with useSyncExternalStore.
 import type { GatewayStatus } from "../gateway-client.ts";
+import type { KeybindAction, Keybinds } from "../keybind-types.ts";
 import {
   emptyFriendLists,
   type Access,
@@ -56,7 +57,6 @@ export interface PeopleState {
   blocks: ReadonlySet<string>;
   myStatus: MyStatus;
   friends: FriendLists;
-  voiceStates: Record<string, VoiceState>;
 }
 
 export interface ConversationsState {
@@ -80,6 +80,36 @@ export interface NavigationState {
   serverSettingsSection: string | null;
 }
 
+export interface PendingWatch {
+  roomId: string;
+  sharerId: string;
+}
+
+export interface CallsState {
+  voiceStates: Record<string, VoiceState>;
+  connectedRoomId: string | null;
+  joiningRoomId: string | null;
+  selfMuted: boolean;
+  selfDeafened: boolean;
+  sharing: boolean;
+  nativeSharing: boolean;
+  cameraOn: boolean;
+  speakingIds: ReadonlySet<string>;
+  watchingIds: ReadonlySet<string>;
+  /** Viewer id to name, of the user's own stream. */
+  viewers: Record<string, string>;
+  latencyMs: number;
+  audioBlocked: boolean;
+  roomTick: number;
+  shareLost: boolean;
+  pendingWatch: PendingWatch | null;
+  noiseMode: string;
+  micGate: unknown;
+  micTesting: boolean;
+  keybinds: Keybinds;
+  bindWarnings: Partial<Record<KeybindAction, string>>;
+}
+
 export interface SliceStates {
   account: AccountState;
   servers: ServersState;
@@ -89,6 +119,7 @@ export interface SliceStates {
   conversations: ConversationsState;
   quests: QuestsState;
   navigation: NavigationState;
+  calls: CallsState;
 }
 
 export type SliceName = keyof SliceStates;
@@ -100,7 +131,8 @@ export type SessionState = AccountState &
   PeopleState &
   ConversationsState &
   QuestsState &
-  NavigationState;
+  NavigationState &
+  CallsState;
 
 /** What each slice holds before sign-in; the two arguments are this device's stored preferences. */
 export function initialSlices(myStatus: MyStatus, closedDms: ReadonlyMap<string, number>): SliceStates {
@@ -115,7 +147,6 @@ export function initialSlices(myStatus: MyStatus, closedDms: ReadonlyMap<string,
       blocks: new Set(),
       myStatus,
       friends: emptyFriendLists(),
-      voiceStates: {},
     },
     conversations: { dms: [], closedDms, globalChatJoined: false },
     quests: { quests: {} },
@@ -129,6 +160,38 @@ export function initialSlices(myStatus: MyStatus, closedDms: ReadonlyMap<string,
       serverSettingsId: null,
       serverSettingsSection: null,
     },
+    calls: initialCalls(),
+  };
+}
+
+/** The call state of a device in no room; the keybinds and microphone settings are the device's and come in. */
+export function initialCalls(
+  device: Pick<CallsState, "noiseMode" | "micGate" | "keybinds"> = {
+    noiseMode: "browser",
+    micGate: null,
+    keybinds: {},
+  },
+): CallsState {
+  return {
+    voiceStates: {},
+    connectedRoomId: null,
+    joiningRoomId: null,
+    selfMuted: false,
+    selfDeafened: false,
+    sharing: false,
+    nativeSharing: false,
+    cameraOn: false,
+    speakingIds: new Set(),
+    watchingIds: new Set(),
+    viewers: {},
+    latencyMs: 0,
+    audioBlocked: false,
+    roomTick: 0,
+    shareLost: false,
+    pendingWatch: null,
+    micTesting: false,
+    bindWarnings: {},
+    ...device,
   };
 }
 

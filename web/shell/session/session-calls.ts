@@ -1,25 +1,11 @@
-// The session's calls: the voice room the user is in and joining one. Until the session carries its calls, the
-// user is never in a room and "joining" one from the switcher shows it.
+// The session's calls as the shell's views use them: the room the user is in, and joining one.
 import type { Session } from "../../core/session/session.ts";
 import type { VoiceRoom } from "../../core/records.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 
-interface CallsPart {
-  connectedRoomId?: string | null;
-  joinRoom?: (roomId: string) => Promise<unknown>;
-}
+export const connectedRoomIdOf = (session: Session): string | null => session.connectedRoomId;
 
-export function connectedRoomIdOf(session: Session): string | null {
-  return (session as Session & CallsPart).connectedRoomId ?? null;
-}
-
-/** Joins the room; failures are the session's to report. */
+/** Joins the room; failures are the engine's to report. */
 export async function joinRoomOf(session: Session, room: VoiceRoom): Promise<void> {
-  const { joinRoom } = session as Session & CallsPart;
-  if (joinRoom) {
-    await joinRoom(room.id).catch(ignoreFailure("the session reports a failed join itself"));
-    return;
-  }
-  session.selectServer(room.serverId);
-  session.viewChannel(room.id);
+  await session.joinRoom(room.id).catch(ignoreFailure("the engine reports a failed join itself"));
 }

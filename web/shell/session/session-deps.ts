@@ -6,7 +6,7 @@ import { MyStatus } from "../../core/records.ts";
 import { shellSecretStore } from "../../core/secret-store.ts";
 import { AccountBook } from "../../core/session/accounts.ts";
 import { AccountSlot } from "../../core/session/account-slot.ts";
-import { noCalls } from "../../core/session/calls.ts";
+import { quietCalls } from "../../core/session/calls.ts";
 import { takePendingInvite } from "../../core/session/invites.ts";
 import type { SessionDeps, SessionPrefs } from "../../core/session/ports.ts";
 import { tokenStore } from "../../core/token-store.ts";
@@ -87,7 +87,8 @@ export function createSessionDeps(overrides: Partial<SessionDeps> = {}): Session
     playSound: () => {},
     chatBubble: (detail) => dispatchPageEvent(PAGE_EVENTS.chatBubble, detail),
     setLogUser,
-    calls: noCalls,
+    calls: quietCalls(),
+    games: null,
     newNonce: () => crypto.randomUUID(),
     now: () => Date.now(),
     sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),

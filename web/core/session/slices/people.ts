@@ -40,6 +40,11 @@ export class PeopleSlice extends Slice<PeopleState> {
     setGame: (name: string | null): void => {
       this.#lastGame = name;
       this.deps.gateway.send({ t: "game:set", d: { name } });
+      const userId = this.view().user?.id;
+      if (userId)
+        this.set((s) => ({
+          games: name === null ? without(s.games, userId) : { ...s.games, [userId]: name },
+        }));
     },
 
     toggleBlock: async (userId: string): Promise<void> => {
@@ -70,7 +75,6 @@ export class PeopleSlice extends Slice<PeopleState> {
       presence: payload.presence,
       games: payload.games,
       blocks: new Set(payload.blocks),
-      voiceStates: Object.fromEntries(payload.voiceStates.map((v) => [v.userId, v])),
     });
     const gw = this.deps.gateway;
     const { myStatus } = this.getState();
@@ -85,7 +89,6 @@ export class PeopleSlice extends Slice<PeopleState> {
       games: {},
       blocks: new Set(),
       friends: emptyFriendLists(),
-      voiceStates: {},
     });
   }
 }
