@@ -123,28 +123,41 @@ const messageWith = (page: Page, text: string) =>
 /**
  * Presses a button of a message's hover bar. The bar shows only while the pointer is over the message, and the
  * message can move from under it (an image loads, a message arrives): the pointer enters the message again until
- * the button shows and takes the click.
+ * the button shows and takes the click. A loaded machine can report a click as timed out after it landed, so the
+ * press counts as done by its effect (`pressed`), never by the click's own answer.
  */
-async function pressHoverButton(message: Locator, name: string) {
+async function pressHoverButton(
+  message: Locator,
+  name: string,
+  pressed: Locator,
+) {
   const button = message.getByRole("button", { name });
+  const isPressed = () => pressed.isVisible().catch(() => false);
   await waitFor(
     `the "${name}" button of the hover bar`,
     async () => {
+      if (await isPressed()) return true;
       await message.page().mouse.move(0, 0);
-      await message.hover({ timeout: 5_000 });
-      const shown = await button.waitFor({ state: "visible", timeout: 2_000 }).then(
+      await message.hover({ timeout: 5_000 }).catch(() => undefined);
+      const shown = await button
+        .waitFor({ state: "visible", timeout: 2_000 })
+        .then(
+          () => true,
+          () => false,
+        );
+      if (shown) await button.click({ timeout: 2_000 }).catch(() => undefined);
+      return (await pressed.waitFor({ state: "visible", timeout: 2_000 }).then(
         () => true,
         () => false,
-      );
-      if (!shown) return undefined;
-      return button.click({ timeout: 2_000 }).then(
-        () => true,
-        () => undefined,
-      );
+      ))
+        ? true
+        : undefined;
     },
     2 * kWaitMs,
   ).catch(async (error: unknown) => {
-    await message.page().screenshot({ path: join(artifactsDir, `chat-hover-bar-${name}.png`) });
+    await message
+      .page()
+      .screenshot({ path: join(artifactsDir, `chat-hover-bar-${name}.png`) });
     throw error;
   });
 }
@@ -224,8 +237,11 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
 
   // Bia replies; Ana sees the reply's preview.
   const mention = messageWith(biaPage, "olha");
-  await pressHoverButton(mention, "Responder");
-  await biaPage.getByText("Respondendo a").waitFor();
+  await pressHoverButton(
+    mention,
+    "Responder",
+    biaPage.getByText("Respondendo a"),
+  );
   await send(biaPage, "que gato lindo");
   const reply = messageWith(anaPage, "que gato lindo");
   await reply.getByTitle("Ir para a mensagem").waitFor();
@@ -235,8 +251,8 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
 
   // Ana edits her message; Bia sees the new text and "(editado)".
   const own = anaPage.locator("[id^=msg-]", { hasText: "olha" }).first();
-  await pressHoverButton(own, "Editar");
   const editor = anaPage.getByRole("textbox", { name: "Editar mensagem" });
+  await pressHoverButton(own, "Editar", editor);
   await editor.fill("mensagem editada pela Ana");
   await editor.press("Enter");
   await messageWith(biaPage, "mensagem editada pela Ana")
@@ -316,7 +332,10 @@ it("renders the hostile-content corpus inert: no dialog, navigation, window or s
   for (const { card } of corpus.linkCards) {
     const title = (card as { title?: unknown } | null)?.title;
     if (typeof title === "string")
-      await page.getByText(title, { exact: true }).first().waitFor({ timeout: kWaitMs });
+      await page
+        .getByText(title, { exact: true })
+        .first()
+        .waitFor({ timeout: kWaitMs });
   }
 
   const report = await page.evaluate(() => {
