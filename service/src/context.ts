@@ -1,6 +1,7 @@
 import type Database from "better-sqlite3";
 import { EmailLinks } from "./auth/email-links.ts";
 import { Sessions } from "./auth/sessions.ts";
+import { GameService } from "./game/game-service.ts";
 import { Hub } from "./gateway/hub.ts";
 import { Presence } from "./gateway/presence.ts";
 import { Outbox } from "./outbox.ts";
@@ -47,6 +48,8 @@ export interface Context {
   globalChat: GlobalChat;
   hub: Hub;
   presence: Presence;
+  /** The game: players' records, and the rooms, parties and arenas in memory. */
+  game: GameService;
   /** Where this service is reached, for the links in mails. */
   publicUrl: () => string;
   heartbeatIntervalMs: number;
@@ -70,7 +73,7 @@ export function createContext(options: {
   const reads = new ReadStates(db);
   const dms = new Dms(db, users, messages, reads);
   const hub = new Hub();
-  return {
+  const ctx: Omit<Context, "game"> & { game?: GameService } = {
     db,
     users,
     sessions: new Sessions(db),
@@ -100,4 +103,12 @@ export function createContext(options: {
     heartbeatIntervalMs: options.heartbeatIntervalMs,
     log: options.log,
   };
+  ctx.game = new GameService(ctx as Context, gameClock());
+  return ctx as Context;
+}
+
+/** The game's clock: the real time, shifted by test runs. */
+function gameClock(): { now(): number; shift: number } {
+  const clock = { shift: 0, now: () => Date.now() + clock.shift };
+  return clock;
 }

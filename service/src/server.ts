@@ -23,6 +23,8 @@ import { addQuestRoutes } from "./routes/quests.ts";
 import { addRoleRoutes } from "./routes/roles.ts";
 import { addRoomRoutes } from "./routes/rooms.ts";
 import { addServerRoutes } from "./routes/servers.ts";
+import { addGameRoutes } from "./game/routes.ts";
+import { addGameTestRoutes } from "./game/test-routes.ts";
 import { addSupportRoutes } from "./routes/support.ts";
 import { addTestRoutes, Faults } from "./test-control.ts";
 import { ephemeralRoomTokenSettings, type RoomTokenSettings } from "./voice/room-tokens.ts";
@@ -120,7 +122,11 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   addMediaRoutes(router, ctx);
   addRoomRoutes(router, ctx);
   addSupportRoutes(router, ctx);
-  if (options.testMode) addTestRoutes(router, ctx, faults);
+  addGameRoutes(router, ctx, ctx.game);
+  if (options.testMode) {
+    addTestRoutes(router, ctx, faults);
+    addGameTestRoutes(router, ctx);
+  }
 
   const handle = async (req: IncomingMessage, res: ServerResponse): Promise<void> => {
     if (applyCors(cors, req, res)) return;
@@ -170,6 +176,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     port,
     close: () =>
       new Promise<void>((resolve) => {
+        ctx.game.close();
         gateway.close();
         server.closeAllConnections();
         server.close(() => {

@@ -93,6 +93,7 @@ export function addTestRoutes(router: Router, ctx: Context, faults: Faults): voi
   router.post("/test/reset", () => {
     ctx.hub.closeAll();
     ctx.voice.clear();
+    ctx.game.reset();
     faults.clear();
     clearAll(ctx.db);
     return { json: { ok: true } };

@@ -170,6 +170,16 @@ const migrations: string[] = [
     created_at INTEGER NOT NULL
   );
   `,
+  `
+  CREATE TABLE game_homes (
+    user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    data TEXT NOT NULL
+  );
+  CREATE TABLE game_places (
+    owner_id TEXT PRIMARY KEY,
+    items TEXT NOT NULL
+  );
+  `,
 ];
 
 export function openDatabase(path: string): Database.Database {
@@ -193,6 +203,8 @@ function migrate(db: Database.Database): void {
 /** Every table, children first, so a reset can empty them without tripping foreign keys. */
 export function clearAll(db: Database.Database): void {
   const tables = [
+    "game_places",
+    "game_homes",
     "uploads",
     "profiles",
     "quests",

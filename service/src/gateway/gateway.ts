@@ -5,6 +5,7 @@ import { SendRefused, sendMessage } from "../chat.ts";
 import type { Context } from "../context.ts";
 import { conversationFor } from "../conversations.ts";
 import { isAllowedOrigin, type CorsPolicy } from "../http/cors.ts";
+import type { GameClientFrame } from "../game/game-schemas.ts";
 import { clientMessages, MESSAGE_MAX, type ClientMessage, type ReadyPayload } from "../schemas.ts";
 import { userRecord } from "../store/users.ts";
 import {
@@ -69,7 +70,7 @@ function accept(ctx: Context, ws: WebSocket, stopping: () => boolean): void {
 
   const receive = (raw: unknown) => {
     // The catalogue checked the payload against the schema of its `t`, so the frame has that type's shape.
-    const frame = clientMessages.parse(raw) as ClientMessage | null;
+    const frame = clientMessages.parse(raw) as ClientMessage | GameClientFrame | null;
     if (!frame) {
       refuse("invalid_frame", invalidFrameMessage(raw), nonceOf(raw));
       return;
@@ -109,6 +110,7 @@ function accept(ctx: Context, ws: WebSocket, stopping: () => boolean): void {
     // While the service shuts down nobody is left to tell, and the database may already be closed.
     if (gone && !stopping()) {
       leaveRoom(ctx, gone);
+      ctx.game.disconnected(gone);
       ctx.presence.change(gone.userId, () => ctx.hub.remove(gone));
     }
   });
@@ -158,7 +160,7 @@ function hello(
 function handle(
   ctx: Context,
   connection: Connection,
-  frame: ClientMessage,
+  frame: ClientMessage | GameClientFrame,
   refuse: (code: string, message: string, nonce?: string) => void,
 ): void {
   switch (frame.t) {
@@ -204,7 +206,7 @@ function handle(
       watchStream(ctx, connection, frame.d.sharerId, frame.d.watching);
       return;
     default:
-      // The game is served elsewhere; a valid frame of its own is not an error here.
+      if (frame.t !== "hello") ctx.game.handle(connection, frame as GameClientFrame);
       return;
   }
 }

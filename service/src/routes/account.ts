@@ -13,7 +13,7 @@ export function addAccountRoutes(router: Router, ctx: Context): void {
       admin: false,
       perms: [],
       nativeShare: true,
-      game: false,
+      game: true,
     };
     return { json: access };
   });

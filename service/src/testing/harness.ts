@@ -2,7 +2,11 @@
 // client's own schemas.
 import { WebSocket } from "ws";
 import { newId } from "../ids.ts";
-import { Server, serverMessages, type ServerMessage } from "../schemas.ts";
+import type { GameServerFrame } from "../game/game-schemas.ts";
+import { Server, serverMessages, type ServerMessage as CoreServerMessage } from "../schemas.ts";
+
+/** Every frame the service sends, the game's included. */
+type ServerMessage = CoreServerMessage | GameServerFrame;
 import { startService, type RunningService, type ServiceOptions } from "../server.ts";
 
 export interface Reply {

@@ -1,12 +1,14 @@
 // Entering the room the game screen shows: one dravon:enter per (gateway status, room, retry), and a failure mark
 // when no state answers within ENTRY_TIMEOUT_MS. A reconnection therefore enters again by itself.
 import type { GatewayStatus } from "../../core/gateway-client.ts";
-import type { GameClientFrame } from "../protocol/frames.ts";
+import type { OutgoingFrame } from "../../core/gateway-messages.ts";
+// The game frame types merge into the gateway's outgoing frames.
+import type {} from "../protocol/frames.ts";
 
 export const ENTRY_TIMEOUT_MS = 2_500;
 
 export interface RoomEntryPorts {
-  send(frame: GameClientFrame): boolean;
+  send(frame: OutgoingFrame): boolean;
   /** Called whenever the entered or failed mark changes. */
   changed?(): void;
   setTimer?(callback: () => void, ms: number): unknown;
