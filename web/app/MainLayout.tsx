@@ -1,5 +1,8 @@
 import { lazy, Suspense, useEffect } from "react";
 import { MainView } from "../community/main-pane/MainView.tsx";
+import { MemberList } from "../community/members/MemberList.tsx";
+import { ServerRail } from "../community/rail/ServerRail.tsx";
+import { ChannelSidebar } from "../community/sidebar/ChannelSidebar.tsx";
 import { useLayout } from "../shell/layout/layout-context.tsx";
 import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
 import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
@@ -50,7 +53,7 @@ export function MainLayout({
           className={`m2-nav flex shrink-0 flex-col max-md:absolute max-md:inset-0 max-md:z-30 max-md:bg-bg max-md:transition-transform max-md:duration-200 ${navShift}`}
         >
           <div className="m2-nav-cols flex min-h-0 flex-1">
-            <div className="m2-rail flex w-[72px] shrink-0 flex-col" />
+            <ServerRail />
             <div
               className={`m2-panel m2-side flex w-[272px] flex-col max-md:mt-2 max-md:flex-1 max-md:rounded-tl-[var(--panel-radius)] ${wideGameHidden}`}
             >
@@ -59,6 +62,7 @@ export function MainLayout({
                   <GameSidebar />
                 </Suspense>
               )}
+              {!homeOpen && <ChannelSidebar />}
             </div>
           </div>
           <div className={wideGameHidden}>
@@ -73,7 +77,7 @@ export function MainLayout({
           className="m2-panel m2-members flex w-[240px] shrink-0 flex-col max-md:absolute max-md:inset-0 max-md:z-30 max-md:w-full max-md:bg-bg"
         >
           <MobileHeader title="Membros" onBack={closeMembers} />
-          <div className="min-h-0 flex-1" />
+          <MemberList />
         </aside>
       )}
       {!gameAtStart && <SeasonArrivalPopup />}

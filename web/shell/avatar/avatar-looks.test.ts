@@ -16,6 +16,10 @@ describe("avatar initials and greys", () => {
     ["  duda   lima ", "DL"],
     ["élis ômega", "ÉÔ"],
     ["", ""],
+    // whole characters, not UTF-16 halves: a joined emoji, a flag, a letter with a combining accent
+    ["👩‍🚀 Clube", "👩‍🚀C"],
+    ["🇧🇷 Time", "🇧🇷T"],
+    ["e\u0301lis", "E\u0301"],
   ])("initials of %j are %j", (name, initials) => {
     expect(initialsOf(name)).toBe(initials);
   });

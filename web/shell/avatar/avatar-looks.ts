@@ -19,12 +19,21 @@ export function isGifUrl(address: string): boolean {
   return /\.gif(\?|$)/i.test(address);
 }
 
+const graphemes =
+  typeof Intl.Segmenter === "function" ? new Intl.Segmenter(undefined, { granularity: "grapheme" }) : null;
+
+/** The first character as a reader sees it: a flag, a skin-toned or joined emoji stays whole. */
+function firstGrapheme(word: string): string {
+  if (graphemes) for (const { segment } of graphemes.segment(word)) return segment;
+  return String.fromCodePoint(word.codePointAt(0) ?? 32);
+}
+
 export function initialsOf(name: string): string {
   return name
     .split(" ")
     .filter((word) => word !== "")
     .slice(0, 2)
-    .map((word) => String.fromCodePoint(word.codePointAt(0) ?? 32).toUpperCase())
+    .map((word) => firstGrapheme(word).toUpperCase())
     .join("");
 }
 

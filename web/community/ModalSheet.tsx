@@ -1,0 +1,39 @@
+// A modal sheet over a dark scrim: Escape and a press on the scrim close it, a press inside the sheet does not.
+import type { ReactNode } from "react";
+import { useEscapeLayer } from "../shell/dialogs/escape-layers.ts";
+
+interface Props {
+  label: string;
+  onClose(): void;
+  /** Tailwind max-width class of the sheet. */
+  width: string;
+  className?: string;
+  children: ReactNode;
+}
+
+export function ModalSheet({ label, onClose, width, className = "", children }: Props) {
+  useEscapeLayer(true, onClose);
+  return (
+    <div
+      className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center bg-black/60 p-4"
+      onMouseDown={onClose}
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={label}
+        className={`m2-sheet m2-dialog w-full ${width} rounded-[var(--radius-xl)] p-5 ${className}`}
+        onMouseDown={(event) => event.stopPropagation()}
+      >
+        {children}
+      </div>
+    </div>
+  );
+}
+
+export const fieldClass =
+  "w-full rounded-[var(--radius-md)] border border-line bg-surface-2 px-3 py-2 text-[14px] text-text-1 outline-none placeholder:text-text-3 focus:border-accent";
+export const primaryButton =
+  "m2-press m2-primary h-9 rounded-full bg-accent px-4 text-[13px] font-semibold text-white disabled:cursor-not-allowed disabled:opacity-50";
+export const quietButton =
+  "m2-press h-9 rounded-full bg-surface-2 px-4 text-[13px] font-semibold text-text-1 hover:bg-surface-3";
