@@ -158,8 +158,8 @@ describe("application root", () => {
 });
 
 describe("main pane", () => {
-  it.each<[string, Server[], string, string | null]>([
-    ["a user without servers gets the welcome's place", [], "Murvela", null],
+  it.each<[string, Server[], string | RegExp, string | null]>([
+    ["a user without servers gets the welcome", [], /^Bem-vinda\(o\) à Murvela, .+ 🧡$/, null],
     [
       "a server without channels is quiet",
       [testServer("s2", "Vazio")],

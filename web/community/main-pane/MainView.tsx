@@ -5,6 +5,7 @@ import { ChatView } from "../../chat/view/ChatView.tsx";
 import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
 import { useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { mainPaneCase, type MainPaneCase } from "./main-pane-case.ts";
+import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
 import { PendingView } from "./PendingView.tsx";
 
 /** A place with nothing chosen yet: the narrow-screen header, and a word on what to do. */
@@ -64,7 +65,12 @@ function paneContent(picked: MainPaneCase): ReactNode {
         />
       );
     case "no-servers":
-      return <PendingView title="Murvela" />;
+      return (
+        <>
+          <MobileHeader title="Murvela" />
+          <NoServersWelcome />
+        </>
+      );
   }
 }
 

@@ -24,7 +24,10 @@ function AddServerSheet({ onClose }: { onClose(): void }) {
   const [createdCode, setCreatedCode] = useState<string | null>(null);
   const [copied, setCopied] = useState(false);
   const alive = useRef(true);
-  useEffect(() => () => void (alive.current = false), []);
+  useEffect(() => {
+    alive.current = true;
+    return () => void (alive.current = false);
+  }, []);
 
   useEffect(() => {
     if (!copied) return;

@@ -1,18 +1,16 @@
 // Where a server would be, for someone who has none yet.
-import { useState } from "react";
 import { AppLogo } from "../../shell/logo/AppLogo.tsx";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { christmasCountdownText, useSeason } from "../../shell/styles/seasons.ts";
 import { primaryButton, quietButton } from "../ModalSheet.tsx";
-import { AddServerDialog } from "./AddServerDialog.tsx";
+import { setAddServerOpen } from "./add-server-open.ts";
 
 export function NoServersWelcome() {
   const name = useSessionSlice("account", (s) => s.user?.name ?? null);
   const { openFriends } = useSessionActions();
   const { closeNav } = useLayout();
   const season = useSeason();
-  const [adding, setAdding] = useState(false);
   const countdown = season.active === "xmas" ? christmasCountdownText() : null;
 
   return (
@@ -25,7 +23,7 @@ export function NoServersWelcome() {
         servidores que ficam as salas de voz, as lives e os chats.
       </p>
       <div className="flex flex-col gap-2">
-        <button type="button" className={primaryButton} onClick={() => setAdding(true)}>
+        <button type="button" className={primaryButton} onClick={() => setAddServerOpen(true)}>
           Criar ou entrar num servidor
         </button>
         <button
@@ -42,7 +40,6 @@ export function NoServersWelcome() {
       <p className="text-[11px] text-text-3">
         O botão + no canto esquerdo faz a mesma coisa a qualquer hora.
       </p>
-      <AddServerDialog open={adding} onClose={() => setAdding(false)} />
     </div>
   );
 }

@@ -1,6 +1,6 @@
 // The column at the left edge: the game, home, unread conversations and the servers in the user's order.
 import { Gamepad2, House, Plus, Radio, Volume2 } from "lucide-react";
-import { useRef, useState, type CSSProperties, type ReactNode } from "react";
+import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import { Permission, hasPermission, roleContextOf } from "../../core/permissions.ts";
 import type { Server } from "../../core/records.ts";
@@ -19,6 +19,7 @@ import {
 } from "../menus/ContextMenu.tsx";
 import { voicePresenceOf } from "../voice-presence.ts";
 import { AddServerDialog } from "./AddServerDialog.tsx";
+import { setAddServerOpen, useAddServerOpen } from "./add-server-open.ts";
 import { ProxiedImage } from "./ProxiedImage.tsx";
 import { badgeText, plural, reorderedServerIds, serverHue, voiceIndicatorOf } from "./rail-model.ts";
 
@@ -101,7 +102,9 @@ export function ServerRail() {
   const [dragged, setDragged] = useState<string | null>(null);
   const [target, setTarget] = useState<string | null>(null);
   const [menu, setMenu] = useState<{ at: MenuPosition; server: Server } | null>(null);
-  const [adding, setAdding] = useState(false);
+  const adding = useAddServerOpen();
+  // Signing out takes the rail away; the next account starts with the dialog shut.
+  useEffect(() => () => setAddServerOpen(false), []);
   const iconFor = useRef<string | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
 
@@ -245,7 +248,7 @@ export function ServerRail() {
           title="Adicionar servidor"
           aria-label="Adicionar servidor"
           className={`${buttonBase} is-add`}
-          onClick={() => setAdding(true)}
+          onClick={() => setAddServerOpen(true)}
         >
           <Plus size={22} aria-hidden />
         </button>
@@ -312,7 +315,7 @@ export function ServerRail() {
           )}
         </ContextMenu>
       )}
-      <AddServerDialog open={adding} onClose={() => setAdding(false)} />
+      <AddServerDialog open={adding} onClose={() => setAddServerOpen(false)} />
     </div>
   );
 }

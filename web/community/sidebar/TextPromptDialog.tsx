@@ -22,7 +22,10 @@ function TextPromptSheet({ title, placeholder, submitLabel, initial = "", onSubm
   const [pending, setPending] = useState(false);
   const [failed, setFailed] = useState(false);
   const alive = useRef(true);
-  useEffect(() => () => void (alive.current = false), []);
+  useEffect(() => {
+    alive.current = true;
+    return () => void (alive.current = false);
+  }, []);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
