@@ -4,7 +4,6 @@ import { memberColor } from "../../core/permissions.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import type { MenuPosition } from "../menus/ContextMenu.tsx";
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
-import { voicePresenceOf } from "../voice-presence.ts";
 import { groupMembers } from "./group-members.ts";
 import { MemberRow } from "./MemberRow.tsx";
 
@@ -13,7 +12,7 @@ export function MemberList() {
   const [menu, setMenu] = useState<{ at: MenuPosition; userId: string; name: string } | null>(null);
   const server = session.activeServerId ? session.getServer(session.activeServerId) : null;
   if (!server || !session.user) return null;
-  const { participantsOf } = voicePresenceOf(session);
+  const { participantsOf } = session;
   const inVoice = new Set(
     session.serverList.flatMap((s) => s.voiceRooms.flatMap((r) => participantsOf(r.id).map((p) => p.id))),
   );

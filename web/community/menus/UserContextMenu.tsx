@@ -4,7 +4,6 @@ import { useState } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import type { ModerateRequest } from "../../core/requests.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { callsOf, voicePresenceOf } from "../voice-presence.ts";
 import {
   ContextMenu,
   CopyMenuItem,
@@ -15,7 +14,6 @@ import {
 } from "./ContextMenu.tsx";
 import { isInstrumentMuted, setInstrumentMuted } from "./instrument-mutes.ts";
 import { userMenuModel } from "./user-menu-model.ts";
-import { personVolumes, streamVolumes, type Volumes } from "./volumes.ts";
 
 interface Props {
   position: MenuPosition;
@@ -56,29 +54,32 @@ function VolumeSlider({
   );
 }
 
-function useVolume(volumes: Volumes, userId: string) {
-  const [percent, setPercent] = useState(() => Math.round(volumes.get(userId) * 100));
+/** A slider's percent over a gain the voice engine keeps per person. */
+function useVolume(
+  get: (userId: string) => number,
+  set: (userId: string, gain: number) => void,
+  userId: string,
+) {
+  const [percent, setPercent] = useState(() => Math.round(get(userId) * 100));
   const change = (next: number) => {
     setPercent(next);
-    volumes.set(userId, next / 100);
+    set(userId, next / 100);
   };
   return [percent, change] as const;
 }
 
 export function UserContextMenu({ position, userId, name, onClose, noServer = false }: Props) {
   const session = useSession();
-  const calls = callsOf(session);
-  const presence = voicePresenceOf(session);
   const server = noServer || !session.activeServerId ? null : session.getServer(session.activeServerId);
   const model = userMenuModel({
     myId: session.user?.id ?? null,
     targetId: userId,
     server,
-    participantsOf: presence.participantsOf,
-    connectedRoomId: presence.connectedRoomId,
+    participantsOf: session.participantsOf,
+    connectedRoomId: session.connectedRoomId,
   });
-  const [volume, setVolume] = useVolume(personVolumes(calls), userId);
-  const [streamVolume, setStreamVolume] = useVolume(streamVolumes(calls), userId);
+  const [volume, setVolume] = useVolume(session.getUserVolume, session.setUserVolume, userId);
+  const [streamVolume, setStreamVolume] = useVolume(session.getStreamVolume, session.setStreamVolume, userId);
 
   const volumeBlock = (
     <VolumeSlider

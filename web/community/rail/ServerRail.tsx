@@ -8,7 +8,12 @@ import { inviteLink } from "../../core/session/invites.ts";
 import { initialsOf } from "../../shell/avatar/avatar-looks.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
-import { useSession, useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
+import {
+  useSessionActions,
+  useSessionSelector,
+  useSessionSlice,
+} from "../../shell/session/SessionProvider.tsx";
+import { participantsIn } from "../../core/session/derived.ts";
 import { serverHueColor } from "../../shell/styles/server-hue.ts";
 import {
   ContextMenu,
@@ -17,7 +22,6 @@ import {
   MenuSeparator,
   type MenuPosition,
 } from "../menus/ContextMenu.tsx";
-import { voicePresenceOf } from "../voice-presence.ts";
 import { AddServerDialog } from "./AddServerDialog.tsx";
 import { setAddServerOpen, useAddServerOpen } from "./add-server-open.ts";
 import { ProxiedImage } from "./ProxiedImage.tsx";
@@ -68,7 +72,9 @@ function Badge({
 
 /** People in a server's rooms: the live disc wins over the voice disc. */
 function VoiceDisc({ server }: { server: Server }) {
-  const indicator = voiceIndicatorOf(server, voicePresenceOf(useSession()).participantsOf);
+  const indicator = useSessionSelector((s) =>
+    voiceIndicatorOf(server, (roomId) => participantsIn(s, roomId)),
+  );
   if (!indicator) return null;
   const live = indicator === "live";
   return (

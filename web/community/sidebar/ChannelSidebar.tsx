@@ -37,7 +37,7 @@ import {
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
 import { badgeText } from "../rail/rail-model.ts";
 import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
-import { callsOf, voicePresenceOf, type Participant } from "../voice-presence.ts";
+import type { Participant } from "../../core/session/derived.ts";
 import { readCollapsed, writeCollapsed } from "./collapsed.ts";
 import {
   ZONE_ID,
@@ -205,11 +205,8 @@ function ServerChannels({ server, myId }: { server: Server; myId: string }) {
 
   // --- actions ---
 
-  const joinRoom = async (roomId: string) => {
-    const join = callsOf(actions).joinRoom;
-    if (join) await join(roomId).catch(ignoreFailure("the session reports a failed join itself"));
-    else actions.viewChannel(roomId);
-  };
+  const joinRoom = (roomId: string) =>
+    actions.joinRoom(roomId).catch(ignoreFailure("the session reports a failed join itself"));
 
   const createPrompt = (kind: ChannelKind | "category", categoryId: string | null): Prompt =>
     kind === "category"
@@ -681,7 +678,7 @@ function VoiceRow({
   onPersonMenu(event: MouseEvent, person: Participant): void;
   onPersonClick(event: MouseEvent, person: Participant): void;
 }) {
-  const presence = voicePresenceOf(useSession());
+  const presence = useSession();
   const people = presence.participantsOf(room.id);
   const connected = presence.connectedRoomId === room.id;
   const spot: DropSpot = { type: "channel", kind: "voice", id: room.id, categoryId: room.categoryId };

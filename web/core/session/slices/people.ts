@@ -23,14 +23,6 @@ export class PeopleSlice extends Slice<PeopleState> {
       if ((this.getState().games[userId] ?? null) === game) return;
       this.set((s) => ({ games: game === null ? without(s.games, userId) : { ...s.games, [userId]: game } }));
     });
-    // Who sits where, for everyone the user can see; a state without a room is someone who left.
-    gw.on("voiceState", (state) =>
-      this.set((s) => ({
-        voiceStates: state.roomId
-          ? { ...s.voiceStates, [state.userId]: state }
-          : without(s.voiceStates, state.userId),
-      })),
-    );
     gw.on("friendsUpdate", (friends) => {
       if (friends.incoming.length > this.getState().friends.incoming.length) this.deps.playSound("dm");
       this.set({ friends });
