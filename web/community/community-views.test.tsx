@@ -1,0 +1,98 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../core/api-error.ts";
+import type { Server } from "../core/records.ts";
+import type { SessionApi } from "../core/session/ports.ts";
+import { ana, bia, makeSignedInSession, server } from "../core/session/session-fakes.ts";
+import { LayoutProvider } from "../shell/layout/layout-context.tsx";
+import { SessionProvider } from "../shell/session/SessionProvider.tsx";
+import { AddServerDialog } from "./rail/AddServerDialog.tsx";
+import { ChannelSidebar } from "./sidebar/ChannelSidebar.tsx";
+
+// Bia owns nothing in this server: Ana owns it, and Bia holds no role.
+const withCategory: Server = server("s1", {
+  categories: [{ id: "k", serverId: "s1", name: "Jogos", position: 0 }],
+});
+
+async function show(ui: React.ReactNode, as = ana, api: Partial<SessionApi> = {}) {
+  const env = makeSignedInSession(as, [withCategory], [], api);
+  render(
+    <SessionProvider deps={() => env.deps}>
+      <LayoutProvider>{ui}</LayoutProvider>
+    </SessionProvider>,
+  );
+  await act(() => vi.advanceTimersByTimeAsync(0));
+  return env;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  localStorage.clear();
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe("add-server dialog", () => {
+  it("joins with the code alone from a pasted link, and says why a join was refused", async () => {
+    const joinServer = vi
+      .fn<SessionApi["joinServer"]>()
+      .mockRejectedValueOnce(new ApiError(403, "banned", "banido"))
+      .mockResolvedValueOnce(server("s2"));
+    const onClose = vi.fn();
+    await show(<AddServerDialog open onClose={onClose} />, ana, { joinServer });
+    fireEvent.click(screen.getByRole("button", { name: /Tenho um convite/ }));
+    const field = screen.getByPlaceholderText("ex. x83texrpkc");
+    const enter = screen.getByRole("button", { name: "Entrar" });
+    fireEvent.change(field, { target: { value: "   " } });
+    expect((enter as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(field, { target: { value: " https://murvela.app/i/abc_123 " } });
+    await act(async () => fireEvent.click(enter));
+    expect(joinServer).toHaveBeenLastCalledWith("abc_123");
+    expect(screen.getByRole("alert").textContent).toBe("Você foi banido deste servidor.");
+    await act(async () => fireEvent.click(enter));
+    expect(onClose).toHaveBeenCalled();
+  });
+});
+
+describe("channel sidebar", () => {
+  it("gives a member without rights no menu on a category, and the owner its entries", async () => {
+    await show(<ChannelSidebar />, bia);
+    fireEvent.contextMenu(screen.getByRole("button", { name: "Jogos" }));
+    expect(screen.queryByRole("menu")).toBeNull();
+    cleanup();
+    await show(<ChannelSidebar />, ana);
+    fireEvent.contextMenu(screen.getByRole("button", { name: "Jogos" }));
+    expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual([
+      "Criar canal de texto",
+      "Criar sala de voz",
+      "Mover para cima",
+      "Mover para baixo",
+      "Renomear categoria",
+      "Excluir categoria",
+    ]);
+  });
+
+  it("moves nothing on a drop of text dragged in from elsewhere, naming a channel", async () => {
+    const placeChannel = vi.fn<SessionApi["placeChannel"]>();
+    await show(<ChannelSidebar />, ana, { placeChannel });
+    const header = screen.getByRole("button", { name: "Jogos" }).parentElement!;
+    const data = { getData: () => "s1-geral", types: ["text/plain"], dropEffect: "move" };
+    fireEvent.dragOver(header, { dataTransfer: data });
+    fireEvent.drop(header, { dataTransfer: data });
+    expect(placeChannel).not.toHaveBeenCalled();
+  });
+
+  it("keeps a create dialog open with its line when the service refuses", async () => {
+    const createCategory = vi.fn<SessionApi["createCategory"]>().mockRejectedValue(new Error("nome longo"));
+    await show(<ChannelSidebar />, ana, { createCategory });
+    fireEvent.click(screen.getByTitle("Opções do servidor"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Criar categoria" }));
+    fireEvent.change(screen.getByPlaceholderText("ex. Jogos"), { target: { value: "  Filmes " } });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Criar" })));
+    expect(createCategory).toHaveBeenCalledWith("s1", "Filmes");
+    expect(screen.getByRole("dialog", { name: "Criar categoria" })).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("Não deu certo. Tenta de novo.");
+  });
+});
