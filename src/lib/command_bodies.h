@@ -43,9 +43,10 @@ struct CommandBodies {
   std::function<std::vector<std::string>(const std::vector<std::string>& hwnds)> window_previews;
   std::function<std::vector<std::string>()> monitor_previews;
   std::function<void(NativeShareState& state)> stop_native_share;
-  // task; reads its own arguments (roomUrl, token, ...) from the record with shell/args.h, in order
-  std::function<Result<void>(shell::AppHandle& app, std::shared_ptr<NativeShareState> state,
-                             const Json& args)>
+  // task; reads its own arguments (roomUrl, token, ...) from the record with shell/args.h, in order, and
+  // answers through done once the share has started or failed, from a thread that is not the runtime's
+  std::function<void(shell::AppHandle& app, std::shared_ptr<NativeShareState> state, const Json& args,
+                     std::function<void(Result<void>)> done)>
       start_native_share;
 
   // ---- the setup hook's steps (main thread) ----

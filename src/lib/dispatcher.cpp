@@ -93,9 +93,13 @@ shell::InvokeHandler make_invoke_handler(std::shared_ptr<const CommandBodies> bo
       if (state) b.stop_native_share(*state);
       call.responder.resolve(nullptr);
     } else if (name == "start_native_share") {
-      auto state = app.state<NativeShareState>();
-      run_as_task(call, [body = b.start_native_share, state, args = call.args](shell::AppHandle& task_app) {
-        return body(task_app, state, args);
+      app.spawn([responder = call.responder, body = b.start_native_share,
+                 state = app.state<NativeShareState>(), args = call.args, &app] {
+        try {
+          body(app, state, args, [responder](Result<void> result) { responder.answer(std::move(result)); });
+        } catch (const std::exception& error) {
+          responder.reject(error.what());
+        }
       });
     } else if (name == "set_capture_protection") {
       const auto on = read<bool>(call, "on");
@@ -130,9 +134,9 @@ CommandBodies default_command_bodies() {
   };
   b.monitor_previews = [] { return std::vector<std::string>{}; };
   b.stop_native_share = [](NativeShareState&) {};
-  b.start_native_share = [missing](shell::AppHandle&, std::shared_ptr<NativeShareState>,
-                                   const Json&) -> Result<void> {
-    return missing("O compartilhamento de tela nativo");
+  b.start_native_share = [missing](shell::AppHandle&, std::shared_ptr<NativeShareState>, const Json&,
+                                   std::function<void(Result<void>)> done) {
+    done(missing("O compartilhamento de tela nativo"));
   };
   b.create_tray = [](shell::AppHandle&) -> Result<void> { return {}; };
   b.create_party_widget = [](shell::AppHandle&) -> Result<void> { return {}; };

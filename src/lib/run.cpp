@@ -9,6 +9,7 @@
 #include "app_context.h"
 #include "lib/companion_windows.h"
 #include "lib/dispatcher.h"
+#include "lib/native_share.h"
 #include "lib/native_share_state.h"
 #include "lib/set_mouse_hook.h"
 #include "lib/tray.h"
@@ -134,6 +135,7 @@ int run(int argc, char** argv) {
   provide_tray(*bodies);
   provide_companion_windows(*bodies);
   provide_mouse_hook(*bodies);
+  provide_native_share(*bodies);
 
   // The handler needs the application, which exists only once built: it is handed over below.
   auto built = std::make_shared<shell::AppHandle*>(nullptr);

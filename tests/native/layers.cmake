@@ -9,6 +9,7 @@ set(rules
   "src/os|base,os|no"
   "src/mouse_hook|base,mouse_hook|no"
   "src/shell|base,os,shell|yes"
+  "src/native_share|base,os,shell,native_share|no"
 )
 set(broken "")
 foreach(rule IN LISTS rules)

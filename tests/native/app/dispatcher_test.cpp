@@ -136,10 +136,10 @@ TEST(Dispatcher, StartNativeShareGetsTheManagedStateAndItsRecord) {
   std::shared_ptr<lib::NativeShareState> seen;
   Json seen_args;
   h.bodies->start_native_share = [&](shell::AppHandle&, std::shared_ptr<lib::NativeShareState> state,
-                                     const Json& args) -> Result<void> {
+                                     const Json& args, std::function<void(Result<void>)> done) {
     seen = state;
     seen_args = args;
-    return {};
+    done({});
   };
   auto [handled, answer] = h.call("start_native_share", Json{{"roomUrl", "ws://127.0.0.1:7880"}});
   h.app.join_tasks();

@@ -15,6 +15,7 @@
 #include "fake_app.h"
 #include "lib/dispatcher.h"
 #include "lib/run.h"
+#include "native_share/share_commands.h"
 #include "shell/core_plugins.h"
 #include "shell/event_hub.h"
 
@@ -114,8 +115,17 @@ TEST(PageCommands, EachCommandReadsTheTablesArgumentKeys) {
   auto handler =
       lib::make_invoke_handler(std::make_shared<lib::CommandBodies>(lib::default_command_bodies()));
   for (const auto& [name, entry] : table().at("commands").items()) {
-    // Its body reads its own record, and no body is there yet to hold against it.
-    if (entry.value("bodyReadsArgs", false)) continue;
+    // The share's start reads its own record, in its task.
+    if (entry.value("bodyReadsArgs", false)) {
+      ASSERT_EQ(name, "start_native_share");
+      expect_reads_keys(name, name, entry, [](const Json& args) {
+        auto answer = std::make_shared<Answer>();
+        auto read = share::read_start_args(args);
+        recording(answer).answer(read ? Result<void>() : Result<void>(read.take_error()));
+        return answer;
+      });
+      continue;
+    }
     expect_reads_keys(name, name, entry, [&, name = name](const Json& args) {
       auto answer = std::make_shared<Answer>();
       shell::Invocation call{name, args, shell::CallContext{app, "main", "murvela://app/index.html"},

@@ -1,0 +1,77 @@
+#pragma once
+
+// What the share picker lists: the monitors and windows a share can capture, and their thumbnails. The
+// display behind them is a table of functions, so the rules can be held against a display of a test's own.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "os/process.h"
+#include "os/x11/capture_targets.h"
+
+namespace murvela::share {
+
+struct WindowInfo {
+  std::string hwnd;
+  std::string title;
+  std::string app;
+  std::uint32_t pid = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+struct MonitorInfo {
+  std::uint64_t index = 0;
+  std::string name;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t refresh_rate = 0;
+};
+
+Json to_json(const WindowInfo& window);
+Json to_json(const MonitorInfo& monitor);
+
+// The display and the processes as the lists see them.
+struct CaptureDisplay {
+  std::function<Result<std::vector<os::x11::MonitorRecord>>()> monitors;
+  std::function<Result<std::vector<os::x11::WindowRecord>>()> windows;
+  std::function<std::optional<os::x11::ScreenRect>(std::uint32_t id)> window_rect;
+  std::function<std::optional<os::x11::Image>(std::uint32_t id)> grab_window;
+  std::function<std::optional<os::x11::Image>(const os::x11::ScreenRect&)> grab_screen;
+  std::function<std::vector<os::ProcessEntry>()> processes;
+  std::uint32_t own_pid = 0;
+};
+
+// The X display this program runs on.
+CaptureDisplay x11_display();
+
+inline constexpr std::int32_t kMinimumWindowSide = 120;
+
+// A window handle text: an optional sign, then decimal digits only, within the signed 64-bit range.
+std::optional<std::int64_t> parse_window_handle(std::string_view text);
+
+// A monitor's display number: its place in the display's list, from 1.
+inline std::uint64_t display_number(std::size_t position) { return position + 1; }
+
+// The windows a share may capture, from the top of the stack down: viewable, not a tool or override-redirect
+// window, titled in valid UTF-8 with more than white space, at least 120 x 120, and owned by a process that
+// is neither this program nor one it started (its web engine's).
+Result<std::vector<WindowInfo>> list_windows(const CaptureDisplay& display);
+// A window handle that is among the capturable windows now; none for any other text.
+std::optional<std::uint32_t> capturable_window(const CaptureDisplay& display, std::string_view hwnd);
+
+// One entry per handle, 240 px wide; "" where the handle is not a capturable window or its picture failed.
+std::vector<std::string> window_previews(const CaptureDisplay& display,
+                                         const std::vector<std::string>& hwnds);
+
+Result<std::vector<MonitorInfo>> list_monitors(const CaptureDisplay& display);
+// One entry per monitor in the list's order, 360 px wide; "" where a picture failed. Never fails.
+std::vector<std::string> monitor_previews(const CaptureDisplay& display);
+
+}  // namespace murvela::share

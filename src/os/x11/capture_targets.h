@@ -1,0 +1,71 @@
+#pragma once
+
+// What screen sharing can capture on the X display: the monitors (RandR), the top-level windows (the window
+// manager's client list, else the root's children) and their pixels. Each call opens a connection of its own,
+// so any thread may call; requests that fail on one window fail only that window.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+namespace murvela::os::x11 {
+
+struct ScreenRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+struct MonitorRecord {
+  // From the monitor's EDID (its name descriptor); empty when it has none.
+  std::string name;
+  ScreenRect rect;
+  // The current mode's size; 0 when the monitor has no active output.
+  std::uint32_t mode_width = 0;
+  std::uint32_t mode_height = 0;
+  // Hz, rounded; 0 when the mode gives no timing.
+  std::uint32_t refresh_hz = 0;
+};
+
+struct WindowRecord {
+  std::uint32_t id = 0;
+  // The title's bytes as the window holds them (_NET_WM_NAME, else WM_NAME), not checked as UTF-8.
+  std::string title;
+  // _NET_WM_PID; 0 when the window names none.
+  std::uint32_t pid = 0;
+  bool viewable = false;
+  bool override_redirect = false;
+  // A window type other than normal or dialog (toolbar, menu, utility, dock, splash...).
+  bool tool = false;
+  // The outer size: the window and the frame the window manager draws around it.
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// 32-bit pixels, rows from the top, each pixel blue, green, red and a fourth byte.
+struct Image {
+  std::vector<std::uint8_t> pixels;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// The monitors in RandR's order; an error when the display cannot be reached.
+Result<std::vector<MonitorRecord>> monitors();
+
+// The top-level windows from the top of the stack down; an error when the display cannot be reached.
+Result<std::vector<WindowRecord>> windows();
+
+// Where the window lies on the screen (its own area, without the frame); none when it cannot be read.
+std::optional<ScreenRect> window_rect(std::uint32_t id);
+
+// The window's content at its own size; none when it cannot be read. Parts outside the screen stay black.
+std::optional<Image> grab_window(std::uint32_t id);
+
+// A part of the screen; none when it cannot be read.
+std::optional<Image> grab_screen(const ScreenRect& rect);
+
+}  // namespace murvela::os::x11
