@@ -3,7 +3,7 @@ import { createRoot } from "react-dom/client";
 import "../styles/index.css";
 import { boot } from "./boot/boot.ts";
 import { isOverlayWindow, isPartyWidgetWindow, windowKind } from "./boot/current-window.ts";
-import { ROOTS } from "./boot/roots.tsx";
+import { ROOT_LOADERS } from "./boot/roots.tsx";
 import { initLogging, logger } from "../shell/logging/logger.ts";
 import { platform } from "../shell/platform/platform.ts";
 import { startPrefsMirror } from "../shell/prefs/mirror.ts";
@@ -12,9 +12,14 @@ import { applyAccent, currentAccent } from "../shell/styles/accent.ts";
 import { startSeasonClock } from "../shell/styles/season-clock.ts";
 import { currentUiScale, setUiScale } from "../shell/styles/ui-scale.ts";
 import { applyUiStyle } from "../shell/styles/ui-style.ts";
-import { startAudioProbe } from "../voice/audio-probe.ts";
+import type * as MainWindow from "./boot/main-window.tsx";
 
 const rootElement = document.getElementById("root")!;
+// This window's own chunk is fetched and parsed while the boot waits for the preferences and the version.
+const rootModule = ROOT_LOADERS[windowKind]();
+const mainWindow = windowKind === "main" ? (rootModule as Promise<typeof MainWindow>) : null;
+const failed = (what: string) => (error: unknown) =>
+  logger.error("app", `${what} did not load`, { error: String(error) });
 
 void boot({
   kind: windowKind,
@@ -32,13 +37,14 @@ void boot({
   },
   capturePendingInvite: captureStartInvite,
   applyAccent: () => applyAccent(currentAccent()),
-  render(kind) {
-    const Root = ROOTS[kind];
-    createRoot(rootElement).render(
-      <StrictMode>
-        <Root />
-      </StrictMode>,
-    );
+  render() {
+    rootModule.then(({ Root }) => {
+      createRoot(rootElement).render(
+        <StrictMode>
+          <Root />
+        </StrictMode>,
+      );
+    }, failed("the window's root"));
   },
-  startAudioProbe,
+  startAudioProbe: () => void mainWindow?.then((m) => m.startAudioProbe(), failed("the audio probe")),
 });

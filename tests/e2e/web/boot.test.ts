@@ -24,13 +24,17 @@ const rootSelector = (kind: string) => (kind === "main" ? "#root > *" : `[data-r
 async function open(path: string, kind: string, initScript?: string) {
   const page: Page = await browser.newPage();
   const consoleLines: string[] = [];
+  const scripts: string[] = [];
   page.on("console", (message) => consoleLines.push(message.text()));
+  page.on("request", (request) => {
+    if (request.resourceType() === "script") scripts.push(new URL(request.url()).pathname);
+  });
   if (initScript) await page.addInitScript({ content: initScript });
   await page.goto(server.url + path);
   await page.waitForSelector(rootSelector(kind), { state: "attached" });
   const bootLine = () => consoleLines.find((line) => line.startsWith(`[app] boot (${kind})`));
   await expect.poll(bootLine).toBeTruthy();
-  return { page, bootLine: bootLine()! };
+  return { page, bootLine: bootLine()!, scripts };
 }
 
 const backgrounds = (page: Page) =>
@@ -67,9 +71,12 @@ describe("boot in chromium", () => {
     "with the shell's fake as %s, that window's root boots with the fake's version",
     async (label) => {
       const script = await fakeHostScript(label, { version: "0.9.9-fake" });
-      const { page, bootLine } = await open("/", label, script);
+      const { page, bootLine, scripts } = await open("/", label, script);
       expect(bootLine).toBe(`[app] boot (${label}) {"version":"0.9.9-fake"}`);
       expect((await backgrounds(page)).os).toBe("linux");
+      // Only the main window loads the main window's chunk (its app, views and voice engine).
+      const mainChunk = scripts.filter((path) => /\/assets\/main-window-[^/]+\.js$/.test(path));
+      expect(mainChunk).toHaveLength(label === "main" ? 1 : 0);
       await page.close();
     },
   );

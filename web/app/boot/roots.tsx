@@ -1,13 +1,19 @@
 import type { ComponentType } from "react";
-import { App } from "../App.tsx";
-import { CallWidgetWindow } from "../../shell/companion/CallWidgetWindow.tsx";
-import { OverlayWindow } from "../../shell/companion/OverlayWindow.tsx";
-import { PartyWidgetWindow } from "../../shell/companion/PartyWidgetWindow.tsx";
 import type { WindowKind } from "./window-kind.ts";
 
-export const ROOTS: Record<WindowKind, ComponentType> = {
-  main: App,
-  overlay: OverlayWindow,
-  "call-widget": CallWidgetWindow,
-  "party-widget": PartyWidgetWindow,
+export interface RootModule {
+  Root: ComponentType;
+}
+
+/**
+ * Each window kind's root, in a chunk of its own: a window loads the code its root needs and nothing of the other
+ * kinds'. The main window's chunk also starts its audio probe.
+ */
+export const ROOT_LOADERS: Record<WindowKind, () => Promise<RootModule>> = {
+  main: () => import("./main-window.tsx"),
+  overlay: () => import("../../shell/companion/OverlayWindow.tsx").then((m) => ({ Root: m.OverlayWindow })),
+  "call-widget": () =>
+    import("../../shell/companion/CallWidgetWindow.tsx").then((m) => ({ Root: m.CallWidgetWindow })),
+  "party-widget": () =>
+    import("../../shell/companion/PartyWidgetWindow.tsx").then((m) => ({ Root: m.PartyWidgetWindow })),
 };
