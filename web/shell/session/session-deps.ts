@@ -24,6 +24,9 @@ import {
   writePref,
 } from "../prefs/storage.ts";
 import { ignoreFailure } from "../../core/failures.ts";
+import { pageSessionStorage } from "./start-invite.ts";
+
+export { pageSessionStorage };
 
 export const sessionPrefs: SessionPrefs = {
   status: () => {
@@ -53,14 +56,6 @@ export async function loadAccountSlot(): Promise<void> {
 export async function reloadAfterStoring(): Promise<void> {
   await Promise.all([tokenStore.settled(), accountSlot.settled()]);
   location.reload();
-}
-
-export function pageSessionStorage(): Storage | null {
-  try {
-    return sessionStorage;
-  } catch {
-    return null;
-  }
 }
 
 export function createSessionDeps(overrides: Partial<SessionDeps> = {}): SessionDeps {
