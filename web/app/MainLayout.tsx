@@ -10,7 +10,7 @@ import { SeasonArrivalPopup } from "../shell/styles/SeasonArrivalPopup.tsx";
 import { gameVisitAtStart, openGameAtStart } from "./start-params.ts";
 import { UserDock } from "./UserDock.tsx";
 
-const GameSidebar = lazy(() => import("../game/chunk.ts").then((chunk) => ({ default: chunk.GameSidebar })));
+const GameSidebar = lazy(() => import("../game/GameSidebar.tsx").then((m) => ({ default: m.GameSidebar })));
 
 /**
  * The signed-in main window: navigation column, main pane and, in a server, the members panel. On narrow screens
@@ -36,7 +36,7 @@ export function MainLayout({
   }, [gameAtStart, gameAllowed, gameTab, openGame]);
 
   useEffect(() => {
-    if (visitAtStart) void import("../game/chunk.ts").then((chunk) => chunk.game.visit(visitAtStart));
+    if (visitAtStart) void import("../game/store/game-store.ts").then((m) => m.game.visit(visitAtStart));
     // Once, at mount: the address is read only at start.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);

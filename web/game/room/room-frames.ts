@@ -88,6 +88,9 @@ export interface GameSounds {
   powerSound(power: PowerId | undefined, big: boolean): void;
 }
 
+/** Whether the user muted a player's instruments; nobody is muted until the members' menu keeps such a list. */
+export const isInstrumentMuted: (userId: string) => boolean = () => false;
+
 export interface RoomPorts {
   ownId: string;
   world: RoomWorld;

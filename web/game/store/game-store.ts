@@ -14,7 +14,11 @@ import type {
   RoomItem,
   StoryProgress,
 } from "../core/records.ts";
+import { registerGameFrames } from "../protocol/frames.ts";
 import { gameApi, gameErrorText, type GameApi } from "../protocol/game-api.ts";
+
+// The store loads with the game's chunk, and the game's frames join the gateway's catalogues with it.
+registerGameFrames();
 
 export interface GameStoreState {
   home: GameHome | null;

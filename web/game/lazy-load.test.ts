@@ -25,5 +25,7 @@ it("the page's entry reaches no game module through static imports, and the game
   const reached = [...seen].map((path) => relative(web, path).split(sep).join("/"));
   expect(reached).toContain("app/MainLayout.tsx");
   expect(reached.filter((path) => path.startsWith("game/"))).toEqual([]);
-  expect(readFileSync(resolve(web, "app/MainLayout.tsx"), "utf8")).toContain('import("../game/chunk.ts")');
+  const layout = readFileSync(resolve(web, "app/MainLayout.tsx"), "utf8");
+  expect(layout).toContain('import("../game/GameSidebar.tsx")');
+  expect(layout).toContain('import("../game/store/game-store.ts")');
 });
