@@ -1,4 +1,5 @@
 import { z } from "zod";
+import { stateOf } from "./voice/voice-states.ts";
 import { hashPassword } from "./auth/passwords.ts";
 import type { Context } from "./context.ts";
 import { clearAll } from "./db/schema.ts";
@@ -179,6 +180,10 @@ export function addTestRoutes(router: Router, ctx: Context, faults: Faults): voi
     json: {
       mails: ctx.outbox.list(req.url.searchParams.get("to") ?? undefined),
     },
+  }));
+
+  router.get("/test/voice", () => ({
+    json: { states: ctx.voice.entries().map(([userId, seat]) => stateOf(userId, seat)) },
   }));
 
   router.post("/test/inject", async (req) => {

@@ -4,6 +4,7 @@ import { AuthScreen } from "../shell/auth/AuthScreen.tsx";
 import { ImageViewer } from "../chat/content/ImageViewer.tsx";
 import { applyAutostartAtBoot } from "../shell/autostart/autostart.ts";
 import { setUnreadBadge } from "../shell/badge/unread-badge.ts";
+import { CallWidgetController } from "../shell/companion/CallWidgetController.tsx";
 import { DialogHost } from "../shell/dialogs/DialogHost.tsx";
 import { PAGE_EVENTS } from "../shell/prefs/keys.ts";
 import { dmUnreadTotalIn, mentionTotalIn } from "../core/session/derived.ts";
@@ -82,6 +83,7 @@ export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boole
       <TitleBar />
       <SeasonDecor />
       <DialogHost />
+      {user && <CallWidgetController key={user.id} />}
       <ImageViewer />
       {!gameAtStart && <StyleChooserDialog />}
       {user && <SettingsHost />}

@@ -65,13 +65,19 @@ const contentTypes: Record<string, string> = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript",
   ".css": "text/css",
+  ".svg": "image/svg+xml",
+  ".woff2": "font/woff2",
+  ".wasm": "application/wasm",
 };
 
-/** A new page of its own browser context with the engine ready as `window.voiceTest`. */
-export async function openVoicePage(browser: Browser, outDir: string): Promise<Page> {
+/**
+ * A new page of its own browser context that serves the built `outDir` at the page origin, with the audio probes
+ * and any other script installed before the page's own; nothing is loaded yet.
+ */
+export async function newServedPage(browser: Browser, outDir: string, initScript = ""): Promise<Page> {
   const context = await browser.newContext();
   await context.grantPermissions(["microphone"], { origin: kPageOrigin });
-  await context.addInitScript(kAudioProbe);
+  await context.addInitScript(kAudioProbe + initScript);
   await context.route(`${kPageOrigin}/**`, async (route) => {
     const path = normalize(new URL(route.request().url()).pathname);
     const file = join(outDir, path === "/" || path.includes("..") ? "index.html" : path);
@@ -82,7 +88,12 @@ export async function openVoicePage(browser: Browser, outDir: string): Promise<P
       await route.fulfill({ status: 404, body: "" });
     }
   });
-  const page = await context.newPage();
+  return context.newPage();
+}
+
+/** A new page of its own browser context with the engine ready as `window.voiceTest`. */
+export async function openVoicePage(browser: Browser, outDir: string): Promise<Page> {
+  const page = await newServedPage(browser, outDir);
   await page.goto(`${kPageOrigin}/`);
   await page.waitForFunction(() => "voiceTest" in window);
   return page;
