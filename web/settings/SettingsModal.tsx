@@ -4,6 +4,7 @@ import { readPref, writePref } from "../shell/prefs/storage.ts";
 import { Avatar } from "../shell/avatar/Avatar.tsx";
 import { useSession } from "../shell/session/SessionProvider.tsx";
 import { AboutSection } from "./about/AboutSection.tsx";
+import { AccountSection } from "./account/AccountSection.tsx";
 import { AppearanceSection } from "./appearance/AppearanceSection.tsx";
 import { NotificationsSection } from "./appearance/NotificationsSection.tsx";
 import { LATEST_VERSION } from "./changelog/changelog.ts";
@@ -25,6 +26,8 @@ export type RecordingAction = string | null;
 
 function SectionPane({ id, onClose }: { id: SettingsSectionId; onClose: () => void }) {
   switch (id) {
+    case "account":
+      return <AccountSection />;
     case "appearance":
       return <AppearanceSection />;
     case "notifications":

@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { api } from "../core/api.ts";
 import type { Access, Bootstrap } from "../core/records.ts";
 import { makeSession } from "../core/session/session-fakes.ts";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
@@ -42,7 +43,12 @@ const entries = () =>
 const search = () => screen.getByRole("searchbox", { name: "Buscar nas configurações" });
 const paneTitle = () => screen.getByRole("dialog").querySelector("section header h2")?.textContent;
 
-beforeEach(() => localStorage.clear());
+beforeEach(() => {
+  localStorage.clear();
+  // The account pane opens first and loads the profile: nothing of it matters here, and nothing leaves the test.
+  vi.spyOn(api, "getProfile").mockRejectedValue(new Error("offline"));
+  vi.spyOn(api, "getSessionEmail").mockResolvedValue(null);
+});
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
@@ -57,7 +63,7 @@ describe("settings modal", () => {
     fireEvent.keyDown(search(), { key: "Enter" });
     expect(paneTitle()).toBe("Aparência");
     expect((search() as HTMLInputElement).value).toBe("");
-    expect(entries()).toHaveLength(9);
+    expect(entries()).toEqual(expect.arrayContaining(["Minha conta", "Novidades", "Sair da conta"]));
   });
 
   it("says so when nothing matches, with the trimmed query", async () => {

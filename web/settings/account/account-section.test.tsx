@@ -1,0 +1,80 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Access, Bootstrap } from "../../core/records.ts";
+import { makeSession } from "../../core/session/session-fakes.ts";
+import { createFakeHost, type FakeHost } from "../../host/fake.ts";
+import { person } from "../../shell/switcher/switcher-fixtures.ts";
+
+const ana = person("ana", "Ana", "ana");
+let host: FakeHost;
+let undo: () => void;
+
+// The bridge is chosen when its module is evaluated: load the pane after the fake shell is in place.
+async function show() {
+  const [{ SessionProvider }, { AccountSection }, { api }] = await Promise.all([
+    import("../../shell/session/SessionProvider.tsx"),
+    import("./AccountSection.tsx"),
+    import("../../core/api.ts"),
+  ]);
+  vi.spyOn(api, "getProfile").mockResolvedValue({ id: "ana", name: "Ana", bio: "oi", banner: null } as never);
+  vi.spyOn(api, "getSessionEmail").mockResolvedValue("ana@exemplo.com.br");
+  const changePassword = vi.spyOn(api, "changePassword").mockRejectedValue(new Error("Invalid password"));
+  const access: Access = { user: ana, admin: false, perms: [], nativeShare: false, game: false };
+  const boot: Bootstrap = {
+    user: ana,
+    servers: [],
+    dms: [],
+    friends: { friends: [], incoming: [], outgoing: [] },
+  };
+  const env = makeSession({ getAccess: async () => access, getBootstrap: async () => boot });
+  render(
+    <SessionProvider deps={() => env.deps}>
+      <AccountSection />
+    </SessionProvider>,
+  );
+  await screen.findByText("ana@exemplo.com.br");
+  return { changePassword };
+}
+
+beforeEach(() => {
+  vi.resetModules();
+  localStorage.clear();
+  host = createFakeHost();
+  undo = host.install();
+});
+afterEach(() => {
+  cleanup();
+  undo();
+  vi.restoreAllMocks();
+});
+
+describe("account pane in the desktop program", () => {
+  it("puts the start-at-login box back when the desktop refuses the entry", async () => {
+    await show();
+    const box = screen.getByRole("checkbox", {
+      name: "Abrir a Murvela junto com o Windows",
+    }) as HTMLInputElement;
+    expect(box.checked).toBe(true);
+    host.network.fail("plugin:autostart|disable", "Permission denied");
+    await act(async () => fireEvent.click(box));
+    await waitFor(() => expect(box.checked).toBe(true));
+    expect(localStorage.getItem("dravo.autostart")).not.toBe("false");
+  });
+
+  it("checks the new password before asking, and names a wrong current one", async () => {
+    const { changePassword } = await show();
+    const fill = (placeholder: string, value: string) =>
+      fireEvent.change(screen.getByPlaceholderText(placeholder), { target: { value } });
+    fill("Senha atual", "antiga-123");
+    fill("Nova senha (8+ caracteres)", "1234567");
+    fill("Confirmar nova senha", "1234567");
+    fireEvent.click(screen.getByRole("button", { name: "Trocar senha" }));
+    expect(screen.getByText("A nova senha precisa de 8+ caracteres.")).toBeTruthy();
+    expect(changePassword).not.toHaveBeenCalled();
+    fill("Nova senha (8+ caracteres)", "12345678");
+    fill("Confirmar nova senha", "12345678");
+    fireEvent.click(screen.getByRole("button", { name: "Trocar senha" }));
+    await screen.findByText("Senha atual incorreta.");
+    expect(changePassword).toHaveBeenCalledWith("antiga-123", "12345678");
+  });
+});
