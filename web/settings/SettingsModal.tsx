@@ -5,6 +5,8 @@ import { Avatar } from "../shell/avatar/Avatar.tsx";
 import { useSession } from "../shell/session/SessionProvider.tsx";
 import { AboutSection } from "./about/AboutSection.tsx";
 import { AccountSection } from "./account/AccountSection.tsx";
+import { KeybindsSection } from "./voice/KeybindsSection.tsx";
+import type { KeybindAction } from "../core/keybind-types.ts";
 import { AppearanceSection } from "./appearance/AppearanceSection.tsx";
 import { NotificationsSection } from "./appearance/NotificationsSection.tsx";
 import { LATEST_VERSION } from "./changelog/changelog.ts";
@@ -22,10 +24,22 @@ export interface SettingsModalProps {
 }
 
 /** The action whose key is being recorded in the keybinds pane; Escape and the scrim belong to it meanwhile. */
-export type RecordingAction = string | null;
+export type RecordingAction = KeybindAction | null;
 
-function SectionPane({ id, onClose }: { id: SettingsSectionId; onClose: () => void }) {
+function SectionPane({
+  id,
+  onClose,
+  recording,
+  setRecording,
+}: {
+  id: SettingsSectionId;
+  onClose: () => void;
+  recording: RecordingAction;
+  setRecording: (action: RecordingAction) => void;
+}) {
   switch (id) {
+    case "binds":
+      return <KeybindsSection recording={recording} setRecording={setRecording} />;
     case "account":
       return <AccountSection />;
     case "appearance":
@@ -53,7 +67,7 @@ function OpenSettings({ open, onClose, initialSection = "account" }: SettingsMod
   const { user } = useSession();
   const [active, setActive] = useState<SettingsSectionId>(initialSection);
   const [asked, setAsked] = useState(initialSection);
-  const [recording] = useState<RecordingAction>(null);
+  const [recording, setRecording] = useState<RecordingAction>(null);
   const [seen, setSeen] = useState<string | null>(() => readPref(PREF_KEYS.changelogSeen));
 
   if (asked !== initialSection) {
@@ -72,7 +86,10 @@ function OpenSettings({ open, onClose, initialSection = "account" }: SettingsMod
       type="button"
       title="Editar perfil"
       className="m2-press -mx-1.5 flex w-[calc(100%+12px)] items-center gap-3 rounded-xl p-1.5 text-left hover:bg-surface-2"
-      onClick={() => setActive("profile")}
+      onClick={() => {
+        setRecording(null);
+        setActive("profile");
+      }}
     >
       <Avatar name={user.name} image={user.image} size={44} animate />
       <span className="min-w-0">
@@ -90,10 +107,20 @@ function OpenSettings({ open, onClose, initialSection = "account" }: SettingsMod
       header={header}
       sections={settingsSections(seen !== LATEST_VERSION)}
       active={active}
-      onSelect={(id) => setActive(id as SettingsSectionId)}
+      onSelect={(id) => {
+        // A recording belongs to the keybinds pane: leaving it ends the recording.
+        setRecording(null);
+        setActive(id as SettingsSectionId);
+      }}
       holdEscape={recording !== null}
     >
-      <SectionPane key={active} id={active} onClose={onClose} />
+      <SectionPane
+        key={active}
+        id={active}
+        onClose={onClose}
+        recording={recording}
+        setRecording={setRecording}
+      />
     </SectionedModal>
   );
 }

@@ -120,6 +120,36 @@ describe("settings modal", () => {
   });
 });
 
+describe("keybind recording", () => {
+  it("takes Escape to cancel without closing, waits past a lone modifier, and binds a key or a side button", async () => {
+    const onClose = vi.fn();
+    render(<Settings onClose={onClose} />);
+    fireEvent.click(within(nav()).getByRole("button", { name: "Atalhos" }));
+    const record = () => fireEvent.click(screen.getAllByRole("button", { name: "Gravar" })[0]!);
+    const waiting = () => screen.queryByText("Pressione tecla ou mouse… (Esc cancela)");
+
+    record();
+    fireEvent.mouseDown(screen.getByRole("dialog").parentElement!);
+    expect(waiting()).not.toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect([onClose.mock.calls.length, waiting()]).toEqual([0, null]);
+    expect(screen.getAllByText("—")).toHaveLength(2);
+
+    record();
+    fireEvent.keyDown(window, { key: "Shift", code: "ShiftLeft", shiftKey: true });
+    expect(waiting()).not.toBeNull();
+    fireEvent.keyDown(window, { key: "k", code: "KeyK", ctrlKey: true });
+    expect(screen.getByText("Ctrl + K")).toBeTruthy();
+
+    record();
+    fireEvent.mouseDown(window, { button: 3 });
+    expect(screen.getByText("Mouse 4")).toBeTruthy();
+    expect(waiting()).toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+});
+
 function Frame({ anchors, hold = false, onClose }: { anchors: number; hold?: boolean; onClose: () => void }) {
   const [value, setValue] = useState("a");
   return (
