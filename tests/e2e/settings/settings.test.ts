@@ -54,8 +54,7 @@ const rootAttr = (page: Page, name: string) =>
   page.evaluate((n) => document.documentElement.getAttribute(n), name);
 const settings = (page: Page) =>
   page.getByRole("navigation", { name: "Configurações" });
-const paneTitle = (page: Page) =>
-  page.locator(".m2-screen section header h2");
+const paneTitle = (page: Page) => page.locator(".m2-screen section header h2");
 
 async function openSettings(page: Page) {
   await page.getByRole("button", { name: "Configurações" }).click();
@@ -63,7 +62,9 @@ async function openSettings(page: Page) {
 }
 
 it("searches, changes the look at once and for good, sends the logs and signs out", async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await browser.newPage({
+    viewport: { width: 1280, height: 800 },
+  });
   await page.addInitScript(PAGE_SETUP);
   await page.goto(site.url + "/");
   await page.getByPlaceholder("E-mail").fill(ana.email);
@@ -97,10 +98,14 @@ it("searches, changes the look at once and for good, sends the logs and signs ou
   await page.getByRole("button", { name: "Grande (110%)" }).click();
   await expect
     .poll(() =>
-      page.evaluate(() => document.documentElement.style.getPropertyValue("zoom")),
+      page.evaluate(() =>
+        document.documentElement.style.getPropertyValue("zoom"),
+      ),
     )
     .toBe("1.1");
-  await page.screenshot({ path: join(artifactsDir, "settings-1280-nevoa.png") });
+  await page.screenshot({
+    path: join(artifactsDir, "settings-1280-nevoa.png"),
+  });
 
   // ... and after a reload.
   await page.reload();
@@ -116,7 +121,9 @@ it("searches, changes the look at once and for good, sends the logs and signs ou
   await openSettings(page);
   const dot = settings(page).getByRole("img", { name: "novo" });
   expect(await dot.count()).toBe(1);
-  await settings(page).getByRole("button", { name: /Novidades/ }).click();
+  await settings(page)
+    .getByRole("button", { name: /Novidades/ })
+    .click();
   await page.getByText("mais recente").waitFor();
   expect(await page.getByText("sua versão").count()).toBe(0);
   await expect.poll(() => dot.count()).toBe(0);
@@ -132,7 +139,9 @@ it("searches, changes the look at once and for good, sends the logs and signs ou
   await settings(page).getByRole("button", { name: "Sobre" }).click();
   await page.getByText("Versão navegador · navegador").waitFor();
   expect(await page.getByText("Procurar atualização").count()).toBe(0);
-  await page.getByRole("button", { name: "Enviar logs para o suporte" }).click();
+  await page
+    .getByRole("button", { name: "Enviar logs para o suporte" })
+    .click();
   await page.getByText("Logs enviados").waitFor();
   const kept = await service.call("GET", "/test/support-logs");
   const logs = (kept.json as { logs: { text: string }[] }).logs;
@@ -153,7 +162,15 @@ it("searches, changes the look at once and for good, sends the logs and signs ou
         ),
       );
       const [a, b, c] = boxes;
-      return !!a && !!b && !!c && a.y === b.y && b.y === c.y && a.x < b.x && b.x < c.x;
+      return (
+        !!a &&
+        !!b &&
+        !!c &&
+        a.y === b.y &&
+        b.y === c.y &&
+        a.x < b.x &&
+        b.x < c.x
+      );
     })
     .toBe(true);
   expect(await page.getByRole("searchbox").count()).toBe(0);
@@ -166,15 +183,21 @@ it("searches, changes the look at once and for good, sends the logs and signs ou
   await settings(page).getByRole("button", { name: "Aparência" }).click();
   await page.getByRole("button", { name: /^Aurora/ }).click();
   await expect.poll(() => rootAttr(page, "data-version")).toBe("aurora");
-  await page.screenshot({ path: join(artifactsDir, "settings-1280-aurora.png") });
+  await page.screenshot({
+    path: join(artifactsDir, "settings-1280-aurora.png"),
+  });
   await page.setViewportSize({ width: 600, height: 800 });
-  await page.screenshot({ path: join(artifactsDir, "settings-600-aurora.png") });
+  await page.screenshot({
+    path: join(artifactsDir, "settings-600-aurora.png"),
+  });
 
   // Signing out closes the settings and returns to the sign-in screen.
   await settings(page).getByRole("button", { name: "Sair da conta" }).click();
   await page.getByRole("button", { name: "Sair (Ana)" }).click();
   await page.getByPlaceholder("E-mail").waitFor();
   expect(await page.locator(".m2-screen").count()).toBe(0);
-  expect(await page.evaluate(() => localStorage.getItem("dravo.token"))).toBeNull();
+  expect(
+    await page.evaluate(() => localStorage.getItem("dravo.token")),
+  ).toBeNull();
   await page.close();
 });
