@@ -176,6 +176,7 @@ class SessionRoot {
   start = async (): Promise<void> => {
     if (this.#started) return;
     this.#started = true;
+    this.#calls.attach();
     void this.#calls.registerKeybinds();
     this.startGameDetection();
     await this.#deps

@@ -48,6 +48,17 @@ export class CallsSlice extends Slice<CallsState> {
       }),
     );
     this.#calls = calls;
+    const gw = this.deps.gateway;
+    gw.on("voiceState", (payload) => this.onVoiceState(payload));
+    gw.on("streamViewer", (payload) => this.onStreamViewer(payload));
+  }
+
+  /**
+   * Hears the engine and the native half; once, from the session's start, so that only the store the page keeps
+   * (not one a render threw away) takes the one engine's events.
+   */
+  attach(): void {
+    const calls = this.#calls;
     const { engine } = calls;
     engine.on("connected", (roomId) => this.onConnected(roomId));
     engine.on("reconnected", (roomId) => this.onConnected(roomId));
@@ -68,9 +79,6 @@ export class CallsSlice extends Slice<CallsState> {
     engine.on("audioBlocked", (blocked) => this.set({ audioBlocked: blocked }));
     engine.on("latency", (ms) => this.set({ latencyMs: ms }));
 
-    const gw = this.deps.gateway;
-    gw.on("voiceState", (payload) => this.onVoiceState(payload));
-    gw.on("streamViewer", (payload) => this.onStreamViewer(payload));
     void calls.native
       .onNativeShareEnded((reason) => this.onNativeShareEnded(reason))
       .catch(ignoreFailure("without the end event a native share only ends when the user stops it"));
