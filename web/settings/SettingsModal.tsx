@@ -6,6 +6,7 @@ import { useSession } from "../shell/session/SessionProvider.tsx";
 import { AboutSection } from "./about/AboutSection.tsx";
 import { AccountSection } from "./account/AccountSection.tsx";
 import { KeybindsSection } from "./voice/KeybindsSection.tsx";
+import { VoiceSection } from "./voice/VoiceSection.tsx";
 import type { KeybindAction } from "../core/keybind-types.ts";
 import { AppearanceSection } from "./appearance/AppearanceSection.tsx";
 import { NotificationsSection } from "./appearance/NotificationsSection.tsx";
@@ -38,6 +39,8 @@ function SectionPane({
   setRecording: (action: RecordingAction) => void;
 }) {
   switch (id) {
+    case "voice":
+      return <VoiceSection />;
     case "binds":
       return <KeybindsSection recording={recording} setRecording={setRecording} />;
     case "account":
