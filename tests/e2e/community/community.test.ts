@@ -10,21 +10,10 @@ import WebSocket from "ws";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import { launchChromium } from "../lib/browser.ts";
 import { buildFrontEnd } from "../lib/front-end-build.ts";
+import { ana, bia } from "../lib/people.ts";
 import { artifactsDir } from "../lib/paths.ts";
 import { serveStatic, type StaticServer } from "../lib/static-server.ts";
 
-const ana = {
-  email: "ana@exemplo.com.br",
-  password: "senha-da-ana-1",
-  username: "ana",
-  name: "Ana",
-};
-const bia = {
-  email: "bia@exemplo.com.br",
-  password: "senha-da-bia-1",
-  username: "bia",
-  name: "Bia",
-};
 
 let service: LocalService;
 let site: StaticServer;

@@ -4,13 +4,12 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
+import { startOnBuiltPort } from "../lib/built-service.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { repoRoot } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
 
-// The packed front end talks to the address it was built with: the local service's usual port.
-const kBuiltServicePort = 8787;
 const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
 
 let service: LocalService;
@@ -32,19 +31,6 @@ const WATCH_SPLASH = `
     if (splash && !window.__splashTexts.includes(splash.textContent)) window.__splashTexts.push(splash.textContent);
   }).observe(document, { subtree: true, childList: true, characterData: true });
 `;
-
-/** Another run on this machine may hold the port for a moment: wait for it rather than fail. */
-async function startOnBuiltPort(): Promise<LocalService> {
-  const deadline = Date.now() + 60_000;
-  for (;;) {
-    try {
-      return await LocalService.start(kBuiltServicePort);
-    } catch (error) {
-      if (Date.now() > deadline) throw error;
-      await new Promise((resolve) => setTimeout(resolve, 1000));
-    }
-  }
-}
 
 beforeAll(async () => {
   service = await startOnBuiltPort();

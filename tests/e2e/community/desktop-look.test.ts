@@ -1,0 +1,143 @@
+// The server rail, the channel sidebar and a person's menu in the desktop program, in both styles: the engine has
+// no oklch(), so a server's colour must come from the hex the rail hands the style sheet.
+import { mkdir, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
+import { serverHue } from "../../../web/community/rail/rail-model.ts";
+import { serverHueColor } from "../../../web/shell/styles/server-hue.ts";
+import { startOnBuiltPort } from "../lib/built-service.ts";
+import type { CdpPage } from "../lib/cdp.ts";
+import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDisplay, type Display } from "../lib/display.ts";
+import { ana, bia } from "../lib/people.ts";
+import { artifactsDir, repoRoot } from "../lib/paths.ts";
+import { waitFor } from "../lib/ports.ts";
+
+const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
+
+let service: LocalService;
+let display: Display;
+let program: DesktopProgram;
+let page: CdpPage;
+let serverId: string;
+
+const js = (value: unknown) => JSON.stringify(value);
+const until = (what: string, expression: string) =>
+  waitFor(what, async () =>
+    (await page.evaluate<boolean>(expression)) ? true : undefined,
+  );
+
+beforeAll(async () => {
+  service = await startOnBuiltPort();
+  const seeded = await service.call("POST", "/test/seed", {
+    users: [ana, bia],
+    servers: [
+      {
+        name: "Clube do Livro",
+        owner: "ana",
+        members: ["bia"],
+        textChannels: ["geral", "memes"],
+        voiceRooms: ["Sala", "Sala 2"],
+      },
+    ],
+  });
+  expect(seeded.status).toBe(200);
+  serverId = (seeded.json as { servers: { id: string }[] }).servers[0]!.id;
+  display = await startDisplay();
+  program = await startDesktop(display, {}, [withKeyring]);
+  page = await program.page((url) => url.startsWith("murvela://app/"));
+  await page.send("Page.enable");
+  await page.send("Page.addScriptToEvaluateOnNewDocument", {
+    source: `localStorage.setItem("dravo.seasonOverride", "off"); localStorage.setItem("dravo.uiVersionChosen", "1");`,
+  });
+  await page.send("Page.reload");
+}, 150_000);
+afterAll(async () => {
+  page?.close();
+  await program?.stop();
+  await display?.stop();
+  await service?.stop();
+});
+
+async function rightClick(selector: string) {
+  const [x, y] = await page.evaluate<[number, number]>(
+    `(() => { const r = document.querySelector(${js(selector)}).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`,
+  );
+  for (const type of ["mousePressed", "mouseReleased"])
+    await page.send("Input.dispatchMouseEvent", {
+      type,
+      x,
+      y,
+      button: "right",
+      clickCount: 1,
+    });
+}
+
+it("paints the server in its own colour and shows the rail, the sidebar and a menu in both styles", async () => {
+  await until(
+    "the sign-in screen",
+    `!!document.querySelector('input[placeholder="E-mail"]')`,
+  );
+  await page.evaluate(
+    `document.querySelector('input[placeholder="E-mail"]').focus()`,
+  );
+  await page.insertText(ana.email);
+  await page.evaluate(
+    `document.querySelector('input[placeholder="Senha"]').focus()`,
+  );
+  await page.insertText(ana.password);
+  await page.evaluate(
+    `[...document.querySelectorAll("button")].find((b) => b.textContent === "Entrar").click()`,
+  );
+  await until(
+    "the rail's server",
+    `!!document.querySelector(".m2-rail .is-server")`,
+  );
+
+  const painted = await page.evaluate<string>(
+    `getComputedStyle(document.querySelector(".m2-rail .is-server")).backgroundColor`,
+  );
+  const hex = serverHueColor(serverHue(serverId));
+  expect(painted).toBe(
+    `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`,
+  );
+
+  await mkdir(artifactsDir, { recursive: true });
+  for (const style of ["aurora", "nevoa"]) {
+    await page.evaluate(
+      `localStorage.setItem("dravo.uiVersion", ${js(style)})`,
+    );
+    await page.send("Page.reload");
+    await until(
+      `the ${style} style`,
+      `document.documentElement.dataset.version === ${js(style)}`,
+    );
+    await until(
+      "Bia in the members",
+      `[...document.querySelectorAll("aside button")].some((b) => b.textContent.includes("Bia"))`,
+    );
+    await page.evaluate(
+      `[...document.querySelectorAll("aside button")].find((b) => b.textContent.includes("Bia")).setAttribute("data-look", "bia")`,
+    );
+    await rightClick('[data-look="bia"]');
+    await until("the menu on Bia", `!!document.querySelector('[role="menu"]')`);
+    await writeFile(
+      join(artifactsDir, `community-desktop-${style}.png`),
+      await page.screenshot(),
+    );
+    await page.send("Input.dispatchKeyEvent", {
+      type: "keyDown",
+      key: "Escape",
+      code: "Escape",
+      windowsVirtualKeyCode: 27,
+    });
+    await page.send("Input.dispatchKeyEvent", {
+      type: "keyUp",
+      key: "Escape",
+      code: "Escape",
+      windowsVirtualKeyCode: 27,
+    });
+    await until("the menu closed", `!document.querySelector('[role="menu"]')`);
+  }
+});
