@@ -1,6 +1,7 @@
-import { FileText, Paperclip, Send, X } from "lucide-react";
+import { FileText, Paperclip, Send, Smile, X } from "lucide-react";
 import {
   forwardRef,
+  useCallback,
   useEffect,
   useImperativeHandle,
   useLayoutEffect,
@@ -23,6 +24,8 @@ import {
 import { addAttachments, attachmentSummary, formatSize, totalSize } from "./attachments.ts";
 import { replyQuote } from "./MessageItem.tsx";
 import { MentionList } from "./MentionList.tsx";
+import { EmojiPicker } from "../emoji/EmojiPicker.tsx";
+import { insertAtCaret, type Caret } from "./caret.ts";
 
 export const SEND_ERROR = "Sem conexão — a mensagem não foi enviada. Tente de novo.";
 export const TOO_LONG_ERROR = `A mensagem passou de ${MESSAGE_MAX} caracteres — encurte antes de enviar.`;
@@ -63,6 +66,11 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const previewRef = useRef<string | null>(null);
   // Set right after the text is committed, before the next key arrives, so fast typing lands after the pick.
   const caretAfterRender = useRef<number | null>(null);
+  // Where an emoji goes: the input's last selection, kept while the picker holds the focus.
+  const caretRef = useRef<Caret>({ start: 0, end: 0 });
+  const selectionAfterRender = useRef<number | null>(null);
+  const [emojiOpen, setEmojiOpen] = useState(false);
+  const closeEmoji = useCallback(() => setEmojiOpen(false), []);
 
   useLayoutEffect(() => {
     const el = input.current;
@@ -71,7 +79,29 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     caretAfterRender.current = null;
     el.focus();
     el.setSelectionRange(caret, caret);
+    caretRef.current = { start: caret, end: caret };
   }, [text]);
+
+  useLayoutEffect(() => {
+    const el = input.current;
+    const at = selectionAfterRender.current;
+    if (!el || at === null) return;
+    selectionAfterRender.current = null;
+    el.setSelectionRange(at, at);
+  }, [text]);
+
+  const rememberCaret = (el: HTMLTextAreaElement) => {
+    caretRef.current = { start: el.selectionStart, end: el.selectionEnd };
+  };
+
+  const insertEmoji = (emoji: string) => {
+    const next = insertAtCaret(text, caretRef.current, emoji);
+    caretRef.current = { start: next.caret, end: next.caret };
+    selectionAfterRender.current = next.caret;
+    setText(next.text);
+    setQuery(null);
+    p.onError(null);
+  };
 
   useEffect(() => {
     if (p.autoFocus) input.current?.focus();
@@ -213,7 +243,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   };
 
   return (
-    <div className="shrink-0 px-4 pb-4">
+    <div className="relative shrink-0 px-4 pb-4">
+      {emojiOpen && <EmojiPicker onPick={insertEmoji} onClose={closeEmoji} />}
       {p.showNewer && (
         <div className="mb-2 flex justify-center">
           <button
@@ -314,16 +345,28 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
           className="max-h-[200px] min-h-8 flex-1 resize-none bg-transparent py-1.5 text-[14px] text-text-1 outline-none"
           onChange={(event) => {
             setText(event.target.value);
+            rememberCaret(event.target);
             p.onError(null);
             updateQuery(event.target.value, event.target.selectionStart);
           }}
           onKeyDown={onKeyDown}
+          onSelect={(event) => rememberCaret(event.currentTarget)}
           onKeyUp={(event) => {
             if (["ArrowLeft", "ArrowRight", "Home", "End"].includes(event.key))
               updateQuery(event.currentTarget.value, event.currentTarget.selectionStart);
           }}
           onPaste={onPaste}
         />
+        <button
+          type="button"
+          aria-label="Emojis"
+          aria-expanded={emojiOpen}
+          data-emoji-toggle=""
+          className="m2-press grid size-8 shrink-0 place-items-center rounded text-text-2"
+          onClick={() => setEmojiOpen((open) => !open)}
+        >
+          <Smile size={18} aria-hidden />
+        </button>
         <button
           type="submit"
           aria-label="Enviar mensagem"
