@@ -1,0 +1,189 @@
+// Two people in the whole app, in chromium against the local service and media server inside a network namespace of
+// the test's own: they join a voice room from the quick switcher and hear each other, mute and deafen reach the
+// service's voice states, a moderator's disconnect takes one out, and a second device takes the call over.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { buildFrontEnd } from "../lib/front-end-build.ts";
+import { kPageOrigin } from "../lib/media-page.ts";
+import { kServicePort, MediaStack } from "../lib/media-stack.ts";
+import { waitFor } from "../lib/ports.ts";
+import { newServedPage } from "../lib/voice-page.ts";
+
+const people = {
+  ana: { email: "ana@exemplo.com.br", password: "senha-da-ana-1", username: "ana", name: "Ana" },
+  bia: { email: "bia@exemplo.com.br", password: "senha-da-bia-1", username: "bia", name: "Bia" },
+};
+type Who = keyof typeof people;
+
+const bind = (code: string, key: string) => ({
+  type: "key",
+  accelerator: `CommandOrControl+Shift+${code}`,
+  label: `Ctrl + Shift + ${key}`,
+  key,
+  code,
+  ctrl: true,
+  alt: false,
+  shift: true,
+});
+
+// Each page starts without the season decor and the style chooser, with mute and deafen on keys.
+const PAGE_SETUP = `
+  localStorage.setItem("dravo.seasonOverride", "off");
+  localStorage.setItem("dravo.uiVersionChosen", "1");
+  localStorage.setItem("dravo.keybinds", ${JSON.stringify(
+    JSON.stringify({ toggleMute: bind("KeyM", "M"), toggleDeafen: bind("KeyD", "D") }),
+  )});
+`;
+
+interface VoiceState {
+  userId: string;
+  roomId: string | null;
+  muted: boolean;
+  deafened: boolean;
+}
+
+let stack: MediaStack;
+let browser: Browser;
+let outDir: string;
+let ids: Record<Who, string>;
+let serverId: string;
+let ana: Page;
+let bia: Page;
+
+const until = <T>(what: string, probe: () => Promise<T | undefined | false | null>) =>
+  waitFor(what, async () => (await probe()) || undefined, 90_000) as Promise<T>;
+
+const level = (page: Page) => page.evaluate(() => (window as any).audioOut.level() as number);
+const notes = (page: Page) =>
+  page.evaluate(
+    () => (window as any).audioOut.started.map((n: any) => Math.round(n.freq * 100) / 100) as number[],
+  );
+
+async function voiceStates(): Promise<VoiceState[]> {
+  const reply = await stack.serviceRequest("GET", "/test/voice");
+  return (JSON.parse(reply.text) as { states: VoiceState[] }).states;
+}
+const stateOf = async (who: Who) => (await voiceStates()).find((v) => v.userId === ids[who]);
+
+async function signIn(who: Who): Promise<Page> {
+  const page = await newServedPage(browser, outDir, PAGE_SETUP);
+  page.on("console", (m) => {
+    // The client's first try of the newer signalling path is expected to fail; anything else may explain a failure.
+    if (m.type() === "error" && !m.text().includes("rtc/v1") && !m.text().includes("404"))
+      console.error(`[${who}] ${m.text().slice(0, 300)}`);
+  });
+  await page.goto(`${kPageOrigin}/`);
+  await page.getByPlaceholder("E-mail").fill(people[who].email);
+  await page.getByPlaceholder("Senha").fill(people[who].password);
+  await page.getByRole("button", { name: "Entrar", exact: true }).click();
+  await page.getByRole("textbox", { name: "Mensagem para #geral" }).waitFor({ timeout: 90_000 });
+  return page;
+}
+
+/** The quick switcher, as a user opens a voice room with it. */
+async function joinSala(page: Page): Promise<void> {
+  await page.keyboard.press("Control+k");
+  await page.getByPlaceholder("Pra onde vamos?").fill("Sala");
+  await page.keyboard.press("Enter");
+}
+
+/** A key pressed on the page itself, outside any text field. */
+async function press(page: Page, keys: string): Promise<void> {
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+  await page.keyboard.press(keys);
+}
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "murvela-calls-page-"));
+  stack = await MediaStack.start({ service: true });
+  const seeded = await stack.serviceRequest("POST", "/test/seed", {
+    users: [people.ana, people.bia],
+    servers: [{ name: "Gatos", owner: "bia", members: ["ana"], textChannels: ["geral"] }],
+  });
+  expect(seeded.status).toBe(200);
+  const body = JSON.parse(seeded.text) as { users: { id: string; username: Who }[]; servers: { id: string }[] };
+  ids = Object.fromEntries(body.users.map((u) => [u.username, u.id])) as Record<Who, string>;
+  serverId = body.servers[0]!.id;
+  await buildFrontEnd({
+    outDir,
+    apiBase: `http://127.0.0.1:${kServicePort}`,
+    gatewayUrl: `ws://127.0.0.1:${kServicePort}/gateway`,
+  });
+  browser = await stack.browser();
+  ana = await signIn("ana");
+  bia = await signIn("bia");
+}, 480_000);
+
+afterAll(async () => {
+  await stack?.stop();
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+}, 150_000);
+
+it("both join the room from the switcher and hear each other; the first hears the second come in", async () => {
+  await joinSala(ana);
+  await until("ana in the room", async () => (await stateOf("ana"))?.roomId).catch((e) => {
+    console.error(stack.mediaLog.join("").slice(-3000));
+    throw e;
+  });
+  await joinSala(bia);
+  await until("bia in the same room", async () => (await stateOf("bia"))?.roomId === (await stateOf("ana"))?.roomId);
+  await until("ana to hear bia", async () => (await level(ana)) > 0.01);
+  await until("bia to hear ana", async () => (await level(bia)) > 0.01);
+  // The join sound, E6 then B5, on ana's page twice: her own join, then bia's.
+  await until("ana to play the join sound for bia", async () =>
+    (await notes(ana)).filter((n) => n === 1318.51).length >= 2,
+  );
+}, 240_000);
+
+it("mute and deafen from the keys reach the service, and the other side goes quiet", async () => {
+  await press(ana, "Control+Shift+KeyM");
+  await until("ana muted at the service", async () => (await stateOf("ana"))?.muted);
+  await until("bia to stop hearing ana", async () => (await level(bia)) < 0.002);
+  await press(ana, "Control+Shift+KeyM");
+  await until("ana unmuted at the service", async () => (await stateOf("ana"))?.muted === false);
+  await until("bia to hear ana again", async () => (await level(bia)) > 0.01);
+
+  await press(ana, "Control+Shift+KeyD");
+  await until("ana deafened at the service", async () => {
+    const state = await stateOf("ana");
+    return state?.deafened && state.muted;
+  });
+  await until("ana to hear nothing", async () => (await level(ana)) < 0.002);
+  // Unmuting while deafened undeafens too.
+  await press(ana, "Control+Shift+KeyM");
+  await until("ana back at the service", async () => {
+    const state = await stateOf("ana");
+    return state && !state.deafened && !state.muted;
+  });
+  await until("ana to hear bia again", async () => (await level(ana)) > 0.01);
+}, 240_000);
+
+it("a moderator's disconnect takes ana out, and bia hears her leave", async () => {
+  const before = (await notes(bia)).filter((n) => n === 659.25).length;
+  const injected = await stack.serviceRequest("POST", "/test/inject", {
+    userId: ids.ana,
+    frame: { t: "moderation", d: { serverId, action: "disconnect", byName: "Bia" } },
+  });
+  expect(injected.status).toBe(200);
+  await until("ana out of the room", async () => (await stateOf("ana")) === undefined);
+  await until("bia to play the leave sound", async () =>
+    (await notes(bia)).filter((n) => n === 659.25).length > before,
+  );
+  expect(await ana.evaluate(() => document.querySelectorAll("[data-dravo-audio]").length)).toBe(0);
+}, 240_000);
+
+it("bia's second device takes the call over and the first says why", async () => {
+  const second = await signIn("bia");
+  await joinSala(second);
+  await bia.getByText("Chamada em outro aparelho").waitFor({ timeout: 90_000 });
+  await bia
+    .getByText("Você entrou na chamada por outro aparelho, então saímos da sala aqui. Só dá para estar em uma chamada por vez.")
+    .waitFor();
+  await until("bia still in the room, on the second device", async () => (await stateOf("bia"))?.roomId);
+  await until("the first device to have left the media room", async () =>
+    (await bia.evaluate(() => document.querySelectorAll("[data-dravo-audio]").length)) === 0,
+  );
+}, 240_000);
