@@ -46,7 +46,24 @@ describe("servers", () => {
         serverId: created.id,
         member: { id: user.userId, roleIds: [], voiceMuted: false },
       });
+      // Nothing about anyone's devices changed, yet each side now sees the other online.
+      expect(await aPhone.next("presence:update", (d) => d.userId === user.userId)).toEqual({
+        userId: user.userId,
+        status: "online",
+      });
+      expect(await socket.next("presence:update", (d) => d.userId === ana.userId)).toEqual({
+        userId: ana.userId,
+        status: "online",
+      });
     }
+    expect(await b.next("presence:update", (d) => d.userId === caio.userId)).toEqual({
+      userId: caio.userId,
+      status: "online",
+    });
+    expect(await c.next("presence:update", (d) => d.userId === beto.userId)).toEqual({
+      userId: beto.userId,
+      status: "online",
+    });
     // Joining again changes nothing and tells nobody.
     await env.service.expectRecord(Server, "POST", "/servers/join", {
       token: beto.token,

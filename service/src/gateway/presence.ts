@@ -52,6 +52,21 @@ export class Presence {
     }
   }
 
+  /**
+   * Tells a user who just came to share a server with others what they look like, and them what the user looks
+   * like: nothing about their connections changed, so no other frame would.
+   */
+  introduce(userId: string, others: string[]): void {
+    const tell = (audience: string[], aboutId: string) => {
+      const seen = this.visible(aboutId);
+      if (seen.status === "offline") return;
+      this.hub.sendToUsers(audience, { t: "presence:update", d: { userId: aboutId, status: seen.status } });
+      if (seen.game !== null) this.hub.sendToUsers(audience, { t: "game:update", d: { userId: aboutId, game: seen.game } });
+    };
+    tell(others, userId);
+    for (const otherId of others) tell([userId], otherId);
+  }
+
   /** Presence and games of everyone the user can see, for the ready payload. */
   snapshotFor(userId: string): {
     presence: Record<string, PresenceStatus>;

@@ -37,6 +37,7 @@ export function addServerRoutes(router: Router, ctx: Context): void {
     const others = server.members.map((m) => m.id).filter((id) => id !== account.id);
     ctx.hub.sendToUsers(others, { t: "server:member_joined", d: { serverId, member } });
     ctx.hub.sendToUser(account.id, { t: "server:created", d: { server } });
+    ctx.presence.introduce(account.id, others);
     return { json: server };
   });
 
