@@ -159,6 +159,7 @@ describe("native screen sharing", () => {
 describe("the native half follows the call", () => {
   it("tray, boost and capture protection change only when their inputs do", async () => {
     const s = await start({ servers: [server("s1", { captureProtected: true }), server("s2")] });
+    expect(s.native).toEqual(["protect true"]);
     s.native.length = 0;
     s.store.selectServer("s2");
     await s.store.joinRoom("s1-sala");

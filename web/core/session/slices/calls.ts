@@ -33,9 +33,10 @@ export class CallsSlice extends Slice<CallsState> {
   #mutedForTest = false;
   #registration: KeybindRegistration | null = null;
   #registrations = 0;
-  #sentTray: TrayStatus | null = null;
-  #sentBoost: boolean | null = null;
-  #sentProtection: boolean | null = null;
+  // What the native half shows at the program's start; only changes from it are sent.
+  #sentTray: TrayStatus = "idle";
+  #sentBoost = false;
+  #sentProtection = false;
 
   constructor(context: SliceContext) {
     const calls = context.deps.calls;
