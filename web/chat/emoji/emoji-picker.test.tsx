@@ -1,33 +1,7 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { PREF_KEYS } from "../../shell/prefs/keys.ts";
-import { Composer } from "../view/Composer.tsx";
-
-function start() {
-  const send = vi.fn(() => true);
-  render(
-    <div>
-      <button type="button">fora</button>
-      <Composer
-        channelId="c1"
-        placeholder="Mensagem"
-        label="Mensagem"
-        candidates={[]}
-        ownUserId="me"
-        replyTo={null}
-        errorLine={null}
-        showNewer={false}
-        autoFocus={false}
-        send={send}
-        onReplyDone={() => {}}
-        onSent={() => {}}
-        onShowNewer={() => {}}
-        onError={() => {}}
-      />
-    </div>,
-  );
-  return { send };
-}
+import { renderComposer as start } from "../view/composer-testing.tsx";
 
 const input = () => screen.getByRole("textbox", { name: "Mensagem" }) as HTMLTextAreaElement;
 const toggle = () => screen.getByRole("button", { name: "Emojis" });

@@ -6,6 +6,7 @@ import { Permission, hasPermission, memberColor, roleContextOf } from "../../cor
 import { BOT_USER_ID, type Message, type User } from "../../core/records.ts";
 import type { ChatMessage } from "../../core/session/state.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
+import { commandTableFor } from "../commands/bot-commands.ts";
 import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
@@ -88,6 +89,7 @@ function Conversation({ channelId, target }: ChatViewProps) {
   const user = useSessionSlice("account", (s) => s.user);
   const gatewayStatus = useSessionSlice("account", (s) => s.gatewayStatus);
   const isAdmin = useSessionSlice("account", (s) => s.access?.admin ?? false);
+  const musicAccess = useSessionSlice("account", (s) => s.musicAccess);
   const activeServerId = useSessionSlice("navigation", (s) => s.activeServerId);
   const server = useSessionSlice("servers", (s) =>
     !dm && activeServerId ? (s.serverList.find((x) => x.id === activeServerId) ?? null) : null,
@@ -101,6 +103,7 @@ function Conversation({ channelId, target }: ChatViewProps) {
   const mayPin = dm || moderator;
   const bot = target.kind === "dm" && target.other.id === BOT_USER_ID;
   const ownId = user?.id ?? null;
+  const commands = commandTableFor({ botConversation: bot, serverChannel: !dm, isAdmin, musicAccess });
 
   const list = useRef<MessageListHandle>(null);
   const composer = useRef<ComposerHandle>(null);
@@ -367,6 +370,7 @@ function Conversation({ channelId, target }: ChatViewProps) {
         errorLine={errorLine}
         showNewer={showNewer}
         autoFocus={!isMobile}
+        commands={commands}
         send={send}
         onReplyDone={() => setReplyTo(null)}
         onSent={stickNow}

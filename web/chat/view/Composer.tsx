@@ -25,6 +25,8 @@ import { addAttachments, attachmentSummary, formatSize, totalSize } from "./atta
 import { replyQuote } from "./MessageItem.tsx";
 import { MentionList } from "./MentionList.tsx";
 import { EmojiPicker } from "../emoji/EmojiPicker.tsx";
+import { commandMatches, type BotCommand, type CommandTable } from "../commands/bot-commands.ts";
+import { CommandList } from "../commands/CommandList.tsx";
 import { insertAtCaret, type Caret } from "./caret.ts";
 
 export const SEND_ERROR = "Sem conexão — a mensagem não foi enviada. Tente de novo.";
@@ -45,6 +47,8 @@ export interface ComposerProps {
   errorLine: string | null;
   showNewer: boolean;
   autoFocus: boolean;
+  /** The bot's commands offered while the text is a bare "/word", or none here. */
+  commands?: CommandTable | null;
   send(text: string, replyTo: Message | null): boolean;
   onReplyDone(): void;
   onSent(): void;
@@ -70,6 +74,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const caretRef = useRef<Caret>({ start: 0, end: 0 });
   const selectionAfterRender = useRef<number | null>(null);
   const [emojiOpen, setEmojiOpen] = useState(false);
+  const [commandsDismissed, setCommandsDismissed] = useState(false);
+  const [commandHighlight, setCommandHighlight] = useState(0);
   const closeEmoji = useCallback(() => setEmojiOpen(false), []);
 
   useLayoutEffect(() => {
@@ -139,8 +145,12 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
 
   useImperativeHandle(ref, () => ({ addFiles, focus: () => input.current?.focus() }));
 
-  const ranked = query && !mentionClosed ? rankMentionCandidates(p.candidates, query.query) : [];
-  const listOpen = ranked.length > 0;
+  const commandRows = commandsDismissed ? [] : commandMatches(p.commands ?? null, text);
+  const commandsOpen = commandRows.length > 0;
+  const ranked =
+    query && !mentionClosed && !commandsOpen ? rankMentionCandidates(p.candidates, query.query) : [];
+  const mentionsOpen = ranked.length > 0;
+  const listOpen = mentionsOpen || commandsOpen;
 
   const updateQuery = (value: string, caret: number) => {
     setQuery(findMentionQuery(value, caret));
@@ -157,6 +167,30 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     caretAfterRender.current = before.length;
     setText(next);
     setQuery(null);
+  };
+
+  const pickCommand = (command: BotCommand) => {
+    const next = `/${command.name} `;
+    caretAfterRender.current = next.length;
+    setText(next);
+    setQuery(null);
+    setCommandsDismissed(true);
+  };
+
+  const onCommandKey = (event: KeyboardEvent<HTMLTextAreaElement>): boolean => {
+    const rows = commandRows;
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      const step = event.key === "ArrowDown" ? 1 : -1;
+      setCommandHighlight((h) => (h + step + rows.length) % rows.length);
+    } else if (event.key === "Tab") pickCommand(rows[commandHighlight] ?? rows[0]);
+    else if (event.key === "Enter") {
+      // A complete command alone goes out as it is typed.
+      if (rows.length === 1 && text === `/${rows[0].name}`) return false;
+      pickCommand(rows[commandHighlight] ?? rows[0]);
+    } else if (event.key === "Escape") setCommandsDismissed(true);
+    else return false;
+    event.preventDefault();
+    return true;
   };
 
   const submit = async () => {
@@ -214,7 +248,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
       event.preventDefault();
       return p.onReplyDone();
     }
-    if (listOpen) {
+    if (commandsOpen && onCommandKey(event)) return;
+    if (mentionsOpen) {
       if (event.key === "ArrowDown" || event.key === "ArrowUp") {
         event.preventDefault();
         const step = event.key === "ArrowDown" ? 1 : -1;
@@ -295,7 +330,16 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
           </button>
         </div>
       )}
-      {listOpen && (
+      {commandsOpen && p.commands && (
+        <CommandList
+          heading={p.commands.heading}
+          commands={commandRows}
+          highlight={commandHighlight}
+          onHighlight={setCommandHighlight}
+          onPick={pickCommand}
+        />
+      )}
+      {mentionsOpen && (
         <MentionList
           candidates={ranked}
           highlight={highlight}
@@ -346,6 +390,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
           onChange={(event) => {
             setText(event.target.value);
             rememberCaret(event.target);
+            setCommandsDismissed(false);
+            setCommandHighlight(0);
             p.onError(null);
             updateQuery(event.target.value, event.target.selectionStart);
           }}
