@@ -1,4 +1,4 @@
-import { spawn, spawnSync } from "node:child_process";
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { createConnection } from "node:net";
 import { tmpdir } from "node:os";
@@ -7,6 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { CdpPage, listPages } from "../lib/cdp.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { freePort, kFirstPageMs, waitFor } from "../lib/ports.ts";
+import { kBuiltServicePort, lockBuiltPort } from "../lib/built-service.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
 import { Probe } from "../lib/probe.ts";
 
@@ -17,6 +18,36 @@ const portFree = (port: number) =>
     socket.once("connect", () => (socket.destroy(), resolve(undefined)));
     socket.once("error", () => resolve(true));
   });
+
+/** Ends the script and everything it started, and waits until they have gone; a program that ignores the request is killed. */
+async function endGroup(child: ChildProcess): Promise<void> {
+  const exited = new Promise<void>((resolve) => {
+    if (child.exitCode !== null || child.signalCode !== null) resolve();
+    else child.once("exit", () => resolve());
+  });
+  const signal = (name: NodeJS.Signals) => {
+    try {
+      process.kill(-child.pid!, name);
+    } catch {
+      // the group has gone already
+    }
+  };
+  signal("SIGTERM");
+  await waitFor("the script's processes to end", () => groupGone(child.pid!), kFirstPageMs).catch(() => {
+    signal("SIGKILL");
+  });
+  await exited;
+}
+
+/** True once no process of the group is left. */
+const groupGone = (pgid: number) => {
+  try {
+    process.kill(-pgid, 0);
+    return Promise.resolve(undefined);
+  } catch {
+    return Promise.resolve(true as const);
+  }
+};
 
 let display: Display;
 beforeAll(async () => {
@@ -66,13 +97,17 @@ echo "${tool} $*" >> '${calls}'
 
   it("starts the service and shows the program's window", async () => {
     const debugPort = await freePort();
-    // The program is a development build: it talks to the local service on the port it was built for.
-    const servicePort = 8787;
+    // The program is a development build: it talks to the local service on the port it was built for, which
+    // this suite holds while the script's service uses it.
+    const releasePort = await lockBuiltPort();
     await waitFor(
-      "the service's port to be free (another suite may hold it a while)",
-      () => portFree(servicePort),
+      "the service's port to be free (another program may hold it a while)",
+      () => portFree(kBuiltServicePort),
       kFirstPageMs * 2,
     );
+    const log = join(display.env.XDG_DATA_HOME!, "com.dravo.desktop", "logs", "murvela.log");
+    // Only this start's lines count: an earlier try of this test wrote to the same log.
+    const logBefore = (await readFile(log, "utf8").catch(() => "")).length;
     const env: NodeJS.ProcessEnv = {
       ...display.env,
       MURVELA_RUN_PREBUILT: "1",
@@ -89,7 +124,7 @@ echo "${tool} $*" >> '${calls}'
     try {
       await waitFor(
         "the local service",
-        async () => ((await fetch(`http://127.0.0.1:${servicePort}/health`)).ok ? true : undefined),
+        async () => ((await fetch(`http://127.0.0.1:${kBuiltServicePort}/health`)).ok ? true : undefined),
         kFirstPageMs,
       );
       const target = await waitFor(
@@ -106,14 +141,14 @@ echo "${tool} $*" >> '${calls}'
       page.close();
       // The program starts once the service listens: its first request, the boot update check, went there too
       // instead of finding the port closed, which the page would have logged as a failed check by now.
-      const log = join(display.env.XDG_DATA_HOME!, "com.dravo.desktop", "logs", "murvela.log");
-      expect(await readFile(log, "utf8")).not.toMatch(/update check failed/);
+      expect((await readFile(log, "utf8")).slice(logBefore)).not.toMatch(/update check failed/);
       await mkdir(artifactsDir, { recursive: true });
       const shot = join(artifactsDir, "scripts-run.png");
       await display.screenshot(shot);
       console.log(`scripts/run window screenshot: ${shot}`);
     } finally {
-      process.kill(-child.pid!, "SIGTERM");
+      await endGroup(child);
+      await releasePort();
     }
   });
 });

@@ -3,7 +3,8 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
+import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
@@ -15,8 +16,6 @@ import {
   type UpdateServer,
 } from "../mainwin/update-server.ts";
 
-// The packed front end talks to the address it was built with: the local service's usual port.
-const kBuiltServicePort = 8787;
 const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
 const kNewVersion = "0.1.173";
 
@@ -46,18 +45,6 @@ const SETUP = `
     }
   }).observe(document, { subtree: true, childList: true, characterData: true });
 `;
-
-async function startOnBuiltPort(): Promise<LocalService> {
-  const deadline = Date.now() + 60_000;
-  for (;;) {
-    try {
-      return await LocalService.start(kBuiltServicePort);
-    } catch (error) {
-      if (Date.now() > deadline) throw error;
-      await new Promise((resolve) => setTimeout(resolve, 1000));
-    }
-  }
-}
 
 beforeAll(async () => {
   service = await startOnBuiltPort();
