@@ -110,17 +110,14 @@ it("shows a new player's game in the narrow navigation and acts through the serv
     if (path.startsWith("/game/"))
       gameCalls.push(`${request.method()} ${path}`);
   });
-  // The home answer is held back once, so the panel's first line can be seen before it.
+  // Home answers are held back until released, so the panel's first line can be seen before them (the panel
+  // may ask more than once as it opens).
   let releaseHome!: () => void;
   const homeHeld = new Promise<void>((done) => (releaseHome = done));
-  await page.route(
-    "**/game/home",
-    async (route) => {
-      await homeHeld;
-      await route.continue();
-    },
-    { times: 1 },
-  );
+  await page.route("**/game/home", async (route) => {
+    await homeHeld;
+    await route.continue();
+  });
 
   await page.goto(site.url);
   await page.getByPlaceholder("E-mail").fill(ana.email);
