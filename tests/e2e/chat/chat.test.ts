@@ -272,26 +272,43 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
 
   // Paging back: the text at the top stays where it was while older ones load above it (its author line may go,
   // once it joins the group of the message loaded before it).
+  // A starved machine can drop the page's connection meanwhile, and a reconnect's first page replaces the older
+  // ones: then the person scrolls to the top again, as anyone would.
   const scroller = biaPage.getByTestId("message-scroller");
-  const firstId = await biaPage
-    .locator("[id^=msg-]")
-    .first()
-    .getAttribute("id");
-  const topOf = () =>
-    biaPage.evaluate(
-      (id) =>
-        document
-          .getElementById(id!)!
-          .querySelector(".mv-message-text")!
-          .getBoundingClientRect().top,
-      firstId,
-    );
-  await scroller.evaluate((el) => (el.scrollTop = 0));
-  const before = await topOf();
-  await expect
-    .poll(() => biaPage.getByText("mensagem antiga 1", { exact: true }).count())
-    .toBe(1);
-  expect(Math.abs((await topOf()) - before)).toBeLessThanOrEqual(2);
+  const oldest = biaPage.getByText("mensagem antiga 1", { exact: true });
+  const anchorShifts: number[] = [];
+  await waitFor(
+    "paging back to the oldest message",
+    async () => {
+      const firstId = await biaPage
+        .locator("[id^=msg-]")
+        .first()
+        .getAttribute("id");
+      const topOf = () =>
+        biaPage.evaluate(
+          (id) =>
+            document
+              .getElementById(id!)!
+              .querySelector(".mv-message-text")!
+              .getBoundingClientRect().top,
+          firstId,
+        );
+      await scroller.evaluate((el) => (el.scrollTop = 0));
+      const before = await topOf();
+      const reached = await oldest
+        .waitFor({ state: "attached", timeout: 15_000 })
+        .then(
+          () => true,
+          () => false,
+        );
+      if (!reached) return undefined;
+      anchorShifts.push(Math.abs((await topOf()) - before));
+      return true;
+    },
+    4 * kWaitMs,
+  );
+  expect(await oldest.count()).toBe(1);
+  expect(anchorShifts.every((shift) => shift <= 2)).toBe(true);
   await biaPage.getByText("Este é o começo de #geral.").waitFor();
   expect(
     outside.filter((u) => !u.startsWith("https://exemplo.com.br/")),
