@@ -7,16 +7,20 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { waitFor } from "../lib/ports.ts";
+import { startTrayHost, type TrayHost } from "../lib/tray-host.ts";
 import { netWmState, visibleWindows, windowGeometry, xdotool } from "../lib/x11.ts";
 
 let display: Display;
+let tray: TrayHost;
 let program: DesktopProgram;
 let page: CdpPage;
 let windowId: string;
 
 beforeAll(async () => {
   display = await startDisplay();
-  program = await startDesktop(display);
+  // Without a tray to come back from, closing the main window quits instead of hiding it.
+  tray = await startTrayHost(display.env);
+  program = await startDesktop(display, tray.env);
   page = await program.page((url) => url.startsWith("murvela://app/"));
   await waitFor("the title bar", async () =>
     (await page.evaluate<boolean>(`!!document.querySelector(".m2-titlebar button[aria-label='Fechar']")`))
@@ -28,6 +32,7 @@ beforeAll(async () => {
 afterAll(async () => {
   page?.close();
   await program?.stop();
+  await tray?.stop();
   await display?.stop();
 });
 
