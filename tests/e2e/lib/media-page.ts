@@ -4,6 +4,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { repoRoot } from "./paths.ts";
+import { kPageLoadMs } from "./ports.ts";
 
 export const kPageOrigin = "http://127.0.0.1:5173";
 
@@ -16,7 +17,6 @@ const kProbe = `
   const LK = window.LivekitClient;
   const state = { disconnectReason: null, speakers: [], data: [], events: [] };
   let room;
-  const note = (event) => state.events.push(event);
 
   // Counts, per remote participant, the moments its sound was audible: a busy machine leaves gaps in any single
   // look, so the count grows with what arrived over time.
@@ -61,8 +61,12 @@ const kProbe = `
   window.media = {
     state,
     async connect(url, token, options = {}) {
-      room = new LK.Room({ adaptiveStream: false, dynacast: false, ...options });
-      room
+      // A second connect (a retried test) leaves the first room, whose late events would read as this one's.
+      if (room) await room.disconnect();
+      const current = new LK.Room({ adaptiveStream: false, dynacast: false, ...options });
+      room = current;
+      const note = (event) => room === current && state.events.push(event);
+      current
         .on(LK.RoomEvent.TrackSubscribed, (track, publication, participant) => {
           note("subscribed " + participant.identity + " " + track.kind);
           watchTrack(track, participant);
@@ -72,11 +76,11 @@ const kProbe = `
         .on(LK.RoomEvent.TrackMuted, (pub, p) => note("muted " + p.identity + " " + pub.kind))
         .on(LK.RoomEvent.TrackUnmuted, (pub, p) => note("unmuted " + p.identity + " " + pub.kind))
         .on(LK.RoomEvent.TrackUnpublished, (pub, p) => note("unpublished " + p.identity + " " + pub.kind))
-        .on(LK.RoomEvent.ActiveSpeakersChanged, (speakers) => (state.speakers = speakers.map((s) => s.identity)))
-        .on(LK.RoomEvent.DataReceived, (payload, p) => state.data.push((p ? p.identity : "?") + ": " + new TextDecoder().decode(payload)))
-        .on(LK.RoomEvent.Disconnected, (reason) => (state.disconnectReason = LK.DisconnectReason[reason] ?? String(reason)));
+        .on(LK.RoomEvent.ActiveSpeakersChanged, (speakers) => room === current && (state.speakers = speakers.map((s) => s.identity)))
+        .on(LK.RoomEvent.DataReceived, (payload, p) => room === current && state.data.push((p ? p.identity : "?") + ": " + new TextDecoder().decode(payload)))
+        .on(LK.RoomEvent.Disconnected, (reason) => room === current && (state.disconnectReason = LK.DisconnectReason[reason] ?? String(reason)));
       try {
-        await room.connect(url, token);
+        await current.connect(url, token);
         return "connected";
       } catch (error) {
         return "failed: " + (error && error.reason !== undefined ? "reason " + error.reason + " status " + error.status + " " : "") + error.message;
@@ -116,6 +120,8 @@ const kProbe = `
 /** A new page on the app's development origin with livekit-client loaded and `window.media` ready. */
 export async function openRoomPage(browser: Browser): Promise<{ page: Page; context: BrowserContext }> {
   const context = await browser.newContext();
+  // Six pages beside a second suite on two cores take well over the default half minute to load a page.
+  context.setDefaultNavigationTimeout(kPageLoadMs);
   await context.grantPermissions(["microphone", "camera"], { origin: kPageOrigin });
   const bundle = livekitBundle();
   await context.route(`${kPageOrigin}/**`, (route) => {

@@ -18,6 +18,8 @@ export const kWaitMs = 30_000;
 
 /** From a desktop program's start to its first page: the web engine's own processes start first. */
 export const kFirstPageMs = 60_000;
+/** A page load in chromium among several busy pages. */
+export const kPageLoadMs = 120_000;
 
 /** Polls `probe` until it returns a value or the deadline passes. */
 export async function waitFor<T>(what: string, probe: () => Promise<T | undefined>, timeoutMs = kWaitMs): Promise<T> {

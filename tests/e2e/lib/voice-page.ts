@@ -6,6 +6,7 @@ import type { Browser, Page } from "playwright-core";
 import { buildFrontEnd } from "./front-end-build.ts";
 import { kPageOrigin } from "./media-page.ts";
 import { repoRoot } from "./paths.ts";
+import { kPageLoadMs } from "./ports.ts";
 
 /** Builds the page; the service addresses are never called, tokens come from the test. */
 export function buildVoicePage(outDir: string): Promise<void> {
@@ -76,6 +77,7 @@ const contentTypes: Record<string, string> = {
  */
 export async function newServedPage(browser: Browser, outDir: string, initScript = ""): Promise<Page> {
   const context = await browser.newContext();
+  context.setDefaultNavigationTimeout(kPageLoadMs);
   await context.grantPermissions(["microphone"], { origin: kPageOrigin });
   await context.addInitScript(kAudioProbe + initScript);
   await context.route(`${kPageOrigin}/**`, async (route) => {

@@ -110,8 +110,12 @@ it("relays data packets", async () => {
 });
 
 it("tells bia when ana leaves", async () => {
+  const leaves = (m: Media) => m.state.events.filter((e: string) => e === "left ana").length;
+  const before = await media(bia, leaves);
   await media(ana, (m) => m.leave());
-  await until("bia to see ana leave", () => media(bia, (m) => m.state.events.includes("left ana")));
+  await until("bia to see ana leave", () =>
+    media(bia, (m, a) => m.state.events.filter((e: string) => e === "left ana").length > a, before),
+  );
   expect(await media(bia, (m) => m.remotes().length)).toBe(0);
 });
 
