@@ -8,7 +8,7 @@ import { alertDialog } from "../shell/dialogs/dialog-queue.ts";
 import { createLogger } from "../shell/logging/logger.ts";
 import { platform } from "../shell/platform/platform.ts";
 import { PAGE_EVENTS, PREF_KEYS } from "../shell/prefs/keys.ts";
-import { readJsonPref, readPref, writePref } from "../shell/prefs/storage.ts";
+import { readJsonPref, writePref } from "../shell/prefs/storage.ts";
 import { createSessionDeps } from "../shell/session/session-deps.ts";
 import { audioProbe } from "./audio-probe.ts";
 import { registerKeybinds, type KeybindDeps } from "./keybind-registration.ts";
@@ -36,18 +36,8 @@ export function createVoiceEngine(): VoiceEngine {
   });
 }
 
-/**
- * The engine as the session drives it. Screen, camera, streams and the microphone test are not part of this
- * engine yet: they answer as off, so the session's state stays true to what happens.
- */
+/** The engine as the session drives it. The microphone test is not part of this engine yet: it answers as off. */
 export function sessionEngine(engine: VoiceEngine): CallEngine {
-  const resubscribe = () => {
-    const room = engine.room;
-    if (!room) return;
-    for (const participant of room.remoteParticipants.values())
-      for (const publication of participant.trackPublications.values())
-        engine.applyStreamSubscription(publication, participant);
-  };
   const notYet = idleEngine();
   return {
     ...notYet,
@@ -66,17 +56,18 @@ export function sessionEngine(engine: VoiceEngine): CallEngine {
       engine.muted = muted;
       await engine.setDeafened(deafened);
     },
-    watchStream(sharerId, watching) {
-      if (watching) engine.watchingIds.add(sharerId);
-      else engine.watchingIds.delete(sharerId);
-      resubscribe();
-    },
-    peekStream(sharerId, on) {
-      if (on) engine.peekingIds.add(sharerId);
-      else engine.peekingIds.delete(sharerId);
-      resubscribe();
-    },
-    watchedIds: () => engine.watchingIds,
+    isSharing: () => engine.localSharing,
+    isCameraOn: () => engine.localCameraOn,
+    startScreenShare: () => engine.startScreenShare(),
+    stopScreenShare: () => engine.stopScreenShare(),
+    switchShareSource: () => engine.switchScreenShareSource(),
+    setCamera: (on) => engine.setCameraEnabled(on),
+    watchStream: (sharerId, watching) => engine.watchStream(sharerId, watching),
+    peekStream: (sharerId, on) => engine.peekStream(sharerId, on),
+    watchedIds: () => engine.watchedIds,
+    cameraTrackOf: (userId) => engine.cameraTrackOf(userId),
+    screenTrackOf: (userId) => engine.screenTrackOf(userId),
+    screenStatsOf: (userId) => engine.screenStatsOf(userId),
     setAudioDevice: (kind, deviceId) => engine.setAudioDevice(kind, deviceId),
     getUserVolume: (userId) => engine.getUserVolume(userId),
     setUserVolume: (userId, gain) => engine.setUserVolume(userId, gain),
@@ -87,7 +78,7 @@ export function sessionEngine(engine: VoiceEngine): CallEngine {
     setNoiseMode: (mode) => writePref(PREF_KEYS.noiseMode, mode),
     micGate: () => readJsonPref(PREF_KEYS.micGate),
     setMicGate: (settings) => writePref(PREF_KEYS.micGate, JSON.stringify(settings)),
-    hwAccel: () => readPref(PREF_KEYS.shareHwAccel) === "on",
+    hwAccel: () => VoiceEngine.shareHwAccel(),
   };
 }
 

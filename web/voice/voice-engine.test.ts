@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BOT_USER_ID } from "../core/records.ts";
 import { baseIdentity } from "./identity.ts";
 import { FakeMediaStream } from "./testing/fake-audio.ts";
-import type { FakeRemoteTrack } from "./testing/fake-room.ts";
+import type { FakeLocalAudioTrack, FakeRemoteTrack } from "./testing/fake-room.ts";
 import { setup, type Seen, type Setup } from "./testing/test-engine.ts";
 import { JoinCancelled, VoiceEngine } from "./voice-engine.ts";
 import chromiumStats from "./fixtures/chromium-sender-stats.json";
@@ -531,7 +531,7 @@ describe("speaking", () => {
 
   it("finds the own voice on the microphone's track, also after the capture was replaced", async () => {
     const { s, room, level, reported } = await speakingRoom();
-    const mic = () => room.localParticipant.getTrackPublication(Track.Source.Microphone)!.track;
+    const mic = () => room.localParticipant.getTrackPublication(Track.Source.Microphone)!.track as FakeLocalAudioTrack;
     level(mic(), 0.1);
     vi.advanceTimersByTime(100);
     expect(reported().at(-1)).toEqual(["me"]);

@@ -7,11 +7,13 @@ import {
   RoomEvent,
   Track,
   type LocalAudioTrack,
+  type LocalTrack,
   type RemoteAudioTrack,
   type RemoteParticipant,
   type RemoteTrack,
   type RemoteTrackPublication,
   type RoomOptions,
+  type TrackPublication,
 } from "livekit-client";
 import type { RoomToken } from "../core/records.ts";
 import type { CallEngineEvents } from "../core/session/calls.ts";
@@ -20,6 +22,22 @@ import { PREF_KEYS } from "../shell/prefs/keys.ts";
 import { readPref, writePref } from "../shell/prefs/storage.ts";
 import type { MicConstraints, MicSource, VoiceHooks } from "./audio-probe.ts";
 import { baseIdentity } from "./identity.ts";
+import {
+  currentPreset,
+  getSharePreset,
+  preferMonitorCapture,
+  setShareAudioPref,
+  setShareCodec,
+  setShareHwAccel,
+  setSharePreset,
+  shareAudioOptions,
+  shareAudioPref,
+  shareCodec,
+  shareConstraints,
+  shareHwAccel,
+  sharePublishOptions,
+} from "./share.ts";
+import { screenStatsFrom, type ScreenStats, type StatsEntries } from "./stream-stats.ts";
 import {
   isRelayed,
   mediaPathOf,
@@ -56,12 +74,14 @@ export interface EngineProbe {
 export interface VoiceEngineDeps {
   createRoom(options: RoomOptions): Room;
   getRoomToken(roomId: string): Promise<RoomToken>;
-  sounds: { join(): void; leave(): void };
+  sounds: { join(): void; leave(): void; shareStart(): void; shareStop(): void };
   probe: EngineProbe;
   log: Pick<ScopedLogger, "info" | "warn">;
   /** The speaking analysers' context; may throw where the page has no audio. */
   createAudioContext(): AudioContext;
   now(): number;
+  /** The browser's display capture; the page's own unless a test hands one in. */
+  displayMedia?(options: DisplayMediaStreamOptions): Promise<MediaStream>;
 }
 
 interface SpeakingAnalyser {
@@ -360,8 +380,8 @@ export class VoiceEngine {
 
   /** Streams are fetched only while watched (video also for a peek); the own share's audio never. */
   applyStreamSubscription(publication: RemoteTrackPublication, participant: RemoteParticipant): void {
+    if (!this.isStreamSource(publication)) return;
     const { source } = publication;
-    if (source !== Track.Source.ScreenShare && source !== Track.Source.ScreenShareAudio) return;
     const base = baseIdentity(participant.identity);
     const video = source === Track.Source.ScreenShare;
     const wanted =
@@ -369,6 +389,212 @@ export class VoiceEngine {
         ? video
         : this.watchingIds.has(base) || (video && this.peekingIds.has(base));
     publication.setSubscribed(wanted);
+  }
+
+  isStreamSource(publication: TrackPublication): boolean {
+    return (
+      publication.source === Track.Source.ScreenShare || publication.source === Track.Source.ScreenShareAudio
+    );
+  }
+
+  watchStream(userId: string, on: boolean): void {
+    if (on) this.watchingIds.add(userId);
+    else this.watchingIds.delete(userId);
+    this.reapplyStreamSubscriptions(userId);
+  }
+
+  peekStream(userId: string, on: boolean): void {
+    if (on) this.peekingIds.add(userId);
+    else this.peekingIds.delete(userId);
+    this.reapplyStreamSubscriptions(userId);
+  }
+
+  /** The rule again for every publication of that user, the native share's participant included. */
+  reapplyStreamSubscriptions(userId: string): void {
+    const room = this.room;
+    if (!room) return;
+    for (const participant of room.remoteParticipants.values()) {
+      if (baseIdentity(participant.identity) !== userId) continue;
+      for (const publication of participant.trackPublications.values())
+        this.applyStreamSubscription(publication, participant);
+    }
+    this.emit("roomChanged");
+  }
+
+  isWatching(userId: string): boolean {
+    return this.watchingIds.has(userId);
+  }
+
+  get watchedIds(): Set<string> {
+    return new Set(this.watchingIds);
+  }
+
+  // ---- screen and camera ----
+
+  static getSharePreset = getSharePreset;
+  static setSharePreset = setSharePreset;
+  static shareCodec = shareCodec;
+  static setShareCodec = setShareCodec;
+  static shareHwAccel = shareHwAccel;
+  static setShareHwAccel = setShareHwAccel;
+  static shareAudioPref = shareAudioPref;
+  static setShareAudioPref = setShareAudioPref;
+
+  get localSharing(): boolean {
+    return this.room?.localParticipant.isScreenShareEnabled ?? false;
+  }
+
+  get localCameraOn(): boolean {
+    return this.room?.localParticipant.isCameraEnabled ?? false;
+  }
+
+  private preferMonitor(): void {
+    if (!this.deps.displayMedia) preferMonitorCapture();
+  }
+
+  startScreenShare(): Promise<boolean> {
+    return this.enableShare(true);
+  }
+
+  async enableShare(playSound: boolean): Promise<boolean> {
+    const room = this.room;
+    if (!room) return false;
+    this.preferMonitor();
+    const preset = currentPreset();
+    try {
+      const audio = shareAudioOptions();
+      await room.localParticipant.setScreenShareEnabled(
+        true,
+        {
+          audio: audio ?? false,
+          contentHint: preset.hint,
+          resolution: { width: preset.width, height: preset.height, frameRate: preset.fps },
+        },
+        sharePublishOptions(preset),
+      );
+    } catch {
+      // the chooser was cancelled, or the capture or its publication failed: no share
+      return false;
+    }
+    const track = room.localParticipant.getTrackPublication(Track.Source.ScreenShare)?.track;
+    await track?.mediaStreamTrack.applyConstraints(shareConstraints(preset)).catch(ignore);
+    if (playSound) this.deps.sounds.shareStart();
+    return true;
+  }
+
+  /** Another source, or the same at a new preset; true while a share still runs afterwards. */
+  async switchScreenShareSource(): Promise<boolean> {
+    const room = this.room;
+    if (!room || !this.localSharing) return false;
+    this.preferMonitor();
+    const preset = currentPreset();
+    const audio = shareAudioOptions();
+    let capture: MediaStream;
+    try {
+      const request: DisplayMediaStreamOptions = { video: true, audio: audio ?? false };
+      capture = await (this.deps.displayMedia
+        ? this.deps.displayMedia(request)
+        : navigator.mediaDevices.getDisplayMedia(request));
+    } catch {
+      return true; // cancelled or refused: the running share goes on
+    }
+    const video = capture.getVideoTracks()[0];
+    if (!video) {
+      for (const track of capture.getTracks()) track.stop();
+      return true;
+    }
+    this.stoppingShare = true;
+    try {
+      const participant = room.localParticipant;
+      await participant.setScreenShareEnabled(false);
+      try {
+        video.contentHint = preset.hint;
+      } catch {
+        // a hint is only advice to the encoder
+      }
+      await video.applyConstraints(shareConstraints(preset)).catch(ignore);
+      await participant.publishTrack(video, {
+        ...sharePublishOptions(preset),
+        source: Track.Source.ScreenShare,
+      });
+      const sound = capture.getAudioTracks()[0];
+      if (sound) {
+        await participant
+          .publishTrack(sound, { source: Track.Source.ScreenShareAudio, dtx: false })
+          .catch(() => sound.stop());
+      }
+      video.addEventListener("ended", () => void participant.setScreenShareEnabled(false).catch(ignore));
+      return true;
+    } catch {
+      for (const track of capture.getTracks()) track.stop();
+      return false;
+    } finally {
+      this.stoppingShare = false;
+    }
+  }
+
+  async stopScreenShare(): Promise<void> {
+    const room = this.room;
+    if (!room || !this.localSharing) return;
+    this.stoppingShare = true;
+    try {
+      await room.localParticipant.setScreenShareEnabled(false);
+    } finally {
+      this.stoppingShare = false;
+    }
+    this.deps.sounds.shareStop();
+  }
+
+  async setCameraEnabled(on: boolean): Promise<boolean> {
+    const room = this.room;
+    if (!room) return false;
+    try {
+      await room.localParticipant.setCameraEnabled(
+        on,
+        on ? { resolution: { width: 640, height: 360, frameRate: 20, aspectRatio: 16 / 9 } } : undefined,
+      );
+    } catch {
+      // no camera, or it was refused: the state below says what is on
+    }
+    this.emit("roomChanged");
+    return room.localParticipant.isCameraEnabled;
+  }
+
+  /** A user's video of that source; their native share's "#screen" participant counts as theirs. */
+  videoTrackOf(userId: string, source: Track.Source): Track | null {
+    const room = this.room;
+    if (!room) return null;
+    if (userId === room.localParticipant.identity) {
+      const own = room.localParticipant.getTrackPublication(source)?.track ?? null;
+      if (own || source !== Track.Source.ScreenShare) return own;
+    }
+    for (const participant of room.remoteParticipants.values()) {
+      if (baseIdentity(participant.identity) !== userId) continue;
+      const track = participant.getTrackPublication(source)?.track;
+      if (track) return track;
+    }
+    return null;
+  }
+
+  screenTrackOf(userId: string): Track | null {
+    return this.videoTrackOf(userId, Track.Source.ScreenShare);
+  }
+
+  cameraTrackOf(userId: string): Track | null {
+    const track = this.videoTrackOf(userId, Track.Source.Camera);
+    return track && !track.isMuted ? track : null;
+  }
+
+  async screenStatsOf(userId: string): Promise<ScreenStats | null> {
+    try {
+      const track = this.screenTrackOf(userId) as (RemoteTrack | LocalTrack) | null;
+      if (!track) return null;
+      const report = (await track.getRTCStatsReport()) as StatsEntries | undefined;
+      if (!report) return null;
+      return screenStatsFrom(report, track.currentBitrate);
+    } catch {
+      return null;
+    }
   }
 
   // ---- microphone ----

@@ -8,6 +8,9 @@ import {
   RoomEvent,
   Track,
   type AudioCaptureOptions,
+  type ScreenShareCaptureOptions,
+  type TrackPublishOptions,
+  type VideoCaptureOptions,
   type Room,
   type RoomOptions,
 } from "livekit-client";
@@ -50,11 +53,41 @@ export class FakeMediaTrack {
     readonly label: string,
     private readonly settings: MediaTrackSettings = {},
   ) {}
+  contentHint = "";
+  readonly constraints: MediaTrackConstraints[] = [];
+  refuseConstraints = false;
+  private readonly endListeners: (() => void)[] = [];
   getSettings(): MediaTrackSettings {
     return { ...this.settings };
   }
+  async applyConstraints(constraints: MediaTrackConstraints): Promise<void> {
+    if (this.refuseConstraints) throw new DOMException("Cannot satisfy constraints", "OverconstrainedError");
+    this.constraints.push(constraints);
+  }
+  addEventListener(event: string, listener: () => void): void {
+    if (event === "ended") this.endListeners.push(listener);
+  }
   stop(): void {
     this.readyState = "ended";
+  }
+  /** The user ends the capture from the browser's own bar. */
+  endByUser(): void {
+    this.readyState = "ended";
+    for (const listener of this.endListeners) listener();
+  }
+}
+
+/** A display capture as the browser's chooser answers it. */
+export class FakeCaptureStream {
+  constructor(readonly tracks: FakeMediaTrack[]) {}
+  getTracks(): FakeMediaTrack[] {
+    return [...this.tracks];
+  }
+  getVideoTracks(): FakeMediaTrack[] {
+    return this.tracks.filter((t) => t.kind === "video");
+  }
+  getAudioTracks(): FakeMediaTrack[] {
+    return this.tracks.filter((t) => t.kind === "audio");
   }
 }
 
@@ -101,9 +134,27 @@ export class FakeLocalAudioTrack {
   }
 }
 
+/** A local camera, screen or screen-audio track. */
+export class FakeLocalMediaTrack {
+  isMuted = false;
+  currentBitrate = 0;
+  stats: RTCStatsReport | null = null;
+  constructor(
+    readonly source: Track.Source,
+    readonly mediaStreamTrack: FakeMediaTrack,
+    readonly options: unknown = undefined,
+  ) {}
+  get kind(): Track.Kind {
+    return this.mediaStreamTrack.kind === "audio" ? Track.Kind.Audio : Track.Kind.Video;
+  }
+  async getRTCStatsReport(): Promise<RTCStatsReport | undefined> {
+    return this.stats ?? undefined;
+  }
+}
+
 export class FakeLocalPublication {
   readonly trackSid = newId("TR");
-  constructor(readonly track: FakeLocalAudioTrack) {}
+  constructor(readonly track: FakeLocalAudioTrack | FakeLocalMediaTrack) {}
   get source() {
     return this.track.source;
   }
@@ -122,6 +173,74 @@ export class FakeLocalParticipant {
 
   getTrackPublication(source: Track.Source): FakeLocalPublication | undefined {
     return [...this.trackPublications.values()].find((publication) => publication.source === source);
+  }
+
+  get isScreenShareEnabled(): boolean {
+    return this.getTrackPublication(Track.Source.ScreenShare) !== undefined;
+  }
+
+  get isCameraEnabled(): boolean {
+    const publication = this.getTrackPublication(Track.Source.Camera);
+    return publication !== undefined && !publication.isMuted;
+  }
+
+  private add(track: FakeLocalMediaTrack): FakeLocalPublication {
+    const publication = new FakeLocalPublication(track);
+    this.trackPublications.set(publication.trackSid, publication);
+    this.room.emit(RoomEvent.LocalTrackPublished, publication, this);
+    return publication;
+  }
+
+  private remove(source: Track.Source): void {
+    const publication = this.getTrackPublication(source);
+    if (!publication) return;
+    this.trackPublications.delete(publication.trackSid);
+    publication.track.mediaStreamTrack.stop();
+    this.room.emit(RoomEvent.LocalTrackUnpublished, publication, this);
+  }
+
+  async setScreenShareEnabled(
+    enabled: boolean,
+    capture?: ScreenShareCaptureOptions,
+    publish?: TrackPublishOptions,
+  ): Promise<unknown> {
+    const rooms = this.room.rooms;
+    rooms.shareCalls.push({ enabled, capture, publish });
+    if (!enabled) {
+      this.remove(Track.Source.ScreenShare);
+      this.remove(Track.Source.ScreenShareAudio);
+      return undefined;
+    }
+    if (this.isScreenShareEnabled) return this.getTrackPublication(Track.Source.ScreenShare);
+    if (rooms.shareFailure) throw rooms.shareFailure;
+    const video = new FakeMediaTrack("video", "tela");
+    video.refuseConstraints = rooms.refuseConstraints;
+    const publication = this.add(new FakeLocalMediaTrack(Track.Source.ScreenShare, video, publish));
+    if (capture?.audio)
+      this.add(
+        new FakeLocalMediaTrack(Track.Source.ScreenShareAudio, new FakeMediaTrack("audio", "som da tela")),
+      );
+    return publication;
+  }
+
+  async publishTrack(track: FakeMediaTrack, options: TrackPublishOptions = {}): Promise<unknown> {
+    const rooms = this.room.rooms;
+    rooms.published.push({ track, options });
+    if (rooms.publishFailure?.(track)) throw new Error("publish failed");
+    return this.add(new FakeLocalMediaTrack(options.source ?? Track.Source.Unknown, track, options));
+  }
+
+  async setCameraEnabled(enabled: boolean, options?: VideoCaptureOptions): Promise<unknown> {
+    const rooms = this.room.rooms;
+    rooms.cameraCalls.push({ enabled, options });
+    if (rooms.cameraFailure) throw rooms.cameraFailure;
+    if (enabled)
+      return (
+        this.getTrackPublication(Track.Source.Camera) ??
+        this.add(new FakeLocalMediaTrack(Track.Source.Camera, new FakeMediaTrack("video", "câmera"), options))
+      );
+    this.remove(Track.Source.Camera);
+    return undefined;
   }
 
   async setMicrophoneEnabled(enabled: boolean, options?: AudioCaptureOptions): Promise<unknown> {
@@ -155,6 +274,9 @@ export class FakeRemoteTrack {
   readonly mediaStreamTrack: FakeMediaTrack;
   readonly attachedElements: HTMLMediaElement[] = [];
   private volume: number | undefined;
+  isMuted = false;
+  currentBitrate = 0;
+  stats: RTCStatsReport | null = null;
   constructor(
     readonly kind: Track.Kind,
     readonly source: Track.Source,
@@ -185,6 +307,9 @@ export class FakeRemoteTrack {
   }
   getVolume(): number {
     return this.volume ?? 1;
+  }
+  async getRTCStatsReport(): Promise<RTCStatsReport | undefined> {
+    return this.stats ?? undefined;
   }
 }
 
@@ -217,6 +342,9 @@ export class FakeRemoteParticipant {
   readonly trackPublications = new Map<string, FakeRemotePublication>();
   readonly audioTrackPublications = new Map<string, FakeRemotePublication>();
   constructor(readonly identity: string) {}
+  getTrackPublication(source: Track.Source): FakeRemotePublication | undefined {
+    return [...this.trackPublications.values()].find((publication) => publication.source === source);
+  }
 }
 
 export class FakeRoom extends Emitter {
@@ -370,6 +498,18 @@ export class FakeRooms {
   stats: RTCStatsReport | null = null;
   readonly micCalls: { enabled: boolean; options?: AudioCaptureOptions }[] = [];
   readonly restarts: AudioCaptureOptions[] = [];
+  readonly shareCalls: {
+    enabled: boolean;
+    capture?: ScreenShareCaptureOptions;
+    publish?: TrackPublishOptions;
+  }[] = [];
+  readonly published: { track: FakeMediaTrack; options: TrackPublishOptions }[] = [];
+  readonly cameraCalls: { enabled: boolean; options?: VideoCaptureOptions }[] = [];
+  /** The chooser's answer to a share start: none is a share, an error is a cancel or a refusal. */
+  shareFailure: Error | null = null;
+  cameraFailure: Error | null = null;
+  refuseConstraints = false;
+  publishFailure: ((track: FakeMediaTrack) => boolean) | null = null;
   /** How a connect ends; by default it succeeds at once. */
   connect: (room: FakeRoom, url: string, token: string) => Promise<void> = async () => {};
 

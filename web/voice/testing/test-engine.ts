@@ -1,16 +1,16 @@
 // An engine over fake rooms and a silent audio context, recording every event it emits.
 import { vi } from "vitest";
 import { createAudioProbe } from "../audio-probe.ts";
-import { VoiceEngine, type VoiceEvents } from "../voice-engine.ts";
+import { VoiceEngine, type VoiceEngineDeps, type VoiceEvents } from "../voice-engine.ts";
 import { FakeAudioContext, asAudioContext } from "./fake-audio.ts";
 import { FakeRooms } from "./fake-room.ts";
 
 export type Seen = [keyof VoiceEvents, unknown];
 
-export function setup() {
+export function setup(options: { displayMedia?: VoiceEngineDeps["displayMedia"] } = {}) {
   const rooms = new FakeRooms();
   const ctx = new FakeAudioContext();
-  const sounds = { join: vi.fn(), leave: vi.fn() };
+  const sounds = { join: vi.fn(), leave: vi.fn(), shareStart: vi.fn(), shareStop: vi.fn() };
   const probe = createAudioProbe({ now: () => 0, window, probeMode: false });
   const log = { info: vi.fn(), warn: vi.fn() };
   const getRoomToken = vi.fn(async (roomId: string) => ({
@@ -25,6 +25,7 @@ export function setup() {
     log,
     createAudioContext: () => asAudioContext(ctx),
     now: () => Date.now(),
+    displayMedia: options.displayMedia,
   });
   const seen: Seen[] = [];
   const names: (keyof VoiceEvents)[] = [
