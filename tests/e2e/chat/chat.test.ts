@@ -1,17 +1,16 @@
 // Two people chat in chromium against the local service: mentions, links behind the confirmation, images in the
 // viewer, replies, edits, pins and paging back; then the hostile-content corpus renders inert.
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
+import type { BrowserContext, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
-import { launchChromium } from "../lib/browser.ts";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { nextFrames, tokenColour } from "../lib/look-probes.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
 import { kWaitMs, waitFor } from "../lib/ports.ts";
-import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+import { ana, bia } from "../lib/people.ts";
+import type { StaticServer } from "../lib/static-server.ts";
+import { kQuietStart, signInWithForm, startWebStack, type WebStack } from "../lib/web-stack.ts";
 
 interface Corpus {
   messages: { name: string; content: string }[];
@@ -25,41 +24,25 @@ const corpus = JSON.parse(
   ),
 ) as Corpus;
 
-const ana = {
-  email: "ana@exemplo.com.br",
-  password: "senha-da-ana-1",
-  username: "ana",
-  name: "Ana",
-};
-const bia = {
-  email: "bia@exemplo.com.br",
-  password: "senha-da-bia-1",
-  username: "bia",
-  name: "Bia",
-};
 // A one-pixel PNG, uploaded as a chat image.
 const pixel = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==",
   "base64",
 );
 
+let stack: WebStack;
 let service: LocalService;
 let site: StaticServer;
-let browser: Browser;
-let outDir: string;
-const outside: string[] = [];
 
 // Every page starts without the season decor and the style chooser, with window.open and dialogs recorded.
-const PAGE_SETUP = `
-  localStorage.setItem("dravo.seasonOverride", "off");
-  localStorage.setItem("dravo.uiVersionChosen", "1");
+const PAGE_SETUP = `${kQuietStart}
   window.__opened = [];
   window.open = (url) => { window.__opened.push(String(url)); return null; };
 `;
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-chat-page-"));
-  service = await LocalService.start();
+  stack = await startWebStack("chat-page");
+  ({ service, site } = stack);
   const seeded = await service.call("POST", "/test/seed", {
     users: [ana, bia],
     servers: [
@@ -72,45 +55,18 @@ beforeAll(async () => {
     ],
   });
   expect(seeded.status).toBe(200);
-  await buildFrontEnd({
-    outDir,
-    apiBase: service.base,
-    gatewayUrl: service.gatewayUrl,
-  });
-  site = await serveStatic(outDir);
-  browser = await launchChromium();
 }, 480_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await service?.stop();
-  rmSync(outDir, { recursive: true, force: true });
-});
+afterAll(() => stack?.stop());
 
-/** A context whose requests never leave this machine: anything else is noted and refused. */
-async function personContext(): Promise<BrowserContext> {
-  const context = await browser.newContext();
-  await context.route(
-    (url) => url.hostname !== "127.0.0.1",
-    (route) => {
-      outside.push(route.request().url());
-      return route.abort();
-    },
-  );
-  await context.addInitScript({ content: PAGE_SETUP });
-  return context;
-}
+const personContext = () => stack.context({ initScript: PAGE_SETUP });
 
 async function signIn(
   context: BrowserContext,
   who: { email: string; password: string },
 ): Promise<Page> {
   const page = await context.newPage();
-  await page.goto(site.url + "/");
-  await page.getByPlaceholder("E-mail").fill(who.email);
-  await page.getByPlaceholder("Senha").fill(who.password);
-  await page.getByRole("button", { name: "Entrar", exact: true }).click();
+  await signInWithForm(page, site.url, who);
   await page.getByRole("textbox", { name: "Mensagem para #geral" }).waitFor();
   return page;
 }
@@ -311,7 +267,7 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
   expect(anchorShifts.every((shift) => shift <= 2)).toBe(true);
   await biaPage.getByText("Este é o começo de #geral.").waitFor();
   expect(
-    outside.filter((u) => !u.startsWith("https://exemplo.com.br/")),
+    stack.outside.filter((u) => !u.startsWith("https://exemplo.com.br/")),
   ).toEqual([]);
 }, 480_000);
 
@@ -404,5 +360,5 @@ it("renders the hostile-content corpus inert: no dialog, navigation, window or s
   await page.evaluate(nextFrames);
   expect(await page.getByText("Abrir link externo?").count()).toBe(0);
   expect(events).toEqual([]);
-  expect(outside.map((u) => new URL(u).hostname)).not.toContain("evil.example");
+  expect(stack.outside.map((u) => new URL(u).hostname)).not.toContain("evil.example");
 }, 480_000);

@@ -1,76 +1,40 @@
 // Two people in chromium against the local service: a new server is created and joined by its link, its channels
 // are arranged by real drags that the other person sees, a person is dragged between voice rooms, and a reload
 // keeps the server order and a folded category.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import WebSocket from "ws";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
-import { launchChromium } from "../lib/browser.ts";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir } from "../lib/paths.ts";
-import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+import type { StaticServer } from "../lib/static-server.ts";
+import { kQuietStart, signInWithForm, startWebStack, type WebStack } from "../lib/web-stack.ts";
 
 
+let stack: WebStack;
 let service: LocalService;
 let site: StaticServer;
-let browser: Browser;
-let outDir: string;
-const outside: string[] = [];
 const sockets: WebSocket[] = [];
 
-const PAGE_SETUP = `
-  localStorage.setItem("dravo.seasonOverride", "off");
-  localStorage.setItem("dravo.uiVersionChosen", "1");
-`;
-
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-community-page-"));
-  service = await LocalService.start();
-  await buildFrontEnd({
-    outDir,
-    apiBase: service.base,
-    gatewayUrl: service.gatewayUrl,
-  });
-  site = await serveStatic(outDir);
-  browser = await launchChromium();
+  stack = await startWebStack("community-page");
+  ({ service, site } = stack);
 }, 480_000);
 
 afterAll(async () => {
   for (const socket of sockets) socket.close();
-  await browser?.close();
-  await site?.close();
-  await service?.stop();
-  rmSync(outDir, { recursive: true, force: true });
+  await stack?.stop();
 });
 
-async function personContext(): Promise<BrowserContext> {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  await context.grantPermissions(["clipboard-read", "clipboard-write"], {
-    origin: site.url,
-  });
-  await context.route(
-    (url) => url.hostname !== "127.0.0.1",
-    (route) => {
-      outside.push(route.request().url());
-      return route.abort();
-    },
-  );
-  await context.addInitScript({ content: PAGE_SETUP });
-  return context;
-}
-
 async function signIn(who: { email: string; password: string }): Promise<Page> {
-  const page = await (await personContext()).newPage();
-  await page.goto(site.url + "/");
-  await page.getByPlaceholder("E-mail").fill(who.email);
-  await page.getByPlaceholder("Senha").fill(who.password);
-  await page.getByRole("button", { name: "Entrar", exact: true }).click();
+  const context = await stack.context({
+    viewport: { width: 1280, height: 800 },
+    permissions: ["clipboard-read", "clipboard-write"],
+    initScript: kQuietStart,
+  });
+  const page = await context.newPage();
+  await signInWithForm(page, site.url, who);
   return page;
 }
 
@@ -282,5 +246,5 @@ it("a server is created, joined by its link, arranged by drag for both, and its 
       .getByRole("button", { name: "Jogos", exact: true })
       .getAttribute("aria-expanded"),
   ).toBe("false");
-  expect(outside).toEqual([]);
+  expect(stack.outside).toEqual([]);
 }, 360_000);

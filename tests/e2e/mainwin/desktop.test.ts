@@ -8,6 +8,7 @@ import { startOnBuiltPort } from "../lib/built-service.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { repoRoot } from "../lib/paths.ts";
+import { ana, bia } from "../lib/people.ts";
 import { waitFor } from "../lib/ports.ts";
 
 const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
@@ -17,9 +18,6 @@ let display: Display;
 let program: DesktopProgram;
 let page: CdpPage;
 let anaId: string;
-
-const ana = { email: "ana@exemplo.com.br", password: "senha-da-ana-1", username: "ana", name: "Ana" };
-const bia = { email: "bia@exemplo.com.br", password: "senha-da-bia-1", username: "bia", name: "Bia" };
 
 // Runs before the page's own scripts on every load: no season (so the splash has its plain text), and a note of
 // every text the splash showed.

@@ -1,36 +1,19 @@
 // The main window on a phone-sized page in chromium: the navigation and the members panel as overlays.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
-import { launchChromium } from "../lib/browser.ts";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
-import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
+import { ana } from "../lib/people.ts";
+import type { StaticServer } from "../lib/static-server.ts";
+import { signInWithForm, startWebStack, type WebStack } from "../lib/web-stack.ts";
 
+let stack: WebStack;
 let service: LocalService;
 let site: StaticServer;
 let browser: Browser;
-let outDir: string;
-
-const ana = {
-  email: "ana@exemplo.com.br",
-  password: "senha-da-ana-1",
-  username: "ana",
-  name: "Ana",
-};
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-mainwin-"));
-  service = await LocalService.start();
-  await buildFrontEnd({
-    outDir,
-    apiBase: service.base,
-    gatewayUrl: service.gatewayUrl,
-  });
-  site = await serveStatic(outDir);
-  browser = await launchChromium();
+  stack = await startWebStack("mainwin");
+  ({ service, site, browser } = stack);
   const seeded = await service.call("POST", "/test/seed", {
     users: [ana],
     servers: [
@@ -45,12 +28,7 @@ beforeAll(async () => {
   expect(seeded.status).toBe(200);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await service?.stop();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
-});
+afterAll(() => stack?.stop());
 
 /** Where the element sits across the 375 px page: "in" when it covers it, "out" when shifted off to the left. */
 async function placement(locator: Locator): Promise<"in" | "out" | "gone"> {
@@ -61,16 +39,9 @@ async function placement(locator: Locator): Promise<"in" | "out" | "gone"> {
   return box.x === 0 && box.width === 375 ? "in" : "gone";
 }
 
-async function signIn(page: Page) {
-  await page.getByPlaceholder("E-mail").fill(ana.email);
-  await page.getByPlaceholder("Senha").fill(ana.password);
-  await page.getByRole("button", { name: "Entrar", exact: true }).click();
-}
-
 it("opens and closes the navigation and the members panel on a 375 px page", async () => {
   const page = await browser.newPage({ viewport: { width: 375, height: 740 } });
-  await page.goto(site.url + "/");
-  await signIn(page);
+  await signInWithForm(page, site.url, ana);
 
   // The style chooser comes once, after sign-in.
   await page.getByRole("button", { name: "Continuar com Aurora" }).click();

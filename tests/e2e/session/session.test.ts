@@ -1,40 +1,24 @@
 // Sign-up, sign-in, live counts, guests, saved accounts and sign-out in chromium against the local service.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
-import { launchChromium } from "../lib/browser.ts";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { repoRoot } from "../lib/paths.ts";
-import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+import type { StaticServer } from "../lib/static-server.ts";
+import { startWebStack, type WebStack } from "../lib/web-stack.ts";
 
+let stack: WebStack;
 let service: LocalService;
 let site: StaticServer;
 let browser: Browser;
-let outDir: string;
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-session-page-"));
-  service = await LocalService.start();
   // The session's own test page, built against this run's service.
-  await buildFrontEnd({
-    outDir,
-    apiBase: service.base,
-    gatewayUrl: service.gatewayUrl,
-    root: join(repoRoot, "web/app/session-e2e"),
-  });
-  site = await serveStatic(outDir);
-  browser = await launchChromium();
+  stack = await startWebStack("session-page", join(repoRoot, "web/app/session-e2e"));
+  ({ service, site, browser } = stack);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await service?.stop();
-  rmSync(outDir, { recursive: true, force: true });
-});
+afterAll(() => stack?.stop());
 
 const ana = { email: "ana.souza@exemplo.com.br", password: "senha-da-ana-1" };
 const bia = {

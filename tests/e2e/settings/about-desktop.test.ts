@@ -9,6 +9,7 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir, murvelaTestBuild, repoRoot } from "../lib/paths.ts";
+import { ana } from "../lib/people.ts";
 import { waitFor } from "../lib/ports.ts";
 import {
   makeTestKey,
@@ -25,12 +26,6 @@ let program: DesktopProgram;
 let page: CdpPage;
 let updates: UpdateServer;
 
-const ana = {
-  email: "ana@exemplo.com.br",
-  password: "senha-da-ana-1",
-  username: "ana",
-  name: "Ana",
-};
 
 // Before the page's own scripts on every load: no season, no style chooser, and a note of every text the
 // About section's update button showed.

@@ -1,54 +1,28 @@
 // The settings in chromium against the local service: search, a look that changes at once and survives a reload,
 // what is new, the logs sent to support without secrets, the narrow navigation row, and signing out.
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
-import { launchChromium } from "../lib/browser.ts";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { artifactsDir } from "../lib/paths.ts";
-import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+import { ana } from "../lib/people.ts";
+import type { StaticServer } from "../lib/static-server.ts";
+import { kQuietStart, signInWithForm, startWebStack, type WebStack } from "../lib/web-stack.ts";
 
+let stack: WebStack;
 let service: LocalService;
 let site: StaticServer;
-let browser: Browser;
-let outDir: string;
-
-const ana = {
-  email: "ana@exemplo.com.br",
-  password: "senha-da-ana-1",
-  username: "ana",
-  name: "Ana",
-};
-
-const PAGE_SETUP = `
-  localStorage.setItem("dravo.seasonOverride", "off");
-  localStorage.setItem("dravo.uiVersionChosen", "1");
-`;
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-settings-"));
-  service = await LocalService.start();
-  await buildFrontEnd({
-    outDir,
-    apiBase: service.base,
-    gatewayUrl: service.gatewayUrl,
-  });
-  site = await serveStatic(outDir);
-  browser = await launchChromium();
+  stack = await startWebStack("settings");
+  ({ service, site } = stack);
   const seeded = await service.call("POST", "/test/seed", { users: [ana] });
   expect(seeded.status).toBe(200);
   mkdirSync(artifactsDir, { recursive: true });
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await service?.stop();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
-});
+afterAll(() => stack?.stop());
 
 const rootAttr = (page: Page, name: string) =>
   page.evaluate((n) => document.documentElement.getAttribute(n), name);
@@ -62,14 +36,9 @@ async function openSettings(page: Page) {
 }
 
 it("searches, changes the look at once and for good, sends the logs and signs out", async () => {
-  const page = await browser.newPage({
-    viewport: { width: 1280, height: 800 },
-  });
-  await page.addInitScript(PAGE_SETUP);
-  await page.goto(site.url + "/");
-  await page.getByPlaceholder("E-mail").fill(ana.email);
-  await page.getByPlaceholder("Senha").fill(ana.password);
-  await page.getByRole("button", { name: "Entrar", exact: true }).click();
+  const context = await stack.context({ viewport: { width: 1280, height: 800 }, initScript: kQuietStart });
+  const page = await context.newPage();
+  await signInWithForm(page, site.url, ana);
 
   await openSettings(page);
   const search = page.getByRole("searchbox", {

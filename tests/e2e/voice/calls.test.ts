@@ -9,13 +9,11 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import { buildFrontEnd } from "../lib/front-end-build.ts";
 import { kPageOrigin } from "../lib/media-page.ts";
 import { kServicePort, MediaStack } from "../lib/media-stack.ts";
+import * as accounts from "../lib/people.ts";
 import { waitFor } from "../lib/ports.ts";
 import { newServedPage } from "../lib/voice-page.ts";
 
-const people = {
-  ana: { email: "ana@exemplo.com.br", password: "senha-da-ana-1", username: "ana", name: "Ana" },
-  bia: { email: "bia@exemplo.com.br", password: "senha-da-bia-1", username: "bia", name: "Bia" },
-};
+const people = { ana: accounts.ana, bia: accounts.bia };
 type Who = keyof typeof people;
 
 const bind = (code: string, key: string) => ({

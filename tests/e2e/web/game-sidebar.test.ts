@@ -1,52 +1,24 @@
 // The game's side panel in chromium against the local service: a new player's coins, the daily prize, the loot box,
 // the own cabin once settled, a friend's cabin with its headcount, and a focus that refreshes only the visit list.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { WebSocket } from "ws";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
-import { launchChromium } from "../lib/browser.ts";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
-import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
+import { ana, bia } from "../lib/people.ts";
+import type { StaticServer } from "../lib/static-server.ts";
+import { startWebStack, type WebStack } from "../lib/web-stack.ts";
 
+let stack: WebStack;
 let service: LocalService;
 let site: StaticServer;
 let browser: Browser;
-let outDir: string;
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-game-page-"));
-  service = await LocalService.start();
-  await buildFrontEnd({
-    outDir,
-    apiBase: service.base,
-    gatewayUrl: service.gatewayUrl,
-  });
-  site = await serveStatic(outDir);
-  browser = await launchChromium();
+  stack = await startWebStack("game-page");
+  ({ service, site, browser } = stack);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await service?.stop();
-  rmSync(outDir, { recursive: true, force: true });
-});
-
-const ana = {
-  email: "ana@exemplo.com.br",
-  password: "senha-da-ana-1",
-  username: "ana",
-  name: "Ana",
-};
-const bia = {
-  email: "bia@exemplo.com.br",
-  password: "senha-da-bia-1",
-  username: "bia",
-  name: "Bia",
-};
+afterAll(() => stack?.stop());
 
 /** Bia in her own cabin, over a gateway socket of her own. */
 async function biaAtHome(): Promise<WebSocket> {
