@@ -10,48 +10,10 @@
 
 #include "native_share/capture_lists.h"
 #include "plugins/xvfb.h"
+#include "share/x_helper_client.h"
 
 namespace murvela::share {
 namespace {
-
-// The helper client, started so that it is not a child of this process: the lists leave out the program's
-// own process tree.
-class HelperClient {
- public:
-  explicit HelperClient(std::vector<std::string> specs) {
-    int to_child[2], from_child[2];
-    if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) throw std::runtime_error("pipe");
-    const pid_t first = ::fork();
-    if (first == 0) {
-      if (::fork() != 0) ::_exit(0);
-      ::dup2(to_child[0], 0);
-      ::dup2(from_child[1], 1);
-      ::close(to_child[1]);
-      ::close(from_child[0]);
-      std::vector<char*> argv{const_cast<char*>(MURVELA_X_TEST_WINDOWS)};
-      for (auto& s : specs) argv.push_back(s.data());
-      argv.push_back(nullptr);
-      ::execv(MURVELA_X_TEST_WINDOWS, argv.data());
-      ::_exit(127);
-    }
-    ::waitpid(first, nullptr, 0);
-    ::close(to_child[0]);
-    ::close(from_child[1]);
-    stdin_ = to_child[1];
-    std::string line;
-    char c;
-    while (::read(from_child[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    ::close(from_child[0]);
-    std::istringstream ids(line);
-    for (std::uint32_t id; ids >> id;) ids_.push_back(id);
-  }
-  ~HelperClient() { ::close(stdin_); }
-  const std::vector<std::uint32_t>& ids() const { return ids_; }
-
- private:
-  int stdin_ = -1;
-  std::vector<std::uint32_t> ids_;
-};
 
 std::array<int, 3> first_pixel(const std::string& url) {
   const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -1,8 +1,12 @@
 // Test-only X client: opens the windows its arguments describe, each "title|width|height|rrggbb|flags" with
-// flags among tool, override, unmapped and nopid, fills them with their colour, prints their ids on one line
-// once they are on the screen, and stays until its standard input closes.
+// flags among tool, override, unmapped, nopid, cursor (a 16 x 16 white square, hot spot at its top left) and
+// animate (a new grey every 10 ms),
+// fills them with their colour, prints their ids on one line once they are on the screen, then answers "ok"
+// to each command line ("resize I W H", "move I X Y", "destroy I", "warp X Y") once the server has done it,
+// until its standard input closes.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,7 +20,7 @@ int main(int argc, char** argv) {
   if (!d) return 1;
   const Window root = DefaultRootWindow(d);
   const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  std::vector<Window> made;
+  std::vector<Window> made, animated;
   for (int i = 1; i < argc; ++i) {
     std::vector<std::string> f;
     std::stringstream in(argv[i]);
@@ -41,6 +45,15 @@ int main(int argc, char** argv) {
       XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&type), 1);
     }
+    if (flags.find("cursor") != std::string::npos) {
+      static const char bits[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+      const Pixmap shape = XCreateBitmapFromData(d, w, bits, 16, 16);
+      XColor white{}, black{};
+      white.red = white.green = white.blue = 0xFFFF;
+      XDefineCursor(d, w, XCreatePixmapCursor(d, shape, shape, &white, &black, 0, 0));
+    }
+    if (flags.find("animate") != std::string::npos) animated.push_back(w);
     if (flags.find("unmapped") == std::string::npos) XMapWindow(d, w);
     XClearWindow(d, w);
     made.push_back(w);
@@ -49,8 +62,36 @@ int main(int argc, char** argv) {
   for (const Window w : made) std::printf("%lu ", w);
   std::printf("\n");
   std::fflush(stdout);
-  char c;
-  while (read(0, &c, 1) > 0) {
+  char line[256];
+  unsigned long shade = 0;
+  while (true) {
+    pollfd input{0, POLLIN, 0};
+    if (!animated.empty() && poll(&input, 1, 10) == 0) {
+      shade = (shade + 0x050505) & 0xFFFFFF;
+      for (const Window w : animated) {
+        XSetWindowBackground(d, w, shade);
+        XClearWindow(d, w);
+      }
+      XFlush(d);
+      continue;
+    }
+    if (!std::fgets(line, sizeof line, stdin)) break;
+    std::istringstream command(line);
+    std::string verb;
+    long a = 0, b = 0, c = 0;
+    command >> verb >> a >> b >> c;
+    const auto window = [&](long i) { return i >= 0 && i < long(made.size()) ? made[i] : None; };
+    if (verb == "resize" && window(a))
+      XResizeWindow(d, window(a), static_cast<unsigned>(b), static_cast<unsigned>(c));
+    else if (verb == "move" && window(a))
+      XMoveWindow(d, window(a), static_cast<int>(b), static_cast<int>(c));
+    else if (verb == "destroy" && window(a))
+      XDestroyWindow(d, window(a));
+    else if (verb == "warp")
+      XWarpPointer(d, None, root, 0, 0, 0, 0, static_cast<int>(a), static_cast<int>(b));
+    XSync(d, False);
+    std::printf("ok\n");
+    std::fflush(stdout);
   }
   XCloseDisplay(d);
   return 0;
