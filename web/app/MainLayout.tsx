@@ -3,6 +3,8 @@ import { MainView } from "../community/main-pane/MainView.tsx";
 import { MemberList } from "../community/members/MemberList.tsx";
 import { ServerRail } from "../community/rail/ServerRail.tsx";
 import { ChannelSidebar } from "../community/sidebar/ChannelSidebar.tsx";
+import { DmSidebar } from "../community/home/DmSidebar.tsx";
+import { UserPopout } from "../community/popout/UserPopout.tsx";
 import { useLayout } from "../shell/layout/layout-context.tsx";
 import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
 import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
@@ -63,6 +65,7 @@ export function MainLayout({
                 </Suspense>
               )}
               {!homeOpen && <ChannelSidebar />}
+              {homeOpen && !gameTab && <DmSidebar />}
             </div>
           </div>
           <div className={wideGameHidden}>
@@ -81,6 +84,7 @@ export function MainLayout({
         </aside>
       )}
       {!gameAtStart && <SeasonArrivalPopup />}
+      <UserPopout />
     </div>
   );
 }

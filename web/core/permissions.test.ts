@@ -127,6 +127,16 @@ describe("role lists", () => {
     expect(hoistedRoleOf(server, { roleIds: ["three"] })).toBeNull();
   });
 
+  it("takes a role colour only in the #rrggbb form", () => {
+    for (const color of ["red", "#fff", "#12345g", "#123456;background:url(x)", "url(x)"]) {
+      const odd = { ...server, roles: [role("odd", 0, 0, { color })] };
+      expect(memberColor(odd, { roleIds: ["odd"] })).toBeNull();
+    }
+    expect(
+      memberColor({ ...server, roles: [role("ok", 0, 0, { color: "#A1b2C3" })] }, { roleIds: ["ok"] }),
+    ).toBe("#A1b2C3");
+  });
+
   it("lists the permission options in the editor's order", () => {
     expect(permissionOptions.map((o) => o.bit)).toEqual([32, 16, 2, 1, 4, 8]);
   });

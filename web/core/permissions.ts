@@ -102,8 +102,14 @@ export function memberRoles(server: Server, member: Pick<Member, "roleIds">): Ro
   return sortedRoles(server).filter((role) => held.has(role.id));
 }
 
+const HEX_COLOUR = /^#[0-9a-fA-F]{6}$/;
+
+/** A role colour reaches styles only as "#rrggbb"; anything else counts as no colour. */
+export const safeRoleColor = (color: string | null | undefined): string | null =>
+  color && HEX_COLOUR.test(color) ? color : null;
+
 export function memberColor(server: Server, member: Pick<Member, "roleIds">): string | null {
-  return memberRoles(server, member).find((role) => role.color)?.color ?? null;
+  return memberRoles(server, member).find((role) => safeRoleColor(role.color))?.color ?? null;
 }
 
 export function hoistedRoleOf(server: Server, member: Pick<Member, "roleIds">): Role | null {

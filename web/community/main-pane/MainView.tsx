@@ -7,6 +7,7 @@ import { useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { mainPaneCase, type MainPaneCase } from "./main-pane-case.ts";
 import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
 import { PendingView } from "./PendingView.tsx";
+import { FriendsView } from "../home/FriendsView.tsx";
 
 /** A place with nothing chosen yet: the narrow-screen header, and a word on what to do. */
 function EmptyState({
@@ -37,7 +38,7 @@ function paneContent(picked: MainPaneCase): ReactNode {
     case "game":
       return <PendingView title="Jogo" />;
     case "friends":
-      return <PendingView title="Amigos" />;
+      return <FriendsView />;
     case "dm-chat":
       return <ChatView channelId={picked.channelId} target={picked.target} />;
     case "home-empty":

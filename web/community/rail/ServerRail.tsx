@@ -1,6 +1,8 @@
 // The column at the left edge: the game, home, unread conversations and the servers in the user's order.
 import { Gamepad2, House, Plus, Radio, Volume2 } from "lucide-react";
 import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
+import { ImageCropper } from "../profile/ImageCropper.tsx";
+import { IMAGE_TYPES, cropFor, skipsCropper } from "../profile/picture-choice.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 import { Permission, hasPermission, roleContextOf } from "../../core/permissions.ts";
 import type { Server } from "../../core/records.ts";
@@ -108,6 +110,7 @@ export function ServerRail() {
   const [dragged, setDragged] = useState<string | null>(null);
   const [target, setTarget] = useState<string | null>(null);
   const [menu, setMenu] = useState<{ at: MenuPosition; server: Server } | null>(null);
+  const [iconCrop, setIconCrop] = useState<{ file: File; serverId: string } | null>(null);
   const adding = useAddServerOpen();
   // Signing out takes the rail away; the next account starts with the dialog shut.
   useEffect(() => () => setAddServerOpen(false), []);
@@ -263,14 +266,27 @@ export function ServerRail() {
         ref={fileInput}
         type="file"
         hidden
-        accept="image/png,image/jpeg,image/webp,image/gif"
+        accept={IMAGE_TYPES}
         onChange={(event) => {
           const file = event.target.files?.[0];
           const serverId = iconFor.current;
           event.target.value = "";
           iconFor.current = null;
           if (!file || !serverId) return;
-          actions.uploadServerIcon(serverId, file).catch(ignoreFailure("the icon stays as it was"));
+          if (skipsCropper(file))
+            actions.uploadServerIcon(serverId, file).catch(ignoreFailure("the icon stays as it was"));
+          else setIconCrop({ file, serverId });
+        }}
+      />
+      <ImageCropper
+        file={iconCrop?.file ?? null}
+        {...cropFor("server-icon")}
+        onCancel={() => setIconCrop(null)}
+        onDone={(image) => {
+          const serverId = iconCrop?.serverId;
+          setIconCrop(null);
+          if (serverId)
+            actions.uploadServerIcon(serverId, image).catch(ignoreFailure("the icon stays as it was"));
         }}
       />
       {menu && (

@@ -423,6 +423,22 @@ describe("conversations and quests", () => {
     expect([...env.prefs.closed.keys()]).toEqual(["d2", "d1"]);
   });
 
+  it("a conversation closed while the service's clock runs ahead stays closed until a newer message", async () => {
+    // The local clock reads 1, 2, ...; the last message was stamped 5,000 by the service.
+    const env = makeSession({
+      getAccess: async () => access,
+      getBootstrap: async () => boot({ dms: [dm("d1", 3, 5_000), dm("d2", 2, 1)] }),
+    });
+    await env.store.start();
+    env.store.selectDm("d1");
+    env.store.closeDm("d1");
+    expect(env.prefs.closed.get("d1")).toBe(5_000);
+    expect(env.store.getState().activeDmId).toBe("d2");
+    env.gateway.deliver("dmChannel", { channel: dm("d1", 9, 5_001) });
+    env.store.closeDm("d2");
+    expect(env.store.getState().activeDmId).toBe("d1");
+  });
+
   it("a conversation update rings when new and unseen, and is read at once when it is on screen", async () => {
     const env = signedIn();
     await env.ready;

@@ -79,6 +79,11 @@ export function useSessionActions(): SessionActions {
   return useStore().actions;
 }
 
+/** Reads the session as it is now, for code that runs after a render (a poll, a later step of a flow). */
+export function useSessionReader(): () => SessionState {
+  return useStore().getState;
+}
+
 /**
  * A value picked from one slice; the view renders again only when a change of that slice changes the value
  * (compared with Object.is). Pick values the record holds, or plain ones: a new object on each call renders always.

@@ -51,8 +51,10 @@ export class ConversationsSlice extends Slice<ConversationsState> {
     this.set({ closedDms: closed });
   }
 
+  /** Closed as of now, or of its last message when the service's clock runs ahead of ours. */
   close(dmId: string): void {
-    const closed = new Map(this.getState().closedDms).set(dmId, this.deps.now());
+    const last = this.getState().dms.find((d) => d.id === dmId)?.lastMessage?.createdAt ?? 0;
+    const closed = new Map(this.getState().closedDms).set(dmId, Math.max(this.deps.now(), last));
     this.deps.prefs.setClosedDms(closed);
     this.set({ closedDms: closed });
   }
