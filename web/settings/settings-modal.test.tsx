@@ -2,8 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../core/api.ts";
-import type { Access, Bootstrap } from "../core/records.ts";
-import { makeSession } from "../core/session/session-fakes.ts";
+import { makeSignedInSession } from "../core/session/session-fakes.ts";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
 import { person } from "../shell/switcher/switcher-fixtures.ts";
 import { LATEST_VERSION } from "./changelog/changelog.ts";
@@ -15,14 +14,7 @@ import { SettingsModal } from "./SettingsModal.tsx";
 const ana = person("ana", "Ana");
 
 function signedIn(signOut: () => Promise<void> = async () => {}) {
-  const access: Access = { user: ana, admin: false, perms: [], nativeShare: false, game: false };
-  const boot: Bootstrap = {
-    user: ana,
-    servers: [],
-    dms: [],
-    friends: { friends: [], incoming: [], outgoing: [] },
-  };
-  return makeSession({ getAccess: async () => access, getBootstrap: async () => boot, signOut });
+  return makeSignedInSession(ana, [], [], { signOut });
 }
 
 function Settings({ onClose = () => {}, signOut }: { onClose?: () => void; signOut?: () => Promise<void> }) {

@@ -2,9 +2,9 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../../core/api-error.ts";
 import { api } from "../../core/api.ts";
-import { BOT_USER_ID, MESSAGE_MAX, type Access, type Bootstrap, type Message } from "../../core/records.ts";
+import { BOT_USER_ID, MESSAGE_MAX, type Message } from "../../core/records.ts";
 import type { SessionApi } from "../../core/session/ports.ts";
-import { makeSession } from "../../core/session/session-fakes.ts";
+import { makeSignedInSession } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
@@ -25,18 +25,8 @@ function start(
   history: Message[] = [],
   calls: Partial<SessionApi> = {},
 ) {
-  const access: Access = { user: me, admin: false, perms: [], nativeShare: false, game: false };
-  const boot: Bootstrap = {
-    user: me,
-    servers: [gatos],
-    dms: [],
-    friends: { friends: [], incoming: [], outgoing: [] },
-  };
   const deleted: string[] = [];
-  const env = makeSession({
-    getAccess: async () => access,
-    getBootstrap: async () => boot,
-    getMessages: async () => ({ messages: history, hasMore: false }),
+  const env = makeSignedInSession(me, [gatos], history, {
     deleteMessage: async (id: string) => void deleted.push(id),
     ...calls,
   });

@@ -3,8 +3,8 @@
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { afterAll, describe, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
-import type { Access, Bootstrap, Message } from "../../core/records.ts";
-import { makeSession } from "../../core/session/session-fakes.ts";
+import type { Message } from "../../core/records.ts";
+import { makeSignedInSession } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { PREF_KEYS } from "../../shell/prefs/keys.ts";
 import { platform } from "../../shell/platform/platform.ts";
@@ -59,18 +59,7 @@ const startHref = window.location.href;
 
 function renderCorpus(background: string) {
   localStorage.setItem(PREF_KEYS.chatBg, background);
-  const access: Access = { user: me, admin: false, perms: [], nativeShare: false, game: false };
-  const boot: Bootstrap = {
-    user: me,
-    servers: [server],
-    dms: [],
-    friends: { friends: [], incoming: [], outgoing: [] },
-  };
-  const env = makeSession({
-    getAccess: async () => access,
-    getBootstrap: async () => boot,
-    getMessages: async () => ({ messages: history, hasMore: false }),
-  });
+  const env = makeSignedInSession(me, [server], history);
   return render(
     <SessionProvider deps={() => env.deps}>
       <LayoutProvider>

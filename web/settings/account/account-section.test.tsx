@@ -1,7 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Access, Bootstrap } from "../../core/records.ts";
-import { makeSession } from "../../core/session/session-fakes.ts";
+import { makeSignedInSession } from "../../core/session/session-fakes.ts";
 import { createFakeHost, type FakeHost } from "../../host/fake.ts";
 import { person } from "../../shell/switcher/switcher-fixtures.ts";
 
@@ -19,14 +18,7 @@ async function show() {
   vi.spyOn(api, "getProfile").mockResolvedValue({ id: "ana", name: "Ana", bio: "oi", banner: null } as never);
   vi.spyOn(api, "getSessionEmail").mockResolvedValue("ana@exemplo.com.br");
   const changePassword = vi.spyOn(api, "changePassword").mockRejectedValue(new Error("Invalid password"));
-  const access: Access = { user: ana, admin: false, perms: [], nativeShare: false, game: false };
-  const boot: Bootstrap = {
-    user: ana,
-    servers: [],
-    dms: [],
-    friends: { friends: [], incoming: [], outgoing: [] },
-  };
-  const env = makeSession({ getAccess: async () => access, getBootstrap: async () => boot });
+  const env = makeSignedInSession(ana, []);
   render(
     <SessionProvider deps={() => env.deps}>
       <AccountSection />
