@@ -78,7 +78,7 @@ TEST(ScreenCapture, AWindowIsCapturedCoveredWithItsCursorFollowsResizesAndOutliv
 
   auto slot = std::make_shared<LatestFrameSlot>();
   auto captured = std::make_shared<std::atomic<std::uint32_t>>(0);
-  const auto settings = build_capture_settings(helper.ids()[0], 60, 30, {slot, captured, 0, 0});
+  const auto settings = build_capture_settings(helper.ids()[0], 60, 30, {slot, captured, 160, 120});
   EXPECT_EQ(settings.cursor, true);
   auto capture = start_share_capture(settings);
   ASSERT_TRUE(capture) << capture.error();
@@ -88,23 +88,24 @@ TEST(ScreenCapture, AWindowIsCapturedCoveredWithItsCursorFollowsResizesAndOutliv
   auto pump = std::make_unique<FramePump>(
       FramePumpParams{source, std::make_shared<std::atomic<bool>>(false), slot, pushed, frame_period(30)});
 
-  // Even size, the window's own colour where another window covers it.
+  // Scaled into the box, the window's own colour where another window covers it.
   const auto first =
-      source->wait_for([](const I420Buffer& f) { return f.width() == 200 && f.height() == 150; });
+      source->wait_for([](const I420Buffer& f) { return f.width() == 160 && f.height() == 120; });
   ASSERT_NE(first, nullptr);
-  const int blue = luma_at(*first, 150, 120);
-  EXPECT_NEAR(luma_at(*first, 10, 10), blue, 2);
+  const int blue = luma_at(*first, 120, 95);
+  EXPECT_NEAR(luma_at(*first, 8, 8), blue, 2);
   EXPECT_LT(blue, 60);
 
   // The cursor, a white square, drawn where the pointer is.
   ASSERT_TRUE(helper.command("warp 50 35"));  // (10, 5) in the window, where it is not covered
   EXPECT_NE(source->wait_for([](const I420Buffer& f) {
-    return f.width() == 200 && luma_at(f, 12, 7) > 200 && luma_at(f, 30, 25) < 60;
+    return f.width() == 160 && luma_at(f, 12, 8) > 200 && luma_at(f, 24, 20) < 60;
   }),
             nullptr);
 
-  ASSERT_TRUE(helper.command("resize 0 261 181"));
-  EXPECT_NE(source->wait_for([](const I420Buffer& f) { return f.width() == 260 && f.height() == 180; }),
+  // Smaller than the box now: its own even size.
+  ASSERT_TRUE(helper.command("resize 0 101 81"));
+  EXPECT_NE(source->wait_for([](const I420Buffer& f) { return f.width() == 100 && f.height() == 80; }),
             nullptr);
 
   // The pump never pushes faster than the frame rate.
