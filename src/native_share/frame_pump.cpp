@@ -22,7 +22,13 @@ class SteadyClock : public PumpClock {
     while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
     }
   }
-  void pause() override { __builtin_ia32_pause(); }
+  void pause() override {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
 };
 
 constexpr std::chrono::nanoseconds kSpinStretch{1'500'000};
