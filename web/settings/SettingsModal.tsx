@@ -5,6 +5,7 @@ import { Avatar } from "../shell/avatar/Avatar.tsx";
 import { useSession } from "../shell/session/SessionProvider.tsx";
 import { AboutSection } from "./about/AboutSection.tsx";
 import { AccountSection } from "./account/AccountSection.tsx";
+import { ProfileSection } from "./profile/ProfileSection.tsx";
 import { KeybindsSection } from "./voice/KeybindsSection.tsx";
 import { VoiceSection } from "./voice/VoiceSection.tsx";
 import type { KeybindAction } from "../core/keybind-types.ts";
@@ -45,6 +46,8 @@ function SectionPane({
       return <KeybindsSection recording={recording} setRecording={setRecording} />;
     case "account":
       return <AccountSection />;
+    case "profile":
+      return <ProfileSection />;
     case "appearance":
       return <AppearanceSection />;
     case "notifications":

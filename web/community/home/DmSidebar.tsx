@@ -47,7 +47,7 @@ export function DmSidebar() {
           }}
         >
           <Users size={18} aria-hidden />
-          <span className="flex-1">Amigos</span>
+          <span className="flex-1 text-left">Amigos</span>
           {incoming > 0 && (
             <span className="min-w-5 rounded-full bg-accent px-1.5 text-center text-[11px] font-bold text-white">
               {incoming}

@@ -21,6 +21,7 @@ import {
   type KeyboardEvent,
   type ReactNode,
 } from "react";
+import { createPortal } from "react-dom";
 import { api } from "../../core/api.ts";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
 import { safeRoleColor } from "../../core/permissions.ts";
@@ -91,8 +92,10 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
   const readSession = useSessionReader();
   const { user } = person;
   const isSelf = user.id === session.user?.id;
-  const shownUser = isSelf && session.user ? session.user : user;
   const [profile, setProfile] = useState<Profile | null>(null);
+  // The profile's own picture is the freshest for someone known only from an older list.
+  const shownUser =
+    isSelf && session.user ? session.user : profile ? { ...user, image: profile.user.image } : user;
   const [height, setHeight] = useState(340);
   const [uploading, setUploading] = useState<"avatar" | "banner" | "bio" | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -251,7 +254,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
   const cropSpec = crop ? cropFor(crop.kind) : null;
   const stripColour = !banner && person.color ? `${person.color}44` : undefined;
 
-  return (
+  return createPortal(
     <>
       <div
         ref={ref}
@@ -500,7 +503,8 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
           }}
         />
       )}
-    </>
+    </>,
+    document.body,
   );
 }
 

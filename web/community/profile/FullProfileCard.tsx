@@ -64,7 +64,7 @@ export function FullProfileCard({ userId }: { userId: string }) {
         role="dialog"
         aria-modal="true"
         aria-label="Perfil completo"
-        className="m2-sheet relative w-[560px] max-w-full rounded-[var(--radius-xl)] bg-surface-1"
+        className="relative w-[560px] max-w-full rounded-[var(--radius-xl)] bg-surface-1 text-text-1 shadow-2xl ring-1 ring-line"
         style={profile ? cardFrameStyle(profile.cardFrame) : undefined}
       >
         {profile && <CardFrameEmoji id={profile.cardFrame} />}
