@@ -2,18 +2,18 @@
 import { Room } from "livekit-client";
 import { api } from "../core/api.ts";
 import { detectRunningGame } from "../core/game-detection.ts";
-import { idleEngine, type CallDeps, type CallEngine } from "../core/session/calls.ts";
+import type { CallDeps, CallEngine } from "../core/session/calls.ts";
 import type { GameDetection } from "../core/session/ports.ts";
 import { alertDialog } from "../shell/dialogs/dialog-queue.ts";
 import { createLogger } from "../shell/logging/logger.ts";
 import { platform } from "../shell/platform/platform.ts";
-import { PAGE_EVENTS, PREF_KEYS } from "../shell/prefs/keys.ts";
-import { readJsonPref, writePref } from "../shell/prefs/storage.ts";
+import { PAGE_EVENTS } from "../shell/prefs/keys.ts";
 import { createSessionDeps } from "../shell/session/session-deps.ts";
 import { audioProbe } from "./audio-probe.ts";
 import { registerKeybinds, type KeybindDeps } from "./keybind-registration.ts";
 import { loadKeybinds, saveKeybinds } from "./keybinds.ts";
 import { ringLoop, soundEffects } from "./sounds.ts";
+import { isNoiseMode, normaliseGate } from "./mic-settings.ts";
 import { VoiceEngine } from "./voice-engine.ts";
 import { ignoreFailure } from "../core/failures.ts";
 
@@ -36,11 +36,9 @@ export function createVoiceEngine(): VoiceEngine {
   });
 }
 
-/** The engine as the session drives it. The microphone test is not part of this engine yet: it answers as off. */
+/** The engine as the session drives it. */
 export function sessionEngine(engine: VoiceEngine): CallEngine {
-  const notYet = idleEngine();
   return {
-    ...notYet,
     get roomId() {
       return engine.roomId;
     },
@@ -75,10 +73,14 @@ export function sessionEngine(engine: VoiceEngine): CallEngine {
     setStreamVolume: (sharerId, gain) => engine.setStreamVolume(sharerId, gain),
     unblockAudio: () => engine.unblockAudio(),
     noiseMode: () => VoiceEngine.noiseMode(),
-    setNoiseMode: (mode) => writePref(PREF_KEYS.noiseMode, mode),
-    micGate: () => readJsonPref(PREF_KEYS.micGate),
-    setMicGate: (settings) => writePref(PREF_KEYS.micGate, JSON.stringify(settings)),
+    setNoiseMode: (mode) => {
+      if (isNoiseMode(mode)) void engine.setNoiseMode(mode);
+    },
+    micGate: () => VoiceEngine.gateSettings(),
+    setMicGate: (settings) => void engine.setGateSettings(normaliseGate(settings)),
     hwAccel: () => VoiceEngine.shareHwAccel(),
+    startMicTest: () => engine.startMicTest().then(() => true),
+    stopMicTest: () => engine.stopMicTest(),
   };
 }
 

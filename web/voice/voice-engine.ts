@@ -23,6 +23,20 @@ import { readPref, writePref } from "../shell/prefs/storage.ts";
 import type { MicConstraints, MicSource, VoiceHooks } from "./audio-probe.ts";
 import { baseIdentity } from "./identity.ts";
 import {
+  denoiseOf,
+  gateSettings,
+  isAiNoiseMode,
+  noiseMode,
+  normaliseGate,
+  preferredAiNoiseMode,
+  storeGateSettings,
+  storeNoiseMode,
+  type Denoise,
+  type GateLevel,
+  type GateSettings,
+  type NoiseMode,
+} from "./mic-settings.ts";
+import {
   currentPreset,
   getSharePreset,
   preferMonitorCapture,
@@ -60,7 +74,31 @@ import { clampGain, loadVolumeMap, saveVolumeMap } from "./volumes.ts";
 export type VoiceEvents = CallEngineEvents;
 
 export type AudioDeviceKind = "audioinput" | "audiooutput";
-export type NoiseMode = "off" | "browser" | "rnnoise" | "deepfilter";
+export type { NoiseMode };
+
+/** The microphone chain as the engine drives it; `MicProcessor` in the page, a fake in tests. */
+export interface MicChain {
+  readonly denoise: Denoise;
+  readonly processedTrack?: MediaStreamTrack;
+  init(options: { track: MediaStreamTrack }): Promise<void>;
+  setGate(settings: GateSettings): void;
+  destroy(): Promise<void>;
+}
+
+export type MicChainFactory = (options: {
+  denoise: Denoise;
+  gate: GateSettings;
+  onLevel: (level: GateLevel) => void;
+}) => MicChain;
+
+interface MicTest {
+  stream: MediaStream;
+  processor: MicChain | null;
+  audio: HTMLAudioElement;
+  gen: number;
+}
+
+type LevelListener = (level: GateLevel) => void;
 
 /** What the engine uses of the audio diagnostics. */
 export interface EngineProbe {
@@ -82,7 +120,20 @@ export interface VoiceEngineDeps {
   now(): number;
   /** The browser's display capture; the page's own unless a test hands one in. */
   displayMedia?(options: DisplayMediaStreamOptions): Promise<MediaStream>;
+  /** The microphone chain's code, a separate script loaded at first use. */
+  loadMicChain?(): Promise<MicChainFactory>;
+  /** The microphone capture of the microphone test. */
+  userMedia?(constraints: MediaStreamConstraints): Promise<MediaStream>;
 }
+
+const loadBrowserMicChain = async (): Promise<MicChainFactory> => {
+  const { MicProcessor } = await import("./mic-processor.ts");
+  return (options) => new MicProcessor(options);
+};
+
+const deliver = (listeners: ReadonlySet<LevelListener>, level: GateLevel) => {
+  for (const listener of listeners) listener(level);
+};
 
 interface SpeakingAnalyser {
   analyser: AnalyserNode;
@@ -109,7 +160,8 @@ export class JoinCancelled extends Error {
 }
 
 const LATENCY_INTERVAL_MS = 2000;
-const NOISE_MODES: ReadonlySet<string> = new Set<NoiseMode>(["off", "browser", "rnnoise", "deepfilter"]);
+const CHAIN_FAILED = "[mic] cadeia do microfone falhou — seguindo sem filtro";
+const TEST_CHAIN_FAILED = "[mic] teste: cadeia falhou — tocando sem filtro";
 
 const ignore = () => {};
 
@@ -136,6 +188,11 @@ export class VoiceEngine {
   readonly watchingIds = new Set<string>();
   readonly peekingIds = new Set<string>();
   stoppingShare = false;
+  micProcessor: MicChain | null = null;
+  micTest: MicTest | null = null;
+
+  static readonly levelListeners = new Set<LevelListener>();
+  static readonly micTestLevelListeners = new Set<LevelListener>();
 
   private speakCtx: AudioContext | null = null;
   private readonly speakAnalysers = new Map<string, SpeakingAnalyser>();
@@ -293,6 +350,8 @@ export class VoiceEngine {
     }
     this.audioElements.clear();
     if (room) await room.disconnect().catch(ignore);
+    // The chain ends with the room's tracks.
+    this.micProcessor = null;
   }
 
   private listenTo(room: Room): void {
@@ -599,10 +658,19 @@ export class VoiceEngine {
 
   // ---- microphone ----
 
-  static noiseMode(): NoiseMode {
-    const stored = readPref(PREF_KEYS.noiseMode);
-    if (stored !== null && NOISE_MODES.has(stored)) return stored as NoiseMode;
-    return readPref(PREF_KEYS.noiseFilter) === "on" ? "rnnoise" : "browser";
+  static noiseMode = noiseMode;
+  static preferredAiNoiseMode = preferredAiNoiseMode;
+  static gateSettings = gateSettings;
+  static isAiNoiseMode = isAiNoiseMode;
+
+  static onMicLevel(listener: LevelListener): () => void {
+    VoiceEngine.levelListeners.add(listener);
+    return () => VoiceEngine.levelListeners.delete(listener);
+  }
+
+  static onMicTestLevel(listener: LevelListener): () => void {
+    VoiceEngine.micTestLevelListeners.add(listener);
+    return () => VoiceEngine.micTestLevelListeners.delete(listener);
   }
 
   micCaptureOptions(): MicConstraints {
@@ -610,7 +678,7 @@ export class VoiceEngine {
     return this.deps.probe.applyEchoCancelProbe({
       ...(micId && { deviceId: micId }),
       echoCancellation: true,
-      noiseSuppression: VoiceEngine.noiseMode() === "browser",
+      noiseSuppression: noiseMode() === "browser",
     });
   }
 
@@ -643,7 +711,9 @@ export class VoiceEngine {
       if (enabled && room === this.room) this.reportMic();
     } catch {
       // no microphone, or it was refused: the call goes on listening only
+      return;
     }
+    if (enabled && room === this.room) await this.applyMicProcessor();
   }
 
   /** Captures the microphone again with the current options; unmuting alone would keep the old ones. */
@@ -655,6 +725,7 @@ export class VoiceEngine {
     }
     await track.restartTrack(this.micCaptureOptions());
     this.reportMic();
+    await this.applyMicProcessor();
   }
 
   async reapplyMicForProbe(): Promise<void> {
@@ -678,6 +749,151 @@ export class VoiceEngine {
     this.deafened = deafened;
     this.applyAllVolumes();
     await this.applyMicState();
+  }
+
+  // ---- microphone chain ----
+
+  private loadMicChain(): Promise<MicChainFactory> {
+    return (this.deps.loadMicChain ?? loadBrowserMicChain)();
+  }
+
+  /**
+   * Stores the mode and applies it: the capture is taken again so that the browser's own suppression follows it
+   * (unmuting an existing track would keep the old capture options), then the chain is rebuilt.
+   */
+  async setNoiseMode(mode: NoiseMode): Promise<void> {
+    storeNoiseMode(mode);
+    if (this.micTest) await this.rebuildMicTest();
+    if (!this.room || this.muted || this.deafened) return;
+    try {
+      const track = this.micTrack();
+      if (this.micProcessor && track) await track.stopProcessor().catch(ignore);
+      this.micProcessor = null;
+      await this.restartMicCapture();
+    } catch {
+      // the microphone stays as it was
+    }
+  }
+
+  async setGateSettings(settings: GateSettings): Promise<void> {
+    const gate = normaliseGate(settings);
+    storeGateSettings(gate);
+    this.micTest?.processor?.setGate(gate);
+    if (this.micProcessor) {
+      this.micProcessor.setGate(gate);
+      if (gate.mode === "off" && this.micProcessor.denoise === "none") await this.applyMicProcessor();
+      return;
+    }
+    if (gate.mode !== "off" && this.room && !this.muted && !this.deafened) await this.applyMicProcessor();
+  }
+
+  /** Attaches, updates or removes the call microphone's chain; a chain that cannot start leaves the raw microphone. */
+  async applyMicProcessor(): Promise<void> {
+    const track = this.micTrack();
+    if (!track) return;
+    const denoise = denoiseOf(noiseMode());
+    const gate = gateSettings();
+    const needed = denoise !== "none" || gate.mode !== "off";
+    if (this.micProcessor && track.getProcessor() !== (this.micProcessor as unknown))
+      this.micProcessor = null;
+    try {
+      if (!needed) {
+        if (this.micProcessor) await track.stopProcessor();
+        this.micProcessor = null;
+        return;
+      }
+      if (this.micProcessor?.denoise === denoise) {
+        this.micProcessor.setGate(gate);
+        return;
+      }
+      if (this.micProcessor) {
+        await track.stopProcessor().catch(ignore);
+        this.micProcessor = null;
+      }
+      const create = await this.loadMicChain();
+      const chain = create({ denoise, gate, onLevel: (level) => deliver(VoiceEngine.levelListeners, level) });
+      await track.setProcessor(chain as unknown as Parameters<LocalAudioTrack["setProcessor"]>[0]);
+      this.micProcessor = chain;
+    } catch (error) {
+      this.deps.log.warn(CHAIN_FAILED, { error: String(error) });
+      this.micProcessor = null;
+    }
+  }
+
+  get micTesting(): boolean {
+    return this.micTest !== null;
+  }
+
+  /** Plays the microphone back through the chain of the current settings; a refused microphone rejects. */
+  async startMicTest(): Promise<void> {
+    if (this.micTest) return;
+    const micId = readPref(PREF_KEYS.micId);
+    const constraints: MediaStreamConstraints = {
+      audio: {
+        ...(micId && { deviceId: { ideal: micId } }),
+        echoCancellation: true,
+        noiseSuppression: noiseMode() === "browser",
+        autoGainControl: true,
+      },
+    };
+    const stream = await (this.deps.userMedia
+      ? this.deps.userMedia(constraints)
+      : navigator.mediaDevices.getUserMedia(constraints));
+    if (this.micTest) {
+      // another start got there first
+      for (const track of stream.getTracks()) track.stop();
+      return;
+    }
+    const audio = document.createElement("audio");
+    audio.autoplay = true;
+    const speakerId = readPref(PREF_KEYS.speakerId);
+    const sink = audio as HTMLAudioElement & { setSinkId?(id: string): Promise<void> };
+    if (speakerId && typeof sink.setSinkId === "function") await sink.setSinkId(speakerId).catch(ignore);
+    this.micTest = { stream, processor: null, audio, gen: 0 };
+    await this.rebuildMicTest();
+  }
+
+  async rebuildMicTest(): Promise<void> {
+    const test = this.micTest;
+    if (!test) return;
+    const gen = ++test.gen;
+    const old = test.processor;
+    test.processor = null;
+    await old?.destroy().catch(ignore);
+    const track = test.stream.getAudioTracks()[0];
+    if (!track) return;
+    let chain: MicChain | null = null;
+    try {
+      const create = await this.loadMicChain();
+      chain = create({
+        denoise: denoiseOf(noiseMode()),
+        gate: gateSettings(),
+        onLevel: (level) => deliver(VoiceEngine.micTestLevelListeners, level),
+      });
+      await chain.init({ track });
+    } catch (error) {
+      this.deps.log.warn(TEST_CHAIN_FAILED, { error: String(error) });
+      chain = null;
+    }
+    if (this.micTest !== test || test.gen !== gen) {
+      await chain?.destroy().catch(ignore);
+      return;
+    }
+    test.processor = chain;
+    test.audio.srcObject = new MediaStream([chain?.processedTrack ?? track]);
+    await test.audio.play()?.catch(ignore);
+  }
+
+  stopMicTest(): void {
+    const test = this.micTest;
+    if (!test) return;
+    this.micTest = null;
+    test.gen++;
+    test.audio.pause();
+    test.audio.srcObject = null;
+    for (const track of test.stream.getTracks()) track.stop();
+    void test.processor?.destroy().catch(ignore);
+    test.processor = null;
   }
 
   // ---- volumes ----
@@ -742,6 +958,10 @@ export class VoiceEngine {
 
   async setAudioDevice(kind: AudioDeviceKind, deviceId: string): Promise<void> {
     writePref(kind === "audioinput" ? PREF_KEYS.micId : PREF_KEYS.speakerId, deviceId);
+    if (this.micTest) {
+      this.stopMicTest();
+      await this.startMicTest().catch(ignore);
+    }
     await this.room?.switchActiveDevice(kind, deviceId).catch(ignore);
   }
 

@@ -132,6 +132,26 @@ export class FakeLocalAudioTrack {
   async getRTCStatsReport(): Promise<RTCStatsReport | undefined> {
     return this.room.rooms.stats ?? undefined;
   }
+  processor: FakeProcessor | undefined;
+  /** Like the real track: the processor is initialised first, and one that fails is never set. */
+  async setProcessor(processor: FakeProcessor): Promise<void> {
+    await processor.init({ track: this.mediaStreamTrack });
+    if (this.processor) await this.processor.destroy();
+    this.processor = processor;
+  }
+  async stopProcessor(): Promise<void> {
+    const processor = this.processor;
+    this.processor = undefined;
+    await processor?.destroy();
+  }
+  getProcessor(): FakeProcessor | undefined {
+    return this.processor;
+  }
+}
+
+interface FakeProcessor {
+  init(options: { track: FakeMediaTrack }): Promise<void>;
+  destroy(): Promise<void>;
 }
 
 /** A local camera, screen or screen-audio track. */

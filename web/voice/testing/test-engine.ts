@@ -7,7 +7,9 @@ import { FakeRooms } from "./fake-room.ts";
 
 export type Seen = [keyof VoiceEvents, unknown];
 
-export function setup(options: { displayMedia?: VoiceEngineDeps["displayMedia"] } = {}) {
+export function setup(
+  options: Partial<Pick<VoiceEngineDeps, "displayMedia" | "loadMicChain" | "userMedia">> = {},
+) {
   const rooms = new FakeRooms();
   const ctx = new FakeAudioContext();
   const sounds = { join: vi.fn(), leave: vi.fn(), shareStart: vi.fn(), shareStop: vi.fn() };
@@ -25,7 +27,7 @@ export function setup(options: { displayMedia?: VoiceEngineDeps["displayMedia"] 
     log,
     createAudioContext: () => asAudioContext(ctx),
     now: () => Date.now(),
-    displayMedia: options.displayMedia,
+    ...options,
   });
   const seen: Seen[] = [];
   const names: (keyof VoiceEvents)[] = [
