@@ -275,9 +275,8 @@ Result<void> X11Capture::set_up() {
     xcb_change_window_attributes(c_, window_, XCB_CW_EVENT_MASK, &events);
     // Automatic redirection keeps the window on the screen as before while its pixels stay whole off-screen.
     xcb_composite_redirect_window(c_, window_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    mapped_ = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-    if (mapped_ && !name_pixmap())
-      return make_error("An X11 call failed: the window " + std::to_string(window_) + " cannot be read");
+    // A window that is not on the screen now (minimised, say) gives frames once it is mapped again.
+    mapped_ = attributes->map_state == XCB_MAP_STATE_VIEWABLE && name_pixmap();
     if (has_damage_) {
       damage_ = xcb_generate_id(c_);
       xcb_damage_create(c_, damage_, window_, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
@@ -328,7 +327,13 @@ bool X11Capture::handle_events() {
   while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
     Reply<xcb_generic_event_t> event(raw, &std::free);
     const std::uint8_t type = event->response_type & 0x7F;
-    if (has_damage_ && type == damage_event_) {
+    if (type == 0) {
+      // The window went away before its destruction could be reported to us.
+      const auto* error = reinterpret_cast<xcb_generic_error_t*>(raw);
+      if (is_window_ && error->resource_id == window_ &&
+          (error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE))
+        return false;
+    } else if (has_damage_ && type == damage_event_) {
       dirty_ = true;
     } else if (type == XCB_DESTROY_NOTIFY) {
       if (reinterpret_cast<xcb_destroy_notify_event_t*>(raw)->window == window_) return false;
