@@ -84,7 +84,7 @@ bool wait_for_streams(const PrivatePulse& pulse, int count) {
 
 class AppAudio : public ::testing::Test {
  protected:
-  void SetUp() override { ::setenv("PULSE_SERVER", pulse.server().c_str(), 1); }
+  void SetUp() override { pulse.use(); }
   PrivatePulse pulse;
 };
 
@@ -117,12 +117,16 @@ TEST_F(AppAudio, AMonitorShareTakesEveryProgramButThisOnesOwnTree) {
 }
 
 TEST(AppAudioWithoutServer, ReportsTheFailure) {
+  char home[] = "/tmp/murvela-no-sound-XXXXXX";
+  ASSERT_NE(mkdtemp(home), nullptr);
+  for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) ::setenv(name, home, 1);
   ::setenv("PULSE_SERVER", "unix:/nonexistent/murvela-no-server", 1);
   Capture capture(std::nullopt);
   const auto report = capture.report();
   ASSERT_TRUE(report);
   ASSERT_FALSE(report->ok());
   EXPECT_EQ(report->error().rfind("conexão com o servidor de áudio: ", 0), 0u) << report->error();
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ class PrivatePulse {
   }
   // Where clients find it, as PULSE_SERVER takes it.
   std::string server() const { return "unix:" + socket_.string(); }
+  // Points this process and the players it starts at the server, with a home of the server's, where sound
+  // clients leave their files.
+  void use() const {
+    ::setenv("PULSE_SERVER", server().c_str(), 1);
+    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) ::setenv(name, dir_.c_str(), 1);
+  }
 
   // How many streams play on it now.
   int sink_inputs() const {
