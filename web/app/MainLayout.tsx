@@ -9,8 +9,8 @@ import { useLayout } from "../shell/layout/layout-context.tsx";
 import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
 import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { SeasonArrivalPopup } from "../shell/styles/SeasonArrivalPopup.tsx";
+import { UserPanel } from "../voice/panel/UserPanel.tsx";
 import { gameVisitAtStart, openGameAtStart } from "./start-params.ts";
-import { UserDock } from "./UserDock.tsx";
 
 const GameSidebar = lazy(() => import("../game/GameSidebar.tsx").then((m) => ({ default: m.GameSidebar })));
 
@@ -69,7 +69,7 @@ export function MainLayout({
             </div>
           </div>
           <div className={wideGameHidden}>
-            <UserDock />
+            <UserPanel dock />
           </div>
         </nav>
       )}

@@ -8,6 +8,7 @@ import { mainPaneCase, type MainPaneCase } from "./main-pane-case.ts";
 import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
 import { PendingView } from "./PendingView.tsx";
 import { FriendsView } from "../home/FriendsView.tsx";
+import { VoiceRoomView } from "../../voice/views/VoiceRoomView.tsx";
 
 /** A place with nothing chosen yet: the narrow-screen header, and a word on what to do. */
 function EmptyState({
@@ -55,7 +56,7 @@ function paneContent(picked: MainPaneCase): ReactNode {
     case "text-chat":
       return <ChatView channelId={picked.channelId} target={picked.target} />;
     case "voice-room":
-      return <PendingView title={picked.room.name} />;
+      return <VoiceRoomView room={picked.room} />;
     case "server-empty":
       return (
         <EmptyState

@@ -1,0 +1,130 @@
+// A person's tile in the room grid: their camera, or their avatar with a ring while they speak.
+import { HeadphoneOff, MicOff, UserX } from "lucide-react";
+import { useRef, type KeyboardEvent, type MouseEvent } from "react";
+import { pictureUrl } from "../../core/addresses.ts";
+import type { Participant } from "../../core/session/derived.ts";
+import { Avatar } from "../../shell/avatar/Avatar.tsx";
+import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
+import { useAttachedVideo } from "./video.ts";
+
+/** A person's avatar as the room shows it. */
+export function DecoratedAvatar({
+  name,
+  image,
+  size,
+}: {
+  userId: string;
+  name: string;
+  image: string | null;
+  size: number;
+}) {
+  return <Avatar name={name} image={pictureUrl(image)} size={size} />;
+}
+
+export function TileNameTag({ participant, speaking }: { participant: Participant; speaking: boolean }) {
+  return (
+    <div
+      className={`absolute bottom-2 left-2 flex max-w-[calc(100%-16px)] items-center gap-1 rounded-md bg-black/55 px-2 py-0.5 text-[12px] font-medium text-white ${
+        speaking ? "ring-2 ring-accent" : ""
+      }`}
+    >
+      <span className="truncate">
+        {participant.name}
+        {participant.isSelf ? " (você)" : ""}
+      </span>
+      {participant.deafened ? (
+        <HeadphoneOff size={13} aria-label="Ensurdecido" className="shrink-0 text-danger-soft" />
+      ) : participant.muted ? (
+        <MicOff size={13} aria-label="Mudo" className="shrink-0 text-danger-soft" />
+      ) : null}
+    </div>
+  );
+}
+
+export function KickButton({ onKick }: { onKick(): void }) {
+  return (
+    <button
+      type="button"
+      title="Desconectar da sala"
+      aria-label="Desconectar da sala"
+      className="m2-press m2-danger-hover absolute top-2 right-2 hidden size-7 items-center justify-center rounded-full bg-black/55 text-white group-hover:flex"
+      onClick={(event) => {
+        event.stopPropagation();
+        onKick();
+      }}
+    >
+      <UserX size={15} aria-hidden />
+    </button>
+  );
+}
+
+/** Enter and Space act as a click on an element that stands in for a button. */
+export const activateOnKeys = (act: () => void) => (event: KeyboardEvent) => {
+  if (event.target !== event.currentTarget) return;
+  if (event.key === "Enter" || event.key === " ") {
+    event.preventDefault();
+    act();
+  }
+};
+
+interface TileProps {
+  participant: Participant;
+  speaking: boolean;
+  onContextMenu(event: MouseEvent): void;
+  /** At the pointer, or at the tile's centre from the keyboard. */
+  onClick?: (x: number, y: number) => void;
+  onKick?: () => void;
+}
+
+export function ParticipantTile({ participant, speaking, onContextMenu, onClick, onKick }: TileProps) {
+  const { cameraTrackOf } = useSessionActions();
+  const roomTick = useSessionSlice("calls", (s) => s.roomTick);
+  // Asked again at every room change, since a camera comes and goes with the room's events.
+  const track = cameraTrackOf(participant.id);
+  const video = useRef<HTMLVideoElement>(null);
+  const tile = useRef<HTMLDivElement>(null);
+  useAttachedVideo(track, video, roomTick);
+  const clickable = !!onClick;
+  return (
+    // Not a <button>: the tile holds the kick button, and buttons do not nest.
+    <div
+      ref={tile}
+      role="button"
+      tabIndex={0}
+      aria-label={participant.name}
+      data-tile="participant"
+      className={`m2-tile group relative aspect-video w-full overflow-hidden rounded-[var(--radius-lg)] ${
+        track ? "is-video" : ""
+      } ${clickable ? "cursor-pointer" : ""}`}
+      onClick={onClick && ((event) => onClick(event.clientX, event.clientY))}
+      onKeyDown={
+        onClick &&
+        activateOnKeys(() => {
+          const r = tile.current?.getBoundingClientRect();
+          onClick(r ? r.left + r.width / 2 : 0, r ? r.top + r.height / 2 : 0);
+        })
+      }
+      onContextMenu={(event) => {
+        event.preventDefault();
+        onContextMenu(event);
+      }}
+    >
+      {track ? (
+        <video ref={video} autoPlay playsInline muted className="absolute inset-0 size-full object-cover" />
+      ) : (
+        <div className="absolute inset-0 flex items-center justify-center">
+          <div className={`rounded-full ${speaking ? "ring-2 ring-accent ring-offset-2 ring-offset-transparent" : ""}`}>
+            <DecoratedAvatar
+              userId={participant.id}
+              name={participant.name}
+              image={participant.image}
+              size={72}
+            />
+          </div>
+        </div>
+      )}
+      <TileNameTag participant={participant} speaking={speaking} />
+      {onKick && <KickButton onKick={onKick} />}
+    </div>
+  );
+}

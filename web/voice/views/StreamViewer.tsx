@@ -1,0 +1,159 @@
+// A stream over the whole window, with zoom at the pointer and pan by dragging.
+import { X } from "lucide-react";
+import { useRef, useState } from "react";
+import type { Participant } from "../../core/session/derived.ts";
+import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { toggleFullScreen } from "./StreamTile.tsx";
+import { statsText } from "./stream-stats.ts";
+import { useStreamStats } from "./useStreamStats.ts";
+import { useZoomPan } from "./useZoomPan.ts";
+import { useAttachedVideo } from "./video.ts";
+
+const button =
+  "m2-press h-8 rounded-full bg-white/10 px-3 text-[13px] font-medium text-white hover:bg-white/20";
+
+export function StreamViewer({
+  participant,
+  onClose,
+  onFocus,
+}: {
+  participant: Participant;
+  onClose(): void;
+  onFocus(): void;
+}) {
+  const session = useSession();
+  const own = participant.isSelf;
+  const layer = useRef<HTMLDivElement>(null);
+  const area = useRef<HTMLDivElement>(null);
+  const video = useRef<HTMLVideoElement>(null);
+  const track = session.screenTrackOf(participant.id);
+  useAttachedVideo(track, video, session.roomTick);
+  const zoom = useZoomPan(area, !!track);
+  const stats = useStreamStats(participant.id, true);
+  const [volume, setVolume] = useState(() => Math.round(session.getStreamVolume(participant.id) * 100));
+
+  useEscapeLayer(true, () => {
+    if (document.fullscreenElement) return;
+    if (zoom.zoomed) zoom.reset();
+    else onClose();
+  });
+
+  const line = stats && statsText(stats, false);
+  return (
+    <div
+      ref={layer}
+      role="dialog"
+      aria-modal="true"
+      aria-label={own ? "Sua tela" : `Tela de ${participant.name}`}
+      className="fixed inset-0 z-[70] flex flex-col bg-black/85 p-4"
+      onClick={onClose}
+    >
+      <div
+        className="relative flex min-h-0 flex-1 flex-col"
+        style={{ animation: "dravo-zoom 160ms ease-out" }}
+        onClick={(event) => event.stopPropagation()}
+      >
+        <div ref={area} className="relative min-h-0 flex-1 overflow-hidden rounded-[var(--radius-lg)]">
+          <video
+            ref={video}
+            autoPlay
+            playsInline
+            muted={own}
+            data-viewer-video
+            className="absolute inset-0 size-full object-contain select-none"
+            style={zoom.style}
+            onPointerDown={zoom.onPointerDown}
+            onPointerMove={zoom.onPointerMove}
+            onPointerUp={zoom.onPointerUp}
+            onPointerCancel={zoom.onPointerUp}
+            onClick={(event) => {
+              if (zoom.consumeDrag()) return;
+              zoom.zoomAt(event.clientX, event.clientY);
+            }}
+            onDoubleClick={zoom.reset}
+          />
+          {!track && (
+            <div className="absolute inset-0 flex items-center justify-center text-[14px] text-white/80">
+              Carregando…
+            </div>
+          )}
+          <div className="pointer-events-none absolute bottom-3 left-3 rounded-md bg-black/55 px-2 py-1 text-white">
+            <div className="text-[13px] font-semibold">{own ? "Sua tela" : `Tela de ${participant.name}`}</div>
+            <div className="text-[11px] text-white/75">
+              {zoom.zoomed ? "arraste para mover · 2 cliques voltam ao normal" : "clique para aproximar"}
+            </div>
+          </div>
+          {line && (
+            <span
+              data-stream-stats
+              className="absolute top-3 right-3 rounded-full bg-black/55 px-2 py-1 font-mono text-[11px] text-white"
+            >
+              {line.text}
+            </span>
+          )}
+        </div>
+        <div className="flex flex-wrap items-center justify-center gap-2 pt-3">
+          {!own && (
+            <label className="flex items-center gap-2 text-[12px] text-white">
+              <input
+                type="range"
+                min={0}
+                max={200}
+                step={5}
+                value={volume}
+                aria-label="Volume da live"
+                className="w-32 accent-[var(--color-accent)]"
+                onChange={(event) => {
+                  const next = Number(event.target.value);
+                  setVolume(next);
+                  session.setStreamVolume(participant.id, next / 100);
+                }}
+              />
+              <span className={`w-10 tabular-nums ${volume > 100 ? "text-accent" : ""}`}>{volume}%</span>
+            </label>
+          )}
+          <button
+            type="button"
+            className={button}
+            onClick={() => {
+              onFocus();
+              onClose();
+            }}
+          >
+            Focar
+          </button>
+          <button type="button" className={button} onClick={() => toggleFullScreen(layer.current)}>
+            Tela cheia
+          </button>
+          {own ? (
+            <button
+              type="button"
+              className={`${button} m2-danger-hover`}
+              onClick={() => {
+                onClose();
+                void session.stopSharing();
+              }}
+            >
+              Parar de compartilhar
+            </button>
+          ) : (
+            <button
+              type="button"
+              className={button}
+              onClick={() => {
+                onClose();
+                session.watchStream(participant.id, false);
+              }}
+            >
+              Parar de assistir
+            </button>
+          )}
+          <button type="button" aria-label="Fechar" title="Fechar" className={`${button} w-8 px-0`} onClick={onClose}>
+            <X size={16} className="mx-auto" aria-hidden />
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

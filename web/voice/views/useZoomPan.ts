@@ -1,0 +1,122 @@
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type RefObject } from "react";
+import {
+  clampPan,
+  clickZoom,
+  movedBeyondSlop,
+  wheelZoom,
+  ZOOM_RESET,
+  type Box,
+  type ZoomPan,
+} from "./zoom-pan-math.ts";
+
+interface Drag {
+  pointerId: number;
+  startX: number;
+  startY: number;
+  from: ZoomPan;
+  moved: boolean;
+}
+
+const boxOf = (el: HTMLElement): Box => {
+  const r = el.getBoundingClientRect();
+  return { left: r.left, top: r.top, width: r.width, height: r.height };
+};
+
+/** Zoom by click and wheel and pan by drag over the container; a drag's closing click does not zoom. */
+export function useZoomPan(container: RefObject<HTMLElement | null>, enabled: boolean) {
+  const [state, setState] = useState<ZoomPan>(ZOOM_RESET);
+  const [dragging, setDragging] = useState(false);
+  const latest = useRef(state);
+  latest.current = state;
+  const drag = useRef<Drag | null>(null);
+  const dragMoved = useRef(false);
+
+  const reset = useCallback(() => setState(ZOOM_RESET), []);
+
+  useEffect(() => {
+    if (!enabled) setState(ZOOM_RESET);
+  }, [enabled]);
+
+  const zoomAt = useCallback(
+    (cx: number, cy: number) => {
+      const el = container.current;
+      if (!enabled || !el) return;
+      setState((s) => clickZoom(s, cx, cy, boxOf(el)));
+    },
+    [container, enabled],
+  );
+
+  const consumeDrag = useCallback(() => {
+    const moved = dragMoved.current;
+    dragMoved.current = false;
+    return moved;
+  }, []);
+
+  // The wheel is taken without letting the page scroll, which a passive React listener cannot do.
+  useEffect(() => {
+    const el = container.current;
+    if (!el || !enabled) return;
+    const onWheel = (event: WheelEvent) => {
+      event.preventDefault();
+      setState((s) => wheelZoom(s, event.deltaY, event.clientX, event.clientY, boxOf(el)));
+    };
+    el.addEventListener("wheel", onWheel, { passive: false });
+    return () => el.removeEventListener("wheel", onWheel);
+  }, [container, enabled]);
+
+  const onPointerDown = useCallback(
+    (event: React.PointerEvent) => {
+      if (event.button !== 0 || latest.current.s <= 1) return;
+      drag.current = {
+        pointerId: event.pointerId,
+        startX: event.clientX,
+        startY: event.clientY,
+        from: latest.current,
+        moved: false,
+      };
+      dragMoved.current = false;
+      (event.currentTarget as HTMLElement).setPointerCapture?.(event.pointerId);
+      setDragging(true);
+    },
+    [],
+  );
+
+  const onPointerMove = useCallback(
+    (event: React.PointerEvent) => {
+      const d = drag.current;
+      const el = container.current;
+      if (!d || d.pointerId !== event.pointerId || !el) return;
+      const dx = event.clientX - d.startX;
+      const dy = event.clientY - d.startY;
+      if (movedBeyondSlop(dx, dy)) d.moved = true;
+      setState(clampPan(d.from.s, d.from.x + dx, d.from.y + dy, boxOf(el)));
+    },
+    [container],
+  );
+
+  const onPointerUp = useCallback((event: React.PointerEvent) => {
+    const d = drag.current;
+    if (!d || d.pointerId !== event.pointerId) return;
+    drag.current = null;
+    dragMoved.current = d.moved;
+    setDragging(false);
+  }, []);
+
+  const style: CSSProperties = {
+    transform: `translate(${state.x}px, ${state.y}px) scale(${state.s})`,
+    transformOrigin: "center",
+    transition: dragging ? "none" : "transform 90ms ease-out",
+    cursor: dragging ? "grabbing" : state.s > 1 ? "grab" : undefined,
+  };
+
+  return {
+    zoomed: state.s > 1,
+    reset,
+    zoomAt,
+    consumeDrag,
+    style,
+    onPointerDown,
+    onPointerMove,
+    onPointerUp,
+  };
+}
