@@ -531,7 +531,8 @@ describe("speaking", () => {
 
   it("finds the own voice on the microphone's track, also after the capture was replaced", async () => {
     const { s, room, level, reported } = await speakingRoom();
-    const mic = () => room.localParticipant.getTrackPublication(Track.Source.Microphone)!.track as FakeLocalAudioTrack;
+    const mic = () =>
+      room.localParticipant.getTrackPublication(Track.Source.Microphone)!.track as FakeLocalAudioTrack;
     level(mic(), 0.1);
     vi.advanceTimersByTime(100);
     expect(reported().at(-1)).toEqual(["me"]);

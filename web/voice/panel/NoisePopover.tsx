@@ -1,5 +1,6 @@
 // Noise suppression on or off, and the microphone test with its level meter.
 import { useEffect, useRef, useState } from "react";
+import { ignoreFailure } from "../../core/failures.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import { isAiNoiseMode, noiseModeLabel, onMicTestLevel } from "./noise-modes.ts";
 import { METER_EVERY_MS, meterSegments, type SegmentLook } from "./panel-model.ts";
@@ -17,12 +18,9 @@ const SEGMENT_LOOK: Record<SegmentLook, string> = {
 /** The last test level, taken at most once per 80 ms while testing; forgotten when the test stops. */
 function useTestLevel(testing: boolean) {
   const [level, setLevel] = useState<{ db: number; open: boolean } | null>(null);
-  const last = useRef(0);
+  const last = useRef(-Infinity);
   useEffect(() => {
-    if (!testing) {
-      setLevel(null);
-      return;
-    }
+    if (!testing) return;
     return onMicTestLevel((report) => {
       const now = performance.now();
       if (now - last.current < METER_EVERY_MS) return;
@@ -30,7 +28,7 @@ function useTestLevel(testing: boolean) {
       setLevel({ db: report.db, open: report.open });
     });
   }, [testing]);
-  return level;
+  return testing ? level : null;
 }
 
 export function NoisePopover({
@@ -90,7 +88,12 @@ export function NoisePopover({
           {testing ? "Parar" : "Testar"}
         </button>
       </div>
-      <div role="meter" aria-label="Nível do microfone" data-lit={segments.filter((s) => s !== "dark").length} className="mt-2 flex gap-0.5">
+      <div
+        role="meter"
+        aria-label="Nível do microfone"
+        data-lit={segments.filter((s) => s !== "dark").length}
+        className="mt-2 flex gap-0.5"
+      >
         {segments.map((look, k) => (
           <span key={k} data-look={look} className={`h-2 flex-1 rounded-sm ${SEGMENT_LOOK[look]}`} />
         ))}
@@ -105,7 +108,9 @@ export function NoisePopover({
         <button
           type="button"
           className="text-accent underline"
-          onClick={() => void platform.openExternal(DEEPFILTER_PAGE).catch(() => {})}
+          onClick={() =>
+            void platform.openExternal(DEEPFILTER_PAGE).catch(ignoreFailure("the link simply does not open"))
+          }
         >
           Saiba mais
         </button>

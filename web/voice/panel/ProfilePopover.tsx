@@ -54,7 +54,8 @@ export function ProfilePopover({
     copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
   };
 
-  const row = "m2-press flex w-full items-center gap-2 rounded-[var(--radius-md)] px-2 py-1.5 text-left text-[13px] hover:bg-surface-2";
+  const row =
+    "m2-press flex w-full items-center gap-2 rounded-[var(--radius-md)] px-2 py-1.5 text-left text-[13px] hover:bg-surface-2";
   return (
     <Popover label="Meu perfil" onClose={onClose} className="overflow-hidden p-0">
       <div className="h-12" style={{ background: colour ? `${colour}33` : "var(--color-surface-2)" }} />
@@ -65,13 +66,19 @@ export function ProfilePopover({
           size={52}
           status={presenceOf(session.myStatus)}
         />
-        <div className="mt-1 truncate text-[15px] font-semibold" style={colour ? { color: colour } : undefined}>
+        <div
+          className="mt-1 truncate text-[15px] font-semibold"
+          style={colour ? { color: colour } : undefined}
+        >
           {user.name}
         </div>
         {roles.length > 0 && (
           <div className="mt-1 flex flex-wrap gap-1">
             {roles.map((role) => (
-              <span key={role.id} className="flex items-center gap-1 rounded-full bg-surface-2 px-2 py-0.5 text-[11px]">
+              <span
+                key={role.id}
+                className="flex items-center gap-1 rounded-full bg-surface-2 px-2 py-0.5 text-[11px]"
+              >
                 <span className="size-2 rounded-full" style={{ background: role.color ?? "#8a8a99" }} />
                 {role.name}
               </span>
@@ -83,7 +90,12 @@ export function ProfilePopover({
         <button type="button" className={row} onClick={onEditProfile}>
           Editar perfil
         </button>
-        <button type="button" className={row} aria-expanded={statusMenu} onClick={() => setStatusMenu((o) => !o)}>
+        <button
+          type="button"
+          className={row}
+          aria-expanded={statusMenu}
+          onClick={() => setStatusMenu((o) => !o)}
+        >
           <span className={`size-2.5 rounded-full ${DOT[current.status]}`} aria-hidden />
           <span className="flex-1">{current.label}</span>
           <ChevronRight size={14} aria-hidden />
@@ -118,7 +130,9 @@ export function ProfilePopover({
         <div className="my-1 h-px bg-line" />
         {others.length > 0 && (
           <>
-            <div className="px-2 pt-1 text-[11px] font-semibold tracking-wide text-text-3 uppercase">Trocar de conta</div>
+            <div className="px-2 pt-1 text-[11px] font-semibold tracking-wide text-text-3 uppercase">
+              Trocar de conta
+            </div>
             {others.map((account) => (
               <button
                 key={account.userId}

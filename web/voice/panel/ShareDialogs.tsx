@@ -8,9 +8,10 @@ import {
   QUALITY_RESOLUTIONS,
   qualityOf,
   type QualityFps,
+  type QualityPresetId,
   type QualityResolution,
 } from "./panel-model.ts";
-import { getSharePreset, setShareAudioPref, shareAudioPref } from "./share-choice.ts";
+import { getSharePreset, setShareAudioPref, shareAudioPref } from "../share.ts";
 import { usePopoverClose } from "./usePopoverClose.ts";
 
 function Choice<T extends string>({
@@ -50,6 +51,24 @@ function Choice<T extends string>({
 
 const fpsText = (fps: string) => `${fps} fps`;
 
+function ResolutionChoice({
+  value,
+  onChange,
+}: {
+  value: QualityResolution;
+  onChange(r: QualityResolution): void;
+}) {
+  return (
+    <Choice<QualityResolution>
+      label="Resolução"
+      options={QUALITY_RESOLUTIONS}
+      value={value}
+      text={(r) => r}
+      onChange={onChange}
+    />
+  );
+}
+
 export function ShareQualityDialog({
   open,
   onClose,
@@ -57,14 +76,14 @@ export function ShareQualityDialog({
 }: {
   open: boolean;
   onClose(): void;
-  onStart(presetId: string): void;
+  onStart(presetId: QualityPresetId): void;
 }) {
   if (!open) return null;
   return <QualitySheet onClose={onClose} onStart={onStart} />;
 }
 
 /** Mounted at each opening, so it starts from what is stored then. */
-function QualitySheet({ onClose, onStart }: { onClose(): void; onStart(presetId: string): void }) {
+function QualitySheet({ onClose, onStart }: { onClose(): void; onStart(presetId: QualityPresetId): void }) {
   const start = qualityOf(getSharePreset());
   const [resolution, setResolution] = useState<QualityResolution>(start.resolution);
   const [fps, setFps] = useState<QualityFps>(start.fps);
@@ -75,8 +94,14 @@ function QualitySheet({ onClose, onStart }: { onClose(): void; onStart(presetId:
       <p className="mt-1 text-[13px] text-text-2">
         Escolha a qualidade — depois o sistema pergunta qual tela ou janela.
       </p>
-      <Choice<QualityResolution> label="Resolução" options={QUALITY_RESOLUTIONS} value={resolution} text={(r) => r} onChange={setResolution} />
-      <Choice<QualityFps> label="Quadros por segundo" options={QUALITY_FPS} value={fps} text={fpsText} onChange={setFps} />
+      <ResolutionChoice value={resolution} onChange={setResolution} />
+      <Choice<QualityFps>
+        label="Quadros por segundo"
+        options={QUALITY_FPS}
+        value={fps}
+        text={fpsText}
+        onChange={setFps}
+      />
       {fps === "60" && (
         <p className="mt-1.5 text-[12px] text-text-3">
           60 fps prioriza fluidez: se a conexão apertar, a resolução cai antes do FPS.
@@ -98,7 +123,8 @@ function QualitySheet({ onClose, onStart }: { onClose(): void; onStart(presetId:
       </label>
       {audio && (
         <p className="mt-1.5 text-[12px] text-text-3">
-          Para o som do sistema ir junto, escolha <b>Tela inteira</b> no seletor e marque a caixa de áudio dele.
+          Para o som do sistema ir junto, escolha <b>Tela inteira</b> no seletor e marque a caixa de áudio
+          dele.
         </p>
       )}
       <div className="mt-4 flex justify-end gap-2">
@@ -148,7 +174,7 @@ export function BrowserShareOptions({
   onStop,
   onClose,
 }: {
-  onApply(presetId: string): void;
+  onApply(presetId: QualityPresetId): void;
   onSwitch(): void;
   onStop(): void;
   onClose(): void;
@@ -164,7 +190,7 @@ export function BrowserShareOptions({
         <LiveDot />
         Transmitindo · {presetLabel(current)}
       </div>
-      <Choice<QualityResolution> label="Resolução" options={QUALITY_RESOLUTIONS} value={resolution} text={(r) => r} onChange={setResolution} />
+      <ResolutionChoice value={resolution} onChange={setResolution} />
       <Choice<QualityFps> label="FPS" options={QUALITY_FPS} value={fps} text={fpsText} onChange={setFps} />
       {chosen !== current ? (
         <>
@@ -180,7 +206,11 @@ export function BrowserShareOptions({
         <button type="button" className={`${quietButton} flex-1`} onClick={onSwitch}>
           Trocar janela
         </button>
-        <button type="button" className={`${quietButton} m2-danger-hover flex-1 text-danger-soft`} onClick={onStop}>
+        <button
+          type="button"
+          className={`${quietButton} m2-danger-hover flex-1 text-danger-soft`}
+          onClick={onStop}
+        >
           Parar
         </button>
       </div>
@@ -210,7 +240,11 @@ export function NativeShareOptions({
         <button type="button" className={`${quietButton} flex-1`} onClick={onSwitch}>
           Trocar janela
         </button>
-        <button type="button" className={`${quietButton} m2-danger-hover flex-1 text-danger-soft`} onClick={onStop}>
+        <button
+          type="button"
+          className={`${quietButton} m2-danger-hover flex-1 text-danger-soft`}
+          onClick={onStop}
+        >
           Parar de compartilhar
         </button>
       </div>

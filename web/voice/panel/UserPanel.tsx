@@ -30,10 +30,10 @@ import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { ShareSourcePicker } from "../share/ShareSourcePicker.tsx";
 import { isAiNoiseMode, preferredAiNoiseMode } from "./noise-modes.ts";
 import { NoisePopover } from "./NoisePopover.tsx";
-import { shareSetupTarget, statusLine, voiceStateLine } from "./panel-model.ts";
+import { shareSetupTarget, statusLine, voiceStateLine, type QualityPresetId } from "./panel-model.ts";
 import { presenceOf, ProfilePopover } from "./ProfilePopover.tsx";
 import { BrowserShareOptions, NativeShareOptions, ShareQualityDialog } from "./ShareDialogs.tsx";
-import { setSharePreset } from "./share-choice.ts";
+import { setSharePreset } from "../share.ts";
 
 export function PanelIconButton({
   label,
@@ -57,7 +57,11 @@ export function PanelIconButton({
       aria-label={label}
       aria-pressed={active}
       className={`m2-press flex size-8 shrink-0 items-center justify-center rounded-lg ${
-        danger ? "m2-danger-hover text-danger-soft" : active ? "text-danger-soft hover:bg-surface-2" : "text-text-2 hover:bg-surface-2 hover:text-text-1"
+        danger
+          ? "m2-danger-hover text-danger-soft"
+          : active
+            ? "text-danger-soft hover:bg-surface-2"
+            : "text-text-2 hover:bg-surface-2 hover:text-text-1"
       } ${className}`}
       onClick={onClick}
     >
@@ -124,7 +128,9 @@ export function UserPanel({
 
   // The latest view of the session, for the window event that may come at any time.
   const latest = useRef({ session, shareKind });
-  latest.current = { session, shareKind };
+  useEffect(() => {
+    latest.current = { session, shareKind };
+  });
 
   useEffect(() => {
     const onSetup = () => {
@@ -144,19 +150,20 @@ export function UserPanel({
     return () => window.removeEventListener(PAGE_EVENTS.shareSetup, onSetup);
   }, []);
 
-  // What follows a share or the call ending: its options close, and so does a running microphone test.
-  useEffect(() => {
+  // A share's options close when that share ends; the noise popover closes when the call does.
+  const [seen, setSeen] = useState({ sharing: session.sharing, native: session.nativeSharing, inCall });
+  if (seen.sharing !== session.sharing || seen.native !== session.nativeSharing || seen.inCall !== inCall) {
+    setSeen({ sharing: session.sharing, native: session.nativeSharing, inCall });
     if (!session.sharing) setBrowserOptions(false);
-  }, [session.sharing]);
-  useEffect(() => {
     if (!session.nativeSharing) setNativeOptions(false);
-  }, [session.nativeSharing]);
-  const stopMicTest = session.stopMicTest;
-  const micTesting = session.micTesting;
+    if (!inCall) setNoiseOpen(false);
+  }
+  // ...and a microphone test running when the call ends stops with it.
+  const { stopMicTest, micTesting } = session;
+  const wasInCall = useRef(inCall);
   useEffect(() => {
-    if (inCall) return;
-    setNoiseOpen(false);
-    if (micTesting) stopMicTest();
+    if (wasInCall.current && !inCall && micTesting) stopMicTest();
+    wasInCall.current = inCall;
   }, [inCall, micTesting, stopMicTest]);
 
   if (!user) return null;
@@ -170,7 +177,7 @@ export function UserPanel({
     setBrowserOptions(false);
     setNoiseOpen(true);
   };
-  const startBrowserShare = (presetId: string) => {
+  const startBrowserShare = (presetId: QualityPresetId) => {
     setSharePreset(presetId);
     setQualityOpen(false);
     void session.toggleScreenShare().catch(ignoreFailure("the share simply does not start"));
@@ -208,7 +215,9 @@ export function UserPanel({
               <AudioLines size={16} aria-hidden />
             </span>
             <div className="min-w-0 flex-1">
-              <div className="m2-voice-state text-[13px] font-semibold">{voiceStateLine(session.latencyMs)}</div>
+              <div className="m2-voice-state text-[13px] font-semibold">
+                {voiceStateLine(session.latencyMs)}
+              </div>
               {room?.server ? (
                 <button
                   type="button"
@@ -226,7 +235,11 @@ export function UserPanel({
               )}
             </div>
             <PanelIconButton label="Supressão de ruído e teste do microfone" onClick={toggleNoise}>
-              <AudioLines size={16} className={isAiNoiseMode(session.noiseMode) ? "text-accent" : ""} aria-hidden />
+              <AudioLines
+                size={16}
+                className={isAiNoiseMode(session.noiseMode) ? "text-accent" : ""}
+                aria-hidden
+              />
             </PanelIconButton>
             <PanelIconButton label="Desconectar" danger onClick={() => void session.leaveRoom()}>
               <PhoneOff size={16} aria-hidden />
@@ -361,7 +374,11 @@ export function UserPanel({
           active={session.selfDeafened}
           onClick={session.toggleDeafen}
         >
-          {session.selfDeafened ? <HeadphoneOff size={18} aria-hidden /> : <Headphones size={18} aria-hidden />}
+          {session.selfDeafened ? (
+            <HeadphoneOff size={18} aria-hidden />
+          ) : (
+            <Headphones size={18} aria-hidden />
+          )}
         </PanelIconButton>
         <PanelIconButton label="Configurações" onClick={() => openSettings()}>
           <Settings size={18} aria-hidden />
@@ -379,7 +396,11 @@ export function UserPanel({
         )}
       </div>
       <ShareSourcePicker open={pickerOpen} onClose={() => setPickerOpen(false)} />
-      <ShareQualityDialog open={qualityOpen} onClose={() => setQualityOpen(false)} onStart={startBrowserShare} />
+      <ShareQualityDialog
+        open={qualityOpen}
+        onClose={() => setQualityOpen(false)}
+        onStart={startBrowserShare}
+      />
     </div>
   );
 }

@@ -29,7 +29,10 @@ describe("quality dialog's start from the stored preset", () => {
 describe("status line under the name", () => {
   const base = { gatewayConnected: true, deafened: false, muted: false, status: "online" as const };
   it.each([
-    [{ ...base, gatewayConnected: false, deafened: true, muted: true, status: "dnd" as const }, "Reconectando…"],
+    [
+      { ...base, gatewayConnected: false, deafened: true, muted: true, status: "dnd" as const },
+      "Reconectando…",
+    ],
     [{ ...base, deafened: true, muted: true }, "Ensurdecido"],
     [{ ...base, muted: true, status: "invisible" as const }, "Mudo"],
     [{ ...base, status: "dnd" as const }, "Ocupado"],

@@ -6,7 +6,11 @@ import type { ShareKind } from "../../shell/platform/types.ts";
 export type ShareSetupTarget = "native-options" | "picker" | "browser-options" | "quality";
 
 /** Where "share" leads: the running share's options, else the way to start one for this platform. */
-export function shareSetupTarget(kind: ShareKind, nativeSharing: boolean, sharing: boolean): ShareSetupTarget {
+export function shareSetupTarget(
+  kind: ShareKind,
+  nativeSharing: boolean,
+  sharing: boolean,
+): ShareSetupTarget {
   if (kind === "native") return nativeSharing ? "native-options" : "picker";
   return sharing ? "browser-options" : "quality";
 }
@@ -23,7 +27,11 @@ export function qualityOf(presetId: string): { resolution: QualityResolution; fp
   return { resolution, fps: presetId.endsWith("60") ? "60" : "30" };
 }
 
-export const presetIdOf = (resolution: QualityResolution, fps: QualityFps) => `${resolution}${fps}`;
+/** The same ids as the browser share's presets. */
+export type QualityPresetId = `${QualityResolution}${QualityFps}`;
+
+export const presetIdOf = (resolution: QualityResolution, fps: QualityFps): QualityPresetId =>
+  `${resolution}${fps}`;
 
 /** "720p · 60 fps". */
 export const presetLabel = (presetId: string) => {

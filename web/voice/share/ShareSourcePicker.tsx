@@ -21,7 +21,10 @@ import {
   type PickerChoices,
 } from "./picker-model.ts";
 
-export type PickerBridge = Pick<PlatformBridge, "listMonitors" | "monitorPreviews" | "listWindows" | "windowPreviews">;
+export type PickerBridge = Pick<
+  PlatformBridge,
+  "listMonitors" | "monitorPreviews" | "listWindows" | "windowPreviews"
+>;
 
 const segment = (on: boolean) =>
   `m2-press h-8 flex-1 rounded-[var(--radius-md)] px-3 text-[13px] font-medium ${
@@ -39,7 +42,9 @@ function Thumb({ src, placeholder }: { src: string | null; placeholder: string }
       {src ? (
         <img src={src} alt="" className="absolute inset-0 size-full object-cover" />
       ) : (
-        <span className="absolute inset-0 flex items-center justify-center text-[11px] text-text-3">{placeholder}</span>
+        <span className="absolute inset-0 flex items-center justify-center text-[11px] text-text-3">
+          {placeholder}
+        </span>
       )}
     </div>
   );
@@ -67,22 +72,38 @@ export function ShareSourcePicker({
 
   useEscapeLayer(open, onClose);
 
-  // Every opening: fresh monitors and their pictures, the selection kept when still listed.
+  // Every opening starts without an error or a start under way, and with fresh lists.
+  const windowTab = open && choices.tab === "janela";
+  const [seen, setSeen] = useState({ open, windowTab });
+  if (seen.open !== open || seen.windowTab !== windowTab) {
+    setSeen({ open, windowTab });
+    if (open && !seen.open) {
+      setError(null);
+      setBusy(false);
+      setMonitorThumbs([]);
+    }
+    if (windowTab && !seen.windowTab) setWindowThumbs([]);
+  }
+
+  // Monitors and their pictures, the selection kept when still listed.
   useEffect(() => {
     if (!open) return;
     let live = true;
-    setError(null);
-    setBusy(false);
     busyNow.current = false;
     bridge.listMonitors().then(
       (list) => {
         if (!live) return;
         setMonitors(list);
-        setChoices((c) => ({ ...c, monitor: keptSelection(c.monitor, list.map((m) => m.index)) }));
+        setChoices((c) => ({
+          ...c,
+          monitor: keptSelection(
+            c.monitor,
+            list.map((m) => m.index),
+          ),
+        }));
       },
       () => live && setMonitors([]),
     );
-    setMonitorThumbs([]);
     bridge.monitorPreviews().then(
       (thumbs) => live && setMonitorThumbs(thumbs),
       () => live && setMonitorThumbs([]),
@@ -93,17 +114,21 @@ export function ShareSourcePicker({
   }, [open, bridge]);
 
   // Each visit of the window tab asks for the list again; an answer for a visit that has ended is dropped.
-  const windowTab = open && choices.tab === "janela";
   useEffect(() => {
     if (!windowTab) return;
     let live = true;
-    setWindowThumbs([]);
     const load = async () => {
       try {
         const list = await bridge.listWindows();
         if (!live) return;
         setWindows(list);
-        setChoices((c) => ({ ...c, window: keptSelection(c.window, list.map((w) => w.hwnd)) }));
+        setChoices((c) => ({
+          ...c,
+          window: keptSelection(
+            c.window,
+            list.map((w) => w.hwnd),
+          ),
+        }));
         const thumbs = await bridge.windowPreviews(list.map((w) => w.hwnd));
         if (live) setWindowThumbs(thumbs);
       } catch {
@@ -175,26 +200,40 @@ export function ShareSourcePicker({
           </button>
         </div>
         <p className="mt-1 text-[13px] text-text-2">
-          Captura direto do Windows: sem barra nem seletor do navegador. Transmite a tela inteira ou só uma janela
-          (VP8, ou H.264 nas Configurações), com ou sem som.
+          Captura direto do Windows: sem barra nem seletor do navegador. Transmite a tela inteira ou só uma
+          janela (VP8, ou H.264 nas Configurações), com ou sem som.
         </p>
         <div role="tablist" className="mt-3 flex gap-1.5">
-          <button type="button" role="tab" aria-selected={!windowTabOn} className={segment(!windowTabOn)} onClick={() => choose({ tab: "tela" })}>
+          <button
+            type="button"
+            role="tab"
+            aria-selected={!windowTabOn}
+            className={segment(!windowTabOn)}
+            onClick={() => choose({ tab: "tela" })}
+          >
             Tela inteira
           </button>
-          <button type="button" role="tab" aria-selected={windowTabOn} className={segment(windowTabOn)} onClick={() => choose({ tab: "janela" })}>
+          <button
+            type="button"
+            role="tab"
+            aria-selected={windowTabOn}
+            className={segment(windowTabOn)}
+            onClick={() => choose({ tab: "janela" })}
+          >
             Uma janela
           </button>
         </div>
         {windowTabOn ? (
           <>
             <p className="mt-2 text-[12px] text-text-3">
-              Vai só essa janela, e o som vai ser só o desse programa. O jogo precisa estar em modo janela ou sem borda
-              — em tela cheia exclusiva o Windows não deixa capturar a janela sozinha.
+              Vai só essa janela, e o som vai ser só o desse programa. O jogo precisa estar em modo janela ou
+              sem borda — em tela cheia exclusiva o Windows não deixa capturar a janela sozinha.
             </p>
             <div className="mt-2 grid max-h-[300px] grid-cols-2 gap-2 overflow-y-auto p-0.5">
               {windows.length === 0 ? (
-                <p className="col-span-2 py-6 text-center text-[13px] text-text-3">Procurando janelas abertas…</p>
+                <p className="col-span-2 py-6 text-center text-[13px] text-text-3">
+                  Procurando janelas abertas…
+                </p>
               ) : (
                 windows.map((w, i) => (
                   <button
@@ -215,7 +254,9 @@ export function ShareSourcePicker({
         ) : (
           <div className="mt-2 grid grid-cols-2 gap-2 p-0.5">
             {monitors.length === 0 ? (
-              <p className="col-span-2 py-6 text-center text-[13px] text-text-3">Nenhum monitor encontrado…</p>
+              <p className="col-span-2 py-6 text-center text-[13px] text-text-3">
+                Nenhum monitor encontrado…
+              </p>
             ) : (
               monitors.map((m, i) => (
                 <button
@@ -250,17 +291,33 @@ export function ShareSourcePicker({
         <div className="mt-3 text-[12px] font-semibold text-text-2">FPS</div>
         <div role="group" aria-label="FPS" className="mt-1 flex gap-1.5">
           {([30, 60] as const).map((fps) => (
-            <button key={fps} type="button" aria-pressed={choices.fps === fps} className={segment(choices.fps === fps)} onClick={() => choose({ fps })}>
+            <button
+              key={fps}
+              type="button"
+              aria-pressed={choices.fps === fps}
+              className={segment(choices.fps === fps)}
+              onClick={() => choose({ fps })}
+            >
               {fps} fps
             </button>
           ))}
         </div>
         <div className="mt-3 text-[12px] font-semibold text-text-2">Som</div>
         <div role="group" aria-label="Som" className="mt-1 flex gap-1.5">
-          <button type="button" aria-pressed={choices.audio} className={segment(choices.audio)} onClick={() => choose({ audio: true })}>
+          <button
+            type="button"
+            aria-pressed={choices.audio}
+            className={segment(choices.audio)}
+            onClick={() => choose({ audio: true })}
+          >
             {windowTabOn ? "🔊 Com o som do programa" : "🔊 Com som do sistema"}
           </button>
-          <button type="button" aria-pressed={!choices.audio} className={segment(!choices.audio)} onClick={() => choose({ audio: false })}>
+          <button
+            type="button"
+            aria-pressed={!choices.audio}
+            className={segment(!choices.audio)}
+            onClick={() => choose({ audio: false })}
+          >
             🔇 Sem som
           </button>
         </div>
@@ -268,13 +325,13 @@ export function ShareSourcePicker({
           <p className="mt-2 text-[12px] text-text-3">
             {windowTabOn ? (
               <>
-                Vai só o som <em>desse programa</em> — música, navegador e notificações do Windows ficam de fora, e as
-                vozes da call também.
+                Vai só o som <em>desse programa</em> — música, navegador e notificações do Windows ficam de
+                fora, e as vozes da call também.
               </>
             ) : (
               <>
-                Vai o som do PC (jogo, música…) — <em>a Murvela fica de fora automaticamente</em>, então as vozes da
-                call NÃO entram na live.
+                Vai o som do PC (jogo, música…) — <em>a Murvela fica de fora automaticamente</em>, então as
+                vozes da call NÃO entram na live.
               </>
             )}
           </p>

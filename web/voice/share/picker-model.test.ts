@@ -19,9 +19,15 @@ describe("native share size", () => {
 
 describe("a failed start's text", () => {
   it.each([
-    [new Error("Já tem uma transmissão rodando — pare antes de começar outra."), "Já tem uma transmissão rodando — pare antes de começar outra."],
+    [
+      new Error("Já tem uma transmissão rodando — pare antes de começar outra."),
+      "Já tem uma transmissão rodando — pare antes de começar outra.",
+    ],
     ["janela não encontrada", "janela não encontrada"],
-    [{ status: 500, code: "x", message: "Servidor fora do ar. Tente de novo." }, "Servidor fora do ar. Tente de novo."],
+    [
+      { status: 500, code: "x", message: "Servidor fora do ar. Tente de novo." },
+      "Servidor fora do ar. Tente de novo.",
+    ],
     [new Error(""), "Não deu pra iniciar."],
     [undefined, "Não deu pra iniciar."],
     [42, "Não deu pra iniciar."],

@@ -3,13 +3,16 @@ import type { MonitorInfo, WindowInfo } from "../../shell/platform/records.ts";
 
 export type NativeResolution = "480" | "720" | "1080" | "native";
 
-export const NATIVE_SHARE_RESOLUTIONS: readonly { value: NativeResolution; label: string; height: number | null }[] =
-  [
-    { value: "480", label: "480p", height: 480 },
-    { value: "720", label: "720p", height: 720 },
-    { value: "1080", label: "1080p", height: 1080 },
-    { value: "native", label: "Nativa", height: null },
-  ];
+export const NATIVE_SHARE_RESOLUTIONS: readonly {
+  value: NativeResolution;
+  label: string;
+  height: number | null;
+}[] = [
+  { value: "480", label: "480p", height: 480 },
+  { value: "720", label: "720p", height: 720 },
+  { value: "1080", label: "1080p", height: 1080 },
+  { value: "native", label: "Nativa", height: null },
+];
 
 export type PickerTab = "tela" | "janela";
 

@@ -138,7 +138,10 @@ export function MobileCallControls({ roomId }: { roomId: string }) {
       <RoundCallButton label={s.deafened ? "Ouvir" : "Ensurdecer"} off={s.deafened} onClick={toggleDeafen}>
         {s.deafened ? <HeadphoneOff size={20} aria-hidden /> : <Headphones size={20} aria-hidden />}
       </RoundCallButton>
-      <RoundCallButton label={s.cameraOn ? "Desligar câmera" : "Ligar câmera"} onClick={() => void toggleCamera()}>
+      <RoundCallButton
+        label={s.cameraOn ? "Desligar câmera" : "Ligar câmera"}
+        onClick={() => void toggleCamera()}
+      >
         {s.cameraOn ? <Video size={20} aria-hidden /> : <VideoOff size={20} aria-hidden />}
       </RoundCallButton>
       <RoundCallButton label="Sair da sala" danger onClick={() => void leaveRoom()}>

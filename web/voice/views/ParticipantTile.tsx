@@ -58,14 +58,12 @@ export function KickButton({ onKick }: { onKick(): void }) {
   );
 }
 
-/** Enter and Space act as a click on an element that stands in for a button. */
-export const activateOnKeys = (act: () => void) => (event: KeyboardEvent) => {
-  if (event.target !== event.currentTarget) return;
-  if (event.key === "Enter" || event.key === " ") {
-    event.preventDefault();
-    act();
-  }
-};
+/** Enter and Space on an element that stands in for a button (not on a button inside it) act as a click. */
+export function isActivation(event: KeyboardEvent): boolean {
+  if (event.target !== event.currentTarget || (event.key !== "Enter" && event.key !== " ")) return false;
+  event.preventDefault();
+  return true;
+}
 
 interface TileProps {
   participant: Participant;
@@ -82,13 +80,11 @@ export function ParticipantTile({ participant, speaking, onContextMenu, onClick,
   // Asked again at every room change, since a camera comes and goes with the room's events.
   const track = cameraTrackOf(participant.id);
   const video = useRef<HTMLVideoElement>(null);
-  const tile = useRef<HTMLDivElement>(null);
   useAttachedVideo(track, video, roomTick);
   const clickable = !!onClick;
   return (
     // Not a <button>: the tile holds the kick button, and buttons do not nest.
     <div
-      ref={tile}
       role="button"
       tabIndex={0}
       aria-label={participant.name}
@@ -97,13 +93,11 @@ export function ParticipantTile({ participant, speaking, onContextMenu, onClick,
         track ? "is-video" : ""
       } ${clickable ? "cursor-pointer" : ""}`}
       onClick={onClick && ((event) => onClick(event.clientX, event.clientY))}
-      onKeyDown={
-        onClick &&
-        activateOnKeys(() => {
-          const r = tile.current?.getBoundingClientRect();
-          onClick(r ? r.left + r.width / 2 : 0, r ? r.top + r.height / 2 : 0);
-        })
-      }
+      onKeyDown={(event) => {
+        if (!onClick || !isActivation(event)) return;
+        const r = event.currentTarget.getBoundingClientRect();
+        onClick(r.left + r.width / 2, r.top + r.height / 2);
+      }}
       onContextMenu={(event) => {
         event.preventDefault();
         onContextMenu(event);
@@ -113,7 +107,9 @@ export function ParticipantTile({ participant, speaking, onContextMenu, onClick,
         <video ref={video} autoPlay playsInline muted className="absolute inset-0 size-full object-cover" />
       ) : (
         <div className="absolute inset-0 flex items-center justify-center">
-          <div className={`rounded-full ${speaking ? "ring-2 ring-accent ring-offset-2 ring-offset-transparent" : ""}`}>
+          <div
+            className={`rounded-full ${speaking ? "ring-2 ring-accent ring-offset-2 ring-offset-transparent" : ""}`}
+          >
             <DecoratedAvatar
               userId={participant.id}
               name={participant.name}

@@ -2,12 +2,13 @@
 // statistics and controls.
 import { Eye, Maximize, Minimize, MoreVertical, Radio } from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { ignoreFailure } from "../../core/failures.ts";
 import type { Participant } from "../../core/session/derived.ts";
 import { ContextMenu, MenuItem, type MenuPosition } from "../../community/menus/ContextMenu.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { activateOnKeys, DecoratedAvatar, TileNameTag } from "./ParticipantTile.tsx";
-import { statsText } from "./stream-stats.ts";
-import { PREVIEW_VIDEO_STYLE, useStreamPreview } from "./stream-preview.ts";
+import { DecoratedAvatar, isActivation, TileNameTag } from "./ParticipantTile.tsx";
+import { statsText } from "./stats-line.ts";
+import { PREVIEW_VIDEO_STYLE, useStreamPreview } from "../use-stream-preview.ts";
 import { StreamVolumeControl } from "./StreamVolumeControl.tsx";
 import { useStreamStats } from "./useStreamStats.ts";
 import { useAttachedVideo } from "./video.ts";
@@ -29,7 +30,8 @@ interface Props {
   compact: boolean;
 }
 
-const chip = "m2-press flex h-7 items-center gap-1 rounded-full bg-black/55 px-2.5 text-[12px] font-medium text-white hover:bg-black/70";
+const chip =
+  "m2-press flex h-7 items-center gap-1 rounded-full bg-black/55 px-2.5 text-[12px] font-medium text-white hover:bg-black/70";
 
 function ViewersBadge({ names }: { names: string[] }) {
   if (names.length === 0) return null;
@@ -57,8 +59,9 @@ function useIsFullScreen(ref: React.RefObject<HTMLElement | null>): boolean {
 
 export function toggleFullScreen(el: HTMLElement | null): void {
   if (!el) return;
-  if (document.fullscreenElement === el) void document.exitFullscreen().catch(() => {});
-  else void el.requestFullscreen?.().catch(() => {});
+  const refused = ignoreFailure("full screen may be refused; the view stays as it is");
+  if (document.fullscreenElement === el) void document.exitFullscreen().catch(refused);
+  else void el.requestFullscreen?.().catch(refused);
 }
 
 export function StreamTile(props: Props) {
@@ -77,7 +80,7 @@ export function StreamTile(props: Props) {
 
   const track = shown ? session.screenTrackOf(participant.id) : null;
   useAttachedVideo(track, video, session.roomTick);
-  const preview = useStreamPreview(participant.id, !shown);
+  const { snapshot, peeking, videoRef: previewVideo } = useStreamPreview(participant.id, !shown);
   const stats = useStreamStats(participant.id, shown);
   const viewers = own ? session.myViewers : [];
 
@@ -102,7 +105,10 @@ export function StreamTile(props: Props) {
     <ContextMenu position={menu} onClose={close}>
       {own
         ? [
-            <MenuItem key="preview" onSelect={() => (close(), previewOn || focused ? hidePreview() : setPreviewOn(true))}>
+            <MenuItem
+              key="preview"
+              onSelect={() => (close(), previewOn || focused ? hidePreview() : setPreviewOn(true))}
+            >
               {previewOn || focused ? "Ocultar prévia" : "Ver prévia"}
             </MenuItem>,
             <MenuItem key="min" onSelect={() => (close(), focused && onExitFocus(), onMinimize())}>
@@ -160,20 +166,18 @@ export function StreamTile(props: Props) {
         data-tile="stream"
         className="m2-tile group relative aspect-video w-full cursor-pointer overflow-hidden rounded-[var(--radius-lg)]"
         onClick={startShowing}
-        onKeyDown={activateOnKeys(startShowing)}
+        onKeyDown={(event) => isActivation(event) && startShowing()}
         onContextMenu={contextMenu}
       >
-        {preview.snapshot && (
+        {snapshot && (
           <img
-            src={preview.snapshot}
+            src={snapshot}
             alt=""
             className="absolute inset-0 size-full scale-110 object-cover opacity-60 blur-md group-hover:opacity-75"
           />
         )}
         <div className="absolute inset-0 bg-black/35" />
-        {preview.peeking && (
-          <video ref={preview.videoRef} muted playsInline style={PREVIEW_VIDEO_STYLE} />
-        )}
+        {peeking && <video ref={previewVideo} muted playsInline style={PREVIEW_VIDEO_STYLE} />}
         <div className="absolute inset-0 flex flex-col items-center justify-center gap-2">
           <DecoratedAvatar
             userId={participant.id}
@@ -197,7 +201,11 @@ export function StreamTile(props: Props) {
                   </button>
                 </>
               ) : (
-                <button type="button" className={`${chip} bg-accent hover:bg-accent`} onClick={stop(startShowing)}>
+                <button
+                  type="button"
+                  className={`${chip} bg-accent hover:bg-accent`}
+                  onClick={stop(startShowing)}
+                >
                   Assistir
                 </button>
               )}

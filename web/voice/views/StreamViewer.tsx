@@ -5,7 +5,7 @@ import type { Participant } from "../../core/session/derived.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { toggleFullScreen } from "./StreamTile.tsx";
-import { statsText } from "./stream-stats.ts";
+import { statsText } from "./stats-line.ts";
 import { useStreamStats } from "./useStreamStats.ts";
 import { useZoomPan } from "./useZoomPan.ts";
 import { useAttachedVideo } from "./video.ts";
@@ -79,7 +79,9 @@ export function StreamViewer({
             </div>
           )}
           <div className="pointer-events-none absolute bottom-3 left-3 rounded-md bg-black/55 px-2 py-1 text-white">
-            <div className="text-[13px] font-semibold">{own ? "Sua tela" : `Tela de ${participant.name}`}</div>
+            <div className="text-[13px] font-semibold">
+              {own ? "Sua tela" : `Tela de ${participant.name}`}
+            </div>
             <div className="text-[11px] text-white/75">
               {zoom.zoomed ? "arraste para mover · 2 cliques voltam ao normal" : "clique para aproximar"}
             </div>
@@ -149,7 +151,13 @@ export function StreamViewer({
               Parar de assistir
             </button>
           )}
-          <button type="button" aria-label="Fechar" title="Fechar" className={`${button} w-8 px-0`} onClick={onClose}>
+          <button
+            type="button"
+            aria-label="Fechar"
+            title="Fechar"
+            className={`${button} w-8 px-0`}
+            onClick={onClose}
+          >
             <X size={16} className="mx-auto" aria-hidden />
           </button>
         </div>

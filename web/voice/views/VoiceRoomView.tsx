@@ -26,7 +26,10 @@ interface MenuAt {
 export function TileGrid({ count, children }: { count: number; children(width: number): ReactNode }) {
   const { ref, width } = useTileGrid(count);
   return (
-    <div ref={ref} className="flex min-h-0 flex-1 flex-wrap content-center items-center justify-center gap-3 p-3">
+    <div
+      ref={ref}
+      className="flex min-h-0 flex-1 flex-wrap content-center items-center justify-center gap-3 p-3"
+    >
       {width > 0 && children(width)}
     </div>
   );
@@ -100,15 +103,17 @@ function JoinCard({ room, people }: { room: VoiceRoom; people: Participant[] }) 
         )}
         {elsewhere && (
           <p className="text-[12px] text-text-3">
-            Você está em {elsewhere.room.name} · {elsewhere.server?.name ?? "conversa privada"} — entrar aqui troca de
-            sala.
+            Você está em {elsewhere.room.name} · {elsewhere.server?.name ?? "conversa privada"} — entrar aqui
+            troca de sala.
           </p>
         )}
         <button
           type="button"
           disabled={joining}
           className="m2-primary m2-press h-10 rounded-full bg-accent px-6 text-[14px] font-semibold text-white disabled:opacity-60"
-          onClick={() => void session.joinRoom(room.id).catch(ignoreFailure("the engine reports a failed join itself"))}
+          onClick={() =>
+            void session.joinRoom(room.id).catch(ignoreFailure("the engine reports a failed join itself"))
+          }
         >
           {joining ? "Conectando…" : "Entrar na sala"}
         </button>
@@ -129,26 +134,29 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
   const sharerKey = layout.sharers.map((p) => p.id).join(",");
   const serverId = room.serverId || null;
 
-  // A stream asked for from elsewhere (a notification, a friend's card) is watched and focused once it is here.
+  // A stream asked for from elsewhere (a notification, a friend's card) is focused once its sharer is here...
   const pending = session.pendingWatch;
+  const pendingHere =
+    pending && pending.roomId === room.id && layout.sharers.some((p) => p.id === pending.sharerId)
+      ? pending
+      : null;
+  // ...and whoever stopped sharing leaves focus, the viewer and the minimised row.
+  const [seen, setSeen] = useState({ pendingHere, sharerKey });
+  if (seen.pendingHere !== pendingHere || seen.sharerKey !== sharerKey) {
+    setSeen({ pendingHere, sharerKey });
+    if (pendingHere) setFocusedId(pendingHere.sharerId);
+    const live = new Set(layout.sharers.map((p) => p.id));
+    if (focusedId && !live.has(focusedId) && focusedId !== pendingHere?.sharerId) setFocusedId(null);
+    if (expandedId && !live.has(expandedId)) setExpandedId(null);
+    const kept = [...minimisedIds].filter((id) => live.has(id));
+    if (kept.length !== minimisedIds.size) setMinimisedIds(new Set(kept));
+  }
+  const { watchStream, clearPendingWatch } = session;
   useEffect(() => {
-    if (!pending || pending.roomId !== room.id) return;
-    if (!sharerKey.split(",").includes(pending.sharerId)) return;
-    session.watchStream(pending.sharerId, true);
-    setFocusedId(pending.sharerId);
-    session.clearPendingWatch();
-  }, [pending, room.id, sharerKey, session]);
-
-  // Whoever stopped sharing leaves focus, the viewer and the minimised row.
-  useEffect(() => {
-    const live = new Set(sharerKey ? sharerKey.split(",") : []);
-    setFocusedId((id) => (id && !live.has(id) ? null : id));
-    setExpandedId((id) => (id && !live.has(id) ? null : id));
-    setMinimisedIds((held) => {
-      const kept = [...held].filter((id) => live.has(id));
-      return kept.length === held.size ? held : new Set(kept);
-    });
-  }, [sharerKey]);
+    if (!pendingHere) return;
+    watchStream(pendingHere.sharerId, true);
+    clearPendingWatch();
+  }, [pendingHere, watchStream, clearPendingWatch]);
 
   if (session.connectedRoomId !== room.id) return <JoinCard room={room} people={people} />;
 
@@ -266,7 +274,9 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
                   type="button"
                   title={p.sharing ? `Focar na live de ${p.name}` : p.name}
                   className="m2-press relative shrink-0 rounded-full"
-                  onClick={(event) => (p.sharing ? setFocusedId(p.id) : openProfile(p, event.clientX, event.clientY))}
+                  onClick={(event) =>
+                    p.sharing ? setFocusedId(p.id) : openProfile(p, event.clientX, event.clientY)
+                  }
                   onContextMenu={(event) => {
                     event.preventDefault();
                     openMenu(p, event);
@@ -276,10 +286,18 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
                     <DecoratedAvatar userId={p.id} name={p.name} image={p.image} size={32} />
                   </span>
                   {p.sharing && (
-                    <MonitorUp size={12} className="absolute -right-1 -bottom-1 rounded bg-accent text-white" aria-hidden />
+                    <MonitorUp
+                      size={12}
+                      className="absolute -right-1 -bottom-1 rounded bg-accent text-white"
+                      aria-hidden
+                    />
                   )}
                   {p.muted && (
-                    <MicOff size={12} className="absolute -top-1 -right-1 text-danger-soft" aria-label="Mudo" />
+                    <MicOff
+                      size={12}
+                      className="absolute -top-1 -right-1 text-danger-soft"
+                      aria-label="Mudo"
+                    />
                   )}
                 </button>
               ))}

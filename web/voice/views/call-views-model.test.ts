@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Participant } from "../../core/session/derived.ts";
 import { mayKick, roomLayout } from "./room-layout.ts";
-import { statsText } from "./stream-stats.ts";
+import { statsText } from "./stats-line.ts";
 import { tileWidthFor } from "./tile-grid.ts";
 import { clickZoom, clampPan, movedBeyondSlop, wheelZoom, zoomTo, ZOOM_RESET } from "./zoom-pan-math.ts";
 
@@ -71,13 +71,38 @@ describe("kick on a tile", () => {
 
 describe("stream statistics line", () => {
   it.each([
-    [{ width: 1920, height: 1080, fps: 60, kbps: 4210, limited: null }, true, "1080p · 60 FPS · 4.2 Mbps", false],
+    [
+      { width: 1920, height: 1080, fps: 60, kbps: 4210, limited: null },
+      true,
+      "1080p · 60 FPS · 4.2 Mbps",
+      false,
+    ],
     [{ width: 1280, height: 720, fps: 30, kbps: 0, limited: null }, true, "720p · 30 FPS", false],
-    [{ width: 1280, height: 720, fps: 30, kbps: 900, limited: "cpu" }, true, "720p · 30 FPS · 0.9 Mbps · CPU no limite", true],
-    [{ width: 1280, height: 720, fps: 30, kbps: 900, limited: "bandwidth" }, true, "720p · 30 FPS · 0.9 Mbps · upload no limite", true],
+    [
+      { width: 1280, height: 720, fps: 30, kbps: 900, limited: "cpu" },
+      true,
+      "720p · 30 FPS · 0.9 Mbps · CPU no limite",
+      true,
+    ],
+    [
+      { width: 1280, height: 720, fps: 30, kbps: 900, limited: "bandwidth" },
+      true,
+      "720p · 30 FPS · 0.9 Mbps · upload no limite",
+      true,
+    ],
     // The viewer leaves the limit out; an unknown reason is not shown either.
-    [{ width: 1280, height: 720, fps: 30, kbps: 900, limited: "cpu" }, false, "720p · 30 FPS · 0.9 Mbps", false],
-    [{ width: 1280, height: 720, fps: 30, kbps: 900, limited: "other" }, true, "720p · 30 FPS · 0.9 Mbps", false],
+    [
+      { width: 1280, height: 720, fps: 30, kbps: 900, limited: "cpu" },
+      false,
+      "720p · 30 FPS · 0.9 Mbps",
+      false,
+    ],
+    [
+      { width: 1280, height: 720, fps: 30, kbps: 900, limited: "other" },
+      true,
+      "720p · 30 FPS · 0.9 Mbps",
+      false,
+    ],
   ])("%o", (stats, withLimit, text, limited) => {
     expect(statsText(stats, withLimit)).toEqual({ text, limited });
   });

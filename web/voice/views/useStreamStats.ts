@@ -1,16 +1,14 @@
 import { useEffect, useState } from "react";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
-import { asScreenStats, STATS_POLL_MS, type ScreenStats } from "./stream-stats.ts";
+import type { ScreenStats } from "../stream-stats.ts";
+import { asScreenStats, STATS_POLL_MS } from "./stats-line.ts";
 
 /** The stream's statistics, asked once a second while `enabled`; none until the engine has any. */
 export function useStreamStats(userId: string, enabled: boolean): ScreenStats | null {
   const { screenStatsOf } = useSessionActions();
   const [stats, setStats] = useState<ScreenStats | null>(null);
   useEffect(() => {
-    if (!enabled) {
-      setStats(null);
-      return;
-    }
+    if (!enabled) return;
     let live = true;
     const poll = async () => {
       const answer = await Promise.resolve(screenStatsOf(userId)).catch(() => null);
@@ -23,5 +21,5 @@ export function useStreamStats(userId: string, enabled: boolean): ScreenStats | 
       clearInterval(timer);
     };
   }, [userId, enabled, screenStatsOf]);
-  return stats;
+  return enabled ? stats : null;
 }

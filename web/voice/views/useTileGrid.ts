@@ -10,7 +10,9 @@ export function useTileGrid(count: number, gap = TILE_GAP) {
     if (!el) return;
     const measure = () =>
       setSize((held) =>
-        held.w === el.clientWidth && held.h === el.clientHeight ? held : { w: el.clientWidth, h: el.clientHeight },
+        held.w === el.clientWidth && held.h === el.clientHeight
+          ? held
+          : { w: el.clientWidth, h: el.clientHeight },
       );
     measure();
     if (typeof ResizeObserver !== "function") return;

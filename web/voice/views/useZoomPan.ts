@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type RefObject } from "react";
+import { useEffect, useRef, useState, type CSSProperties, type RefObject } from "react";
 import {
   clampPan,
   clickZoom,
@@ -26,31 +26,30 @@ const boxOf = (el: HTMLElement): Box => {
 export function useZoomPan(container: RefObject<HTMLElement | null>, enabled: boolean) {
   const [state, setState] = useState<ZoomPan>(ZOOM_RESET);
   const [dragging, setDragging] = useState(false);
-  const latest = useRef(state);
-  latest.current = state;
   const drag = useRef<Drag | null>(null);
   const dragMoved = useRef(false);
 
-  const reset = useCallback(() => setState(ZOOM_RESET), []);
-
-  useEffect(() => {
+  // Without a picture there is nothing to zoom: back to the start.
+  const [wasEnabled, setWasEnabled] = useState(enabled);
+  if (wasEnabled !== enabled) {
+    setWasEnabled(enabled);
     if (!enabled) setState(ZOOM_RESET);
-  }, [enabled]);
+  }
 
-  const zoomAt = useCallback(
-    (cx: number, cy: number) => {
-      const el = container.current;
-      if (!enabled || !el) return;
-      setState((s) => clickZoom(s, cx, cy, boxOf(el)));
-    },
-    [container, enabled],
-  );
+  const reset = () => setState(ZOOM_RESET);
 
-  const consumeDrag = useCallback(() => {
+  const zoomAt = (cx: number, cy: number) => {
+    const el = container.current;
+    if (!enabled || !el) return;
+    setState((s) => clickZoom(s, cx, cy, boxOf(el)));
+  };
+
+  /** True once after a drag that moved, so the click that ends it does not zoom. */
+  const consumeDrag = () => {
     const moved = dragMoved.current;
     dragMoved.current = false;
     return moved;
-  }, []);
+  };
 
   // The wheel is taken without letting the page scroll, which a passive React listener cannot do.
   useEffect(() => {
@@ -64,43 +63,37 @@ export function useZoomPan(container: RefObject<HTMLElement | null>, enabled: bo
     return () => el.removeEventListener("wheel", onWheel);
   }, [container, enabled]);
 
-  const onPointerDown = useCallback(
-    (event: React.PointerEvent) => {
-      if (event.button !== 0 || latest.current.s <= 1) return;
-      drag.current = {
-        pointerId: event.pointerId,
-        startX: event.clientX,
-        startY: event.clientY,
-        from: latest.current,
-        moved: false,
-      };
-      dragMoved.current = false;
-      (event.currentTarget as HTMLElement).setPointerCapture?.(event.pointerId);
-      setDragging(true);
-    },
-    [],
-  );
+  const onPointerDown = (event: React.PointerEvent) => {
+    if (event.button !== 0 || state.s <= 1) return;
+    drag.current = {
+      pointerId: event.pointerId,
+      startX: event.clientX,
+      startY: event.clientY,
+      from: state,
+      moved: false,
+    };
+    dragMoved.current = false;
+    (event.currentTarget as HTMLElement).setPointerCapture?.(event.pointerId);
+    setDragging(true);
+  };
 
-  const onPointerMove = useCallback(
-    (event: React.PointerEvent) => {
-      const d = drag.current;
-      const el = container.current;
-      if (!d || d.pointerId !== event.pointerId || !el) return;
-      const dx = event.clientX - d.startX;
-      const dy = event.clientY - d.startY;
-      if (movedBeyondSlop(dx, dy)) d.moved = true;
-      setState(clampPan(d.from.s, d.from.x + dx, d.from.y + dy, boxOf(el)));
-    },
-    [container],
-  );
+  const onPointerMove = (event: React.PointerEvent) => {
+    const d = drag.current;
+    const el = container.current;
+    if (!d || d.pointerId !== event.pointerId || !el) return;
+    const dx = event.clientX - d.startX;
+    const dy = event.clientY - d.startY;
+    if (movedBeyondSlop(dx, dy)) d.moved = true;
+    setState(clampPan(d.from.s, d.from.x + dx, d.from.y + dy, boxOf(el)));
+  };
 
-  const onPointerUp = useCallback((event: React.PointerEvent) => {
+  const onPointerUp = (event: React.PointerEvent) => {
     const d = drag.current;
     if (!d || d.pointerId !== event.pointerId) return;
     drag.current = null;
     dragMoved.current = d.moved;
     setDragging(false);
-  }, []);
+  };
 
   const style: CSSProperties = {
     transform: `translate(${state.x}px, ${state.y}px) scale(${state.s})`,

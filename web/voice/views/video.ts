@@ -27,7 +27,11 @@ export function attachVideo(track: unknown, el: HTMLVideoElement): () => void {
 }
 
 /** Keeps the track on the element; attached again whenever `tick` moves (the room changed). */
-export function useAttachedVideo(track: unknown, ref: RefObject<HTMLVideoElement | null>, tick: number): void {
+export function useAttachedVideo(
+  track: unknown,
+  ref: RefObject<HTMLVideoElement | null>,
+  tick: number,
+): void {
   useEffect(() => {
     const el = ref.current;
     if (!el || !track) return;

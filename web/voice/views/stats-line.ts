@@ -1,12 +1,5 @@
 // The line a stream's statistics show on its tile and in the viewer.
-
-export interface ScreenStats {
-  width: number;
-  height: number;
-  fps: number;
-  kbps: number;
-  limited: string | null;
-}
+import type { ScreenStats } from "../stream-stats.ts";
 
 export const STATS_POLL_MS = 1_000;
 

@@ -1,0 +1,127 @@
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Server, VoiceState } from "../../core/records.ts";
+import type { SessionApi } from "../../core/session/ports.ts";
+import {
+  ana,
+  bia,
+  fakeCalls,
+  FakeCallEngine,
+  makeSignedInSession,
+  readyPayload,
+  server,
+} from "../../core/session/session-fakes.ts";
+import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
+import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
+import { VoiceRoomView } from "./VoiceRoomView.tsx";
+
+const cid = { id: "u-cid", name: "Cid", username: "cid" };
+const member = (u: typeof ana, roleIds: string[] = []) => ({ ...u, image: null, roleIds, voiceMuted: false });
+// Ana owns the server; Bia is a moderator, Cid holds no role.
+const gatos: Server = server("s1", {
+  roles: [{ id: "mod", serverId: "s1", name: "Mod", color: null, position: 0, hoist: false, permissions: 4 }],
+  members: [member(ana), member(bia, ["mod"]), member(cid)],
+});
+const sala = gatos.voiceRooms[0]!;
+const vs = (userId: string, over: Partial<VoiceState> = {}): VoiceState => ({
+  userId,
+  roomId: sala.id,
+  muted: false,
+  deafened: false,
+  sharing: false,
+  ...over,
+});
+
+/** A fake engine whose `cameras` have a camera track. */
+function cameraEngine() {
+  const cameras = new Set<string>();
+  const engine = Object.assign(new FakeCallEngine(), {
+    cameraTrackOf: (id: string): unknown => (cameras.has(id) ? { attach() {}, detach() {} } : null),
+  });
+  return Object.assign(engine, { cameras });
+}
+
+async function mount(as: typeof ana, api: Partial<SessionApi> = {}) {
+  const engine = cameraEngine();
+  const env = makeSignedInSession(as, [gatos], [], api, { calls: fakeCalls(engine).calls });
+  render(
+    <SessionProvider deps={() => env.deps}>
+      <LayoutProvider>
+        <VoiceRoomView room={sala} />
+      </LayoutProvider>
+    </SessionProvider>,
+  );
+  await act(() => vi.advanceTimersByTimeAsync(0));
+  const ready = (states: VoiceState[]) =>
+    act(() =>
+      env.gateway.deliver("ready", readyPayload({ user: as, servers: [gatos], voiceStates: states })),
+    );
+  return { env, engine, ready };
+}
+
+async function inRoom(as: typeof ana, states: VoiceState[], api: Partial<SessionApi> = {}) {
+  const mounted = await mount(as, api);
+  mounted.ready(states);
+  await act(() => mounted.env.store.joinRoom(sala.id));
+  return mounted;
+}
+
+const tiles = (kind: string) => document.querySelectorAll(`[data-tile="${kind}"]`);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  localStorage.clear();
+  // The grid measures its box; the test page has no layout, so it is given one.
+  vi.spyOn(HTMLElement.prototype, "clientWidth", "get").mockReturnValue(1000);
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(600);
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe("voice room view", () => {
+  it("shows who is in before joining, then three avatar tiles; a camera turns into one tile and two chips", async () => {
+    const { engine, ready } = await mount(ana);
+    ready([vs(bia.id), vs(cid.id)]);
+    expect(screen.getByText("2 pessoas na sala.")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Entrar na sala" })));
+    expect(screen.getByText("3 pessoas")).toBeTruthy();
+    expect(tiles("participant")).toHaveLength(3);
+
+    engine.cameras.add(bia.id);
+    act(() => engine.fire("roomChanged"));
+    expect(tiles("participant")).toHaveLength(1);
+    expect(document.querySelectorAll("[data-chip]")).toHaveLength(2);
+  });
+
+  it("gives a sharer with a camera a stream tile and a camera tile; the stream says Ao vivo until watched", async () => {
+    const { engine } = await inRoom(ana, [vs(bia.id, { sharing: true }), vs(cid.id)]);
+    engine.cameras.add(bia.id);
+    act(() => engine.fire("roomChanged"));
+    expect(tiles("stream")).toHaveLength(1);
+    expect(tiles("participant")).toHaveLength(1);
+    const stream = screen.getByRole("button", { name: "Assistir a live de Bia" });
+    expect(within(stream).getByText("Ao vivo")).toBeTruthy();
+    fireEvent.click(within(stream).getByRole("button", { name: "Assistir" }));
+    expect(engine.watched.has(bia.id)).toBe(true);
+    expect(screen.getByText("Carregando a tela de Bia…")).toBeTruthy();
+  });
+
+  it("offers kick to a moderator over a member, never on the owner or the user's own tile", async () => {
+    const moderate = vi.fn<SessionApi["moderate"]>(async () => {});
+    await inRoom(bia, [vs(ana.id), vs(cid.id)], { moderate });
+    const kickOn = (name: string) =>
+      within(screen.getByRole("button", { name })).queryByRole("button", { name: "Desconectar da sala" });
+    expect(kickOn("Cid")).toBeTruthy();
+    expect(kickOn("Ana")).toBeNull();
+    expect(kickOn("Bia")).toBeNull();
+    fireEvent.click(kickOn("Cid")!);
+    expect(moderate).toHaveBeenCalledWith("s1", {
+      targetId: cid.id,
+      action: "disconnect",
+      roomId: undefined,
+    });
+  });
+});
