@@ -29,6 +29,7 @@ import { MessageItem, type MessageItemProps } from "./MessageItem.tsx";
 import { BeginningBlock, MessageList, type ChatBackground, type MessageListHandle } from "./MessageList.tsx";
 import { MessageMenu, type MenuItem } from "./MessageMenu.tsx";
 import { PinsButton } from "./PinsButton.tsx";
+import { DmCallButton, DmCallPanel } from "../../voice/views/DmCall.tsx";
 
 /** What the chat view is told about the conversation it shows. */
 export type ChatTarget = { kind: "text"; name: string } | { kind: "dm"; other: User };
@@ -338,8 +339,10 @@ function Conversation({ channelId, target }: ChatViewProps) {
             Miau
           </button>
         )}
+        {target.kind === "dm" && !bot && <DmCallButton dmId={channelId} other={target.other} />}
         {!dm && <MembersToggleButton />}
       </header>
+      {target.kind === "dm" && !bot && <DmCallPanel dmId={channelId} other={target.other} />}
       <MessageList
         ref={list}
         channelId={channelId}

@@ -13,6 +13,7 @@ import {
 } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
+import { DmCallButton, DmCallPanel } from "./DmCall.tsx";
 import { VoiceRoomView } from "./VoiceRoomView.tsx";
 
 const cid = { id: "u-cid", name: "Cid", username: "cid" };
@@ -123,5 +124,44 @@ describe("voice room view", () => {
       action: "disconnect",
       roomId: undefined,
     });
+  });
+});
+
+describe("a direct conversation's call", () => {
+  it("reads Ligar, then Entrar na chamada while the other is in, and shows the room without kick", async () => {
+    const dm = { id: "dm1", other: { ...bia, image: null }, lastMessage: null, unread: 0, updatedAt: 1 };
+    const engine = cameraEngine();
+    const env = makeSignedInSession(
+      ana,
+      [gatos],
+      [],
+      {
+        getBootstrap: async () => ({
+          user: ana,
+          servers: [gatos],
+          dms: [dm],
+          friends: { friends: [], incoming: [], outgoing: [] },
+        }),
+      },
+      { calls: fakeCalls(engine).calls },
+    );
+    render(
+      <SessionProvider deps={() => env.deps}>
+        <LayoutProvider>
+          <DmCallButton dmId="dm1" other={bia} />
+          <DmCallPanel dmId="dm1" other={bia} />
+        </LayoutProvider>
+      </SessionProvider>,
+    );
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    act(() => env.gateway.deliver("ready", readyPayload({ servers: [gatos], dms: [dm] })));
+    expect(screen.getByRole("button", { name: "Ligar" }).title).toBe("Ligar para Bia");
+    expect(document.querySelector("[data-call-panel]")).toBeNull();
+    act(() => env.gateway.deliver("voiceState", vs(bia.id, { roomId: "dm1" })));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Entrar na chamada" })));
+    expect(screen.getByRole("button", { name: "Sair da chamada" })).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "Chamada com Bia" })).toBeTruthy();
+    expect(tiles("participant")).toHaveLength(2);
+    expect(screen.queryByRole("button", { name: "Desconectar da sala" })).toBeNull();
   });
 });

@@ -1,0 +1,180 @@
+// Three people in the whole app, in chromium against the local service and media server inside a network namespace
+// of the test's own: the room view shows their tiles, a camera and a screen share, the viewer zooms and closes,
+// and the user panel shows the call and mutes and deafens from it.
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { buildFrontEnd } from "../lib/front-end-build.ts";
+import { kPageOrigin } from "../lib/media-page.ts";
+import { kServicePort, MediaStack } from "../lib/media-stack.ts";
+import { artifactsDir } from "../lib/paths.ts";
+import { waitFor } from "../lib/ports.ts";
+import { newServedPage } from "../lib/voice-page.ts";
+
+const people = {
+  ana: { email: "ana@exemplo.com.br", password: "senha-da-ana-1", username: "ana", name: "Ana" },
+  bia: { email: "bia@exemplo.com.br", password: "senha-da-bia-1", username: "bia", name: "Bia" },
+  cid: { email: "cid@exemplo.com.br", password: "senha-do-cid-1", username: "cid", name: "Cid" },
+};
+type Who = keyof typeof people;
+
+const PAGE_SETUP = `
+  localStorage.setItem("dravo.seasonOverride", "off");
+  localStorage.setItem("dravo.uiVersionChosen", "1");
+  localStorage.setItem("dravo.sharePreset", "1080p60");
+`;
+
+interface VoiceState {
+  userId: string;
+  roomId: string | null;
+  muted: boolean;
+  deafened: boolean;
+}
+
+let stack: MediaStack;
+let browser: Browser;
+let outDir: string;
+let ids: Record<Who, string>;
+const pages = {} as Record<Who, Page>;
+
+const until = <T>(what: string, probe: () => Promise<T | undefined | false | null>) =>
+  waitFor(what, async () => (await probe()) || undefined, 90_000) as Promise<T>;
+
+async function stateOf(who: Who): Promise<VoiceState | undefined> {
+  const reply = await stack.serviceRequest("GET", "/test/voice");
+  return (JSON.parse(reply.text) as { states: VoiceState[] }).states.find((v) => v.userId === ids[who]);
+}
+
+async function signIn(who: Who): Promise<Page> {
+  const page = await newServedPage(browser, outDir, PAGE_SETUP);
+  page.on("console", (m) => {
+    if (m.type() === "error" && !m.text().includes("rtc/v1") && !m.text().includes("404"))
+      console.error(`[${who}] ${m.text().slice(0, 300)}`);
+  });
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.goto(`${kPageOrigin}/`);
+  await page.getByPlaceholder("E-mail").fill(people[who].email);
+  await page.getByPlaceholder("Senha").fill(people[who].password);
+  await page.getByRole("button", { name: "Entrar", exact: true }).click();
+  await page.getByRole("textbox", { name: "Mensagem para #geral" }).waitFor({ timeout: 90_000 });
+  return page;
+}
+
+/** Opens the room from the sidebar and joins it from the room's card, as a user does. */
+async function join(who: Who): Promise<void> {
+  const page = pages[who];
+  await page.keyboard.press("Control+k");
+  await page.getByPlaceholder("Pra onde vamos?").fill("Sala");
+  await page.keyboard.press("Enter");
+  await until(`${who} in the room`, async () => (await stateOf(who))?.roomId);
+}
+
+const tiles = (page: Page, kind: string) => page.locator(`[data-tile="${kind}"]`);
+const shot = (page: Page, name: string) => page.screenshot({ path: join(artifactsDir, name) });
+
+beforeAll(async () => {
+  mkdirSync(artifactsDir, { recursive: true });
+  outDir = mkdtempSync(join(tmpdir(), "murvela-room-view-"));
+  stack = await MediaStack.start({ service: true });
+  const seeded = await stack.serviceRequest("POST", "/test/seed", {
+    users: [people.ana, people.bia, people.cid],
+    servers: [{ name: "Gatos", owner: "bia", members: ["ana", "cid"], textChannels: ["geral"] }],
+  });
+  expect(seeded.status).toBe(200);
+  const body = JSON.parse(seeded.text) as { users: { id: string; username: Who }[] };
+  ids = Object.fromEntries(body.users.map((u) => [u.username, u.id])) as Record<Who, string>;
+  await buildFrontEnd({
+    outDir,
+    apiBase: `http://127.0.0.1:${kServicePort}`,
+    gatewayUrl: `ws://127.0.0.1:${kServicePort}/gateway`,
+  });
+  browser = await stack.browser();
+  for (const who of ["ana", "bia", "cid"] as const) pages[who] = await signIn(who);
+}, 600_000);
+
+afterAll(async () => {
+  await stack?.stop();
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+}, 150_000);
+
+it("a room of three shows three avatar tiles, and the user panel shows the call and its latency", async () => {
+  for (const who of ["ana", "bia", "cid"] as const) await join(who);
+  const ana = pages.ana;
+  await ana.getByText("3 pessoas", { exact: true }).waitFor({ timeout: 90_000 });
+  await until("three avatar tiles", async () => (await tiles(ana, "participant").count()) === 3);
+  await ana.getByText(/^Em voz · \d+ ms$/).waitFor({ timeout: 90_000 });
+  await ana.getByRole("toolbar", { name: "Controles da chamada" }).waitFor();
+  await shot(ana, "room-view-avatars.png");
+  await shot(pages.bia, "user-panel-in-call.png");
+}, 480_000);
+
+it("mute and deafen from the panel reach the service", async () => {
+  const ana = pages.ana;
+  await ana.getByRole("button", { name: "Mutar", exact: true }).click();
+  await until("ana muted", async () => (await stateOf("ana"))?.muted);
+  await ana.getByText("Mudo", { exact: true }).waitFor();
+  await ana.getByRole("button", { name: "Ensurdecer", exact: true }).first().click();
+  await until("ana deafened", async () => (await stateOf("ana"))?.deafened);
+  await ana.getByRole("button", { name: "Voltar a ouvir", exact: true }).first().click();
+  await ana.getByRole("button", { name: "Desmutar", exact: true }).click();
+  await until("ana back", async () => {
+    const s = await stateOf("ana");
+    return s && !s.muted && !s.deafened;
+  });
+}, 240_000);
+
+it("a camera yields one video tile, and the others become chips", async () => {
+  await pages.bia.getByRole("button", { name: "Ligar câmera" }).first().click();
+  const ana = pages.ana;
+  await until("one camera tile on ana's page", async () => (await tiles(ana, "participant").count()) === 1);
+  await until("its video playing", async () =>
+    ana.locator('[data-tile="participant"] video').evaluate((v: HTMLVideoElement) => v.videoWidth > 0),
+  );
+  expect(await ana.locator("[data-chip]").count()).toBe(2);
+  await shot(ana, "room-view-camera.png");
+}, 240_000);
+
+it("a screen share shows Ao vivo, Assistir shows the video with its statistics, and the viewer zooms and closes", async () => {
+  const cid = pages.cid;
+  await cid.getByRole("toolbar", { name: "Controles da chamada" }).getByRole("button", { name: "Compartilhar tela" }).click();
+  const quality = cid.getByRole("dialog", { name: "Compartilhar tela" });
+  await quality.getByRole("button", { name: "1080p" }).waitFor();
+  await shot(cid, "share-quality-dialog.png");
+  await quality.getByRole("button", { name: "Transmitir" }).click();
+
+  const ana = pages.ana;
+  const live = ana.getByRole("button", { name: "Assistir a live de Cid" });
+  await live.waitFor({ timeout: 90_000 });
+  await live.getByText("Ao vivo").waitFor();
+  await shot(ana, "room-view-live.png");
+  await live.getByRole("button", { name: "Assistir", exact: true }).click();
+  const stats = ana.locator('[data-tile="stream"] [data-stream-stats]');
+  await until("the stream's statistics", async () => /^\d+p · \d+ FPS · \d+\.\d Mbps/.test((await stats.textContent().catch(() => "")) ?? ""));
+  await shot(ana, "room-view-watching.png");
+
+  // A click opens the viewer once the double-click time has passed.
+  await ana.locator('[data-tile="stream"] video').click();
+  const viewer = ana.getByRole("dialog", { name: "Tela de Cid" });
+  await viewer.waitFor();
+  await viewer.getByText("clique para aproximar").waitFor();
+  const video = viewer.locator("[data-viewer-video]");
+  const box = (await video.boundingBox())!;
+  await ana.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await ana.mouse.wheel(0, -200);
+  await viewer.getByText("arraste para mover · 2 cliques voltam ao normal").waitFor();
+  await shot(ana, "stream-viewer-zoomed.png");
+  await ana.keyboard.press("Escape");
+  await viewer.getByText("clique para aproximar").waitFor();
+  await ana.keyboard.press("Escape");
+  await viewer.waitFor({ state: "detached" });
+
+  // A double-click takes the tile to full screen and opens no viewer.
+  await ana.locator('[data-tile="stream"] video').dblclick();
+  await until("the tile in full screen", async () =>
+    ana.evaluate(() => document.fullscreenElement?.getAttribute("data-tile") === "stream"),
+  );
+  expect(await viewer.count()).toBe(0);
+  await ana.evaluate(() => document.exitFullscreen());
+}, 300_000);
