@@ -15,7 +15,7 @@ import type { ShareKind } from "../../shell/platform/types.ts";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { ShareSourcePicker, type PickerBridge } from "../share/ShareSourcePicker.tsx";
-import { reportMicTestLevel } from "./noise-modes.ts";
+import { VoiceEngine } from "../voice-engine.ts";
 import { UserPanel } from "./UserPanel.tsx";
 
 const gatos = server("s1");
@@ -124,7 +124,9 @@ describe("user panel", () => {
     expect(engine.testing).toBe(1);
     const meter = screen.getByRole("meter");
     expect(meter.dataset.lit).toBe("0");
-    act(() => reportMicTestLevel({ db: -45, threshold: -50, open: true }));
+    act(() =>
+      VoiceEngine.micTestLevelListeners.forEach((hear) => hear({ db: -45, threshold: -50, open: true })),
+    );
     expect(meter.dataset.lit).toBe("10");
     await act(() => env.store.leaveRoom());
     expect(dialog("Supressão de ruído")).toBeNull();
