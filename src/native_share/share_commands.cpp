@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/log.h"
+#include "native_share/thread_name.h"
 #include "shell/args.h"
 
 namespace murvela::share {
@@ -172,7 +173,7 @@ void start_native_share(const ShareCommands& commands, shell::AppHandle& app,
   try {
     std::thread share(
         [session = commands.session](ShareSessionParams p) {
-          pthread_setname_np(pthread_self(), "native-share");
+          name_this_thread("native-share");
           native_share_thread(session, std::move(p));
         },
         std::move(params));
@@ -187,7 +188,7 @@ void start_native_share(const ShareCommands& commands, shell::AppHandle& app,
     std::thread waiter(
         [state = std::move(state), answer, timeout = commands.start_timeout](StartResultReceiver receiver,
                                                                              ShareStopHandle handle) {
-          pthread_setname_np(pthread_self(), "native-share-wait");
+          name_this_thread("native-share-wait");
           auto result = receiver.wait(timeout);
           if (!result) return (*answer)(make_error(std::string(kStartTimedOut)));
           if (!*result)

@@ -122,16 +122,21 @@ TEST(ScreenCapture, AWindowIsCapturedCoveredWithItsCursorFollowsResizesAndOutliv
   pump.reset();
 }
 
-TEST(ScreenCapture, AMonitorAreaIsReadAtItsPlaceOnTheScreen) {
+TEST(ScreenCapture, TheSecondMonitorIsReadAtItsPlaceOnTheScreen) {
   PrivateXvfb x("1280x480x24");
   ::setenv("DISPLAY", x.name().c_str(), 1);
-  // A green window filling the right half, as a second monitor would show it.
+  // A green window filling the right one of two monitors side by side.
   HelperClient helper({"Direita|640|480|00c000|"});
+  ASSERT_TRUE(helper.command("monitors 2"));
   ASSERT_TRUE(helper.command("move 0 640 0"));
+  const auto listed = os::x11::monitors();
+  ASSERT_TRUE(listed) << listed.error();
+  ASSERT_GE(listed->size(), 2u);
+  ASSERT_EQ((*listed)[1].rect.x, 640);
+
   auto slot = std::make_shared<LatestFrameSlot>();
   auto captured = std::make_shared<std::atomic<std::uint32_t>>(0);
-  const auto settings =
-      build_capture_settings(os::x11::ScreenRect{640, 0, 640, 480}, 60, 60, {slot, captured, 320, 240});
+  const auto settings = build_capture_settings((*listed)[1].rect, 60, 60, {slot, captured, 320, 240});
   auto capture = start_share_capture(settings);
   ASSERT_TRUE(capture) << capture.error();
   I420Ref frame;

@@ -1,11 +1,12 @@
 // Test-only X client: opens the windows its arguments describe, each "title|width|height|rrggbb|flags" with
 // flags among tool, override, unmapped, nopid, cursor (a 16 x 16 white square, hot spot at its top left) and
-// animate (a new grey every 10 ms),
-// fills them with their colour, prints their ids on one line once they are on the screen, then answers "ok"
-// to each command line ("resize I W H", "move I X Y", "destroy I", "warp X Y") once the server has done it,
-// until its standard input closes.
+// animate (a new grey every 10 ms), fills them with their colour, prints their ids on one line once they are on
+// the screen, then answers "ok" to each command line ("resize I W H", "move I X Y", "destroy I", "warp X Y",
+// "monitors N": the screen split into N RandR monitors side by side) once the server has done it, until its
+// standard input closes.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -87,6 +88,18 @@ int main(int argc, char** argv) {
       XMoveWindow(d, window(a), static_cast<int>(b), static_cast<int>(c));
     else if (verb == "destroy" && window(a))
       XDestroyWindow(d, window(a));
+    else if (verb == "monitors" && a > 0)
+      for (long i = 0; i < a; ++i) {
+        XRRMonitorInfo* m = XRRAllocateMonitor(d, 0);
+        const std::string name = "MONITOR" + std::to_string(i);
+        m->name = XInternAtom(d, name.c_str(), False);
+        m->width = DisplayWidth(d, DefaultScreen(d)) / static_cast<int>(a);
+        m->x = static_cast<int>(i) * m->width;
+        m->height = DisplayHeight(d, DefaultScreen(d));
+        m->mwidth = m->mheight = 300;
+        XRRSetMonitor(d, root, m);
+        XFree(m);
+      }
     else if (verb == "warp")
       XWarpPointer(d, None, root, 0, 0, 0, 0, static_cast<int>(a), static_cast<int>(b));
     XSync(d, False);
