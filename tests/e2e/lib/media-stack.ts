@@ -153,8 +153,8 @@ export class MediaStack {
     return this.ns.request(kServicePort, method, path, body);
   }
 
-  /** Headless chromium inside the namespace, with a fake camera and the tone as its microphone. */
-  async browser(): Promise<Browser> {
+  /** Headless chromium inside the namespace, with a fake camera and the tone (or another WAV) as its microphone. */
+  async browser(microphoneWav = this.toneFile): Promise<Browser> {
     const browser = await chromium.launch({
       executablePath: this.ns.chromiumExecutable(),
       headless: true,
@@ -162,7 +162,7 @@ export class MediaStack {
         ...kChromiumArgs,
         "--use-fake-device-for-media-stream",
         "--use-fake-ui-for-media-stream",
-        `--use-file-for-fake-audio-capture=${this.toneFile}`,
+        `--use-file-for-fake-audio-capture=${microphoneWav}`,
         "--autoplay-policy=no-user-gesture-required",
         // Host candidates as addresses, not multicast-DNS names that would need a lookup; and the intercepted page counts
         // as public, which may otherwise not call the loopback servers.

@@ -5,6 +5,7 @@ import { extname, join, normalize } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { buildFrontEnd } from "./front-end-build.ts";
 import { kPageOrigin } from "./media-page.ts";
+import type { NetworkNamespace } from "./netns.ts";
 import { repoRoot } from "./paths.ts";
 import { kPageLoadMs } from "./ports.ts";
 
@@ -78,7 +79,7 @@ const contentTypes: Record<string, string> = {
 export async function newServedPage(browser: Browser, outDir: string, initScript = ""): Promise<Page> {
   const context = await browser.newContext();
   context.setDefaultNavigationTimeout(kPageLoadMs);
-  await context.grantPermissions(["microphone"], { origin: kPageOrigin });
+  await context.grantPermissions(["microphone", "camera"], { origin: kPageOrigin });
   await context.addInitScript(kAudioProbe + initScript);
   await context.route(`${kPageOrigin}/**`, async (route) => {
     const path = normalize(new URL(route.request().url()).pathname);
@@ -99,4 +100,34 @@ export async function openVoicePage(browser: Browser, outDir: string): Promise<P
   await page.goto(`${kPageOrigin}/`);
   await page.waitForFunction(() => "voiceTest" in window);
   return page;
+}
+
+/**
+ * Worklet scripts are fetched past the page's request interception, so for pages that load the microphone chain
+ * the built files are also served for real at the page origin, inside the namespace where chromium runs.
+ */
+export async function serveInNamespace(ns: NetworkNamespace, outDir: string): Promise<void> {
+  const port = Number(new URL(kPageOrigin).port);
+  const script = `
+    const http = require("node:http");
+    const fs = require("node:fs");
+    const path = require("node:path");
+    const root = ${JSON.stringify(outDir)};
+    const types = ${JSON.stringify(contentTypes)};
+    http.createServer((req, res) => {
+      const file = path.join(root, path.normalize(new URL(req.url, "http://x").pathname));
+      if (!file.startsWith(root)) return res.writeHead(404).end();
+      fs.readFile(file, (error, body) => {
+        if (error) return res.writeHead(404).end();
+        res.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" }).end(body);
+      });
+    }).listen(${port}, "127.0.0.1", () => console.log("serving"));
+  `;
+  const child = ns.spawn(process.execPath, ["-e", script], { stdio: ["ignore", "pipe", "inherit"] });
+  await new Promise<void>((resolve, reject) => {
+    child.once("exit", (code) => reject(new Error(`page server exited with ${code}`)));
+    child.stdout!.on("data", (chunk: Buffer) => {
+      if (chunk.toString().includes("serving")) resolve();
+    });
+  });
 }
