@@ -1,0 +1,382 @@
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import type { CatLook, Occupant, RoomItem } from "../core/records.ts";
+import { asContext, RecordingContext, recordCanvases } from "../render/testing/recording-context.ts";
+import { setCanvasMaker } from "../look/pixel-canvas.ts";
+import { GameWorld, type WorldOptions } from "./game-world.ts";
+
+const look: CatLook = {
+  fur: "orange",
+  pattern: "tabby",
+  eyes: "green",
+  hat: "none",
+  outfit: "none",
+  eyeShape: "round",
+  ears: "pointy",
+  tail: "plain",
+  collar: "none",
+};
+const cat = (userId: string, x: number, y: number, name = userId): Occupant => ({ userId, name, x, y, look });
+const piece = (id: string, kind: RoomItem["kind"], x: number, y: number, rot = 0): RoomItem => ({
+  id,
+  kind,
+  x,
+  y,
+  rot,
+});
+
+beforeAll(() => recordCanvases());
+afterAll(() => setCanvasMaker(null));
+
+class Harness {
+  t = 1_000;
+  pending: (() => void) | null = null;
+  focused = true;
+  readonly calls = {
+    walk: [] as [number, number][],
+    decorate: [] as [number, number][],
+    use: [] as string[],
+    inspect: [] as string[],
+    warp: [] as [number, number][],
+    door: [] as [number, number][],
+    zoom: [] as { scale: number; min: number; max: number; fit: number }[],
+  };
+  readonly world: GameWorld;
+  readonly overlay: HTMLElement;
+
+  constructor(extra: Partial<WorldOptions> = {}) {
+    const canvas = document.createElement("canvas");
+    this.overlay = document.createElement("div");
+    document.body.append(canvas, this.overlay);
+    vi.spyOn(document, "hasFocus").mockImplementation(() => this.focused);
+    this.world = new GameWorld({
+      canvas,
+      overlay: this.overlay,
+      selfId: "me",
+      festive: false,
+      seed: "room",
+      context: asContext(new RecordingContext(canvas)),
+      now: () => this.t,
+      wallClock: () => Date.UTC(2026, 5, 1, 15),
+      random: () => 0.5,
+      frames: { request: (cb) => ((this.pending = cb), 1), cancel: () => (this.pending = null) },
+      onWalk: (x, y) => this.calls.walk.push([x, y]),
+      onDecorate: (x, y) => this.calls.decorate.push([x, y]),
+      onUse: (p) => this.calls.use.push(p.id),
+      onInspect: (p) => this.calls.inspect.push(p.id),
+      onWarp: (x, y) => this.calls.warp.push([x, y]),
+      onDoor: (x, y) => this.calls.door.push([x, y]),
+      onZoom: (view) => this.calls.zoom.push(view),
+      ...extra,
+    });
+  }
+
+  /** Runs display frames every `step` ms for `ms`; answers how many were drawn. */
+  frames(ms: number, step = 1000 / 60): number {
+    const before = this.world.draws;
+    const end = this.t + ms;
+    while (this.t < end - 1e-6) {
+      this.pending?.();
+      this.t += step;
+    }
+    return this.world.draws - before;
+  }
+
+  /** Updates in steps of 50 ms without drawing. */
+  run(ms: number): void {
+    for (let left = ms; left > 0; left -= 50) {
+      this.t += Math.min(50, left);
+      this.world.update(Math.min(50, left) / 1000, this.t);
+    }
+  }
+}
+
+let h: Harness;
+beforeEach(() => {
+  document.body.replaceChildren();
+  vi.restoreAllMocks();
+});
+
+describe("clicks", () => {
+  const items = [
+    piece("sofa", "sofa", 3, 3),
+    piece("stove", "stove", 6, 2),
+    piece("shelf", "bookshelf", 2, 7),
+    piece("wall1", "bookshelf", 7, 6),
+    piece("wall2", "bookshelf", 8, 5),
+    piece("wall3", "bookshelf", 9, 6),
+    piece("wall4", "bookshelf", 8, 7),
+    piece("walled", "cushion", 8, 6),
+  ];
+  beforeEach(() => {
+    h = new Harness();
+    h.world.setRoom("cozy", items);
+    h.world.setOccupants([cat("me", 1, 1)]);
+  });
+
+  it.each([
+    ["a mouse click on plain floor does not move the cat", { x: 5, y: 5 }, "mouse", []],
+    ["a touch tap on plain floor walks there", { x: 5, y: 5 }, "touch", [[5, 5]]],
+    ["a mouse click on a free seat walks there", { x: 3, y: 3 }, "mouse", [[3, 3]]],
+    ["a tap on a walled-in seat does nothing: the own cat never jumps", { x: 8, y: 6 }, "touch", []],
+  ] as const)("%s", (_, tile, type, walked) => {
+    h.world.clickTile(tile, type);
+    expect(h.calls.walk).toEqual(walked);
+    if (walked.length === 0) expect(h.world.catState("me")).toMatchObject({ x: 1, y: 1, path: [] });
+    else expect(h.world.catState("me")!.path.at(-1)).toEqual(tile);
+  });
+
+  it("a station is used, another solid piece inspected, and decorating takes every floor click", () => {
+    h.world.clickTile({ x: 6, y: 2 });
+    h.world.clickTile({ x: 2, y: 7 });
+    expect(h.calls.use).toEqual(["stove"]);
+    expect(h.calls.inspect).toEqual(["shelf"]);
+    h.world.setDecorating(true);
+    h.world.clickTile({ x: 2, y: 7 });
+    h.world.clickTile({ x: 4, y: 4 });
+    expect(h.calls.decorate).toEqual([
+      [2, 7],
+      [4, 4],
+    ]);
+    expect(h.calls.walk).toEqual([]);
+  });
+
+  it("a seat another cat sits on sends the own cat to the nearest free tile beside it", () => {
+    h.world.upsert(cat("bia", 3, 3));
+    expect(h.world.seatTakenAt(3.2, 2.9)).toBe(true);
+    h.world.clickTile({ x: 3, y: 3 });
+    // of (3,4), (4,3), (2,3), (3,2) the shortest from (1,1) is (2,3), three steps like (3,2) but earlier in order
+    expect(h.calls.walk).toEqual([[2, 3]]);
+    expect(h.world.besideFor("sofa")).toEqual({ x: 2, y: 3 });
+  });
+
+  it("a remote cat with no path to its target is put there at once", () => {
+    h.world.upsert(cat("bia", 1, 5));
+    h.world.walk("bia", 8, 6);
+    expect(h.world.catState("bia")).toMatchObject({ x: 8, y: 6, path: [] });
+  });
+
+  it("a walking cat arrives at 3.4 tiles a second and sits facing the seat", () => {
+    h.world.clickTile({ x: 3, y: 3 });
+    h.run(1000);
+    const mid = h.world.catState("me")!;
+    expect(Math.abs(mid.x - 1) + Math.abs(mid.y - 1)).toBeCloseTo(3.4, 5);
+    h.run(500);
+    expect(h.world.catState("me")).toMatchObject({ x: 3, y: 3, path: [], facing: "sw" });
+  });
+});
+
+describe("doors", () => {
+  beforeEach(() => {
+    h = new Harness();
+    // a cozy cabin with 14 tiles of land: the inside door tile is (0, 6), the land gate (5, 10)
+    h.world.setRoom("cozy", [], "cabin", 14);
+    h.world.setOccupants([cat("me", 0, 6)]);
+  });
+
+  it("steering into the wall on the door tile goes out; coming back waits for a step away past 0.8", () => {
+    h.world.steer(-1, 0);
+    h.run(50);
+    expect(h.calls.door).toEqual([[5, 10]]);
+    expect(h.world.catState("me")).toMatchObject({ x: 5, y: 10, facing: "sw" });
+    // straight back up into the wall: not yet
+    h.world.steer(0, -1);
+    h.world.place("me", 5, 10.1);
+    h.run(50);
+    h.world.place("me", 5, 10.6);
+    h.run(50);
+    h.world.place("me", 5, 10.3);
+    h.run(50);
+    expect(h.calls.door).toHaveLength(1);
+    h.world.place("me", 5, 11.2);
+    h.run(50);
+    h.world.place("me", 5, 10.3);
+    h.run(50);
+    expect(h.calls.door).toEqual([
+      [5, 10],
+      [1, 6],
+    ]);
+  });
+
+  it("E goes through within 1.3 tiles, and the door hint says which way", () => {
+    h.world.place("me", 1.2, 6);
+    h.run(50);
+    const hint = h.overlay.querySelector<HTMLElement>(".mv-dravon-door")!;
+    expect(hint.textContent).toBe("E  Entrar");
+    expect(hint.style.display).toBe("");
+    expect(h.world.useDoor()).toBe(true);
+    h.run(50);
+    expect(hint.textContent).toBe("E  Sair");
+    h.world.place("me", 5, 12);
+    h.run(50);
+    expect(hint.style.display).toBe("none");
+    expect(h.world.useDoor()).toBe(false);
+  });
+});
+
+describe("portals", () => {
+  it("stepping onto a portal moves the cat to the next, which does not send it back before it steps off", () => {
+    h = new Harness();
+    h.world.setRoom("cozy", [piece("a", "portal", 2, 2), piece("b", "portal", 7, 7)]);
+    h.world.setOccupants([cat("me", 2, 4)]);
+    h.world.clickTile({ x: 2, y: 2 }, "touch");
+    h.run(1000);
+    expect(h.calls.warp).toEqual([[7, 7]]);
+    h.run(500);
+    expect(h.calls.warp).toHaveLength(1);
+    h.world.clickTile({ x: 7, y: 8 }, "touch");
+    h.run(500);
+    h.world.clickTile({ x: 7, y: 7 }, "touch");
+    h.run(500);
+    expect(h.calls.warp).toEqual([
+      [7, 7],
+      [2, 2],
+    ]);
+  });
+});
+
+describe("glide", () => {
+  it.each([
+    ["6 tiles away jumps there", 6, 6, 1],
+    ["2 tiles away glides, at most three times the walking speed", 2, 10.2 * 0.05, 0],
+  ])("a remote cat reported %s", (_, distance, firstStep, doneAfterOne) => {
+    h = new Harness();
+    h.world.setRoom("hall", []);
+    h.world.setOccupants([cat("bia", 2, 2)]);
+    h.world.walk("bia", 2 + distance + 0.5, 2);
+    h.run(50);
+    const state = h.world.catState("bia")!;
+    expect(state.x - 2).toBeCloseTo(doneAfterOne ? distance + 0.5 : firstStep, 5);
+    expect(state.glide === null).toBe(doneAfterOne === 1);
+  });
+});
+
+describe("steering reports", () => {
+  it("reports in hundredths at most every 100 ms, and once more when the keys are let go", () => {
+    h = new Harness();
+    h.world.setRoom("hall", []);
+    h.world.setOccupants([cat("me", 5, 5)]);
+    h.world.steer(1, 0);
+    h.run(400);
+    h.world.steer(0, 0);
+    h.run(200);
+    const times = h.calls.walk;
+    expect(times.length).toBeGreaterThanOrEqual(3);
+    expect(times.length).toBeLessThanOrEqual(5);
+    for (const [x, y] of times) {
+      expect(Math.round(x * 100) / 100).toBe(x);
+      expect(Math.round(y * 100) / 100).toBe(y);
+    }
+    const end = h.world.catState("me")!;
+    expect(times.at(-1)).toEqual([Math.round(end.x * 100) / 100, Math.round(end.y * 100) / 100]);
+  });
+
+  it("a steered cat does not walk into a solid piece", () => {
+    h = new Harness();
+    h.world.setRoom("hall", [piece("t", "table", 6, 5)]);
+    h.world.setOccupants([cat("me", 5, 5)]);
+    // screen right and up is +x on the grid
+    h.world.steer(1, -1);
+    h.run(1000);
+    expect(h.world.catState("me")!.x).toBeLessThanOrEqual(5.2 + 1e-9);
+  });
+});
+
+describe("bubbles", () => {
+  it("the fifteenth bubble removes the oldest; a second bubble of a cat lifts its first", () => {
+    h = new Harness();
+    h.world.setRoom("cozy", []);
+    h.world.setOccupants([cat("me", 1, 1), cat("bia", 4, 4, "Bia")]);
+    h.world.say("bia", "oi");
+    h.world.say("bia", "tudo bem?");
+    const [first] = h.world.bubbles();
+    expect(first.lift).toBe(22 + 4);
+    expect(first.element.style.transform).toBe("translate(-50%, calc(-100% - 26px))");
+    for (let i = 0; i < 13; i++) h.world.say("me", `fala ${i}`);
+    const shown = h.world.bubbles();
+    expect(shown).toHaveLength(14);
+    expect(shown[0].element.textContent).toBe("Bia: tudo bem?");
+    expect(h.overlay.querySelectorAll(".mv-dravon-bubble")).toHaveLength(14);
+    h.run(6_500);
+    expect(shown[0].element.style.opacity).toBe("0");
+    h.run(600);
+    expect(h.world.bubbles()).toHaveLength(0);
+  });
+
+  it("names and speech stay text, never markup", () => {
+    h = new Harness();
+    h.world.setRoom("cozy", []);
+    const evil = "<img src=x onerror=alert(1)>";
+    h.world.setOccupants([cat("me", 1, 1), cat("bia", 4, 4, evil)]);
+    h.world.say("bia", evil);
+    expect(h.overlay.querySelector("img")).toBeNull();
+    expect(h.overlay.querySelector(".mv-dravon-bubble")!.textContent).toBe(`${evil}: ${evil}`);
+    expect([...h.overlay.querySelectorAll(".mv-dravon-tag")].map((t) => t.textContent)).toContain(evil);
+  });
+});
+
+describe("zoom", () => {
+  it.each([
+    ["fit 1 zooms over 1..6", 400, 300, 1, 1],
+    ["fit 3 zooms over 2..6", 1000, 700, 3, 2],
+  ])("a room whose %s", (_, width, height, fit, min) => {
+    h = new Harness();
+    h.world.setRoom("cozy", []);
+    h.world.resize(width, height);
+    expect(h.calls.zoom.at(-1)).toEqual({ scale: fit, min, max: 6, fit });
+    for (let i = 0; i < 8; i++) h.world.zoomBy(-1);
+    expect(h.world.scale).toBe(min);
+    for (let i = 0; i < 8; i++) h.world.zoomBy(1);
+    expect(h.world.scale).toBe(6);
+  });
+
+  it("choosing the fit again makes the zoom follow the fit on later resizes", () => {
+    h = new Harness();
+    h.world.setRoom("cozy", []);
+    h.world.resize(1000, 700);
+    h.world.zoomBy(1);
+    h.world.resize(1000, 700);
+    expect(h.world.scale).toBe(4);
+    h.world.zoomBy(-1);
+    h.world.resize(700, 500);
+    expect(h.world.scale).toBe(2);
+  });
+
+  it("a wheel sum of 59 does not zoom; 60 zooms out one step", () => {
+    h = new Harness();
+    h.world.setRoom("cozy", []);
+    h.world.resize(1000, 700);
+    h.world.wheel(59);
+    expect(h.world.scale).toBe(3);
+    h.world.wheel(1);
+    expect(h.world.scale).toBe(2);
+  });
+});
+
+describe("frame rate", () => {
+  it("an idle world draws 15 a second with focus, 4 without and none hidden; a walking cat brings every frame", () => {
+    h = new Harness();
+    h.world.setRoom("cozy", []);
+    h.world.setOccupants([cat("me", 1, 1)]);
+    h.frames(200);
+    expect(h.frames(1000)).toBe(15);
+    h.focused = false;
+    expect(h.frames(1000)).toBe(4);
+    h.world.clickTile({ x: 8, y: 8 }, "touch");
+    expect(h.frames(500)).toBeGreaterThanOrEqual(29);
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    document.dispatchEvent(new Event("visibilitychange"));
+    expect(h.frames(1000)).toBe(0);
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => false });
+    document.dispatchEvent(new Event("visibilitychange"));
+    expect(h.frames(100)).toBeGreaterThan(0);
+  });
+
+  it("destroy stops the loop, removes the listeners and empties the overlay", () => {
+    h = new Harness();
+    h.world.setOccupants([cat("me", 1, 1)]);
+    h.world.destroy();
+    expect(h.world.running).toBe(false);
+    expect(h.overlay.childElementCount).toBe(0);
+    expect(h.frames(500)).toBe(0);
+  });
+});
