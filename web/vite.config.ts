@@ -7,7 +7,7 @@ const apiBase = process.env.MURVELA_API_BASE ?? "http://127.0.0.1:8787";
 const gatewayUrl = process.env.MURVELA_GATEWAY_URL ?? "ws://127.0.0.1:8787/gateway";
 
 // Suites that run under fixed time zones instead of the machine's.
-const zoneSuites = ["game/core/clock.test.ts", "game/render/sky.test.ts"];
+const zoneSuites = ["game/core/clock.test.ts", "game/render/sky.test.ts", "game/screen/clock-text.test.ts"];
 
 // The style sheet asks for its font only once it is parsed, too late for the first paint: the page preloads the
 // one subset every Portuguese screen needs.

@@ -1,3 +1,4 @@
+import { homeRecord } from "../game/store/testing.ts";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../core/api.ts";
@@ -148,12 +149,22 @@ describe("application root", () => {
   });
 
   it("a page opened for the game opens the game tab without the navigation and without the chooser", async () => {
+    // the game's own endpoints answer from here: a unit test reaches no service
+    vi.stubGlobal("fetch", async (url: string) => {
+      const path = new URL(url).pathname;
+      if (path === "/game/rooms") return Response.json({ rooms: [], places: [] });
+      return Response.json(homeRecord());
+    });
     start({ game: true, gameAtStart: true });
     await settle();
     await act(() => vi.advanceTimersByTimeAsync(STYLE_CHOOSER_DELAY_MS * 2));
     expect(screen.queryByRole("navigation")).toBeNull();
-    expect(screen.getByRole("heading", { name: "Jogo" })).toBeTruthy();
-    expect(screen.queryByRole("dialog")).toBeNull();
+    await vi.waitFor(async () => {
+      await act(() => vi.advanceTimersByTimeAsync(50));
+      expect(screen.getByTestId("game-stage")).toBeTruthy();
+    });
+    expect(screen.queryByRole("dialog", { name: /estilo/i })).toBeNull();
+    vi.unstubAllGlobals();
   });
 });
 

@@ -1,5 +1,5 @@
 import { MessageCircle, Sparkles } from "lucide-react";
-import { useCallback, type ReactNode } from "react";
+import { lazy, Suspense, useCallback, type ReactNode } from "react";
 import { viewedChannelIdOf } from "../../core/session/state.ts";
 import { ChatView } from "../../chat/view/ChatView.tsx";
 import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
@@ -9,6 +9,9 @@ import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
 import { PendingView } from "./PendingView.tsx";
 import { FriendsView } from "../home/FriendsView.tsx";
 import { VoiceRoomView } from "../../voice/views/VoiceRoomView.tsx";
+
+// The game screen comes with the game's own chunk, loaded when the game tab is first shown.
+const GameView = lazy(() => import("../../game/screen/GameView.tsx").then((m) => ({ default: m.GameView })));
 
 /** A place with nothing chosen yet: the narrow-screen header, and a word on what to do. */
 function EmptyState({
@@ -37,7 +40,11 @@ function EmptyState({
 function paneContent(picked: MainPaneCase): ReactNode {
   switch (picked.view) {
     case "game":
-      return <PendingView title="Jogo" />;
+      return (
+        <Suspense fallback={<div className="flex-1" />}>
+          <GameView />
+        </Suspense>
+      );
     case "friends":
       return <FriendsView />;
     case "dm-chat":

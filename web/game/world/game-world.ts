@@ -26,7 +26,7 @@ import {
   type CatFigure,
 } from "../render/compose.ts";
 import { roomFloor, snowOn } from "../render/floors.ts";
-import { topHeight } from "../render/furniture-sprite.ts";
+import { headRoom, topHeight } from "../render/furniture-sprite.ts";
 import { houseExterior } from "../render/house.ts";
 import { roomGeometry, type Point, type RoomGeometry } from "../render/iso.ts";
 import { catLights, NightLayer, roomLights, themeDarkness, type Light } from "../render/light.ts";
@@ -870,6 +870,12 @@ export class GameWorld {
     for (const cat of this.#cats.values())
       if (cat.userId !== this.#o.selfId && Math.round(cat.x) === rx && Math.round(cat.y) === ry) return true;
     return false;
+  }
+
+  /** A piece's tile centre in room pixels, with its top height and head room, for what the screen puts over it. */
+  anchorOf(piece: Pick<RoomItem, "kind" | "x" | "y">): { x: number; y: number; top: number; head: number } {
+    const c = this.#room.tileCenter(piece.x, piece.y);
+    return { x: c.x, y: c.y, top: topHeight(piece.kind), head: headRoom(piece.kind) };
   }
 
   selfPosition(): Point | null {

@@ -1,0 +1,596 @@
+// The game screen: renders the screen's snapshot around the world's stage and hands the user's input to it.
+import { Calendar, Cat, Coins, Gift, Minus, Plus, Volume2, VolumeX } from "lucide-react";
+import { useEffect, useState, useSyncExternalStore, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { ignoreFailure } from "../../core/failures.ts";
+import { emit, listen } from "../../host/event.ts";
+import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
+import { platform } from "../../shell/platform/platform.ts";
+import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
+import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
+import { useSeason } from "../../shell/styles/seasons.ts";
+import { furnitureCatalog, instrumentSpecs } from "../core/catalogues.ts";
+import { EARNED_PER_DAY_MAX, type RoomItem } from "../core/records.ts";
+import { LOBBY_ID, placeFor } from "../core/places.ts";
+import { streakDay } from "../core/rules.ts";
+import { carriedInstruments } from "../core/story.ts";
+import { game, useGame } from "../store/game-store.ts";
+import { gameSounds, unlockGameAudio } from "../sounds/game-sounds.ts";
+import { BuilderTray, DecorateTray, PieceToolbar } from "./DecorateControls.tsx";
+import { GameClock } from "./GameClock.tsx";
+import { GameScreen, type Panel } from "./game-screen.ts";
+import { LoadingCurtain } from "./LoadingCurtain.tsx";
+import { PortraitCanvas } from "./PixelArt.tsx";
+import { interactionLabel, interactionOf, noCabinYet, SPEECH_CUT } from "./screen-rules.ts";
+import { SidePanel } from "./SidePanel.tsx";
+
+/** The story switch: the page's address has a `historia` parameter. */
+export const storyPreview = (() => {
+  try {
+    return new URLSearchParams(location.search).has("historia");
+  } catch {
+    return false;
+  }
+})();
+
+/** The party widget window is not offered in this build. */
+const PARTY_WIDGET_SWITCH = false;
+
+const sidePanelTitles: Partial<Record<Panel, string>> = {
+  cat: "Meu gato",
+  bag: "Inventário",
+  quests: "Missões",
+  party: "Grupo",
+};
+
+function Pill({ children, title }: { children: ReactNode; title?: string }) {
+  return (
+    <div
+      title={title}
+      className="flex items-center gap-1.5 rounded-full bg-[#14101cdd] px-3 py-1 text-xs font-semibold text-white"
+    >
+      {children}
+    </div>
+  );
+}
+
+function SideButton({
+  label,
+  active,
+  onClick,
+  title,
+}: {
+  label: string;
+  active?: boolean;
+  onClick(): void;
+  title?: string;
+}) {
+  return (
+    <button
+      type="button"
+      title={title}
+      onClick={onClick}
+      className={`m2-press rounded-md px-3 py-1.5 text-left text-xs font-semibold text-white ${active ? "bg-[#2f9e63]" : "bg-[#14101cdd]"}`}
+    >
+      {label}
+    </button>
+  );
+}
+
+function makeScreen(actions: ReturnType<typeof useSessionActions>): GameScreen {
+  return new GameScreen({
+    send: (frame) => actions.dravonSend(frame),
+    subscribeRoom: (listener) => actions.dravonSubscribe(listener),
+    subscribeParty: (listener) => actions.partySubscribe(listener),
+    store: game,
+    sounds: gameSounds,
+    story: storyPreview,
+    partyWidget: {
+      enabled: PARTY_WIDGET_SWITCH,
+      emit: (visible) => {
+        if (platform.isDesktop)
+          void emit("party-widget:visibility", { visible }).catch(
+            ignoreFailure("the widget keeps its state"),
+          );
+      },
+    },
+    now: () => Date.now(),
+    setTimeout: (callback, ms) => setTimeout(callback, ms),
+    clearTimeout: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+    setInterval: (callback, ms) => setInterval(callback, ms),
+    clearInterval: (timer) => clearInterval(timer as ReturnType<typeof setInterval>),
+  });
+}
+
+export function GameView() {
+  const user = useSessionSlice("account", (s) => s.user);
+  const status = useSessionSlice("account", (s) => s.gatewayStatus);
+  const actions = useSessionActions();
+  const store = useGame();
+  const { home, party } = store;
+  const festive = useSeason().active === "xmas";
+  const ownId = user?.id ?? "";
+  const [screen] = useState(() => makeScreen(actions));
+  const snap = useSyncExternalStore(screen.subscribe, screen.get);
+  const [stage, setStage] = useState<HTMLDivElement | null>(null);
+  const [canvas, setCanvas] = useState<HTMLCanvasElement | null>(null);
+  const [overlay, setOverlay] = useState<HTMLDivElement | null>(null);
+  const [speechBox, setSpeechBox] = useState<HTMLInputElement | null>(null);
+  const [speech, setSpeech] = useState("");
+
+  useEffect(() => {
+    screen.start();
+    return () => screen.stop();
+  }, [screen]);
+
+  useEffect(() => screen.setSession({ ownId, status, festive }), [screen, ownId, status, festive]);
+
+  useEffect(() => {
+    if (!stage || !canvas || !overlay) return;
+    screen.attach({
+      canvas,
+      overlay,
+      size: () => ({ width: stage.clientWidth, height: stage.clientHeight }),
+    });
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => screen.resize());
+    observer?.observe(stage);
+    return () => {
+      observer?.disconnect();
+      screen.attach(null);
+    };
+  }, [screen, stage, canvas, overlay]);
+
+  useEffect(() => {
+    if (store.error) screen.errorShown();
+  }, [screen, store.error]);
+
+  useEffect(() => {
+    const onBubble = (event: Event) => {
+      const detail = (event as CustomEvent<{ userId: string; text: string } | undefined>).detail;
+      if (detail) screen.chatBubble(detail.userId, detail.text);
+    };
+    window.addEventListener(PAGE_EVENTS.chatBubble, onBubble);
+    return () => window.removeEventListener(PAGE_EVENTS.chatBubble, onBubble);
+  }, [screen]);
+
+  useEffect(() => {
+    if (!platform.isDesktop) return;
+    let stop: (() => void) | null = null;
+    let gone = false;
+    void listen("party-widget:closed", () => screen.partyWidgetClosed())
+      .then((unlisten) => (gone ? unlisten() : (stop = unlisten)))
+      .catch(ignoreFailure("the widget stays as it is"));
+    return () => {
+      gone = true;
+      stop?.();
+    };
+  }, [screen]);
+
+  useEffect(() => {
+    const down = (event: KeyboardEvent) => {
+      if (!screen.keyDown(event)) return;
+      if (event.key === "Enter") {
+        event.preventDefault();
+        speechBox?.focus();
+      } else if (event.key === " ") {
+        event.preventDefault();
+        (document.activeElement as HTMLElement | null)?.blur?.();
+      }
+    };
+    const up = (event: KeyboardEvent) => screen.keyUp(event);
+    const blur = () => screen.blur();
+    document.addEventListener("keydown", down);
+    document.addEventListener("keyup", up);
+    window.addEventListener("blur", blur);
+    return () => {
+      document.removeEventListener("keydown", down);
+      document.removeEventListener("keyup", up);
+      window.removeEventListener("blur", blur);
+    };
+  }, [screen, speechBox]);
+
+  const room = snap.room;
+  const place = placeFor(room);
+  const mine = room === ownId;
+  const builderMode = !!place && home?.builder === true;
+  const { view, world, zoom, panel, decorating, entered } = snap;
+  const goTo = screen.goTo;
+  const toggle = screen.togglePanel;
+
+  if (!user) return null;
+  const selection = snap.selection;
+  const selectedKind = selection && "kind" in selection ? selection.kind : null;
+
+  const title = mine
+    ? "Minha cabana"
+    : (place?.name ?? (view.ownerName ? `Cabana de ${view.ownerName}` : "Cabana"));
+  const navTarget = snap.navTarget;
+  const navTitle = navTarget
+    ? navTarget === ownId
+      ? "Minha cabana"
+      : (placeFor(navTarget)?.name ?? store.rooms.find((r) => r.userId === navTarget)?.name ?? title)
+    : title;
+  const navBlurb = placeFor(navTarget ?? room)?.blurb;
+  const statusLine = snap.status;
+  const hasCabin = !!home && !noCabinYet(home);
+  const editable = screen.editable() ?? [];
+  const selectedItem =
+    selection && "id" in selection ? (editable.find((item) => item.id === selection.id) ?? null) : null;
+  const scale = zoom.scale;
+
+  const toggleDecorating = screen.toggleDecorating;
+  const hovered = snap.hovered;
+
+  const hint = !decorating && !panel && hovered && world ? hoverHint(hovered) : null;
+  function hoverHint(piece: RoomItem) {
+    const kind = interactionOf(piece);
+    if (kind === "none") return null;
+    const label = interactionLabel(kind, {
+      lit: !view.litOff.includes(piece.id),
+      taken: kind === "sit" && !!world?.seatTakenAt(piece.x, piece.y),
+    });
+    return { piece, label };
+  }
+
+  return (
+    <div className="relative flex min-h-0 flex-1 flex-col">
+      <MobileHeader title={title} />
+      <div
+        ref={setStage}
+        className="mv-dravon-stage relative min-h-0 flex-1 overflow-hidden"
+        onPointerDown={() => unlockGameAudio()}
+        data-testid="game-stage"
+      >
+        <canvas ref={setCanvas} className="mv-dravon-canvas absolute left-0 top-0" />
+        <div ref={setOverlay} className="mv-dravon-overlay" />
+        {world && hint && (
+          <OverWorld world={world.world}>
+            <div
+              className="pointer-events-none absolute flex items-center gap-1 rounded-md bg-[#14101cdd] px-2 py-0.5 text-[11px] font-semibold text-white"
+              style={{
+                left: world.anchorOf(hint.piece).x * scale,
+                top: (world.anchorOf(hint.piece).y - world.anchorOf(hint.piece).top - 16) * scale,
+                transform: "translate(-50%, -100%)",
+              }}
+              data-testid="piece-hint"
+            >
+              <kbd className="rounded bg-white/20 px-1">E</kbd>
+              {hint.label}
+            </div>
+          </OverWorld>
+        )}
+        {world && !decorating && (
+          <OverWorld world={world.world}>
+            {view.items
+              .filter((item) => furnitureCatalog[item.kind].npc)
+              .map((item) => (
+                <div
+                  key={item.id}
+                  className="mv-dravon-tag is-keeper absolute"
+                  style={{
+                    left: world.anchorOf(item).x * scale,
+                    top: (world.anchorOf(item).y + 3) * scale,
+                    transform: "translateX(-50%)",
+                  }}
+                >
+                  {furnitureCatalog[item.kind].name}
+                </div>
+              ))}
+          </OverWorld>
+        )}
+        {world && decorating && selectedItem && (
+          <OverWorld world={world.world}>
+            <PieceToolbar
+              piece={selectedItem}
+              builder={builderMode}
+              scale={scale}
+              world={world}
+              onChange={(items) => void screen.saveItems(items)}
+              onDeselect={screen.deselect}
+              items={editable}
+            />
+          </OverWorld>
+        )}
+
+        <div className="pointer-events-none absolute left-3 top-3 z-10 flex max-w-[60%] flex-col gap-2">
+          <div className="pointer-events-auto flex flex-wrap gap-1.5">
+            <div className="max-md:hidden">
+              <Pill>
+                <Cat size={14} aria-hidden />
+                <span>{title}</span>
+                {entered && (
+                  <span className="opacity-70">
+                    {view.headcount <= 1 ? "só você" : `${view.headcount} gatos`}
+                  </span>
+                )}
+              </Pill>
+            </div>
+            <Pill title="Hora de Brasília — o dia passa por aqui dentro também">
+              <GameClock />
+            </Pill>
+            <Pill
+              title={`Suas moedas. Hoje você ganhou ${home?.earnedToday ?? 0} de ${EARNED_PER_DAY_MAX} por tempo em chamada com alguém ou jogando.`}
+            >
+              <Coins size={14} aria-hidden />
+              <span>{home ? home.coins : "…"}</span>
+            </Pill>
+            {home && (
+              <Pill title="Recompensa diária: moedas todo dia e um móvel surpresa a cada 10 dias seguidos">
+                {home.dailyReady ? <Gift size={14} aria-hidden /> : <Calendar size={14} aria-hidden />}
+                <span>{home.dailyReady ? "Recompensa de hoje" : `Dia ${streakDay(home.streak)}/10`}</span>
+              </Pill>
+            )}
+          </div>
+          <div className="pointer-events-auto flex w-40 flex-col gap-1">
+            {room !== LOBBY_ID && <SideButton label="Praça" onClick={() => goTo(LOBBY_ID)} />}
+            {!mine && hasCabin && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
+            {!mine && !hasCabin && home && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
+            {mine && (
+              <>
+                <SideButton
+                  label={decorating ? "Pronto" : "Decorar"}
+                  active={decorating}
+                  onClick={toggleDecorating}
+                />
+                <SideButton label="Loja" active={panel === "shop"} onClick={() => toggle("shop")} />
+              </>
+            )}
+            {builderMode && (
+              <SideButton
+                label={decorating ? "Pronto" : "Construir"}
+                title="Só a equipe vê este botão"
+                active={decorating}
+                onClick={toggleDecorating}
+              />
+            )}
+            <SideButton label="Meu gato" active={panel === "cat"} onClick={() => toggle("cat")} />
+            <SideButton
+              label="Inventário"
+              title="Inventário (I)"
+              active={panel === "bag"}
+              onClick={() => toggle("bag")}
+            />
+            {storyPreview && (
+              <SideButton label="Missões" active={panel === "quests"} onClick={() => toggle("quests")} />
+            )}
+            <SideButton
+              label={party ? `Grupo ${party.members.length}` : "Grupo"}
+              active={panel === "party"}
+              onClick={() => toggle("party")}
+            />
+            <SideButton label="Explorar" active={panel === "explore"} onClick={() => toggle("explore")} />
+            <SideButton label="Novidades" active={panel === "news"} onClick={() => toggle("news")} />
+          </div>
+        </div>
+
+        <div className="absolute left-1/2 top-3 z-10 flex w-[320px] -translate-x-1/2 flex-col gap-2">
+          {store.invites.map((invite) => (
+            <div key={invite.partyId} className="m2-pop m2-solid rounded-lg p-3 text-sm">
+              <p>
+                <b>{invite.from.name}</b> convidou você pro grupo
+                {invite.members > 1 ? ` (${invite.members} gatos)` : ""}.
+              </p>
+              <div className="mt-2 flex gap-2">
+                <button
+                  type="button"
+                  className="m2-primary m2-press rounded-md px-3 py-1 text-xs"
+                  onClick={() => {
+                    actions.dravonSend({ t: "party:answer", d: { partyId: invite.partyId, accept: true } });
+                    game.dropInvite(invite.partyId);
+                  }}
+                >
+                  Entrar no grupo
+                </button>
+                <button
+                  type="button"
+                  className="m2-press rounded-md px-3 py-1 text-xs"
+                  onClick={() => {
+                    actions.dravonSend({ t: "party:answer", d: { partyId: invite.partyId, accept: false } });
+                    game.dropInvite(invite.partyId);
+                  }}
+                >
+                  Agora não
+                </button>
+              </div>
+            </div>
+          ))}
+          {snap.callCard && snap.callCard.ownerId !== room && (
+            <div className="m2-pop m2-solid rounded-lg p-3 text-sm">
+              <p>
+                <b>{snap.callCard.by}</b> está chamando o grupo pra{" "}
+                {placeFor(snap.callCard.ownerId)?.name ??
+                  (snap.callCard.ownerId === ownId ? "sua cabana" : `cabana de ${snap.callCard.ownerName}`)}
+                .
+              </p>
+              <div className="mt-2 flex gap-2">
+                <button
+                  type="button"
+                  className="m2-primary m2-press rounded-md px-3 py-1 text-xs"
+                  onClick={() => {
+                    goTo(snap.callCard!.ownerId);
+                    screen.dropCall();
+                  }}
+                >
+                  Ir pra lá
+                </button>
+                <button
+                  type="button"
+                  className="m2-press rounded-md px-3 py-1 text-xs"
+                  onClick={screen.dropCall}
+                >
+                  Agora não
+                </button>
+              </div>
+            </div>
+          )}
+        </div>
+
+        <div className="absolute bottom-3 right-3 z-10 flex items-center gap-1.5">
+          {storyPreview &&
+            entered &&
+            !decorating &&
+            home &&
+            carriedInstruments(home.story).map((instrument) => (
+              <SideButton
+                key={instrument}
+                label={`Tocar ${instrumentSpecs[instrument].name}`}
+                onClick={() => screen.playCarried(instrument)}
+              />
+            ))}
+          <button
+            type="button"
+            aria-label={snap.muted ? "Ligar o som dos instrumentos" : "Silenciar os instrumentos"}
+            title={snap.muted ? "Ligar o som dos instrumentos" : "Silenciar os instrumentos"}
+            className="m2-press rounded-md bg-[#14101cdd] p-1.5 text-white"
+            onClick={screen.toggleMuted}
+          >
+            {snap.muted ? <VolumeX size={16} aria-hidden /> : <Volume2 size={16} aria-hidden />}
+          </button>
+          <button
+            type="button"
+            aria-label="Afastar"
+            title="Afastar"
+            disabled={zoom.scale <= zoom.min}
+            className="m2-press rounded-md bg-[#14101cdd] p-1.5 text-white disabled:opacity-40"
+            onClick={() => world?.zoomBy(-1)}
+          >
+            <Minus size={16} aria-hidden />
+          </button>
+          <span
+            className="min-w-8 text-center text-xs font-semibold text-white"
+            data-testid="zoom"
+          >{`${zoom.scale}×`}</span>
+          <button
+            type="button"
+            aria-label="Aproximar"
+            title="Aproximar"
+            disabled={zoom.scale >= zoom.max}
+            className="m2-press rounded-md bg-[#14101cdd] p-1.5 text-white disabled:opacity-40"
+            onClick={() => world?.zoomBy(1)}
+          >
+            <Plus size={16} aria-hidden />
+          </button>
+        </div>
+
+        {statusLine && (
+          <div
+            role="status"
+            className="absolute bottom-14 left-1/2 z-10 -translate-x-1/2 rounded-full bg-[#14101cdd] px-3 py-1 text-xs font-semibold text-white"
+          >
+            {statusLine}
+          </div>
+        )}
+
+        {panel && sidePanelTitles[panel] && (
+          <SidePanel title={sidePanelTitles[panel]!} onClose={screen.closePanel} />
+        )}
+
+        {decorating && builderMode && (
+          <BuilderTray
+            items={view.items}
+            placing={selectedKind}
+            onPick={screen.pick}
+            notify={(text) => screen.notify(text)}
+            onReset={screen.resetPlace}
+          />
+        )}
+        {decorating && mine && home && (
+          <DecorateTray home={home} placing={selectedKind} onPick={screen.pick} />
+        )}
+        {!decorating && panel !== "music" && (
+          <form
+            className="absolute bottom-3 left-1/2 z-10 flex w-[min(420px,60%)] -translate-x-1/2 gap-1.5"
+            onSubmit={(event) => {
+              event.preventDefault();
+              if (screen.say(speech)) setSpeech("");
+            }}
+          >
+            <input
+              ref={setSpeechBox}
+              aria-label="Falar na cabana"
+              maxLength={SPEECH_CUT}
+              disabled={!entered}
+              value={speech}
+              placeholder={!entered ? "Aguarde…" : place ? "Fale aqui…" : "Fale na cabana…"}
+              onChange={(event) => setSpeech(event.target.value)}
+              onKeyDown={(event) => {
+                if (event.key === "Escape") event.currentTarget.blur();
+              }}
+              className="min-w-0 flex-1 rounded-md bg-[#14101cdd] px-3 py-1.5 text-sm text-white placeholder:text-white/60"
+            />
+            <button
+              type="submit"
+              disabled={!entered || speech.trim() === ""}
+              className="m2-primary m2-press rounded-md px-3 py-1.5 text-sm font-semibold disabled:opacity-50"
+            >
+              Falar
+            </button>
+          </form>
+        )}
+
+        {snap.historyShown && view.chat.length > 0 && (
+          <div
+            aria-label="Histórico do chat"
+            className="absolute bottom-14 left-3 z-20 flex max-h-[50%] w-[360px] flex-col gap-0.5 overflow-y-auto rounded-lg bg-[#14101cee] p-3 text-xs text-white"
+          >
+            {view.chat.map((line, i) => (
+              <div key={i}>
+                <b>{line.name}</b>{" "}
+                <span className="opacity-60">
+                  {new Date(line.time).toLocaleTimeString("pt-BR", { hour: "2-digit", minute: "2-digit" })}
+                </span>{" "}
+                <span>{line.text}</span>
+              </div>
+            ))}
+          </div>
+        )}
+
+        {snap.visit === "create-cat" && (
+          <div
+            role="dialog"
+            aria-label="Crie o seu gato"
+            className="absolute inset-0 z-30 flex items-center justify-center bg-black/50"
+          >
+            <div className="m2-pop m2-solid flex w-[420px] max-w-[90%] flex-col gap-3 rounded-xl p-5">
+              <h2 className="text-lg font-semibold">Crie o seu gato</h2>
+              <p className="text-sm">
+                {`Você entra na praça como ${user.name}, o seu nome na Murvela. Escolha a cara do seu gato: dá pra mudar depois em Meu gato.`}
+              </p>
+              {home && (
+                <div className="flex justify-center">
+                  <PortraitCanvas look={home.look} zoom={3} />
+                </div>
+              )}
+              <button
+                type="button"
+                className="m2-primary m2-press rounded-md px-3 py-2 text-sm font-semibold"
+                onClick={screen.createCat}
+              >
+                Pronto, esse é o meu gato
+              </button>
+            </div>
+          </div>
+        )}
+
+        <LoadingCurtain
+          shown={snap.curtain.shown}
+          name={navTitle}
+          blurb={navBlurb}
+          look={home?.look ?? null}
+          failed={snap.failed}
+          onRetry={screen.retry}
+          onBack={() => (room === LOBBY_ID ? goTo(null) : goTo(LOBBY_ID))}
+          backLabel={room === LOBBY_ID ? "Ir pra minha cabana" : "Voltar pra praça"}
+        />
+        <span hidden data-testid="game-keeper">
+          {snap.keeper ?? ""}
+        </span>
+      </div>
+    </div>
+  );
+}
+
+/** Renders children into the world element, which moves with the camera. */
+function OverWorld({ world, children }: { world: HTMLElement; children: ReactNode }) {
+  return createPortal(children, world);
+}

@@ -1,0 +1,185 @@
+// The game screen's rules that need no React: navigation, the curtain's minimum, the first visit, the speech bubble
+// throttle, the note bucket, powers, the nearby piece and the room code a staff member copies.
+import { furnitureCatalog, lightKinds, powerCooldowns } from "../core/catalogues.ts";
+import type { PowerId } from "../core/enums.ts";
+import { LOBBY_ID, isNamedPiece } from "../core/places.ts";
+import { NOTE_BUCKET, NOTES_PER_SECOND, type GameHome, type RoomItem } from "../core/records.ts";
+
+export const NAVIGATION_DELAY_MS = 250;
+export const CURTAIN_MIN_MS = 400;
+export const REACH = 1.9;
+export const STORY_REACH = 2.2;
+export const PENDING_MS = 8_000;
+export const NOTICE_MS = 3_500;
+export const BUBBLE_THROTTLE_MS = 4_000;
+export const CANVAS_MARGIN = 64;
+export const SPEECH_CUT = 120;
+export const SEED_MAX = 2_147_483_647;
+
+export const NO_CABIN_NOTICE = "Você ainda não tem cabana. Fale com os gatos da praça.";
+
+/** A home is loaded and the user has not both settled and taken the starter gift. */
+export const noCabinYet = (home: GameHome | null): boolean => !!home && !(home.settled && home.kitTaken);
+
+export interface NavigationPorts {
+  ownId(): string;
+  room(): string;
+  home(): GameHome | null;
+  notice(text: string): void;
+  /** Closes the panel, keeps the target and raises the curtain. */
+  begin(target: string): void;
+  visit(ownerId: string | null): void;
+  setTimer(callback: () => void, ms: number): unknown;
+  clearTimer(timer: unknown): void;
+}
+
+/** `goTo`: a delayed visit behind the curtain; a second call within the delay replaces the first. */
+export class Navigator {
+  #timer: unknown = null;
+  constructor(private readonly ports: NavigationPorts) {}
+
+  get pending(): boolean {
+    return this.#timer !== null;
+  }
+
+  goTo(target: string | null): void {
+    const { ports } = this;
+    const own = ports.ownId();
+    const to = target ?? own;
+    if (to === ports.room()) return;
+    if (to === own && noCabinYet(ports.home())) {
+      ports.notice(NO_CABIN_NOTICE);
+      return;
+    }
+    ports.begin(to);
+    this.cancel();
+    this.#timer = ports.setTimer(() => {
+      this.#timer = null;
+      ports.visit(to === own ? null : to);
+    }, NAVIGATION_DELAY_MS);
+  }
+
+  cancel(): void {
+    if (this.#timer !== null) this.ports.clearTimer(this.#timer);
+    this.#timer = null;
+  }
+}
+
+/** How long the curtain still stays up once the room is entered. */
+export const curtainLeft = (shownAt: number, now: number): number =>
+  Math.max(0, CURTAIN_MIN_MS - (now - shownAt));
+
+/** The keeper that gets a notice sign at the plaza, or none. */
+export function keeperToMark(room: string, home: GameHome | null, signpostTalked: boolean): string | null {
+  if (room !== LOBBY_ID || !home || (home.settled && home.kitTaken)) return null;
+  if (home.settled) return "npc-stall";
+  return signpostTalked ? "npc-board" : "npc-guide";
+}
+
+export type FirstVisit = "create-cat" | "guide" | null;
+
+/** What the first visit shows by itself at the plaza: the cat's creation first, then the guide's dialogue. */
+export function firstVisit(o: {
+  room: string;
+  home: GameHome | null;
+  entered: boolean;
+  curtain: boolean;
+  catCreated: boolean;
+  signpostTalked: boolean;
+}): FirstVisit {
+  if (o.room !== LOBBY_ID || !o.home || o.home.settled || !o.entered || o.curtain) return null;
+  if (!o.catCreated) return "create-cat";
+  return o.signpostTalked ? null : "guide";
+}
+
+/** At most one speech bubble per user every 4 s. */
+export class BubbleThrottle {
+  readonly #last = new Map<string, number>();
+  allow(userId: string, now: number): boolean {
+    const last = this.#last.get(userId);
+    if (last !== undefined && now - last < BUBBLE_THROTTLE_MS) return false;
+    this.#last.set(userId, now);
+    return true;
+  }
+}
+
+/** 16 notes, refilled at 10 a second: bursts pass, a steady stream is thinned to the refill rate. */
+export class NoteBucket {
+  notes = NOTE_BUCKET;
+  refilledAt = 0;
+  take(now: number): boolean {
+    this.notes = Math.min(NOTE_BUCKET, this.notes + ((now - this.refilledAt) / 1000) * NOTES_PER_SECOND);
+    this.refilledAt = now;
+    if (this.notes < 1) return false;
+    this.notes -= 1;
+    return true;
+  }
+}
+
+/** A power may be cast once its cooldown has passed since its last cast. */
+export const powerReady = (power: PowerId, lastCast: number | undefined, now: number): boolean =>
+  lastCast === undefined || now - lastCast >= powerCooldowns[power];
+
+export const strikeSeed = (random: () => number = Math.random): number =>
+  Math.min(SEED_MAX - 1, Math.floor(random() * SEED_MAX));
+
+export type Interaction = "talk" | "play" | "use" | "sit" | "light" | "none";
+
+export function interactionOf(piece: Pick<RoomItem, "kind">): Interaction {
+  const spec = furnitureCatalog[piece.kind];
+  if (spec.npc) return "talk";
+  if (spec.instrument) return "play";
+  if (spec.station) return "use";
+  if (spec.seat !== undefined) return "sit";
+  if (lightKinds.includes(piece.kind)) return "light";
+  return "none";
+}
+
+export function interactionLabel(kind: Interaction, o: { lit: boolean; taken: boolean }): string {
+  switch (kind) {
+    case "talk":
+      return "Falar";
+    case "sit":
+      return o.taken ? "Ocupado" : "Sentar";
+    case "use":
+      return "Usar";
+    case "play":
+      return "Tocar";
+    case "light":
+      return o.lit ? "Apagar" : "Acender";
+    case "none":
+      return "";
+  }
+}
+
+/** The interactive piece nearest to the cat within reach, skipping the seat it sits on. */
+export function nearbyPiece(
+  items: readonly RoomItem[],
+  at: { x: number; y: number } | null,
+): RoomItem | null {
+  if (!at) return null;
+  let best: RoomItem | null = null;
+  let bestDistance = Infinity;
+  for (const item of items) {
+    const kind = interactionOf(item);
+    if (kind === "none") continue;
+    const distance = Math.hypot(item.x - at.x, item.y - at.y);
+    if (distance > REACH || (kind === "sit" && distance < 0.3)) continue;
+    if (distance < bestDistance) {
+      best = item;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+/** The place's pieces as the builder's calls; texts are quoted as JSON, so no id or kind can break the code. */
+export function placeCode(items: readonly RoomItem[]): string {
+  return items
+    .map((item) => {
+      const rot = item.rot !== 0 ? `, ${item.rot}` : "";
+      const at = `${JSON.stringify(item.kind)}, ${item.x}, ${item.y}${rot}`;
+      return isNamedPiece(item.id) ? `named(${JSON.stringify(item.id)}, ${at});` : `put(${at});`;
+    })
+    .join("\n");
+}
