@@ -168,6 +168,7 @@ export function GameView() {
 
   useEffect(() => {
     const down = (event: KeyboardEvent) => {
+      if (event.key === "Escape" && !event.repeat) screen.escape();
       if (!screen.keyDown(event)) return;
       if (event.key === "Enter") {
         event.preventDefault();

@@ -567,6 +567,19 @@ export class GameScreen {
 
   closePanel = (): void => this.#set({ panel: null });
 
+  /** Escape closes the dialogues and the panels that fill the stage, and a piece's card. */
+  escape = (): void => {
+    const panel = this.#snapshot.panel;
+    if (
+      panel === "stand" ||
+      panel === "shop" ||
+      panel === "explore" ||
+      panel === "news" ||
+      panel === "inspect"
+    )
+      this.#set({ panel: null });
+  };
+
   #closeMusic(): void {
     if (this.#snapshot.panel === "music") this.#set({ panel: null });
   }

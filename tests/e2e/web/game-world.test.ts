@@ -1,0 +1,354 @@
+// The game played by new users in chromium against the local service: two people in the plaza see each other walk,
+// sit, light lamps and talk; a new player is asked for a cat; a friend's cabin, a touch tap, decorating the own cabin
+// and a staff member building the plaza.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { LocalService } from "../../../web/core/testing/local-service.ts";
+import { launchChromium } from "../lib/browser.ts";
+import { buildFrontEnd } from "../lib/front-end-build.ts";
+import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+
+let service: LocalService;
+let site: StaticServer;
+let browser: Browser;
+let outDir: string;
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "murvela-game-world-"));
+  service = await LocalService.start();
+  await buildFrontEnd({
+    outDir,
+    apiBase: service.base,
+    gatewayUrl: service.gatewayUrl,
+  });
+  site = await serveStatic(outDir);
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+  await service?.stop();
+  rmSync(outDir, { recursive: true, force: true });
+});
+
+const person = (username: string, name: string) => ({
+  email: `${username}@exemplo.com.br`,
+  password: `senha-de-${username}-1`,
+  username,
+  name,
+});
+const ana = person("ana", "Ana");
+const bia = person("bia", "Bia");
+const cid = person("cid", "Cid");
+
+interface Player {
+  context: BrowserContext;
+  page: Page;
+  /** The game frames the page sent, parsed. */
+  sent: { t: string; d: Record<string, unknown> }[];
+  received: { t: string; d: Record<string, unknown> }[];
+}
+
+/** The plaza is the "big" layout: 14 × 14 tiles, the room's image origin at (14 × 16 + 8, 68). */
+const tileCentre = (x: number, y: number) => ({
+  x: 232 + (x - y) * 16,
+  y: 68 + (x + y + 1) * 8,
+});
+
+async function player(
+  who: { email: string; password: string },
+  options: {
+    viewport?: { width: number; height: number };
+    hasTouch?: boolean;
+    search?: string;
+  } = {},
+): Promise<Player> {
+  const context = await browser.newContext({
+    viewport: options.viewport ?? { width: 1280, height: 800 },
+    hasTouch: options.hasTouch,
+  });
+  const page = await context.newPage();
+  const sent: Player["sent"] = [];
+  const received: Player["received"] = [];
+  const parse = (list: Player["sent"]) => (payload: string | Buffer) => {
+    try {
+      const frame = JSON.parse(String(payload)) as Player["sent"][number];
+      if (/^(dravon|party|story|arena):/.test(frame.t)) list.push(frame);
+    } catch {
+      // heartbeats and other frames are not the game's
+    }
+  };
+  page.on("pageerror", (error) => console.error("page error:", error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error" || message.type() === "warning")
+      console.error("page:", message.text());
+  });
+  page.on("websocket", (ws) => {
+    ws.on("framesent", (event) => parse(sent)(event.payload));
+    ws.on("framereceived", (event) => parse(received)(event.payload));
+  });
+  // when the curtain went up and down, from the page's own clock
+  await page.addInitScript(() => {
+    const marks: { on: boolean; at: number }[] = [];
+    (window as unknown as { curtainMarks: typeof marks }).curtainMarks = marks;
+    new MutationObserver(() => {
+      const curtain = document.querySelector(".mv-dravon-curtain");
+      if (!curtain) return;
+      const on = curtain.classList.contains("is-on");
+      if (on && curtain.querySelector("canvas"))
+        (window as unknown as { curtainCat: boolean }).curtainCat = true;
+      if (marks.at(-1)?.on !== on) marks.push({ on, at: performance.now() });
+    }).observe(document, {
+      subtree: true,
+      childList: true,
+      attributes: true,
+      attributeFilter: ["class"],
+    });
+  });
+  await page.goto(`${site.url}/?jogo${options.search ?? ""}`);
+  await page.getByPlaceholder("E-mail").fill(who.email);
+  await page.getByPlaceholder("Senha").fill(who.password);
+  await page.getByRole("button", { name: "Entrar", exact: true }).click();
+  await page.getByTestId("game-stage").waitFor({ timeout: 30_000 });
+  return { context, page, sent, received };
+}
+
+/** The client point of a tile's centre on the stage, from the zoom shown and the world's camera. */
+async function tilePoint(
+  page: Page,
+  x: number,
+  y: number,
+  up = 0,
+): Promise<{ x: number; y: number }> {
+  const box = (await page.locator(".mv-dravon-canvas").boundingBox())!;
+  const scale = Number(
+    (await page.getByTestId("zoom").textContent())!.replace("×", ""),
+  );
+  const transform = await page
+    .locator(".mv-dravon-world")
+    .evaluate((el) => (el as HTMLElement).style.transform);
+  const [ox, oy] = [...transform.matchAll(/(-?[\d.]+)px/g)].map((m) =>
+    Number(m[1]),
+  );
+  const centre = tileCentre(x, y);
+  return {
+    x: box.x + ox + centre.x * scale,
+    y: box.y + oy + (centre.y - up) * scale,
+  };
+}
+
+const moves = (p: Player) =>
+  p.sent
+    .filter((f) => f.t === "dravon:move")
+    .map((f) => f.d as { x: number; y: number });
+
+async function curtainDown(page: Page): Promise<void> {
+  await page.waitForFunction(
+    () => {
+      const curtain = document.querySelector(".mv-dravon-curtain");
+      return curtain !== null && !curtain.classList.contains("is-on");
+    },
+    null,
+    { timeout: 30_000 },
+  );
+}
+
+/** Holds a key until the condition holds, then lets it go. */
+async function holdUntil(
+  page: Page,
+  key: string,
+  condition: () => Promise<boolean> | boolean,
+): Promise<void> {
+  await page.keyboard.down(key);
+  try {
+    await expect.poll(condition, { timeout: 20_000, interval: 100 }).toBe(true);
+  } finally {
+    await page.keyboard.up(key);
+  }
+}
+
+it("two people in the plaza see each other walk, sit, switch a lamp and talk", async () => {
+  await service.call("POST", "/test/reset");
+  await service.call("POST", "/test/seed", {
+    users: [ana, bia, cid],
+    servers: [],
+  });
+  await service.call("POST", "/test/game/home", {
+    username: "ana",
+    settled: true,
+    kitTaken: true,
+  });
+
+  const a = await player(ana);
+  // the curtain stays up at least 400 ms, with the own cat walking on it
+  await curtainDown(a.page);
+  const marks = await a.page.evaluate(
+    () =>
+      (window as unknown as { curtainMarks: { on: boolean; at: number }[] })
+        .curtainMarks,
+  );
+  const up = marks.findIndex((m) => m.on);
+  const down = marks.findIndex((m, i) => i > up && !m.on);
+  expect(marks[down].at - marks[up].at).toBeGreaterThanOrEqual(400);
+  await a.page.getByText("Praça do Miado").first().waitFor();
+
+  // a user who never settled is asked for a cat first
+  const b = await player(bia);
+  const create = b.page.getByRole("dialog", { name: "Crie o seu gato" });
+  await create.waitFor({ timeout: 30_000 });
+  await create
+    .getByText("Você entra na praça como Bia", { exact: false })
+    .waitFor();
+  await create
+    .getByRole("button", { name: "Pronto, esse é o meu gato" })
+    .click();
+  await expect
+    .poll(() => b.page.getByTestId("game-keeper").textContent())
+    .toBe("npc-guide");
+
+  // each sees the other's cat and its tag
+  await a.page.locator(".mv-dravon-tag", { hasText: "Bia" }).waitFor();
+  await b.page.locator(".mv-dravon-tag", { hasText: "Ana" }).waitFor();
+
+  // W walks up the screen until the plant at (0, 5) stops the cat's body
+  const lastMove = () => moves(a).at(-1);
+  await a.page.getByTestId("game-stage").click({ position: { x: 5, y: 5 } });
+  await holdUntil(a.page, "w", () => {
+    const m = lastMove();
+    return !!m && m.y < 6;
+  });
+  await a.page.waitForTimeout(0);
+  const before = moves(a).length;
+  await a.page.keyboard.down("w");
+  await expect
+    .poll(() => moves(a).length, { timeout: 10_000 })
+    .toBeGreaterThan(before + 2);
+  await a.page.keyboard.up("w");
+  const stopped = lastMove()!;
+  expect(stopped.x).toBeGreaterThanOrEqual(-0.21);
+  expect(stopped.y).toBeGreaterThanOrEqual(5.79);
+  // Bia's page shows Ana's cat where Ana said it is: her tag moved from the entrance
+  await expect
+    .poll(() =>
+      b.received.some(
+        (f) =>
+          f.t === "dravon:moved" && f.d.userId && (f.d as { y: number }).y < 6,
+      ),
+    )
+    .toBe(true);
+
+  // D walks along the plants to the lamp at (3, 3): its hint offers to switch it off
+  const hint = a.page.getByTestId("piece-hint");
+  await holdUntil(
+    a.page,
+    "d",
+    async () =>
+      (await hint.count()) > 0 &&
+      (await hint.textContent())!.includes("Apagar"),
+  );
+  await a.page.keyboard.press("e");
+  await expect
+    .poll(async () => (await hint.textContent()) ?? "")
+    .toContain("Acender");
+  for (const p of [a, b])
+    await expect
+      .poll(() =>
+        p.received.some((f) => f.t === "dravon:lit" && f.d.on === false),
+      )
+      .toBe(true);
+
+  // a mouse click on a bench walks there to sit
+  const bench = await tilePoint(a.page, 5, 3, 6);
+  await a.page.mouse.click(bench.x, bench.y);
+  await expect
+    .poll(() => moves(a).some((m) => m.x === 5 && m.y === 3))
+    .toBe(true);
+
+  // speech: a bubble in the other context, and the Z history
+  const box = a.page.getByLabel("Falar na cabana");
+  await box.fill("<img src=x onerror=alert(1)> oi Bia");
+  await a.page.getByRole("button", { name: "Falar", exact: true }).click();
+  const bubble = b.page.locator(".mv-dravon-bubble", { hasText: "oi Bia" });
+  await bubble.waitFor();
+  expect(await bubble.textContent()).toBe(
+    "Ana: <img src=x onerror=alert(1)> oi Bia",
+  );
+  expect(await b.page.locator(".mv-dravon-world img").count()).toBe(0);
+  expect(await box.inputValue()).toBe("");
+  await a.page.locator(".mv-dravon-bubble", { hasText: "oi Bia" }).waitFor();
+  await a.page.getByTestId("game-stage").click({ position: { x: 5, y: 5 } });
+  await a.page.keyboard.down("z");
+  await a.page
+    .getByLabel("Histórico do chat")
+    .getByText("oi Bia", { exact: false })
+    .waitFor();
+  await a.page.keyboard.up("z");
+  expect(await a.page.getByLabel("Histórico do chat").count()).toBe(0);
+
+  // going home behind the curtain, which shows the own cat walking
+  await a.page.getByRole("button", { name: "Minha cabana" }).click();
+  await a.page.locator(".mv-dravon-curtain.is-on canvas").waitFor();
+  await curtainDown(a.page);
+  await a.page.getByRole("button", { name: "Decorar" }).waitFor();
+  expect(a.sent.filter((f) => f.t === "dravon:leave").length).toBeGreaterThan(
+    0,
+  );
+
+  await a.context.close();
+  await b.context.close();
+});
+
+it("a friend's open cabin shows after the curtain, and a touch tap walks", async () => {
+  await service.call("POST", "/test/reset");
+  await service.call("POST", "/test/seed", {
+    users: [ana, cid],
+    servers: [{ name: "Turma", owner: "cid", members: ["ana"] }],
+  });
+  await service.call("POST", "/test/game/home", {
+    username: "ana",
+    settled: true,
+    kitTaken: true,
+  });
+  await service.call("POST", "/test/game/home", {
+    username: "cid",
+    settled: true,
+    kitTaken: true,
+    visitsOpen: true,
+  });
+  const signIn = await service.call("POST", "/api/auth/sign-in/email", {
+    email: cid.email,
+    password: cid.password,
+  });
+  const cidId = (signIn.json as { user: { id: string } }).user.id;
+
+  const a = await player(ana, { hasTouch: true, search: `=${cidId}` });
+  await curtainDown(a.page);
+  await a.page.getByText("Cabana de Cid").first().waitFor();
+  expect(
+    a.sent.some((f) => f.t === "dravon:enter" && f.d.ownerId === cidId),
+  ).toBe(true);
+  // a cozy cabin: 10 × 10 tiles, its origin at (10 × 16 + 8, 68); tap a free floor tile
+  const box = (await a.page.locator(".mv-dravon-canvas").boundingBox())!;
+  const scale = Number(
+    (await a.page.getByTestId("zoom").textContent())!.replace("×", ""),
+  );
+  const transform = await a.page
+    .locator(".mv-dravon-world")
+    .evaluate((el) => (el as HTMLElement).style.transform);
+  const [ox, oy] = [...transform.matchAll(/(-?[\d.]+)px/g)].map((m) =>
+    Number(m[1]),
+  );
+  const at = {
+    x: box.x + ox + (168 + (4 - 4) * 16) * scale,
+    y: box.y + oy + (68 + 9 * 8) * scale,
+  };
+  await a.page.touchscreen.tap(at.x, at.y);
+  await expect
+    .poll(() => moves(a).some((m) => m.x === 4 && m.y === 4))
+    .toBe(true);
+  await a.context.close();
+});

@@ -1,0 +1,127 @@
+import { describe, expect, it } from "vitest";
+import { LOBBY_ID } from "../core/places.ts";
+import { powerCooldowns } from "../core/catalogues.ts";
+import { homeRecord } from "../store/testing.ts";
+import {
+  BubbleThrottle,
+  curtainLeft,
+  firstVisit,
+  keeperToMark,
+  Navigator,
+  NO_CABIN_NOTICE,
+  NoteBucket,
+  placeCode,
+  powerReady,
+  strikeSeed,
+  SEED_MAX,
+} from "./screen-rules.ts";
+
+function navigation(home = homeRecord({ settled: true, kitTaken: true }), room = LOBBY_ID) {
+  const timers: { callback: () => void; ms: number; cleared: boolean }[] = [];
+  const log: string[] = [];
+  const nav = new Navigator({
+    ownId: () => "me",
+    room: () => room,
+    home: () => home,
+    notice: (text) => log.push(`notice ${text}`),
+    begin: (target) => log.push(`curtain ${target}`),
+    visit: (id) => log.push(`visit ${id}`),
+    setTimer: (callback, ms) => {
+      const timer = { callback, ms, cleared: false };
+      timers.push(timer);
+      return timer;
+    },
+    clearTimer: (timer) => void ((timer as { cleared: boolean }).cleared = true),
+  });
+  const fire = () => timers.filter((t) => !t.cleared).forEach((t) => t.callback());
+  return { nav, log, timers, fire };
+}
+
+describe("navigation", () => {
+  it("two goTo within the 250 ms visit only the second, behind one curtain each", () => {
+    const n = navigation();
+    n.nav.goTo("place:forest");
+    n.nav.goTo(null);
+    expect(n.timers.map((t) => [t.ms, t.cleared])).toEqual([
+      [250, true],
+      [250, false],
+    ]);
+    n.fire();
+    expect(n.log).toEqual(["curtain place:forest", "curtain me", "visit null"]);
+  });
+
+  it("going home without a cabin stays put with the notice; going where one is does nothing", () => {
+    const n = navigation(homeRecord({ settled: true, kitTaken: false }));
+    n.nav.goTo(null);
+    n.nav.goTo(LOBBY_ID);
+    expect(n.log).toEqual([`notice ${NO_CABIN_NOTICE}`]);
+    expect(n.timers).toHaveLength(0);
+  });
+
+  it("the curtain stays for what is left of 400 ms", () => {
+    expect([curtainLeft(1000, 1000), curtainLeft(1000, 1250), curtainLeft(1000, 1900)]).toEqual([400, 150, 0]);
+  });
+});
+
+describe("first visit", () => {
+  const base = { room: LOBBY_ID, entered: true, curtain: false, catCreated: false, signpostTalked: false };
+  it.each([
+    ["a new player first makes a cat", {}, homeRecord({ settled: false }), "create-cat"],
+    ["then the guide opens by itself", { catCreated: true }, homeRecord({ settled: false }), "guide"],
+    ["not once the signpost was talked to", { catCreated: true, signpostTalked: true }, homeRecord({ settled: false }), null],
+    ["not behind the curtain", { curtain: true }, homeRecord({ settled: false }), null],
+    ["not outside the plaza", { room: "place:forest" }, homeRecord({ settled: false }), null],
+    ["not for a settled player", {}, homeRecord({ settled: true }), null],
+  ] as const)("%s", (_, over, home, expected) => {
+    expect(firstVisit({ ...base, ...over, home })).toBe(expected);
+  });
+
+  it.each([
+    ["no home", null, false, null],
+    ["a player with a cabin", homeRecord({ settled: true, kitTaken: true }), false, null],
+    ["settled, the gift still to take", homeRecord({ settled: true, kitTaken: false }), false, "npc-stall"],
+    ["after the signpost", homeRecord({ settled: false }), true, "npc-board"],
+    ["a new player", homeRecord({ settled: false }), false, "npc-guide"],
+  ] as const)("the keeper marked for %s", (_, home, talked, mark) => {
+    expect(keeperToMark(LOBBY_ID, home, talked)).toBe(mark);
+    expect(keeperToMark("place:forest", home, talked)).toBeNull();
+  });
+});
+
+describe("throttles", () => {
+  it("chat messages of one user 0 and 3 s apart make one bubble; 5 s after the first another", () => {
+    const throttle = new BubbleThrottle();
+    expect([0, 3_000, 5_000].map((t) => throttle.allow("bia", t))).toEqual([true, false, true]);
+    expect(throttle.allow("cid", 3_000)).toBe(true);
+  });
+
+  it("a full bucket lets 16 of 30 instant notes through; a steady 20 a second thins to about 10", () => {
+    const bucket = new NoteBucket();
+    bucket.refilledAt = 1000;
+    const burst = Array.from({ length: 30 }, (_, i) => bucket.take(1000 + i * 0.1)).filter(Boolean).length;
+    expect(burst).toBe(16);
+    let passed = 0;
+    for (let t = 2000; t < 12_000; t += 50) if (bucket.take(t)) passed++;
+    // the bucket refilled for a second first; then ten a second
+    expect(passed / 10).toBeGreaterThan(9.5);
+    expect(passed / 10).toBeLessThan(11.7);
+  });
+
+  it("a power waits for its cooldown, and the strike seed stays in range", () => {
+    const cooldown = powerCooldowns.wave;
+    expect(powerReady("wave", undefined, 0)).toBe(true);
+    expect(powerReady("wave", 1000, 1000 + cooldown - 1)).toBe(false);
+    expect(powerReady("wave", 1000, 1000 + cooldown)).toBe(true);
+    expect([0, 0.5, 0.9999999999].map((r) => strikeSeed(() => r))).toEqual([0, 1073741823, SEED_MAX - 1]);
+  });
+});
+
+describe("copying a place", () => {
+  it("writes builder calls with ids and kinds quoted, named pieces named, and a rotation only when set", () => {
+    const code = placeCode([
+      { id: "npc-guide", kind: "npcguide", x: 2, y: 8, rot: 0 },
+      { id: "p0", kind: "bench", x: 5, y: 3, rot: 2 },
+    ]);
+    expect(code).toBe('named("npc-guide", "npcguide", 2, 8);\nput("bench", 5, 3, 2);');
+  });
+});
