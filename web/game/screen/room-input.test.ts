@@ -30,11 +30,38 @@ describe("decorating clicks", () => {
   it.each([
     ["nothing selected: a click on a piece selects it", null, 4, 4, [sofa], { id: "s" }, null, undefined],
     ["nothing selected: a click on bare floor selects nothing", null, 2, 2, [sofa], null, null, undefined],
-    ["a click on a tile picks the piece that is not flat", null, 5, 5, [rug, lamp], { id: "l" }, null, undefined],
+    [
+      "a click on a tile picks the piece that is not flat",
+      null,
+      5,
+      5,
+      [rug, lamp],
+      { id: "l" },
+      null,
+      undefined,
+    ],
     ["the selected piece clicked again is let go", { id: "s" }, 4, 4, [sofa], null, null, undefined],
     ["the selected piece moves where it may", { id: "s" }, 3, 3, [sofa], { id: "s" }, [3, 3], undefined],
-    ["onto the door row, with no piece there, it is refused", { id: "s" }, 1, 6, [sofa], { id: "s" }, null, PLACE_REFUSED],
-    ["onto another piece it selects that one instead", { id: "s" }, 5, 5, [sofa, lamp], { id: "l" }, null, undefined],
+    [
+      "onto the door row, with no piece there, it is refused",
+      { id: "s" },
+      1,
+      6,
+      [sofa],
+      { id: "s" },
+      null,
+      PLACE_REFUSED,
+    ],
+    [
+      "onto another piece it selects that one instead",
+      { id: "s" },
+      5,
+      5,
+      [sofa, lamp],
+      { id: "l" },
+      null,
+      undefined,
+    ],
   ] as const)("%s", (_, selection, x, y, items, next, moved, notice) => {
     const outcome = click(selection, x, y, [...items]);
     expect(outcome.selection).toEqual(next);

@@ -59,7 +59,9 @@ describe("navigation", () => {
   });
 
   it("the curtain stays for what is left of 400 ms", () => {
-    expect([curtainLeft(1000, 1000), curtainLeft(1000, 1250), curtainLeft(1000, 1900)]).toEqual([400, 150, 0]);
+    expect([curtainLeft(1000, 1000), curtainLeft(1000, 1250), curtainLeft(1000, 1900)]).toEqual([
+      400, 150, 0,
+    ]);
   });
 });
 
@@ -68,7 +70,12 @@ describe("first visit", () => {
   it.each([
     ["a new player first makes a cat", {}, homeRecord({ settled: false }), "create-cat"],
     ["then the guide opens by itself", { catCreated: true }, homeRecord({ settled: false }), "guide"],
-    ["not once the signpost was talked to", { catCreated: true, signpostTalked: true }, homeRecord({ settled: false }), null],
+    [
+      "not once the signpost was talked to",
+      { catCreated: true, signpostTalked: true },
+      homeRecord({ settled: false }),
+      null,
+    ],
     ["not behind the curtain", { curtain: true }, homeRecord({ settled: false }), null],
     ["not outside the plaza", { room: "place:forest" }, homeRecord({ settled: false }), null],
     ["not for a settled player", {}, homeRecord({ settled: true }), null],

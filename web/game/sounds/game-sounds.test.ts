@@ -126,9 +126,16 @@ describe("game sounds", () => {
     expect(triangle.type).toBe("triangle");
     expect((triangle.frequency as FakeParam).events[0][1]).toBeCloseTo(440, 6);
     const peak = (n: FakeNode) => (n.gain as FakeParam).events.find((e) => e[0] === "linear")?.[1];
-    const own = ctx().of("gain").map(peak).find((v) => v !== undefined);
+    const own = ctx()
+      .of("gain")
+      .map(peak)
+      .find((v) => v !== undefined);
     sounds.playNote("keys", 9, false);
-    const other = ctx().of("gain").map(peak).filter((v) => v !== undefined).at(-1);
+    const other = ctx()
+      .of("gain")
+      .map(peak)
+      .filter((v) => v !== undefined)
+      .at(-1);
     expect(own).toBe(0.5);
     expect(other).toBe(0.28);
   });
@@ -148,11 +155,16 @@ describe("game sounds", () => {
 
   it("stopping and starting the tune again within 2.5 s plays on a new gain", () => {
     sounds.startDungeonMusic();
-    const first = ctx().of("gain").find((g) => (g.gain as FakeParam).value === 0.55)!;
+    const first = ctx()
+      .of("gain")
+      .find((g) => (g.gain as FakeParam).value === 0.55)!;
     sounds.stopDungeonMusic();
     expect(timers[0].cleared).toBe(true);
     sounds.startDungeonMusic();
-    const second = ctx().of("gain").filter((g) => (g.gain as FakeParam).value === 0.55).at(-1)!;
+    const second = ctx()
+      .of("gain")
+      .filter((g) => (g.gain as FakeParam).value === 0.55)
+      .at(-1)!;
     expect(second).not.toBe(first);
     later[0].callback();
     expect(first.disconnected).toBe(true);
