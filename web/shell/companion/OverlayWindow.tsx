@@ -57,7 +57,10 @@ export function OverlayWindow() {
     let current = true;
     api
       .getQuests(activeId)
-      .then(({ quests: list }) => current && setQuests(list), ignoreFailure("the overlay keeps the quests it has"));
+      .then(
+        ({ quests: list }) => current && setQuests(list),
+        ignoreFailure("the overlay keeps the quests it has"),
+      );
     return () => {
       current = false;
     };

@@ -1,0 +1,132 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { FrameListener } from "../../core/gateway-client.ts";
+import type { OutgoingFrame } from "../../core/gateway-messages.ts";
+import { LOBBY_ID } from "../core/places.ts";
+import { setCanvasMaker } from "../look/pixel-canvas.ts";
+import { recordCanvases } from "../render/testing/recording-context.ts";
+import { GameSounds } from "../sounds/game-sounds.ts";
+import { GameStore } from "../store/game-store.ts";
+import { homeRecord } from "../store/testing.ts";
+import type { GameApi } from "../protocol/game-api.ts";
+import { GameWorld } from "../world/game-world.ts";
+import { GameScreen } from "./game-screen.ts";
+
+beforeAll(() => recordCanvases());
+afterAll(() => setCanvasMaker(null));
+
+function harness() {
+  const sent: OutgoingFrame[] = [];
+  const roomListeners = new Set<FrameListener>();
+  const worlds: GameWorld[] = [];
+  const timers: { callback: () => void; ms: number; live: boolean }[] = [];
+  let now = 10_000;
+  const home = homeRecord({ settled: true, kitTaken: true });
+  const api = {
+    home: async () => home,
+    rooms: async () => ({ rooms: [], places: [] }),
+  } as unknown as GameApi;
+  const store = new GameStore(api);
+  const screen = new GameScreen({
+    send: (frame) => (sent.push(frame), true),
+    subscribeRoom: (listener) => {
+      roomListeners.add(listener);
+      return () => roomListeners.delete(listener);
+    },
+    subscribeParty: () => () => undefined,
+    store,
+    sounds: new GameSounds(
+      { createContext: () => null, setTimer: () => 0, clearTimer: () => 0, setTimeout: () => 0 },
+      true,
+    ),
+    story: false,
+    partyWidget: { enabled: false, emit: () => undefined },
+    now: () => now,
+    makeWorld: (options) => {
+      const world = new GameWorld({
+        ...options,
+        context: null,
+        frames: { request: () => 0, cancel: () => undefined },
+      });
+      worlds.push(world);
+      return world;
+    },
+    setTimeout: (callback, ms) => {
+      const timer = { callback, ms, live: true };
+      timers.push(timer);
+      return timer;
+    },
+    clearTimeout: (timer) => timer && void ((timer as { live: boolean }).live = false),
+    setInterval: () => 0,
+    clearInterval: () => undefined,
+  });
+  const stage = () => ({
+    canvas: document.createElement("canvas"),
+    overlay: document.createElement("div"),
+    size: () => ({ width: 800, height: 600 }),
+  });
+  const deliver = (frame: unknown) => roomListeners.forEach((l) => l(frame as never));
+  const advance = (ms: number) => {
+    now += ms;
+    for (const timer of [...timers]) {
+      if (!timer.live || timer.ms > ms) continue;
+      timer.live = false;
+      timer.callback();
+    }
+  };
+  return { screen, store, sent, roomListeners, worlds, stage, deliver, advance };
+}
+
+const state = (ownerId: string) => ({
+  t: "dravon:state",
+  d: {
+    ownerId,
+    ownerName: "Praça",
+    layout: "big",
+    theme: "plaza",
+    items: [],
+    occupants: [],
+    litOff: [],
+    land: 0,
+  },
+});
+
+describe("the game screen", () => {
+  it("mounting twice leaves one world and one subscription; leaving the room sends dravon:leave", async () => {
+    const h = harness();
+    h.screen.start();
+    h.screen.setSession({ ownId: "me", status: "connected", festive: false });
+    h.screen.attach(h.stage());
+    // what a strict render does: everything torn down once and set up again
+    h.screen.attach(null);
+    h.screen.stop();
+    h.screen.start();
+    h.screen.attach(h.stage());
+    expect(h.worlds.filter((w) => w.world.isConnected || w.running)).toHaveLength(1);
+    expect(h.roomListeners.size).toBe(1);
+    expect(h.sent.map((f) => f.t)).toEqual(["dravon:enter", "dravon:leave", "dravon:enter"]);
+
+    h.deliver(state(LOBBY_ID));
+    expect(h.screen.get().entered).toBe(true);
+    // the curtain goes down once 400 ms passed since it went up
+    expect(h.screen.get().curtain.shown).toBe(true);
+    h.advance(400);
+    expect(h.screen.get().curtain.shown).toBe(false);
+
+    h.screen.goTo("place:forest");
+    expect(h.screen.get().curtain.shown).toBe(true);
+    h.advance(250);
+    expect(h.store.get().visiting).toBe("place:forest");
+    expect(h.sent.slice(-2)).toEqual([
+      { t: "dravon:leave", d: {} },
+      { t: "dravon:enter", d: { ownerId: "place:forest" } },
+    ]);
+    expect(h.roomListeners.size).toBe(1);
+    // a state of the room left is ignored
+    h.deliver(state(LOBBY_ID));
+    expect(h.screen.get().entered).toBe(false);
+
+    h.screen.stop();
+    expect(h.sent.at(-1)).toEqual({ t: "dravon:leave", d: {} });
+    expect(h.roomListeners.size).toBe(0);
+  });
+});
