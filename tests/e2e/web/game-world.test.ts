@@ -214,32 +214,29 @@ it("two people in the plaza see each other walk, sit, switch a lamp and talk", a
   await a.page.locator(".mv-dravon-tag", { hasText: "Bia" }).waitFor();
   await b.page.locator(".mv-dravon-tag", { hasText: "Ana" }).waitFor();
 
-  // W walks up the screen until the plant at (0, 5) stops the cat's body
-  const lastMove = () => moves(a).at(-1);
+  // W walks up the screen until the plant at (0, 5) stops the cat's body at y 5.8, x -0.2 by the room's edge
   await a.page.getByTestId("game-stage").click({ position: { x: 5, y: 5 } });
-  await holdUntil(a.page, "w", () => {
-    const m = lastMove();
-    return !!m && m.y < 6;
-  });
-  await a.page.waitForTimeout(0);
-  const before = moves(a).length;
+  const blocked = () => {
+    const m = moves(a).at(-1);
+    return !!m && m.x <= -0.15 && m.y <= 5.85;
+  };
   await a.page.keyboard.down("w");
-  await expect
-    .poll(() => moves(a).length, { timeout: 10_000 })
-    .toBeGreaterThan(before + 2);
-  await a.page.keyboard.up("w");
-  const stopped = lastMove()!;
-  expect(stopped.x).toBeGreaterThanOrEqual(-0.21);
-  expect(stopped.y).toBeGreaterThanOrEqual(5.79);
-  // Bia's page shows Ana's cat where Ana said it is: her tag moved from the entrance
+  await expect.poll(blocked, { timeout: 20_000 }).toBe(true);
+  // still held while Bia's page learns where Ana stands: the cat goes no further
   await expect
     .poll(() =>
       b.received.some(
-        (f) =>
-          f.t === "dravon:moved" && f.d.userId && (f.d as { y: number }).y < 6,
+        (f) => f.t === "dravon:moved" && (f.d as { y: number }).y <= 5.85,
       ),
     )
     .toBe(true);
+  await a.page.keyboard.up("w");
+  await expect.poll(() => moves(a).length).toBeGreaterThan(0);
+  for (const m of moves(a)) {
+    expect(m.x).toBeGreaterThanOrEqual(-0.21);
+    expect(m.y).toBeGreaterThanOrEqual(5.79);
+    expect(Math.round(m.x * 100) / 100).toBe(m.x);
+  }
 
   // D walks along the plants to the lamp at (3, 3): its hint offers to switch it off
   const hint = a.page.getByTestId("piece-hint");

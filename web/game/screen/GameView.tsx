@@ -234,7 +234,8 @@ export function GameView() {
   }
 
   return (
-    <div className="relative flex min-h-0 flex-1 flex-col">
+    // isolate: the stage's layers stay under the narrow navigation that slides over the pane
+    <div className="relative isolate flex min-h-0 flex-1 flex-col">
       <MobileHeader title={title} />
       <div
         ref={setStage}
