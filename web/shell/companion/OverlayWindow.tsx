@@ -66,7 +66,8 @@ export function OverlayWindow() {
     };
   }, [activeId]);
 
-  const server = servers.find((s) => s.id === activeId) ?? servers[0] ?? null;
+  // Only the server open in the main window: another one would show "no quests" for quests never asked for.
+  const server = servers.find((s) => s.id === activeId) ?? null;
   const ordered = useMemo(
     () => [...quests.filter((q) => !q.done), ...quests.filter((q) => q.done)],
     [quests],
