@@ -26,16 +26,31 @@ export function newPeerConnection(settings: MediaSettings): RTCPeerConnection {
   return new RTCPeerConnection({
     codecs: {
       audio: [
-        useOPUS({ payloadType: 111, parameters: "minptime=10;useinbandfec=1", rtcpFeedback: [useTWCC()] }),
+        useOPUS({
+          payloadType: 111,
+          parameters: "minptime=10;useinbandfec=1",
+          rtcpFeedback: [useTWCC()],
+        }),
       ],
       video: [
-        useVP8({ payloadType: 96, rtcpFeedback: [useNACK(), usePLI(), useTWCC()] }),
-        useH264({ payloadType: 102, rtcpFeedback: [useNACK(), usePLI(), useTWCC()] }),
+        useVP8({
+          payloadType: 96,
+          rtcpFeedback: [useNACK(), usePLI(), useTWCC()],
+        }),
+        useH264({
+          payloadType: 102,
+          rtcpFeedback: [useNACK(), usePLI(), useTWCC()],
+        }),
       ],
     },
     headerExtensions: {
       audio: [useSdesMid(), useAudioLevelIndication(), useTransportWideCC()],
-      video: [useSdesMid(), useSdesRTPStreamId(), useRepairedRtpStreamId(), useTransportWideCC()],
+      video: [
+        useSdesMid(),
+        useSdesRTPStreamId(),
+        useRepairedRtpStreamId(),
+        useTransportWideCC(),
+      ],
     },
     iceServers: [{ urls: `stun:127.0.0.1:${settings.stunPort}` }],
     iceInterfaceAddresses: { udp4: settings.iceAddress },
@@ -49,8 +64,30 @@ export function newPeerConnection(settings: MediaSettings): RTCPeerConnection {
 export function withoutMdnsCandidates(sdp: string): string {
   return sdp
     .split("\r\n")
-    .filter((line) => !(line.startsWith("a=candidate:") && /\s[^\s]+\.local\s/.test(line)))
+    .filter(
+      (line) =>
+        !(line.startsWith("a=candidate:") && /\s[^\s]+\.local\s/.test(line)),
+    )
     .join("\r\n");
+}
+
+/**
+ * werift answers an inactive section with port 0, which rejects it; when the offer's first bundled section is one of
+ * those (the native room client offers idle transceivers up front), the client refuses the whole answer. An inactive
+ * section that the offer did not reject is therefore answered with the discard port: accepted, and idle.
+ */
+export function keepOfferedSections(offer: string, answer: string): string {
+  const offeredPorts = [...offer.matchAll(/^m=\S+ (\d+) /gm)].map((m) => m[1]);
+  let index = 0;
+  return answer.replace(
+    /^m=(\S+) (\d+) /gm,
+    (line, kind: string, port: string) => {
+      const offered = offeredPorts[index++];
+      return port === "0" && offered !== undefined && offered !== "0"
+        ? `m=${kind} 9 `
+        : line;
+    },
+  );
 }
 
 export interface OfferedSection {
@@ -74,7 +111,9 @@ export function offeredSections(sdp: string): OfferedSection[] {
     const msid = lines.find((line) => line.startsWith("a=msid:"));
     const trackId = msid?.slice(7).trim().split(" ")[1];
     const port = lines[0]!.split(" ")[1];
-    const sending = port !== "0" && lines.some((line) => line === "a=sendonly" || line === "a=sendrecv");
+    const sending =
+      port !== "0" &&
+      lines.some((line) => line === "a=sendonly" || line === "a=sendrecv");
     sections.push({ mid, kind, trackId, sending });
   }
   return sections;

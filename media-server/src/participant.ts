@@ -26,12 +26,18 @@ import {
   protoInt64,
   type AddTrackRequest,
 } from "@livekit/protocol";
-import { MediaStream, type RTCDataChannel, type RTCPeerConnection, type RTCRtpTransceiver } from "./werift.ts";
+import {
+  MediaStream,
+  type RTCDataChannel,
+  type RTCPeerConnection,
+  type RTCRtpTransceiver,
+} from "./werift.ts";
 import type WebSocket from "ws";
 import type { Grant } from "./auth.ts";
 import { DownTrack, PublishedTrack } from "./forward.ts";
 import {
   kAudioLevelUri,
+  keepOfferedSections,
   newPeerConnection,
   offeredSections,
   withoutMdnsCandidates,
@@ -64,7 +70,10 @@ export class Participant {
   private readonly pendingTracks = new Map<string, PublishedTrack>();
   private readonly downTracks = new Map<string, DownTrack>();
   private readonly channels = new Map<string, RTCDataChannel>();
-  private readonly orphanTracks = new Map<string, Parameters<PublishedTrack["attach"]>[]>();
+  private readonly orphanTracks = new Map<
+    string,
+    Parameters<PublishedTrack["attach"]>[]
+  >();
   private publisher: RTCPeerConnection | undefined;
   private subscriber: RTCPeerConnection | undefined;
   private publisherQueue: Promise<void> = Promise.resolve();
@@ -84,7 +93,8 @@ export class Participant {
     private readonly settings: SessionSettings,
   ) {
     this.pingTimer = setInterval(() => {
-      if (Date.now() - this.lastHeard > settings.pingTimeoutS * 1000) this.drop("ping timeout");
+      if (Date.now() - this.lastHeard > settings.pingTimeoutS * 1000)
+        this.drop("ping timeout");
     }, 500);
     this.pingTimer.unref();
   }
@@ -99,7 +109,9 @@ export class Participant {
       identity: this.identity,
       name: this.grant.name,
       metadata: this.grant.metadata,
-      state: this.primaryConnected ? ParticipantInfo_State.ACTIVE : ParticipantInfo_State.JOINED,
+      state: this.primaryConnected
+        ? ParticipantInfo_State.ACTIVE
+        : ParticipantInfo_State.JOINED,
       tracks: [...this.tracks.values()].map((track) => track.info),
       joinedAt: protoInt64.parse(Math.floor(this.joinedAt / 1000)),
       joinedAtMs: protoInt64.parse(this.joinedAt),
@@ -118,7 +130,12 @@ export class Participant {
   audioLevel(now: number, staleMs: number): number {
     let level = 0;
     for (const track of this.tracks.values()) {
-      if (track.kind !== "audio" || track.info.muted || now - track.lastLevelAt > staleMs) continue;
+      if (
+        track.kind !== "audio" ||
+        track.info.muted ||
+        now - track.lastLevelAt > staleMs
+      )
+        continue;
       level = Math.max(level, track.level);
     }
     return level;
@@ -143,10 +160,14 @@ export class Participant {
         subscriberPrimary: false,
         pingInterval: this.settings.pingIntervalS,
         pingTimeout: this.settings.pingTimeoutS,
-        clientConfiguration: new ClientConfiguration({ resumeConnection: ClientConfigSetting.DISABLED }),
+        clientConfiguration: new ClientConfiguration({
+          resumeConnection: ClientConfigSetting.DISABLED,
+        }),
       }),
     });
-    this.socket.on("message", (data, isBinary) => this.onFrame(data as Buffer, isBinary));
+    this.socket.on("message", (data, isBinary) =>
+      this.onFrame(data as Buffer, isBinary),
+    );
     this.socket.on("close", () => this.drop("signal connection closed"));
     this.socket.on("error", () => this.drop("signal connection failed"));
   }
@@ -170,7 +191,8 @@ export class Participant {
     } catch {
       return this.refuse("malformed signal frame");
     }
-    if (request.message.case === undefined) return this.refuse("unknown signal request");
+    if (request.message.case === undefined)
+      return this.refuse("unknown signal request");
     try {
       this.handle(request.message);
     } catch (error) {
@@ -195,7 +217,8 @@ export class Participant {
       case "mute":
         return this.onMute(message.value.sid, message.value.muted);
       case "subscription":
-        for (const sid of message.value.trackSids) this.setSubscribed(sid, message.value.subscribe);
+        for (const sid of message.value.trackSids)
+          this.setSubscribed(sid, message.value.subscribe);
         return;
       case "trackSetting":
         return this.onTrackSettings(message.value);
@@ -219,12 +242,15 @@ export class Participant {
 
   private refuse(reason: string): void {
     this.settings.log(`${this.identity}: ${reason}; closing its connection`);
-    if (this.socket.readyState === this.socket.OPEN) this.socket.close(1008, reason.slice(0, 120));
+    if (this.socket.readyState === this.socket.OPEN)
+      this.socket.close(1008, reason.slice(0, 120));
     this.drop(reason);
   }
 
   private fail(what: string, error: unknown): void {
-    this.refuse(`${what} failed: ${error instanceof Error ? error.message : String(error)}`);
+    this.refuse(
+      `${what} failed: ${error instanceof Error ? error.message : String(error)}`,
+    );
   }
 
   // --- publishing
@@ -234,15 +260,20 @@ export class Participant {
     const pc = newPeerConnection(this.settings.media);
     this.publisher = pc;
     this.watchCandidates(pc, SignalTarget.PUBLISHER);
-    pc.onRemoteTransceiverAdded.subscribe((transceiver) => this.watchTransceiver(transceiver));
-    pc.onTransceiverAdded.subscribe((transceiver) => this.watchTransceiver(transceiver));
+    pc.onRemoteTransceiverAdded.subscribe((transceiver) =>
+      this.watchTransceiver(transceiver),
+    );
+    pc.onTransceiverAdded.subscribe((transceiver) =>
+      this.watchTransceiver(transceiver),
+    );
     pc.onDataChannel.subscribe((channel) => this.onDataChannel(channel));
     pc.connectionStateChange.subscribe((state) => {
       if (state === "connected" && !this.primaryConnected) {
         this.primaryConnected = true;
         this.bump();
         for (const other of this.room.others(this))
-          for (const track of other.tracks.values()) this.subscribe(track, other);
+          for (const track of other.tracks.values())
+            this.subscribe(track, other);
       }
       if (state === "failed") this.drop("publisher connection failed");
     });
@@ -255,9 +286,15 @@ export class Participant {
     this.watched.add(transceiver);
     transceiver.onTrack.subscribe((track) => {
       const mid = transceiver.mid ?? "";
-      const published = [...this.tracks.values()].find((candidate) => candidate.info.mid === mid);
+      const published = [...this.tracks.values()].find(
+        (candidate) => candidate.info.mid === mid,
+      );
       if (published) published.attach(track, transceiver.receiver);
-      else this.orphanTracks.set(mid, [...(this.orphanTracks.get(mid) ?? []), [track, transceiver.receiver]]);
+      else
+        this.orphanTracks.set(mid, [
+          ...(this.orphanTracks.get(mid) ?? []),
+          [track, transceiver.receiver],
+        ]);
     });
   }
 
@@ -267,12 +304,20 @@ export class Participant {
         if (this.closed) return;
         const pc = this.ensurePublisher();
         const sdp = withoutMdnsCandidates(offer.sdp);
+        // werift hands an idle transceiver's slot to a new section of any kind, although the offer still lists
+        // the idle one (the native room client keeps idle receivers up front): the answer then lacks that section.
+        for (const transceiver of pc.getTransceivers())
+          transceiver.usedForSender = true;
         await pc.setRemoteDescription({ type: "offer", sdp });
         this.preferAskedCodecs(sdp, pc);
         await pc.setLocalDescription(await pc.createAnswer());
         this.send({
           case: "answer",
-          value: new SessionDescription({ type: "answer", sdp: pc.localDescription!.sdp, id: offer.id }),
+          value: new SessionDescription({
+            type: "answer",
+            sdp: keepOfferedSections(sdp, pc.localDescription!.sdp),
+            id: offer.id,
+          }),
         });
         this.matchSections(sdp, pc);
       })
@@ -282,10 +327,17 @@ export class Participant {
   /** Answers a new track's section with the codec the client asked for when it announced the track. */
   private preferAskedCodecs(sdp: string, pc: RTCPeerConnection): void {
     for (const section of offeredSections(sdp)) {
-      const asked = section.trackId === undefined ? "" : this.pendingTracks.get(section.trackId)?.askedCodec;
-      const transceiver = pc.getTransceivers().find((candidate) => candidate.mid === section.mid);
+      const asked =
+        section.trackId === undefined
+          ? ""
+          : this.pendingTracks.get(section.trackId)?.askedCodec;
+      const transceiver = pc
+        .getTransceivers()
+        .find((candidate) => candidate.mid === section.mid);
       if (!asked || !transceiver) continue;
-      const matching = transceiver.codecs.filter((codec) => codec.mimeType.toLowerCase() === asked);
+      const matching = transceiver.codecs.filter(
+        (codec) => codec.mimeType.toLowerCase() === asked,
+      );
       if (matching.length > 0) transceiver.codecs = matching;
     }
   }
@@ -293,7 +345,9 @@ export class Participant {
   /** Links the offer's media sections to the tracks the client announced, and drops the ones it stopped sending. */
   private matchSections(sdp: string, pc: RTCPeerConnection): void {
     const sections = offeredSections(sdp);
-    const levelId = Object.entries(pc.extIdUriMap).find(([, uri]) => uri === kAudioLevelUri)?.[0];
+    const levelId = Object.entries(pc.extIdUriMap).find(
+      ([, uri]) => uri === kAudioLevelUri,
+    )?.[0];
     let changed = false;
     for (const section of sections) {
       if (!section.sending || section.trackId === undefined) continue;
@@ -301,20 +355,28 @@ export class Participant {
       if (!track) continue;
       this.pendingTracks.delete(section.trackId);
       track.info.mid = section.mid;
-      const transceiver = pc.getTransceivers().find((candidate) => candidate.mid === section.mid);
+      const transceiver = pc
+        .getTransceivers()
+        .find((candidate) => candidate.mid === section.mid);
       const codec = transceiver?.codecs[0]?.mimeType;
       if (codec) {
         track.mimeType = codec;
         track.info.mimeType = codec.toLowerCase();
       }
-      if (track.kind === "audio" && levelId !== undefined) track.audioLevelId = Number(levelId);
+      if (track.kind === "audio" && levelId !== undefined)
+        track.audioLevelId = Number(levelId);
       this.tracks.set(track.info.sid, track);
-      for (const orphan of this.orphanTracks.get(section.mid) ?? []) track.attach(...orphan);
+      for (const orphan of this.orphanTracks.get(section.mid) ?? [])
+        track.attach(...orphan);
       this.orphanTracks.delete(section.mid);
       changed = true;
       for (const other of this.room.others(this)) other.subscribe(track, this);
     }
-    const sending = new Set(sections.filter((section) => section.sending).map((section) => section.mid));
+    const sending = new Set(
+      sections
+        .filter((section) => section.sending)
+        .map((section) => section.mid),
+    );
     for (const track of [...this.tracks.values()]) {
       if (sending.has(track.info.mid)) continue;
       this.tracks.delete(track.info.sid);
@@ -325,9 +387,12 @@ export class Participant {
   }
 
   private onAddTrack(request: AddTrackRequest): void {
-    if (this.pendingTracks.size + this.tracks.size >= kMaxTracks) throw new Error("too many tracks");
+    if (this.pendingTracks.size + this.tracks.size >= kMaxTracks)
+      throw new Error("too many tracks");
     if (!this.mayPublish(request.source)) {
-      this.settings.log(`${this.identity}: may not publish source ${TrackSource[request.source]}`);
+      this.settings.log(
+        `${this.identity}: may not publish source ${TrackSource[request.source]}`,
+      );
       return;
     }
     if (request.cid === "") throw new Error("track without a client id");
@@ -371,14 +436,17 @@ export class Participant {
   }
 
   private mayPublish(source: TrackSource): boolean {
-    if (this.grant.canPublishSources.length > 0) return this.grant.canPublishSources.includes(source);
+    if (this.grant.canPublishSources.length > 0)
+      return this.grant.canPublishSources.includes(source);
     return this.grant.canPublish;
   }
 
   private onMute(sid: string, muted: boolean): void {
     const track =
       this.tracks.get(sid) ??
-      [...this.pendingTracks.values()].find((candidate) => candidate.info.sid === sid);
+      [...this.pendingTracks.values()].find(
+        (candidate) => candidate.info.sid === sid,
+      );
     if (!track || track.info.muted === muted) return;
     track.info.muted = muted;
     if (this.tracks.has(sid)) this.bump();
@@ -435,19 +503,40 @@ export class Participant {
   }
 
   /** Starts forwarding a track of another participant here; `asked` when the client asked for it by name. */
-  subscribe(track: PublishedTrack, publisher: Participant, asked = false): void {
-    if (this.closed || !this.primaryConnected || !(this.autoSubscribe || asked) || !this.grant.canSubscribe)
+  subscribe(
+    track: PublishedTrack,
+    publisher: Participant,
+    asked = false,
+  ): void {
+    if (
+      this.closed ||
+      !this.primaryConnected ||
+      !(this.autoSubscribe || asked) ||
+      !this.grant.canSubscribe
+    )
       return;
-    if (this.downTracks.has(track.info.sid) || !publisher.tracks.has(track.info.sid)) return;
+    if (
+      this.downTracks.has(track.info.sid) ||
+      !publisher.tracks.has(track.info.sid)
+    )
+      return;
     const pc = this.ensureSubscriber();
-    const transceiver = pc.addTransceiver(track.kind, { direction: "sendonly" });
+    const transceiver = pc.addTransceiver(track.kind, {
+      direction: "sendonly",
+    });
     const codecs = pc.config.codecs[track.kind] ?? [];
-    const matching = codecs.filter((codec) => codec.mimeType.toLowerCase() === track.mimeType.toLowerCase());
+    const matching = codecs.filter(
+      (codec) => codec.mimeType.toLowerCase() === track.mimeType.toLowerCase(),
+    );
     if (matching.length > 0) transceiver.codecs = matching;
     // The client finds the participant and the track from the stream and track ids.
-    transceiver.sender.setStreams([new MediaStream({ id: `${publisher.sid}|${track.info.sid}` })]);
+    transceiver.sender.setStreams([
+      new MediaStream({ id: `${publisher.sid}|${track.info.sid}` }),
+    ]);
     (transceiver.sender as { trackId: string }).trackId = track.info.sid;
-    const down = new DownTrack(track, transceiver, (closed) => this.onDownTrackClosed(closed));
+    const down = new DownTrack(track, transceiver, (closed) =>
+      this.onDownTrackClosed(closed),
+    );
     this.downTracks.set(track.info.sid, down);
     this.negotiateSubscriber();
   }
@@ -464,11 +553,13 @@ export class Participant {
   }
 
   private onTrackSettings(settings: UpdateTrackSettings): void {
-    for (const sid of settings.trackSids) this.downTracks.get(sid)?.setSettings(settings);
+    for (const sid of settings.trackSids)
+      this.downTracks.get(sid)?.setSettings(settings);
   }
 
   unsubscribeFrom(publisher: Participant): void {
-    for (const track of publisher.tracks.values()) this.downTracks.get(track.info.sid)?.close();
+    for (const track of publisher.tracks.values())
+      this.downTracks.get(track.info.sid)?.close();
   }
 
   private onDownTrackClosed(down: DownTrack): void {
@@ -486,7 +577,8 @@ export class Participant {
     for (const down of this.downTracks.values()) down.retarget();
     for (const down of this.downTracks.values()) {
       if (down.track.kind === "video")
-        for (const rid of down.track.layers.keys()) down.track.requestKeyFrame(rid);
+        for (const rid of down.track.layers.keys())
+          down.track.requestKeyFrame(rid);
     }
   }
 
@@ -500,7 +592,9 @@ export class Participant {
     this.subscriberScheduled = true;
     setImmediate(() => {
       this.subscriberScheduled = false;
-      void this.offerSubscriber().catch((error) => this.fail("subscriber offer", error));
+      void this.offerSubscriber().catch((error) =>
+        this.fail("subscriber offer", error),
+      );
     });
   }
 
@@ -512,7 +606,8 @@ export class Participant {
     await pc.setLocalDescription(await pc.createOffer());
     const midToTrackId: Record<string, string> = {};
     for (const down of this.downTracks.values()) {
-      if (down.transceiver.mid) midToTrackId[down.transceiver.mid] = down.track.info.sid;
+      if (down.transceiver.mid)
+        midToTrackId[down.transceiver.mid] = down.track.info.sid;
     }
     this.offerId += 1;
     this.send({
@@ -528,8 +623,16 @@ export class Participant {
 
   private async onSubscriberAnswer(answer: SessionDescription): Promise<void> {
     const pc = this.subscriber;
-    if (!pc || !this.subscriberNegotiating || pc.signalingState !== "have-local-offer") return;
-    await pc.setRemoteDescription({ type: "answer", sdp: withoutMdnsCandidates(answer.sdp) });
+    if (
+      !pc ||
+      !this.subscriberNegotiating ||
+      pc.signalingState !== "have-local-offer"
+    )
+      return;
+    await pc.setRemoteDescription({
+      type: "answer",
+      sdp: withoutMdnsCandidates(answer.sdp),
+    });
     this.subscriberNegotiating = false;
     if (pc.connectionState === "connected") this.askKeyFrames();
     if (this.subscriberPending) this.negotiateSubscriber();
@@ -542,7 +645,10 @@ export class Participant {
       if (!candidate) return;
       this.send({
         case: "trickle",
-        value: new TrickleRequest({ candidateInit: JSON.stringify(candidate.toJSON()), target }),
+        value: new TrickleRequest({
+          candidateInit: JSON.stringify(candidate.toJSON()),
+          target,
+        }),
       });
     });
   }
@@ -553,14 +659,23 @@ export class Participant {
       sdpMid?: unknown;
       sdpMLineIndex?: unknown;
     };
-    if (typeof init !== "object" || init === null || typeof init.candidate !== "string")
+    if (
+      typeof init !== "object" ||
+      init === null ||
+      typeof init.candidate !== "string"
+    )
       throw new Error("candidate is not an ICE candidate");
-    if (/\s[^\s]+\.local\s/.test(init.candidate) || init.candidate === "") return;
-    const pc = trickle.target === SignalTarget.SUBSCRIBER ? this.subscriber : this.ensurePublisher();
+    if (/\s[^\s]+\.local\s/.test(init.candidate) || init.candidate === "")
+      return;
+    const pc =
+      trickle.target === SignalTarget.SUBSCRIBER
+        ? this.subscriber
+        : this.ensurePublisher();
     pc?.addIceCandidate({
       candidate: init.candidate,
       sdpMid: typeof init.sdpMid === "string" ? init.sdpMid : undefined,
-      sdpMLineIndex: typeof init.sdpMLineIndex === "number" ? init.sdpMLineIndex : undefined,
+      sdpMLineIndex:
+        typeof init.sdpMLineIndex === "number" ? init.sdpMLineIndex : undefined,
     }).catch(() => {});
   }
 
@@ -572,10 +687,15 @@ export class Participant {
     if (reason !== undefined) {
       this.send({
         case: "leave",
-        value: new LeaveRequest({ reason, action: LeaveRequest_Action.DISCONNECT, canReconnect: false }),
+        value: new LeaveRequest({
+          reason,
+          action: LeaveRequest_Action.DISCONNECT,
+          canReconnect: false,
+        }),
       });
     }
-    if (this.socket.readyState === this.socket.OPEN) this.socket.close(1000, why.slice(0, 120));
+    if (this.socket.readyState === this.socket.OPEN)
+      this.socket.close(1000, why.slice(0, 120));
     this.drop(why);
   }
 
@@ -585,7 +705,10 @@ export class Participant {
     this.closed = true;
     clearInterval(this.pingTimer);
     this.settings.log(`${this.identity} left ${this.room.name}: ${why}`);
-    if (this.socket.readyState === this.socket.OPEN || this.socket.readyState === this.socket.CONNECTING)
+    if (
+      this.socket.readyState === this.socket.OPEN ||
+      this.socket.readyState === this.socket.CONNECTING
+    )
       this.socket.terminate();
     for (const down of [...this.downTracks.values()]) down.close();
     for (const track of this.tracks.values()) track.close();

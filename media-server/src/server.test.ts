@@ -17,9 +17,14 @@ import WebSocket from "ws";
 import { signRoomToken } from "../../service/src/voice/room-tokens.ts";
 import { startMediaServer, type MediaServer } from "./server.ts";
 
-const keys = { livekitUrl: "", apiKey: "chave-de-teste", apiSecret: "segredo-de-teste-com-folga" };
+const keys = {
+  livekitUrl: "",
+  apiKey: "chave-de-teste",
+  apiSecret: "segredo-de-teste-com-folga",
+};
 const token = (identity: string, room = "sala") =>
-  signRoomToken(keys, { roomId: room, identity, name: identity, screen: false }).token;
+  signRoomToken(keys, { roomId: room, identity, name: identity, screen: false })
+    .token;
 
 let server: MediaServer;
 let base: string;
@@ -48,15 +53,24 @@ class Client {
   closed: { code: number; reason: string } | undefined;
   private constructor(readonly socket: WebSocket) {
     socket.on("message", (data) =>
-      this.responses.push(SignalResponse.fromBinary(new Uint8Array(data as Buffer))),
+      this.responses.push(
+        SignalResponse.fromBinary(new Uint8Array(data as Buffer)),
+      ),
     );
-    socket.on("close", (code, reason) => (this.closed = { code, reason: reason.toString() }));
+    socket.on(
+      "close",
+      (code, reason) => (this.closed = { code, reason: reason.toString() }),
+    );
   }
 
   static async join(jwt: string): Promise<Client> {
-    const socket = new WebSocket(`ws://${base}/rtc?access_token=${jwt}&auto_subscribe=1&protocol=15`);
+    const socket = new WebSocket(
+      `ws://${base}/rtc?access_token=${jwt}&auto_subscribe=1&protocol=15`,
+    );
     const client = new Client(socket);
-    await until("the join response", () => client.responses.some((r) => r.message.case === "join"));
+    await until("the join response", () =>
+      client.responses.some((r) => r.message.case === "join"),
+    );
     return client;
   }
 
@@ -65,7 +79,9 @@ class Client {
   }
 
   of<K extends NonNullable<SignalResponse["message"]["case"]>>(kind: K) {
-    return this.responses.filter((r) => r.message.case === kind).map((r) => r.message.value) as Extract<
+    return this.responses
+      .filter((r) => r.message.case === kind)
+      .map((r) => r.message.value) as Extract<
       SignalResponse["message"],
       { case: K }
     >["value"][];
@@ -75,13 +91,19 @@ class Client {
   sawLeave(identity: string): boolean {
     return this.of("update").some((update) =>
       update.participants.some(
-        (p) => p.identity === identity && p.state === ParticipantInfo_State.DISCONNECTED,
+        (p) =>
+          p.identity === identity &&
+          p.state === ParticipantInfo_State.DISCONNECTED,
       ),
     );
   }
 }
 
-async function until(what: string, test: () => boolean, timeoutMs = 10_000): Promise<void> {
+async function until(
+  what: string,
+  test: () => boolean,
+  timeoutMs = 10_000,
+): Promise<void> {
   const deadline = Date.now() + timeoutMs;
   while (!test()) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
@@ -90,7 +112,9 @@ async function until(what: string, test: () => boolean, timeoutMs = 10_000): Pro
 }
 
 /** The status and body of a refused upgrade. */
-function upgradeRefusal(path: string): Promise<{ status: number; body: string }> {
+function upgradeRefusal(
+  path: string,
+): Promise<{ status: number; body: string }> {
   return new Promise((resolve, reject) => {
     const socket = new WebSocket(`ws://${base}${path}`);
     socket.on("unexpected-response", (_req, res) => {
@@ -116,28 +140,55 @@ describe("tokens", () => {
   const cases: [string, string, string][] = [
     ["no token", "", "no access token"],
     ["garbage", "nao-e-um-jwt", "token signature is not valid"],
-    ["a wrong signature", token("eva").slice(0, -2) + "xx", "token signature is not valid"],
+    [
+      "a wrong signature",
+      token("eva").slice(0, -2) + "xx",
+      "token signature is not valid",
+    ],
     ["an expired token", expired, "token is expired"],
-    ["another key's token", otherKey, 'token is not valid: unexpected "iss" claim value'],
+    [
+      "another key's token",
+      otherKey,
+      'token is not valid: unexpected "iss" claim value',
+    ],
   ];
 
   it.each(cases)(
     "refuses %s with 401 and a reason, on validate and on the upgrade",
     async (_name, jwt, reason) => {
-      const validate = await fetch(`http://${base}/rtc/validate?access_token=${jwt}`);
+      const validate = await fetch(
+        `http://${base}/rtc/validate?access_token=${jwt}`,
+      );
       expect(validate.status).toBe(401);
       expect(await validate.text()).toBe(reason);
-      expect(await upgradeRefusal(`/rtc?access_token=${jwt}`)).toEqual({ status: 401, body: reason });
+      expect(await upgradeRefusal(`/rtc?access_token=${jwt}`)).toEqual({
+        status: 401,
+        body: reason,
+      });
     },
   );
 
   it("refuses a token without the right to join, and accepts the service's own", async () => {
-    const noJoin = new AccessToken(keys.apiKey, keys.apiSecret, { identity: "eva" });
+    const noJoin = new AccessToken(keys.apiKey, keys.apiSecret, {
+      identity: "eva",
+    });
     noJoin.addGrant({ room: "sala", roomJoin: false });
-    const refused = await fetch(`http://${base}/rtc/validate?access_token=${await noJoin.toJwt()}`);
-    expect([refused.status, await refused.text()]).toEqual([401, "token does not allow joining a room"]);
-    const accepted = await fetch(`http://${base}/rtc/validate?access_token=${token("eva")}`);
+    const refused = await fetch(
+      `http://${base}/rtc/validate?access_token=${await noJoin.toJwt()}`,
+    );
+    expect([refused.status, await refused.text()]).toEqual([
+      401,
+      "token does not allow joining a room",
+    ]);
+    const accepted = await fetch(
+      `http://${base}/rtc/validate?access_token=${token("eva")}`,
+    );
     expect([accepted.status, await accepted.text()]).toEqual([200, "success"]);
+    // The native room client sends its token as a bearer header instead of in the query.
+    const bearer = await fetch(`http://${base}/rtc/validate`, {
+      headers: { Authorization: `Bearer ${token("eva")}` },
+    });
+    expect([bearer.status, await bearer.text()]).toEqual([200, "success"]);
   });
 
   it("reads the secret from the service's key file when none is set", async () => {
@@ -152,7 +203,9 @@ describe("tokens", () => {
     });
     try {
       const url = `http://127.0.0.1:${fromFile.port}/rtc/validate?access_token=${token("eva")}`;
-      expect(await (await fetch(url)).text()).toBe("no API secret is set on this server");
+      expect(await (await fetch(url)).text()).toBe(
+        "no API secret is set on this server",
+      );
       // The service makes its key when it first starts, possibly after this server.
       writeFileSync(join(folder, "livekit-secret"), `${keys.apiSecret}\n`);
       expect((await fetch(url)).status).toBe(200);
@@ -165,15 +218,23 @@ describe("tokens", () => {
 
 describe("paths", () => {
   it("answers the newer single-connection path with 404, so clients fall back", async () => {
-    expect((await upgradeRefusal(`/rtc/v1?access_token=${token("eva")}`)).status).toBe(404);
-    expect((await fetch(`http://${base}/rtc/v1/validate?access_token=${token("eva")}`)).status).toBe(404);
+    expect(
+      (await upgradeRefusal(`/rtc/v1?access_token=${token("eva")}`)).status,
+    ).toBe(404);
+    expect(
+      (
+        await fetch(
+          `http://${base}/rtc/v1/validate?access_token=${token("eva")}`,
+        )
+      ).status,
+    ).toBe(404);
   });
 
   it("lets the app's origins read validate's answer, and no others", async () => {
     const from = (origin: string) =>
-      fetch(`http://${base}/rtc/validate?access_token=x`, { headers: { origin } }).then((r) =>
-        r.headers.get("access-control-allow-origin"),
-      );
+      fetch(`http://${base}/rtc/validate?access_token=x`, {
+        headers: { origin },
+      }).then((r) => r.headers.get("access-control-allow-origin"));
     expect(await from("murvela://app")).toBe("murvela://app");
     expect(await from("http://127.0.0.1:5173")).toBe("http://127.0.0.1:5173");
     expect(await from("https://elsewhere.example")).toBeNull();
@@ -190,11 +251,18 @@ describe("signalling", () => {
     expect(join.otherParticipants.map((p) => p.identity)).toEqual(["ana"]);
     expect(join.serverInfo?.version).toBe("1.9.0");
     await until("ana to see bia", () =>
-      ana.of("update").some((u) => u.participants.some((p) => p.identity === "bia")),
+      ana
+        .of("update")
+        .some((u) => u.participants.some((p) => p.identity === "bia")),
     );
 
-    ana.send({ case: "pingReq", value: { timestamp: 1234n, rtt: 0n } as never });
-    await until("the pong", () => ana.of("pongResp").some((pong) => pong.lastPingTimestamp === 1234n));
+    ana.send({
+      case: "pingReq",
+      value: { timestamp: 1234n, rtt: 0n } as never,
+    });
+    await until("the pong", () =>
+      ana.of("pongResp").some((pong) => pong.lastPingTimestamp === 1234n),
+    );
     ana.send({ case: "leave", value: {} as never });
     await until("bia to see ana leave", () => bia.sawLeave("ana"));
     bia.socket.close();
@@ -204,28 +272,44 @@ describe("signalling", () => {
     const first = await Client.join(token("ana", "dupla"));
     const second = await Client.join(token("ana", "dupla"));
     await until("the first to be told", () => first.of("leave").length > 0);
-    expect(first.of("leave")[0]!.reason).toBe(DisconnectReason.DUPLICATE_IDENTITY);
+    expect(first.of("leave")[0]!.reason).toBe(
+      DisconnectReason.DUPLICATE_IDENTITY,
+    );
     await until("the first socket to close", () => first.closed !== undefined);
     expect(second.closed).toBeUndefined();
     second.socket.close();
   });
 
   const bad: [string, (client: Client) => void, string][] = [
-    ["a text frame", (c) => c.socket.send('{"offer":{}}'), "signal frames must be binary protobuf"],
+    [
+      "a text frame",
+      (c) => c.socket.send('{"offer":{}}'),
+      "signal frames must be binary protobuf",
+    ],
     [
       "random bytes",
-      (c) => c.socket.send(Buffer.from([0xff, 0xff, 0xff, 0xff, 0x0f, 0x01, 0x02])),
+      (c) =>
+        c.socket.send(Buffer.from([0xff, 0xff, 0xff, 0xff, 0x0f, 0x01, 0x02])),
       "malformed signal frame",
     ],
-    ["an unknown request", (c) => c.socket.send(Buffer.from([0xf8, 0x3f, 0x01])), "unknown signal request"],
+    [
+      "an unknown request",
+      (c) => c.socket.send(Buffer.from([0xf8, 0x3f, 0x01])),
+      "unknown signal request",
+    ],
     [
       "a candidate that is no JSON",
-      (c) => c.send({ case: "trickle", value: new TrickleRequest({ candidateInit: "{nope", target: 0 }) }),
+      (c) =>
+        c.send({
+          case: "trickle",
+          value: new TrickleRequest({ candidateInit: "{nope", target: 0 }),
+        }),
       "bad trickle request",
     ],
     [
       "a track without a client id",
-      (c) => c.send({ case: "addTrack", value: new AddTrackRequest({ cid: "" }) }),
+      (c) =>
+        c.send({ case: "addTrack", value: new AddTrackRequest({ cid: "" }) }),
       "bad addTrack request",
     ],
   ];
@@ -237,12 +321,17 @@ describe("signalling", () => {
       const watcher = await Client.join(token("bia", room));
       const offender = await Client.join(token("eva", room));
       sendBad(offender);
-      await until("the offender's socket to close", () => offender.closed !== undefined);
+      await until(
+        "the offender's socket to close",
+        () => offender.closed !== undefined,
+      );
       expect(offender.closed!.code).toBe(1008);
       expect(offender.closed!.reason).toContain(reason);
       await until("the watcher to see it leave", () => watcher.sawLeave("eva"));
       const next = await Client.join(token("leo", room));
-      expect(next.of("join")[0]!.otherParticipants.map((p) => p.identity)).toEqual(["bia"]);
+      expect(
+        next.of("join")[0]!.otherParticipants.map((p) => p.identity),
+      ).toEqual(["bia"]);
       expect(watcher.closed).toBeUndefined();
       watcher.socket.close();
       next.socket.close();
@@ -252,9 +341,16 @@ describe("signalling", () => {
   it("drops a client that stops pinging, and the others see it leave", async () => {
     const quiet = await Client.join(token("eva", "silencio"));
     const watcher = await Client.join(token("bia", "silencio"));
-    const keepAlive = setInterval(() => watcher.send({ case: "ping", value: BigInt(Date.now()) }), 300);
+    const keepAlive = setInterval(
+      () => watcher.send({ case: "ping", value: BigInt(Date.now()) }),
+      300,
+    );
     try {
-      await until("the quiet one to be dropped", () => quiet.closed !== undefined, 8000);
+      await until(
+        "the quiet one to be dropped",
+        () => quiet.closed !== undefined,
+        8000,
+      );
       await until("the watcher to see it leave", () => watcher.sawLeave("eva"));
       expect(watcher.closed).toBeUndefined();
     } finally {
@@ -266,37 +362,52 @@ describe("signalling", () => {
 
 describe("control routes", () => {
   const control = (path: string, body: unknown) =>
-    fetch(`http://${base}${path}`, { method: "POST", body: JSON.stringify(body) }).then(async (r) => [
-      r.status,
-      await r.text(),
-    ]);
+    fetch(`http://${base}${path}`, {
+      method: "POST",
+      body: JSON.stringify(body),
+    }).then(async (r) => [r.status, await r.text()]);
 
   it("ends one participant or a whole room with the reason given", async () => {
     const ana = await Client.join(token("ana", "fim"));
     const bia = await Client.join(token("bia", "fim"));
     expect(
-      await control("/test/end-participant", { room: "fim", identity: "ana", reason: "PARTICIPANT_REMOVED" }),
+      await control("/test/end-participant", {
+        room: "fim",
+        identity: "ana",
+        reason: "PARTICIPANT_REMOVED",
+      }),
     ).toEqual([200, "ok"]);
     await until("ana to be told", () => ana.of("leave").length > 0);
-    expect(ana.of("leave")[0]!.reason).toBe(DisconnectReason.PARTICIPANT_REMOVED);
+    expect(ana.of("leave")[0]!.reason).toBe(
+      DisconnectReason.PARTICIPANT_REMOVED,
+    );
     await until("bia to see her leave", () => bia.sawLeave("ana"));
 
-    expect(await control("/test/end-room", { room: "fim", reason: "SERVER_SHUTDOWN" })).toEqual([200, "ok"]);
+    expect(
+      await control("/test/end-room", {
+        room: "fim",
+        reason: "SERVER_SHUTDOWN",
+      }),
+    ).toEqual([200, "ok"]);
     await until("bia to be told", () => bia.of("leave").length > 0);
     expect(bia.of("leave")[0]!.reason).toBe(DisconnectReason.SERVER_SHUTDOWN);
   });
 
   it("refuses unknown reasons, rooms and participants", async () => {
     const ana = await Client.join(token("ana", "recusa"));
-    expect(await control("/test/end-room", { room: "recusa", reason: "BECAUSE" })).toEqual([
-      400,
-      "unknown leave reason",
-    ]);
-    expect(await control("/test/end-room", { room: "nenhuma" })).toEqual([404, "no such room"]);
-    expect(await control("/test/end-participant", { room: "recusa", identity: "ninguem" })).toEqual([
+    expect(
+      await control("/test/end-room", { room: "recusa", reason: "BECAUSE" }),
+    ).toEqual([400, "unknown leave reason"]);
+    expect(await control("/test/end-room", { room: "nenhuma" })).toEqual([
       404,
-      "no such participant",
+      "no such room",
     ]);
+    expect(
+      await control("/test/end-participant", {
+        room: "recusa",
+        identity: "ninguem",
+      }),
+    ).toEqual([404, "no such participant"]);
     expect(ana.closed).toBeUndefined();
     ana.socket.close();
   });

@@ -1,9 +1,18 @@
-import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import {
+  createServer,
+  type IncomingMessage,
+  type Server,
+  type ServerResponse,
+} from "node:http";
 import type { AddressInfo, Socket } from "node:net";
 import { randomBytes } from "node:crypto";
 import { DisconnectReason } from "@livekit/protocol";
 import { WebSocketServer } from "ws";
-import { isAllowedOrigin, kAppOrigins, type CorsPolicy } from "../../service/src/http/cors.ts";
+import {
+  isAllowedOrigin,
+  kAppOrigins,
+  type CorsPolicy,
+} from "../../service/src/http/cors.ts";
 import { TokenError, verifyToken, type KeySource } from "./auth.ts";
 import { Participant, type SessionSettings } from "./participant.ts";
 import { Rooms } from "./room.ts";
@@ -37,7 +46,12 @@ function plain(res: ServerResponse, status: number, text: string): void {
 }
 
 function refuseUpgrade(socket: Socket, status: number, text: string): void {
-  const statusText = status === 401 ? "Unauthorized" : status === 404 ? "Not Found" : "Bad Request";
+  const statusText =
+    status === 401
+      ? "Unauthorized"
+      : status === 404
+        ? "Not Found"
+        : "Bad Request";
   socket.end(
     `HTTP/1.1 ${status} ${statusText}\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ${Buffer.byteLength(text)}\r\nConnection: close\r\n\r\n${text}`,
   );
@@ -68,8 +82,11 @@ const disconnectReason = (name: unknown): DisconnectReason | undefined => {
   return typeof value === "number" ? value : undefined;
 };
 
-export async function startMediaServer(options: ServerOptions): Promise<MediaServer> {
-  const log = options.log ?? ((line: string) => console.log(`media server: ${line}`));
+export async function startMediaServer(
+  options: ServerOptions,
+): Promise<MediaServer> {
+  const log =
+    options.log ?? ((line: string) => console.log(`media server: ${line}`));
   const stun = await startStunResponder();
   const rooms = new Rooms();
   const session: SessionSettings = {
@@ -83,9 +100,17 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     origins: [...kAppOrigins, ...(options.allowedOrigins ?? [])],
     loopback: options.testMode,
   };
-  const sockets = new WebSocketServer({ noServer: true, maxPayload: kMaxFrameBytes });
+  const sockets = new WebSocketServer({
+    noServer: true,
+    maxPayload: kMaxFrameBytes,
+  });
 
-  const tokenOf = (url: URL) => url.searchParams.get("access_token") ?? "";
+  // Browsers put the token in the query; the native room client sends it as a bearer header.
+  const tokenOf = (url: URL, req: IncomingMessage) => {
+    const header = req.headers.authorization ?? "";
+    const bearer = /^Bearer (\S+)$/i.exec(header);
+    return url.searchParams.get("access_token") ?? bearer?.[1] ?? "";
+  };
 
   const server: Server = createServer((req, res) => {
     const url = new URL(req.url ?? "/", "http://media");
@@ -96,20 +121,34 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     }
     if (req.method === "OPTIONS") {
       res.setHeader("Access-Control-Allow-Methods", "GET, OPTIONS");
-      res.setHeader("Access-Control-Allow-Headers", "Authorization, Content-Type");
-      res.writeHead(origin !== undefined && isAllowedOrigin(cors, origin) ? 204 : 403);
+      res.setHeader(
+        "Access-Control-Allow-Headers",
+        "Authorization, Content-Type",
+      );
+      res.writeHead(
+        origin !== undefined && isAllowedOrigin(cors, origin) ? 204 : 403,
+      );
       return void res.end();
     }
     if (url.pathname === "/rtc/validate" && req.method === "GET") {
-      verifyToken(options.keys, tokenOf(url)).then(
+      verifyToken(options.keys, tokenOf(url, req)).then(
         () => plain(res, 200, "success"),
         (error: unknown) =>
-          plain(res, 401, error instanceof TokenError ? error.message : "token is not valid"),
+          plain(
+            res,
+            401,
+            error instanceof TokenError ? error.message : "token is not valid",
+          ),
       );
       return;
     }
-    if (url.pathname === "/" && req.method === "GET") return plain(res, 200, "OK");
-    if (options.testMode && url.pathname.startsWith("/test/") && req.method === "POST") {
+    if (url.pathname === "/" && req.method === "GET")
+      return plain(res, 200, "OK");
+    if (
+      options.testMode &&
+      url.pathname.startsWith("/test/") &&
+      req.method === "POST"
+    ) {
       void handleTestRoute(url.pathname, req, res);
       return;
     }
@@ -117,7 +156,11 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
   });
 
   /** Ends a participant or a whole room from outside, as an operator of the real server could. */
-  async function handleTestRoute(path: string, req: IncomingMessage, res: ServerResponse): Promise<void> {
+  async function handleTestRoute(
+    path: string,
+    req: IncomingMessage,
+    res: ServerResponse,
+  ): Promise<void> {
     let body: { room?: unknown; identity?: unknown; reason?: unknown };
     try {
       body = (await readJson(req)) as typeof body;
@@ -126,7 +169,8 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     }
     const reason = disconnectReason(body.reason ?? "SERVER_SHUTDOWN");
     if (reason === undefined) return plain(res, 400, "unknown leave reason");
-    const room = typeof body.room === "string" ? rooms.get(body.room) : undefined;
+    const room =
+      typeof body.room === "string" ? rooms.get(body.room) : undefined;
     if (!room) return plain(res, 404, "no such room");
     if (path === "/test/end-room") {
       room.close(reason, "room ended");
@@ -134,7 +178,9 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     }
     if (path === "/test/end-participant") {
       const participant =
-        typeof body.identity === "string" ? room.participants.get(body.identity) : undefined;
+        typeof body.identity === "string"
+          ? room.participants.get(body.identity)
+          : undefined;
       if (!participant) return plain(res, 404, "no such participant");
       participant.close(reason, "removed");
       return plain(res, 200, "ok");
@@ -149,7 +195,7 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     if (url.pathname !== "/rtc") return refuseUpgrade(socket, 404, "not found");
     if (url.searchParams.get("reconnect") === "1")
       return refuseUpgrade(socket, 400, "resuming a session is not supported");
-    verifyToken(options.keys, tokenOf(url)).then(
+    verifyToken(options.keys, tokenOf(url, req)).then(
       (grant) => {
         sockets.handleUpgrade(req, socket, head, (ws) => {
           const room = rooms.getOrCreate(grant.room);
@@ -166,7 +212,11 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
         });
       },
       (error: unknown) =>
-        refuseUpgrade(socket, 401, error instanceof TokenError ? error.message : "token is not valid"),
+        refuseUpgrade(
+          socket,
+          401,
+          error instanceof TokenError ? error.message : "token is not valid",
+        ),
     );
   });
 
@@ -178,7 +228,8 @@ export async function startMediaServer(options: ServerOptions): Promise<MediaSer
     port: (server.address() as AddressInfo).port,
     rooms,
     close: async () => {
-      for (const room of rooms.all()) room.close(DisconnectReason.SERVER_SHUTDOWN, "server shutting down");
+      for (const room of rooms.all())
+        room.close(DisconnectReason.SERVER_SHUTDOWN, "server shutting down");
       sockets.close();
       await new Promise<void>((resolve) => server.close(() => resolve()));
       server.closeAllConnections();

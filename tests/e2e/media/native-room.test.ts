@@ -1,0 +1,153 @@
+// The share's native room client in a room of the local media server, inside a namespace of the test's own: it
+// joins with a screen token, publishes a synthetic picture and a tone that a browser decodes and hears, and sees
+// the server end the room.
+import type { ChildProcess } from "node:child_process";
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { openRoomPage } from "../lib/media-page.ts";
+import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { buildDir } from "../lib/paths.ts";
+import { waitFor } from "../lib/ports.ts";
+
+let stack: MediaStack;
+let browser: Browser;
+let viewer: Page;
+const publishers: ChildProcess[] = [];
+
+type Media = { [name: string]: any };
+const media = <T>(
+  page: Page,
+  call: (m: Media, arg: any) => T | Promise<T>,
+  arg?: unknown,
+): Promise<T> =>
+  page.evaluate(
+    ([source, value]) =>
+      new Function("m", "arg", `return (${source})(m, arg)`)(
+        (window as any).media,
+        value,
+      ),
+    [call.toString(), arg] as const,
+  ) as Promise<T>;
+const until = <T>(what: string, probe: () => Promise<T | undefined | false>) =>
+  waitFor(what, async () => (await probe()) || undefined, 60_000) as Promise<T>;
+
+/** The publisher program inside the namespace; its output lines as they come. */
+function publish(
+  token: string,
+  args: string[] = [],
+): { child: ChildProcess; lines: string[] } {
+  const child = stack.ns.spawn(join(buildDir, "murvela_room_publisher"), args, {
+    env: {
+      ...process.env,
+      MURVELA_ROOM_URL: kMediaUrl,
+      MURVELA_ROOM_TOKEN: token,
+    },
+    stdio: ["pipe", "pipe", "pipe"],
+  });
+  const lines: string[] = [];
+  let rest = "";
+  const take = (chunk: Buffer) => {
+    rest += chunk.toString();
+    const parts = rest.split("\n");
+    rest = parts.pop()!;
+    lines.push(...parts);
+  };
+  child.stdout!.on("data", take);
+  child.stderr!.on("data", take);
+  publishers.push(child);
+  return { child, lines };
+}
+
+const exited = (child: ChildProcess) =>
+  new Promise<number | null>((resolve) =>
+    child.exitCode !== null
+      ? resolve(child.exitCode)
+      : child.once("exit", (code) => resolve(code)),
+  );
+
+beforeAll(async () => {
+  stack = await MediaStack.start();
+  browser = await stack.browser();
+  viewer = (await openRoomPage(browser)).page;
+  expect(
+    await media(viewer, (m, a) => m.connect(a.url, a.token), {
+      url: kMediaUrl,
+      token: stack.token("bia"),
+    }),
+  ).toBe("connected");
+}, 120_000);
+
+afterAll(async () => {
+  for (const child of publishers) child.kill("SIGKILL");
+  await stack?.stop();
+});
+
+it("publishes a picture in VP8 and a tone that a browser in the room decodes and hears", async () => {
+  const { child, lines } = publish(
+    stack.token("ana#screen", "sala", "ana", true),
+    ["--tone"],
+  );
+  await until("the publisher to publish", async () =>
+    lines.includes("published audio"),
+  );
+  const video = await until("bia to decode the native picture", async () => {
+    const v = await media(viewer, (m) => m.video("ana#screen"));
+    return v.frames > 30 && v;
+  });
+  expect(video.width).toBeGreaterThan(0);
+  expect(video.codec).toBe("video/VP8");
+  await until("bia to hear the tone", () =>
+    media(viewer, (m) => m.heard("ana#screen") > 5),
+  );
+  await until("the sender's statistics", async () =>
+    lines.some((l) => l.startsWith("stats ")),
+  );
+  child.stdin!.end();
+  expect(await exited(child)).toBe(0);
+  expect(lines).toContain("closed");
+  await until("bia to see the share leave", () =>
+    media(viewer, (m) => m.state.events.includes("left ana#screen")),
+  );
+}, 180_000);
+
+it("publishes in H.264 without simulcast, and hears the server end the room", async () => {
+  // A viewer of its own: this one has not watched a share come and go before.
+  const watcher = (await openRoomPage(browser)).page;
+  expect(
+    await media(watcher, (m, a) => m.connect(a.url, a.token), {
+      url: kMediaUrl,
+      token: stack.token("dani"),
+    }),
+  ).toBe("connected");
+  const { child, lines } = publish(
+    stack.token("cris#screen", "sala", "cris", true),
+    ["--h264"],
+  );
+  await until("cris's picture in H.264", async () => {
+    const v = await media(watcher, (m) => m.video("cris#screen"));
+    return v.frames > 10 && v.codec.toLowerCase() === "video/h264" && v;
+  });
+  const ended = await stack.mediaRequest("POST", "/test/end-room", {
+    room: "sala",
+    reason: "SERVER_SHUTDOWN",
+  });
+  expect(ended.status).toBe(200);
+  await until("the publisher to hear the end", async () =>
+    lines.includes("disconnected 3"),
+  );
+  child.stdin!.end();
+  expect(await exited(child)).toBe(0);
+}, 180_000);
+
+it("refuses a forged token with the server's reason, and the reason holds no token", async () => {
+  const forged = stack
+    .token("eva#screen", "sala", "eva", true)
+    .replace(/.$/, (c) => (c === "A" ? "B" : "A"));
+  const { child, lines } = publish(forged);
+  expect(await exited(child)).toBe(1);
+  const failure = lines.find((l) => l.startsWith("connect failed: "));
+  expect(failure).toBeDefined();
+  expect(failure).not.toContain(forged);
+  expect(failure).not.toContain(forged.split(".")[2]);
+}, 120_000);
