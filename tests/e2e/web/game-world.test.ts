@@ -349,3 +349,82 @@ it("a friend's open cabin shows after the curtain, and a touch tap walks", async
     .toBe(true);
   await a.context.close();
 });
+
+/** The client point of a tile's centre in a room whose floor has `rows` rows. */
+async function roomPoint(page: Page, rows: number, x: number, y: number, up = 0): Promise<{ x: number; y: number }> {
+  const box = (await page.locator(".mv-dravon-canvas").boundingBox())!;
+  const scale = Number((await page.getByTestId("zoom").textContent())!.replace("×", ""));
+  const transform = await page.locator(".mv-dravon-world").evaluate((el) => (el as HTMLElement).style.transform);
+  const [ox, oy] = [...transform.matchAll(/(-?[\d.]+)px/g)].map((m) => Number(m[1]));
+  const cx = rows * 16 + 8 + (x - y) * 16;
+  const cy = 68 + (x + y + 1) * 8 - up;
+  return { x: box.x + ox + cx * scale, y: box.y + oy + cy * scale };
+}
+
+it("decorating the own cabin places, turns and stores a piece, and the door row refuses it", async () => {
+  await service.call("POST", "/test/reset");
+  await service.call("POST", "/test/seed", { users: [ana], servers: [] });
+  await service.call("POST", "/test/game/home", { username: "ana", settled: true, kitTaken: true, inventory: { sofa: 1 } });
+  const signIn = await service.call("POST", "/api/auth/sign-in/email", { email: ana.email, password: ana.password });
+  const anaId = (signIn.json as { user: { id: string } }).user.id;
+  const a = await player(ana, { search: `=${anaId}` });
+  await curtainDown(a.page);
+  const saves: { items: { kind: string; x: number; y: number; rot: number }[] }[] = [];
+  a.page.on("request", (request) => {
+    if (request.method() === "PUT" && new URL(request.url()).pathname === "/game/room")
+      saves.push(JSON.parse(request.postData() ?? "{}"));
+  });
+  await a.page.getByRole("button", { name: "Decorar" }).click();
+  const tray = a.page.getByTestId("decorate-tray");
+  await tray.getByRole("button", { name: /Sofá/ }).click();
+  const tile = await roomPoint(a.page, 10, 4, 3);
+  await a.page.mouse.click(tile.x, tile.y);
+  await expect.poll(() => saves.at(-1)?.items).toEqual([expect.objectContaining({ kind: "sofa", x: 4, y: 3, rot: 0 })]);
+  // the last copy placed: the tray's button is done, and a click on the sofa selects it
+  await expect.poll(() => tray.getByRole("button", { name: /Sofá/ }).isDisabled()).toBe(true);
+  const sofa = await roomPoint(a.page, 10, 4, 3, 6);
+  await a.page.mouse.click(sofa.x, sofa.y);
+  await a.page.getByRole("button", { name: "Girar pra esquerda" }).click();
+  await expect.poll(() => saves.at(-1)?.items[0]?.rot).toBe(1);
+  await a.page.getByRole("button", { name: "Guardar no depósito" }).click();
+  await expect.poll(() => saves.at(-1)?.items).toEqual([]);
+  await expect.poll(() => tray.getByRole("button", { name: /Sofá/ }).isDisabled()).toBe(false);
+  // the door row takes no furniture
+  await tray.getByRole("button", { name: /Sofá/ }).click();
+  const door = await roomPoint(a.page, 10, 1, 6);
+  await a.page.mouse.click(door.x, door.y);
+  await a.page.getByText("Não dá pra colocar aí.").waitFor();
+  expect(saves.at(-1)?.items).toEqual([]);
+  await a.context.close();
+});
+
+it("a staff member builds in the plaza, copies the place as code and undoes it", async () => {
+  await service.call("POST", "/test/reset");
+  await service.call("POST", "/test/seed", { users: [ana], servers: [] });
+  await service.call("POST", "/test/game/home", { username: "ana", settled: true, kitTaken: true, builder: true });
+  const a = await player(ana);
+  await a.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: site.url });
+  await curtainDown(a.page);
+  await a.page.getByRole("button", { name: "Construir" }).click();
+  const tray = a.page.getByTestId("builder-tray");
+  await tray.getByLabel("Procurar peça").fill("Sofá");
+  await tray.getByRole("button", { name: "Sofá", exact: true }).click();
+  const tile = await tilePoint(a.page, 4, 12);
+  await a.page.mouse.click(tile.x, tile.y);
+  const sofaAt = (f: Player["received"][number]) =>
+    f.t === "dravon:items" && (f.d.items as { kind: string; x: number; y: number }[]).some((i) => i.kind === "sofa" && i.x === 4 && i.y === 12);
+  await expect.poll(() => a.received.some(sofaAt)).toBe(true);
+
+  await tray.getByRole("button", { name: "Copiar" }).click();
+  await a.page.getByText("Copiado: cole na função desse lugar em places.").waitFor();
+  const code = await a.page.evaluate(() => navigator.clipboard.readText());
+  expect(code).toContain('put("sofa", 4, 12);');
+  expect(code).toContain('named("npc-guide", "npcguide", 2, 8);');
+
+  const itemsFrames = a.received.filter((f) => f.t === "dravon:items").length;
+  await tray.getByRole("button", { name: "Desfazer" }).click();
+  await a.page.getByRole("button", { name: "Desfazer tudo" }).click();
+  await expect.poll(() => a.received.filter((f) => f.t === "dravon:items").length).toBeGreaterThan(itemsFrames);
+  expect(sofaAt(a.received.filter((f) => f.t === "dravon:items").at(-1)!)).toBe(false);
+  await a.context.close();
+});
