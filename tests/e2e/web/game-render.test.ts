@@ -57,6 +57,13 @@ declare global {
   interface Window {
     __gameGallery?: GalleryState;
     __game?: unknown;
+    __gameSounds?: {
+      names: string[];
+      probe(
+        name: string,
+        seconds?: number,
+      ): Promise<{ peak: number; rms: number; frequency: number }>;
+    };
   }
 }
 
@@ -481,4 +488,27 @@ describe("furniture sprite probes", () => {
     });
     expect(misses).toEqual([]);
   });
+});
+
+it("renders every instrument and effect offline: none silent, none clipping, and A4 near 440 Hz", async () => {
+  const probes = await page.evaluate(async () => {
+    const sounds = window.__gameSounds!;
+    const out: Record<
+      string,
+      { peak: number; rms: number; frequency: number }
+    > = {};
+    for (const name of sounds.names)
+      out[name] = await sounds.probe(name, name === "beam" ? 2.6 : 1.2);
+    return out;
+  });
+  expect(Object.keys(probes).length).toBeGreaterThan(30);
+  for (const [name, probe] of Object.entries(probes)) {
+    expect(probe.peak, name).toBeGreaterThan(0.005);
+    expect(probe.peak, name).toBeLessThanOrEqual(1);
+  }
+  // keys note 9 above middle C is A4; the ocarina's is a pure sine
+  expect(probes["keys-9"].frequency).toBeGreaterThan(430);
+  expect(probes["keys-9"].frequency).toBeLessThan(450);
+  expect(probes["ocarina-9"].frequency).toBeGreaterThan(430);
+  expect(probes["ocarina-9"].frequency).toBeLessThan(450);
 });

@@ -12,6 +12,7 @@ import * as pieces from "../render/pieces.ts";
 import { backdropAtlases, buildAtlases, type Atlas } from "./atlases.ts";
 import { runBenchmark } from "./bench.ts";
 import { dungeonScene, DUNGEON_TILES, plazaScene, PLAZA_TILES, sceneCats } from "./scenes.ts";
+import { probeSound, soundCatalogue, soundSection } from "./sounds.ts";
 
 /** The frozen instants of the two frames: 3 December 2026 is foggy in São Paulo, the 6th rainy. */
 export const PLAZA_AT = Date.parse("2026-12-03T16:00:00Z"); // 13:00
@@ -30,6 +31,8 @@ declare global {
     };
     /** The renderers, for the tests' probes. */
     __game?: unknown;
+    /** The game's sounds rendered offline, for the tests. */
+    __gameSounds?: { names: string[]; probe: typeof probeSound };
   }
 }
 
@@ -92,6 +95,8 @@ function gallery(part: string | null): void {
   );
   for (const atlas of atlases)
     show(atlas.title, atlas.caption, atlas.canvas, atlas.canvas.width > 1400 ? 1 : 2);
+  soundSection(document.getElementById("game-gallery")!);
+  window.__gameSounds = { names: Object.keys(soundCatalogue()), probe: probeSound };
   window.__game = { look, backdrop, compose, floors, furniture, iso, pieces, kinds: FurnitureKind.options };
   window.__gameGallery = {
     ready: true,
