@@ -5,6 +5,7 @@ import { extname, join, normalize } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { buildFrontEnd } from "./front-end-build.ts";
 import { kPageOrigin } from "./media-page.ts";
+import { kMediaUrl, type MediaStack } from "./media-stack.ts";
 import type { NetworkNamespace } from "./netns.ts";
 import { repoRoot } from "./paths.ts";
 import { kPageLoadMs } from "./ports.ts";
@@ -76,17 +77,29 @@ const contentTypes: Record<string, string> = {
  * A new page of its own browser context that serves the built `outDir` at the page origin, with the audio probes
  * and any other script installed before the page's own; nothing is loaded yet.
  */
-export async function newServedPage(browser: Browser, outDir: string, initScript = ""): Promise<Page> {
+export async function newServedPage(
+  browser: Browser,
+  outDir: string,
+  initScript = "",
+): Promise<Page> {
   const context = await browser.newContext();
   context.setDefaultNavigationTimeout(kPageLoadMs);
-  await context.grantPermissions(["microphone", "camera"], { origin: kPageOrigin });
+  await context.grantPermissions(["microphone", "camera"], {
+    origin: kPageOrigin,
+  });
   await context.addInitScript(kAudioProbe + initScript);
   await context.route(`${kPageOrigin}/**`, async (route) => {
     const path = normalize(new URL(route.request().url()).pathname);
-    const file = join(outDir, path === "/" || path.includes("..") ? "index.html" : path);
+    const file = join(
+      outDir,
+      path === "/" || path.includes("..") ? "index.html" : path,
+    );
     try {
       const body = await readFile(file);
-      await route.fulfill({ contentType: contentTypes[extname(file)] ?? "application/octet-stream", body });
+      await route.fulfill({
+        contentType: contentTypes[extname(file)] ?? "application/octet-stream",
+        body,
+      });
     } catch {
       await route.fulfill({ status: 404, body: "" });
     }
@@ -95,7 +108,10 @@ export async function newServedPage(browser: Browser, outDir: string, initScript
 }
 
 /** A new page of its own browser context with the engine ready as `window.voiceTest`. */
-export async function openVoicePage(browser: Browser, outDir: string): Promise<Page> {
+export async function openVoicePage(
+  browser: Browser,
+  outDir: string,
+): Promise<Page> {
   const page = await newServedPage(browser, outDir);
   await page.goto(`${kPageOrigin}/`);
   await page.waitForFunction(() => "voiceTest" in window);
@@ -106,7 +122,10 @@ export async function openVoicePage(browser: Browser, outDir: string): Promise<P
  * Worklet scripts are fetched past the page's request interception, so for pages that load the microphone chain
  * the built files are also served for real at the page origin, inside the namespace where chromium runs.
  */
-export async function serveInNamespace(ns: NetworkNamespace, outDir: string): Promise<void> {
+export async function serveInNamespace(
+  ns: NetworkNamespace,
+  outDir: string,
+): Promise<void> {
   const port = Number(new URL(kPageOrigin).port);
   const script = `
     const http = require("node:http");
@@ -123,11 +142,44 @@ export async function serveInNamespace(ns: NetworkNamespace, outDir: string): Pr
       });
     }).listen(${port}, "127.0.0.1", () => console.log("serving"));
   `;
-  const child = ns.spawn(process.execPath, ["-e", script], { stdio: ["ignore", "pipe", "inherit"] });
+  const child = ns.spawn(process.execPath, ["-e", script], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
   await new Promise<void>((resolve, reject) => {
-    child.once("exit", (code) => reject(new Error(`page server exited with ${code}`)));
+    child.once("exit", (code) =>
+      reject(new Error(`page server exited with ${code}`)),
+    );
     child.stdout!.on("data", (chunk: Buffer) => {
       if (chunk.toString().includes("serving")) resolve();
     });
   });
+}
+
+/** Calls one of the page engine's operations by name, with its result. */
+export function callEngine<T = unknown>(
+  page: Page,
+  call: string,
+  ...args: unknown[]
+): Promise<T> {
+  return page.evaluate(
+    ([c, a]) =>
+      (window as any).voiceTest.engine[c as string](...(a as unknown[])),
+    [call, args] as const,
+  ) as Promise<T>;
+}
+
+/** Hands the page a room token of the stack's and joins that room. */
+export async function enterVoiceRoom(
+  stack: MediaStack,
+  page: Page,
+  identity: string,
+  room = "sala",
+): Promise<void> {
+  const token = stack.token(identity, room);
+  await page.evaluate(
+    ([roomId, livekitUrl, t]) =>
+      (window as any).voiceTest.setToken(roomId, { livekitUrl, token: t }),
+    [room, kMediaUrl, token] as const,
+  );
+  await callEngine(page, "join", room);
 }

@@ -7,15 +7,23 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { MediaStack } from "../lib/media-stack.ts";
 import { waitFor } from "../lib/ports.ts";
-import { buildVoicePage, openVoicePage, serveInNamespace } from "../lib/voice-page.ts";
+import {
+  buildVoicePage,
+  openVoicePage,
+  serveInNamespace,
+  callEngine,
+  enterVoiceRoom,
+} from "../lib/voice-page.ts";
 
 let stack: MediaStack;
 let browser: Browser;
 let dir: string;
 let ana: Page;
 let bia: Page;
+
+const kMono48k = ["-r", "48000", "-c", "1", "-b", "16"];
 
 /** One loop of the fake microphone: 3 s of noise, the sentence over the noise, 3 s of noise. */
 function speechWithNoise(into: string): string {
@@ -32,40 +40,46 @@ function speechWithNoise(into: string): string {
     speech,
     "Olá, aqui é a Ana falando com a Bia. Está me ouvindo bem? Vamos testar o microfone agora.",
   ]);
-  execFileSync("sox", [speech, "-r", "48000", "-c", "1", "-b", "16", padded, "pad", "3", "3"]);
+  execFileSync("sox", [speech, ...kMono48k, padded, "pad", "3", "3"]);
   const seconds = execFileSync("soxi", ["-D", padded]).toString().trim();
-  execFileSync("sox", ["-n", "-r", "48000", "-c", "1", "-b", "16", noise, "synth", seconds, "whitenoise", "vol", "0.01"]);
+  execFileSync("sox", [
+    "-n",
+    ...kMono48k,
+    noise,
+    "synth",
+    seconds,
+    "whitenoise",
+    "vol",
+    "0.01",
+  ]);
   execFileSync("sox", ["-m", padded, noise, "-b", "16", mixed]);
   return mixed;
 }
 
-const until = <T>(what: string, probe: () => Promise<T | undefined | false | null>) =>
+const until = <T>(
+  what: string,
+  probe: () => Promise<T | undefined | false | null>,
+) =>
   waitFor(what, async () => (await probe()) || undefined, 90_000) as Promise<T>;
 
-const engine = <T = unknown>(page: Page, call: string, ...args: unknown[]) =>
-  page.evaluate(([c, a]) => (window as any).voiceTest.engine[c as string](...(a as unknown[])), [
-    call,
-    args,
-  ] as const) as Promise<T>;
+const engine = callEngine;
 
-async function enter(page: Page, identity: string): Promise<void> {
-  const token = stack.token(identity);
-  await page.evaluate(
-    ([livekitUrl, t]) => (window as any).voiceTest.setToken("sala", { livekitUrl, token: t }),
-    [kMediaUrl, token] as const,
-  );
-  await engine(page, "join", "sala");
-}
+const enter = (page: Page, identity: string, room = "sala") =>
+  enterVoiceRoom(stack, page, identity, room);
 
 /** The level in dBFS of ana's microphone as bia receives it, every 20 ms for a while. */
 const received = (ms: number) =>
   bia.evaluate(async (duration) => {
     const e = (window as any).voiceTest.engine;
-    const publication = e.room.remoteParticipants.get("ana").getTrackPublication("microphone");
+    const publication = e.room.remoteParticipants
+      .get("ana")
+      .getTrackPublication("microphone");
     const w = window as any;
     const ctx: AudioContext = (w.levelContext ??= new AudioContext());
     await ctx.resume();
-    const source = ctx.createMediaStreamSource(new MediaStream([publication.track.mediaStreamTrack]));
+    const source = ctx.createMediaStreamSource(
+      new MediaStream([publication.track.mediaStreamTrack]),
+    );
     const analyser = ctx.createAnalyser();
     analyser.fftSize = 1024;
     source.connect(analyser);
@@ -88,7 +102,8 @@ const percentile = (levels: number[], p: number) => {
   const sorted = [...levels].sort((a, b) => a - b);
   return sorted[Math.floor((sorted.length - 1) * p)];
 };
-const shareBelow = (levels: number[], db: number) => levels.filter((l) => l < db).length / levels.length;
+const shareBelow = (levels: number[], db: number) =>
+  levels.filter((l) => l < db).length / levels.length;
 
 /** A loop and a half, so that every measure holds both the pauses and the speech. */
 const kLoopMs = 20_000;
@@ -98,7 +113,10 @@ const rawSettings = () =>
     const track = (window as any).voiceTest.engine.micTrack();
     return track.getSourceTrackSettings() as MediaTrackSettings;
   });
-const chainOf = () => ana.evaluate(() => (window as any).voiceTest.engine.micProcessor?.denoise ?? null);
+const chainOf = () =>
+  ana.evaluate(
+    () => (window as any).voiceTest.engine.micProcessor?.denoise ?? null,
+  );
 
 let baseline: number[];
 
@@ -115,7 +133,10 @@ beforeAll(async () => {
   await enter(ana, "ana");
   await enter(bia, "bia");
   await engine(bia, "setMuted", true);
-  await until("bia to receive ana's microphone", async () => percentile(await received(1000), 0.9) > -60);
+  await until(
+    "bia to receive ana's microphone",
+    async () => percentile(await received(1000), 0.9) > -60,
+  );
 }, 240_000);
 
 afterAll(async () => {
@@ -127,8 +148,15 @@ it("without any filter the noise reaches bia in the pauses, and the speech over 
   expect(await chainOf()).toBeNull();
   expect((await rawSettings()).noiseSuppression).toBe(false);
   baseline = await received(kLoopMs);
-  expect(shareBelow(baseline, -70)).toBeLessThan(0.05);
-  expect(percentile(baseline, 0.95) - percentile(baseline, 0.1)).toBeGreaterThan(10);
+  const figures = {
+    below: shareBelow(baseline, -70),
+    p10: percentile(baseline, 0.1),
+    p95: percentile(baseline, 0.95),
+  };
+  expect(shareBelow(baseline, -70), JSON.stringify(figures)).toBeLessThan(0.05);
+  expect(
+    percentile(baseline, 0.95) - percentile(baseline, 0.1),
+  ).toBeGreaterThan(10);
 }, 150_000);
 
 it("the automatic gate closes on the noise alone and opens on speech", async () => {
@@ -137,8 +165,13 @@ it("the automatic gate closes on the noise alone and opens on speech", async () 
   // The floor settles within a few seconds of noise.
   await received(4000);
   const gated = await received(kLoopMs);
-  expect(shareBelow(gated, -70)).toBeGreaterThan(0.2);
-  expect(percentile(gated, 0.95)).toBeGreaterThan(percentile(baseline, 0.95) - 6);
+  expect(
+    shareBelow(gated, -70),
+    `closed ${shareBelow(gated, -70)}`,
+  ).toBeGreaterThan(0.2);
+  expect(percentile(gated, 0.95)).toBeGreaterThan(
+    percentile(baseline, 0.95) - 6,
+  );
   await engine(ana, "setGateSettings", { mode: "off", thresholdDb: -50 });
   expect(await chainOf()).toBeNull();
 }, 150_000);
@@ -149,8 +182,10 @@ it("RNNoise lowers the noise floor in the pauses by 10 dB or more, and keeps the
   await received(2000);
   const cleaned = await received(kLoopMs);
   const floorDrop = percentile(baseline, 0.1) - percentile(cleaned, 0.1);
-  expect(floorDrop).toBeGreaterThan(10);
-  expect(percentile(cleaned, 0.95)).toBeGreaterThan(percentile(baseline, 0.95) - 10);
+  expect(floorDrop, `floor drop ${floorDrop} dB`).toBeGreaterThan(10);
+  expect(percentile(cleaned, 0.95)).toBeGreaterThan(
+    percentile(baseline, 0.95) - 10,
+  );
 }, 150_000);
 
 it("a noise mode switched mid-call captures the microphone again with the browser's suppression to match", async () => {
@@ -159,7 +194,10 @@ it("a noise mode switched mid-call captures the microphone again with the browse
   expect(await chainOf()).toBeNull();
   await engine(ana, "setNoiseMode", "off");
   expect((await rawSettings()).noiseSuppression).toBe(false);
-  await until("bia to receive ana again", async () => percentile(await received(1000), 0.9) > -60);
+  await until(
+    "bia to receive ana again",
+    async () => percentile(await received(1000), 0.9) > -60,
+  );
 }, 150_000);
 
 it("DeepFilterNet3 without its module and model falls back to the raw microphone", async () => {

@@ -6,9 +6,14 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { MediaStack } from "../lib/media-stack.ts";
 import { waitFor } from "../lib/ports.ts";
-import { buildVoicePage, openVoicePage } from "../lib/voice-page.ts";
+import {
+  buildVoicePage,
+  openVoicePage,
+  callEngine,
+  enterVoiceRoom,
+} from "../lib/voice-page.ts";
 
 let stack: MediaStack;
 let browser: Browser;
@@ -22,12 +27,7 @@ const until = <T>(
 ) =>
   waitFor(what, async () => (await probe()) || undefined, 90_000) as Promise<T>;
 
-const engine = <T = unknown>(page: Page, call: string, ...args: unknown[]) =>
-  page.evaluate(
-    ([c, a]) =>
-      (window as any).voiceTest.engine[c as string](...(a as unknown[])),
-    [call, args] as const,
-  ) as Promise<T>;
+const engine = callEngine;
 
 /** What the page's engine holds of a user's screen or camera: subscribed, and frames decoded. */
 const remoteVideo = (
@@ -66,15 +66,8 @@ const shareEnded = (page: Page) =>
       ).length,
   );
 
-async function enter(page: Page, identity: string): Promise<void> {
-  const token = stack.token(identity);
-  await page.evaluate(
-    ([livekitUrl, t]) =>
-      (window as any).voiceTest.setToken("sala", { livekitUrl, token: t }),
-    [kMediaUrl, token] as const,
-  );
-  await engine(page, "join", "sala");
-}
+const enter = (page: Page, identity: string, room = "sala") =>
+  enterVoiceRoom(stack, page, identity, room);
 
 beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), "murvela-voice-page-"));

@@ -5,9 +5,14 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { MediaStack } from "../lib/media-stack.ts";
 import { waitFor } from "../lib/ports.ts";
-import { buildVoicePage, openVoicePage } from "../lib/voice-page.ts";
+import {
+  buildVoicePage,
+  openVoicePage,
+  callEngine,
+  enterVoiceRoom,
+} from "../lib/voice-page.ts";
 
 let stack: MediaStack;
 let browser: Browser;
@@ -17,34 +22,35 @@ let bia: Page;
 
 type Seen = [string, unknown];
 
-const until = <T>(what: string, probe: () => Promise<T | undefined | false | null>) =>
+const until = <T>(
+  what: string,
+  probe: () => Promise<T | undefined | false | null>,
+) =>
   waitFor(what, async () => (await probe()) || undefined, 90_000) as Promise<T>;
 
 // The page's engine and its probes, reached by name; the functions run in the page.
-const events = (page: Page) => page.evaluate(() => (window as any).voiceTest.events as Seen[]);
-const named = async (page: Page, name: string) => (await events(page)).filter(([n]) => n === name);
-const speaking = async (page: Page) => (await named(page, "speakingChanged")).at(-1)?.[1] ?? [];
-const level = (page: Page) => page.evaluate(() => (window as any).audioOut.level() as number);
+const events = (page: Page) =>
+  page.evaluate(() => (window as any).voiceTest.events as Seen[]);
+const named = async (page: Page, name: string) =>
+  (await events(page)).filter(([n]) => n === name);
+const speaking = async (page: Page) =>
+  (await named(page, "speakingChanged")).at(-1)?.[1] ?? [];
+const level = (page: Page) =>
+  page.evaluate(() => (window as any).audioOut.level() as number);
 const notes = (page: Page) =>
   page.evaluate(
-    () => (window as any).audioOut.started.map((n: any) => Math.round(n.freq * 100) / 100) as number[],
+    () =>
+      (window as any).audioOut.started.map(
+        (n: any) => Math.round(n.freq * 100) / 100,
+      ) as number[],
   );
-const engine = (page: Page, call: string, ...args: unknown[]) =>
-  page.evaluate(([c, a]) => (window as any).voiceTest.engine[c as string](...(a as unknown[])), [
-    call,
-    args,
-  ] as const);
+const engine = callEngine;
 
-async function enter(page: Page, identity: string, room = "sala"): Promise<void> {
-  const token = stack.token(identity, room);
-  await page.evaluate(
-    ([roomId, livekitUrl, t]) => (window as any).voiceTest.setToken(roomId, { livekitUrl, token: t }),
-    [room, kMediaUrl, token] as const,
-  );
-  await engine(page, "join", room);
-}
+const enter = (page: Page, identity: string, room = "sala") =>
+  enterVoiceRoom(stack, page, identity, room);
 
-const same = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
+const same = (a: unknown, b: unknown) =>
+  JSON.stringify(a) === JSON.stringify(b);
 
 beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), "murvela-voice-page-"));
@@ -93,12 +99,17 @@ it("deafen silences everything the page plays and shows nobody speaking; undeafe
   const volumes = await ana.evaluate(() => {
     const room = (window as any).voiceTest.engine.room;
     return [...room.remoteParticipants.values()].flatMap((p: any) =>
-      [...p.audioTrackPublications.values()].map((pub: any) => pub.track?.getVolume()),
+      [...p.audioTrackPublications.values()].map((pub: any) =>
+        pub.track?.getVolume(),
+      ),
     );
   });
   expect(volumes).toEqual([0]);
   // Deafen also takes the microphone off.
-  await until("bia to stop playing ana", async () => (await level(bia)) < 0.002);
+  await until(
+    "bia to stop playing ana",
+    async () => (await level(bia)) < 0.002,
+  );
   await engine(ana, "setDeafened", false);
   await until("ana to play bia again", async () => (await level(ana)) > 0.01);
   await until("bia to play ana again", async () => (await level(bia)) > 0.01);
@@ -107,18 +118,32 @@ it("deafen silences everything the page plays and shows nobody speaking; undeafe
 it("a leave ends the call with the leave sound and one disconnected", async () => {
   await engine(ana, "leave");
   await until("bia to see ana leave", () =>
-    bia.evaluate(() => ![...(window as any).voiceTest.engine.room.remoteParticipants.keys()].includes("ana")),
+    bia.evaluate(
+      () =>
+        ![
+          ...(window as any).voiceTest.engine.room.remoteParticipants.keys(),
+        ].includes("ana"),
+    ),
   );
   expect(await named(ana, "disconnected")).toEqual([["disconnected", null]]);
   expect(await notes(ana)).toEqual(expect.arrayContaining([659.25]));
-  expect(await ana.evaluate(() => document.querySelectorAll("[data-dravo-audio]").length)).toBe(0);
+  expect(
+    await ana.evaluate(
+      () => document.querySelectorAll("[data-dravo-audio]").length,
+    ),
+  ).toBe(0);
 }, 150_000);
 
 it("a second device of the same user makes the first leave with the takeover", async () => {
   const second = await openVoicePage(browser, outDir);
   await enter(second, "bia");
-  await until("the first bia to be taken over", async () => (await named(bia, "disconnected")).length > 0);
-  expect(await named(bia, "disconnected")).toEqual([["disconnected", "takeover"]]);
+  await until(
+    "the first bia to be taken over",
+    async () => (await named(bia, "disconnected")).length > 0,
+  );
+  expect(await named(bia, "disconnected")).toEqual([
+    ["disconnected", "takeover"],
+  ]);
   expect(await engine(bia, "currentRttMs")).toBeNull();
   expect(await named(second, "connected")).toEqual([["connected", "sala"]]);
   await engine(second, "leave");
