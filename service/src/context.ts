@@ -52,6 +52,8 @@ export interface Context {
   game: GameService;
   /** Where this service is reached, for the links in mails. */
   publicUrl: () => string;
+  /** Usernames and e-mails, in lower case, of the service's staff named in its settings. */
+  staffNames: ReadonlySet<string>;
   heartbeatIntervalMs: number;
   log: (line: string) => void;
 }
@@ -63,6 +65,7 @@ export function createContext(options: {
   supportLogsFolder: string;
   roomTokens: RoomTokenSettings;
   publicUrl: () => string;
+  staffNames?: readonly string[];
   heartbeatIntervalMs: number;
   log: (line: string) => void;
 }): Context {
@@ -100,6 +103,7 @@ export function createContext(options: {
       [...servers.coMemberIds(userId), ...dms.partnerIds(userId)].filter((id) => id !== userId),
     ),
     publicUrl: options.publicUrl,
+    staffNames: new Set((options.staffNames ?? []).map((n) => n.trim().toLowerCase()).filter(Boolean)),
     heartbeatIntervalMs: options.heartbeatIntervalMs,
     log: options.log,
   };

@@ -12,6 +12,9 @@ const extraOrigins = (process.env.MURVELA_SERVICE_ORIGINS ?? "")
   .map((origin) => origin.trim())
   .filter((origin) => origin !== "");
 
+// Accounts (usernames or e-mails) that are the service's staff: they command the bot in their conversation with it.
+const staff = (process.env.MURVELA_STAFF ?? "").split(",").filter((name) => name.trim() !== "");
+
 const port = Number(process.env.MURVELA_SERVICE_PORT ?? 8787);
 if (!Number.isInteger(port) || port < 0 || port > 65535) {
   console.error(
@@ -25,6 +28,7 @@ const service = await startService({
   port,
   testMode: process.argv.includes("--test-mode"),
   allowedOrigins: extraOrigins,
+  staff,
   outboxFolder: join(dataDir, "outbox"),
   uploadsFolder: join(dataDir, "uploads"),
   supportLogsFolder: join(dataDir, "support-logs"),

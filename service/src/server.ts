@@ -25,6 +25,7 @@ import { addRoomRoutes } from "./routes/rooms.ts";
 import { addServerRoutes } from "./routes/servers.ts";
 import { addGameRoutes } from "./game/routes.ts";
 import { addGameTestRoutes } from "./game/test-routes.ts";
+import { addGifRoutes } from "./gifs/routes.ts";
 import { addSupportRoutes } from "./routes/support.ts";
 import { addTestRoutes, Faults } from "./test-control.ts";
 import { ephemeralRoomTokenSettings, type RoomTokenSettings } from "./voice/room-tokens.ts";
@@ -45,6 +46,8 @@ export interface ServiceOptions {
   /** The media server and the key its room tokens are signed with; without them, a key for this process only. */
   roomTokens?: RoomTokenSettings;
   heartbeatIntervalMs?: number;
+  /** Usernames or e-mails of accounts that are the service's staff. */
+  staff?: readonly string[];
   log?: (line: string) => void;
 }
 
@@ -95,6 +98,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     supportLogsFolder: options.supportLogsFolder ?? join(scratch!, "support-logs"),
     roomTokens: options.roomTokens ?? ephemeralRoomTokenSettings(),
     publicUrl: () => `http://127.0.0.1:${port}`,
+    staffNames: options.staff,
     heartbeatIntervalMs: options.heartbeatIntervalMs ?? 30_000,
     log,
   });
@@ -120,6 +124,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   addQuestRoutes(router, ctx);
   addProfileRoutes(router, ctx);
   addMediaRoutes(router, ctx);
+  addGifRoutes(router, ctx);
   addRoomRoutes(router, ctx);
   addSupportRoutes(router, ctx);
   addGameRoutes(router, ctx, ctx.game);

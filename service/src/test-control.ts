@@ -44,6 +44,8 @@ const seedBody = z.object({
         username: z.string(),
         name: z.string().optional(),
         verified: z.boolean().default(true),
+        staff: z.boolean().default(false),
+        musicAccess: z.boolean().default(false),
       }),
     )
     .default([]),
@@ -150,6 +152,9 @@ export function addTestRoutes(router: Router, ctx: Context, faults: Faults): voi
           guest: false,
         });
         idsByUsername.set(user.username, account.id);
+        ctx.db
+          .prepare("UPDATE users SET staff = ?, music_access = ? WHERE id = ?")
+          .run(user.staff ? 1 : 0, user.musicAccess ? 1 : 0, account.id);
       });
       return seedServers();
     });

@@ -68,6 +68,7 @@ beforeEach(() => {
   localStorage.clear();
   // The chat view asks for a channel's pins itself.
   vi.spyOn(api, "getPins").mockResolvedValue({ messages: [] });
+  vi.spyOn(api, "getGifConfig").mockResolvedValue({ enabled: false, provider: null });
 });
 afterEach(() => {
   cleanup();

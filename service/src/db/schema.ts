@@ -180,6 +180,10 @@ const migrations: string[] = [
     items TEXT NOT NULL
   );
   `,
+  `
+  ALTER TABLE users ADD COLUMN staff INTEGER NOT NULL DEFAULT 0;
+  ALTER TABLE users ADD COLUMN music_access INTEGER NOT NULL DEFAULT 0;
+  `,
 ];
 
 export function openDatabase(path: string): Database.Database {

@@ -1,6 +1,7 @@
 import type { IncomingMessage, Server } from "node:http";
 import type { Duplex } from "node:stream";
 import { WebSocketServer, type RawData, type WebSocket } from "ws";
+import { botReads, ensureBotConversation, hasMusicAccess } from "../bot/bot.ts";
 import { SendRefused, sendMessage } from "../chat.ts";
 import type { Context } from "../context.ts";
 import { conversationFor } from "../conversations.ts";
@@ -136,6 +137,7 @@ function hello(
     lastSeen: Date.now(),
   };
   ctx.presence.change(account.id, () => ctx.hub.add(connection));
+  ensureBotConversation(ctx, account);
   const { presence, games } = ctx.presence.snapshotFor(account.id);
   const counts = ctx.reads.countsOf(account.id);
   const ready: ReadyPayload = {
@@ -150,7 +152,7 @@ function hello(
     friends: ctx.friends.listsOf(account.id),
     unread: counts.unread,
     mentions: counts.mentions,
-    musicAccess: false,
+    musicAccess: hasMusicAccess(ctx, account.id),
     heartbeatIntervalMs: ctx.heartbeatIntervalMs,
   };
   ctx.hub.send(connection, { t: "ready", d: ready });
@@ -169,7 +171,9 @@ function handle(
       return;
     case "message:send":
       try {
-        sendMessage(ctx, connection, frame.d);
+        const message = sendMessage(ctx, connection, frame.d);
+        const author = ctx.users.byId(connection.userId);
+        if (author) botReads(ctx, author, message);
       } catch (error) {
         if (!(error instanceof SendRefused)) throw error;
         refuse(error.code, error.message, frame.d.nonce);

@@ -3,14 +3,15 @@ import type { Context } from "../context.ts";
 import type { Router } from "../http/router.ts";
 import { checkUsername, GLOBAL_CHAT_ID, GlobalChatRequest, type Access, type Bootstrap } from "../schemas.ts";
 import { userRecord } from "../store/users.ts";
+import { ensureBotConversation, isStaff } from "../bot/bot.ts";
 
 export function addAccountRoutes(router: Router, ctx: Context): void {
   router.get("/me/access", (req) => {
     const { account } = authenticate(ctx, req);
-    // A local service has no staff and no gated features beyond what exists here.
+    // A local service has no gated features beyond what exists here.
     const access: Access = {
       user: userRecord(account),
-      admin: false,
+      admin: isStaff(ctx, account),
       perms: [],
       nativeShare: true,
       game: true,
@@ -20,6 +21,7 @@ export function addAccountRoutes(router: Router, ctx: Context): void {
 
   router.get("/bootstrap", (req) => {
     const { account } = authenticate(ctx, req);
+    ensureBotConversation(ctx, account);
     const bootstrap: Bootstrap = {
       user: userRecord(account),
       servers: ctx.servers.recordsOf(account.id),

@@ -1,6 +1,7 @@
 import { X } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
+import { usePopoverDismiss } from "../view/use-popover-dismiss.ts";
 import { loadRecentEmojis, saveRecentEmojis, withRecent } from "./emoji-recents.ts";
 import { emojiCategories, searchEmojis, type EmojiEntry } from "./emoji-table.ts";
 
@@ -36,23 +37,7 @@ export function EmojiPicker({ onPick, onClose }: EmojiPickerProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
-  useEffect(() => {
-    const onPress = (event: MouseEvent) => {
-      const target = event.target as Element | null;
-      if (!target || root.current?.contains(target)) return;
-      if (target.closest?.(`[${EMOJI_TOGGLE_ATTR}]`)) return;
-      onClose();
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    document.addEventListener("mousedown", onPress);
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("mousedown", onPress);
-      document.removeEventListener("keydown", onKey);
-    };
-  }, [onClose]);
+  usePopoverDismiss(root, EMOJI_TOGGLE_ATTR, onClose);
 
   const sections = useMemo<Section[]>(
     () => [

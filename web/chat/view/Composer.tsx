@@ -12,7 +12,7 @@ import {
 } from "react";
 import { ApiError } from "../../core/api-error.ts";
 import { api } from "../../core/api.ts";
-import { MESSAGE_MAX, type Message } from "../../core/records.ts";
+import { MESSAGE_MAX, type GifItem, type Message } from "../../core/records.ts";
 import { alertDialog } from "../../shell/dialogs/dialog-queue.ts";
 import {
   encodeMentions,
@@ -25,6 +25,7 @@ import { addAttachments, attachmentSummary, formatSize, totalSize } from "./atta
 import { replyQuote } from "./MessageItem.tsx";
 import { MentionList } from "./MentionList.tsx";
 import { EmojiPicker } from "../emoji/EmojiPicker.tsx";
+import { GIF_TOGGLE_ATTR, GifPicker, useGifConfig } from "../gif/GifPicker.tsx";
 import { commandMatches, type BotCommand, type CommandTable } from "../commands/bot-commands.ts";
 import { CommandList } from "../commands/CommandList.tsx";
 import { insertAtCaret, type Caret } from "./caret.ts";
@@ -77,6 +78,9 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const [commandsDismissed, setCommandsDismissed] = useState(false);
   const [commandHighlight, setCommandHighlight] = useState(0);
   const closeEmoji = useCallback(() => setEmojiOpen(false), []);
+  const gifsEnabled = useGifConfig()?.enabled ?? false;
+  const [gifOpen, setGifOpen] = useState(false);
+  const closeGif = useCallback(() => setGifOpen(false), []);
 
   useLayoutEffect(() => {
     const el = input.current;
@@ -239,6 +243,14 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     if (anySent) p.onSent();
   };
 
+  const sendGif = (gif: GifItem) => {
+    setGifOpen(false);
+    input.current?.focus();
+    if (!p.send(gif.url, null)) return p.onError(SEND_ERROR);
+    p.onError(null);
+    p.onSent();
+  };
+
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.key === "Escape" && files.length > 0 && !sending && !listOpen) {
       event.preventDefault();
@@ -279,6 +291,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
 
   return (
     <div className="relative shrink-0 px-4 pb-4">
+      {gifOpen && <GifPicker onPick={sendGif} onClose={closeGif} />}
       {emojiOpen && <EmojiPicker onPick={insertEmoji} onClose={closeEmoji} />}
       {p.showNewer && (
         <div className="mb-2 flex justify-center">
@@ -403,6 +416,21 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
           }}
           onPaste={onPaste}
         />
+        {gifsEnabled && (
+          <button
+            type="button"
+            title="Buscar GIF"
+            aria-expanded={gifOpen}
+            {...{ [GIF_TOGGLE_ATTR]: "" }}
+            className="m2-press grid h-8 shrink-0 place-items-center rounded px-1.5 text-[12px] font-bold text-text-2"
+            onClick={() => {
+              setEmojiOpen(false);
+              setGifOpen((open) => !open);
+            }}
+          >
+            GIF
+          </button>
+        )}
         <button
           type="button"
           aria-label="Emojis"

@@ -19,6 +19,7 @@ const channelId = gatos.textChannels[0].id;
 
 const getPins = vi.spyOn(api, "getPins");
 const upload = vi.spyOn(api, "uploadAttachment");
+vi.spyOn(api, "getGifConfig").mockResolvedValue({ enabled: false, provider: null });
 
 function start(
   target: ChatTarget = { kind: "text", name: "geral" },

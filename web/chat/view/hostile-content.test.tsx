@@ -49,6 +49,7 @@ const spies = {
 };
 Object.assign(window, { open: spies.open, alert: spies.alert, confirm: spies.confirm, prompt: spies.prompt });
 vi.spyOn(api, "getPins").mockResolvedValue({ messages: [] });
+vi.spyOn(api, "getGifConfig").mockResolvedValue({ enabled: false, provider: null });
 vi.spyOn(api, "unfurl").mockImplementation(async (url: string) => {
   const i = [...Array(corpus.linkCards.length).keys()].find((k) => cardUrl(k) === url);
   return i === undefined ? undefined : corpus.linkCards[i].card;

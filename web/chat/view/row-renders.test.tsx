@@ -70,6 +70,7 @@ type Env = Awaited<ReturnType<typeof showChat>>;
 
 beforeEach(() => {
   vi.spyOn(api, "getPins").mockResolvedValue({ messages: [] });
+  vi.spyOn(api, "getGifConfig").mockResolvedValue({ enabled: false, provider: null });
   renders.clear();
 });
 afterEach(cleanup);
