@@ -9,6 +9,7 @@ import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
 import { PendingView } from "./PendingView.tsx";
 import { FriendsView } from "../home/FriendsView.tsx";
 import { VoiceRoomView } from "../../voice/views/VoiceRoomView.tsx";
+import { ServerQuestsPanel } from "../quests/ServerQuestsPanel.tsx";
 
 // The game screen comes with the game's own chunk, loaded when the game tab is first shown.
 const GameView = lazy(() => import("../../game/screen/GameView.tsx").then((m) => ({ default: m.GameView })));
@@ -59,7 +60,7 @@ function paneContent(picked: MainPaneCase): ReactNode {
         />
       );
     case "quests":
-      return <PendingView title="Missões" />;
+      return <ServerQuestsPanel server={picked.server} />;
     case "text-chat":
       return <ChatView channelId={picked.channelId} target={picked.target} />;
     case "voice-room":

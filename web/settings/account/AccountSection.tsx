@@ -18,6 +18,8 @@ import { platform } from "../../shell/platform/platform.ts";
 import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent } from "../../shell/prefs/keys.ts";
 import { readPref, writePref } from "../../shell/prefs/storage.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { ImageCropper } from "../../community/profile/ImageCropper.tsx";
+import { cropFor, skipsCropper } from "../../community/profile/picture-choice.ts";
 import { AnchorLabel, inputClass, primaryButtonClass, secondaryButtonClass } from "../frame/blocks.tsx";
 import {
   IMAGE_TYPES,
@@ -95,6 +97,7 @@ export function AccountSection() {
   const [passwordResult, setPasswordResult] = useState<{ ok: boolean; text: string } | null>(null);
   const [autostart, setAutostartShown] = useState(autostartEnabled);
   const [gameActivity, setGameActivity] = useState(() => readPref(PREF_KEYS.gameActivity) !== "false");
+  const [crop, setCrop] = useState<{ file: File; kind: "avatar" | "banner" } | null>(null);
   const photoInput = useRef<HTMLInputElement>(null);
   const bannerInput = useRef<HTMLInputElement>(null);
   const watch = useMemo(
@@ -145,12 +148,18 @@ export function AccountSection() {
     setError("photo", null);
     const plan = photoPlan(file);
     if (plan.kind === "refuse") setError("photo", plan.message);
+    else if (plan.kind === "crop") setCrop({ file, kind: "avatar" });
     else void uploadPhoto(file);
   };
 
-  const onBanner = async (event: ChangeEvent<HTMLInputElement>) => {
+  const onBanner = (event: ChangeEvent<HTMLInputElement>) => {
     const file = takeFile(event);
     if (!file) return;
+    if (skipsCropper(file)) void uploadBanner(file);
+    else setCrop({ file, kind: "banner" });
+  };
+
+  const uploadBanner = async (file: Blob) => {
     setBusyFor("banner", true);
     setError("banner", null);
     try {
@@ -448,7 +457,7 @@ export function AccountSection() {
               accept={IMAGE_TYPES}
               className="hidden"
               aria-label="Banner de perfil"
-              onChange={(event) => void onBanner(event)}
+              onChange={onBanner}
             />
           </div>
         </div>
@@ -500,6 +509,17 @@ export function AccountSection() {
           )}
         </div>
       </div>
+      <ImageCropper
+        file={crop?.file ?? null}
+        {...cropFor(crop?.kind ?? "avatar")}
+        onCancel={() => setCrop(null)}
+        onDone={(image) => {
+          const kind = crop?.kind;
+          setCrop(null);
+          if (kind === "avatar") void uploadPhoto(image);
+          else void uploadBanner(image);
+        }}
+      />
     </div>
   );
 }
