@@ -44,7 +44,8 @@ export const avatarFrames: readonly AvatarFrameDef[] = [
   {
     id: "neon",
     label: "Neon",
-    ring: "0 0 0 3px var(--color-accent), 0 0 14px 2px color-mix(in srgb, var(--color-accent) 70%, transparent)",
+    // The accent at 70 % through its rgb triplet: the desktop engine mixes color-mix() over var() wrongly.
+    ring: "0 0 0 3px var(--color-accent), 0 0 14px 2px rgb(var(--accent-rgb) / 70%)",
   },
   { id: "rainbow", label: "Arco-íris", ring: "0 0 0 3px transparent" },
   { id: "crown", label: "Realeza", emojis: alternating("👑", "✨"), badge: "ceo" },

@@ -274,7 +274,10 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
           data-popout-banner
           className={`relative overflow-hidden rounded-t-[var(--radius-xl)] ${banner ? "h-[104px]" : "h-[88px]"}`}
           style={{
-            background: stripColour ?? "color-mix(in srgb, var(--color-accent) 22%, var(--color-surface-3))",
+            // A 22 % accent tint over the third surface, layered: color-mix() over var() fails in the desktop engine.
+            background:
+              stripColour ??
+              "linear-gradient(rgb(var(--accent-rgb) / 22%), rgb(var(--accent-rgb) / 22%)), var(--color-surface-3)",
           }}
         >
           <BannerImage src={banner} />
