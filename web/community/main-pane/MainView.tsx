@@ -6,7 +6,6 @@ import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
 import { useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { mainPaneCase, type MainPaneCase } from "./main-pane-case.ts";
 import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
-import { PendingView } from "./PendingView.tsx";
 import { FriendsView } from "../home/FriendsView.tsx";
 import { VoiceRoomView } from "../../voice/views/VoiceRoomView.tsx";
 import { ServerQuestsPanel } from "../quests/ServerQuestsPanel.tsx";
