@@ -11,6 +11,7 @@ import * as iso from "../render/iso.ts";
 import * as pieces from "../render/pieces.ts";
 import { backdropAtlases, buildAtlases, type Atlas } from "./atlases.ts";
 import { runBenchmark } from "./bench.ts";
+import { runWorldBenchmark } from "./world-bench.ts";
 import { dungeonScene, DUNGEON_TILES, plazaScene, PLAZA_TILES, sceneCats } from "./scenes.ts";
 import { probeSound, soundCatalogue, soundSection } from "./sounds.ts";
 
@@ -110,4 +111,6 @@ function gallery(part: string | null): void {
 const query = new URLSearchParams(location.search);
 const bench = query.get("bench");
 if (bench === "plaza" || bench === "dungeon") void runBenchmark(bench);
+else if (bench === "world-plaza" || bench === "world-dungeon")
+  void runWorldBenchmark(bench === "world-plaza" ? "plaza" : "dungeon");
 else gallery(query.get("part"));

@@ -1,0 +1,142 @@
+// The world's benchmark: a real GameWorld on the page, its update and draw timed frame by frame while cats walk,
+// then idle with focus, without focus and hidden; canvases made after the warm-up and overlay mutations on idle
+// frames are counted. The numbers land in window.__bench for the runner to print.
+import type { Occupant } from "../core/records.ts";
+import { PixelCanvas } from "../look/pixel-canvas.ts";
+import { GameWorld } from "../world/game-world.ts";
+import { dungeonScene, DUNGEON_TILES, plazaScene, PLAZA_TILES, sceneCats } from "./scenes.ts";
+
+const WARM_UP_MS = 2000;
+const MEASURED_FRAMES = 600;
+const IDLE_MS = 3000;
+
+const percentile = (sorted: number[], p: number) =>
+  sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+
+const frames = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
+
+export async function runWorldBenchmark(which: "plaza" | "dungeon"): Promise<void> {
+  const plaza = which === "plaza";
+  const [width, height] = plaza ? [1280, 720] : [1920, 1080];
+  const host = document.getElementById("game-gallery")!;
+  const stage = document.createElement("div");
+  Object.assign(stage.style, {
+    position: "relative",
+    width: `${width}px`,
+    height: `${height}px`,
+    overflow: "hidden",
+  });
+  const canvas = document.createElement("canvas");
+  canvas.className = "mv-dravon-canvas";
+  canvas.style.imageRendering = "pixelated";
+  const overlay = document.createElement("div");
+  overlay.className = "mv-dravon-overlay";
+  Object.assign(overlay.style, { position: "absolute", left: "0", top: "0" });
+  stage.append(canvas, overlay);
+  host.append(stage);
+
+  // the scenes' rooms and cats, handed to the real world
+  const scene = plaza ? plazaScene(width, height) : dungeonScene(width, height, true);
+  const tiles = plaza ? PLAZA_TILES : DUNGEON_TILES;
+  const cats = sceneCats(plaza ? 14 : 12, tiles);
+  const { options } = scene;
+  const world = new GameWorld({
+    canvas,
+    overlay,
+    selfId: "c0",
+    festive: true,
+    seed: options.seed,
+    onWalk: () => undefined,
+    onDecorate: () => undefined,
+    onUse: () => undefined,
+    onZoom: () => undefined,
+  });
+  world.setRoom(options.layout, [...options.items], options.theme, 0);
+  world.setDoorless(options.doorless ?? false);
+  world.setWeather(plaza ? "fog" : "rain");
+  world.resize(width, height, 0);
+  // the hall's fit at 1920 × 1080 is 3; the world goes down to its least zoom
+  if (!plaza) for (let i = 0; i < 4; i++) world.zoomBy(-1);
+  const occupants: Occupant[] = cats.map((cat, i) => ({
+    userId: `c${i}`,
+    name: `Gato ${i}`,
+    x: cat.x,
+    y: cat.y,
+    look: cat.look,
+  }));
+  world.setOccupants(occupants, true);
+
+  // time update and draw apart from the page's own work
+  const spent: number[] = [];
+  let measuring = false;
+  const update = world.update.bind(world);
+  const draw = world.draw.bind(world);
+  let t0 = 0;
+  world.update = (dt, now) => {
+    t0 = performance.now();
+    update(dt, now);
+  };
+  world.draw = (now) => {
+    draw(now);
+    if (measuring) spent.push(performance.now() - t0);
+  };
+
+  // remote cats walk to another of the scene's tiles whenever they arrive
+  let walking = true;
+  let turn = 0;
+  const walker = setInterval(() => {
+    if (!walking) return;
+    for (let i = 1; i < occupants.length; i++) {
+      const [x, y] = tiles[(i + turn) % tiles.length];
+      world.walk(`c${i}`, x, y);
+    }
+    turn++;
+  }, 700);
+
+  await frames(WARM_UP_MS);
+  const canvasesAtWarmUp = PixelCanvas.made;
+  measuring = true;
+  while (spent.length < MEASURED_FRAMES) await frames(250);
+  measuring = false;
+  const canvasesAfterWarmUp = PixelCanvas.made - canvasesAtWarmUp;
+
+  // idle: nobody walks any more
+  walking = false;
+  clearInterval(walker);
+  const still = () => occupants.every((o) => (world.catState(o.userId)?.path.length ?? 0) === 0);
+  while (!still()) await frames(100);
+  await frames(500);
+  let mutations = 0;
+  const observer = new MutationObserver((list) => (mutations += list.length));
+  observer.observe(overlay, { subtree: true, childList: true, attributes: true, characterData: true });
+  const idleRate = async () => {
+    const before = world.draws;
+    await frames(IDLE_MS);
+    return +(((world.draws - before) * 1000) / IDLE_MS).toFixed(1);
+  };
+  const focused = await idleRate();
+  const realFocus = document.hasFocus.bind(document);
+  document.hasFocus = () => false;
+  const unfocused = await idleRate();
+  document.hasFocus = realFocus;
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+  document.dispatchEvent(new Event("visibilitychange"));
+  const hidden = await idleRate();
+  observer.disconnect();
+
+  const sorted = [...spent].sort((a, b) => a - b);
+  window.__bench = {
+    scene: `world ${which}`,
+    stage: `${width} × ${height} at zoom ${world.scale}`,
+    cats: occupants.length,
+    pieces: options.items.length,
+    lights: scene.lightCount(Date.now(), cats),
+    frames: spent.length,
+    p50Ms: +percentile(sorted, 0.5).toFixed(2),
+    p95Ms: +percentile(sorted, 0.95).toFixed(2),
+    maxMs: +sorted[sorted.length - 1].toFixed(2),
+    canvasesAfterWarmUp,
+    idleDrawsPerSecond: { focused, unfocused, hidden },
+    overlayMutationsIdle: mutations,
+  };
+}
