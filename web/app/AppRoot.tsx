@@ -17,6 +17,7 @@ import { SplashScreen } from "./SplashScreen.tsx";
 import { openGameAtStart } from "./start-params.ts";
 import { StyleChooserDialog } from "./StyleChooserDialog.tsx";
 import { SettingsHost } from "../settings/SettingsHost.tsx";
+import { ServerSettings } from "../settings/server/ServerSettings.tsx";
 import { FullProfileHost } from "../community/profile/FullProfileCard.tsx";
 
 /** Ctrl+K, or Command+K on a Mac, whatever the case of the letter. */
@@ -88,6 +89,7 @@ export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boole
       <ImageViewer />
       {!gameAtStart && <StyleChooserDialog />}
       {user && <SettingsHost />}
+      {user && <ServerSettings />}
       {user && <FullProfileHost />}
       <QuickSwitcher open={user !== null && switcherFor === user} onClose={() => setSwitcherFor(null)} />
       {authRestoring ? <SplashScreen /> : user ? <MainLayout gameAtStart={gameAtStart} /> : <AuthScreen />}

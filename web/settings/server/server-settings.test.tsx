@@ -1,0 +1,112 @@
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { Permission } from "../../core/permissions.ts";
+import type { Role, Server } from "../../core/records.ts";
+import { ana, makeSignedInSession, server } from "../../core/session/session-fakes.ts";
+import { SessionProvider, useSessionActions } from "../../shell/session/SessionProvider.tsx";
+import { ServerSettings } from "./ServerSettings.tsx";
+
+afterEach(cleanup);
+
+function Opener({ section }: { section?: string }) {
+  const actions = useSessionActions();
+  return (
+    <button type="button" onClick={() => actions.openServerSettings("s1", section ?? null)}>
+      abrir
+    </button>
+  );
+}
+
+async function mount(start: Server, api: Parameters<typeof makeSignedInSession>[3], section?: string) {
+  const env = makeSignedInSession(ana, [start], [], api);
+  render(
+    <SessionProvider deps={() => env.deps}>
+      <Opener section={section} />
+      <ServerSettings />
+    </SessionProvider>,
+  );
+  fireEvent.click(await screen.findByText("abrir"));
+  await screen.findByRole("dialog");
+}
+
+const newRole: Role = {
+  id: "r-new",
+  serverId: "s1",
+  name: "novo cargo",
+  color: null,
+  position: 0,
+  hoist: false,
+  permissions: 0,
+};
+
+describe("server settings", () => {
+  it("selects a created role, saves ADMIN alone with its implied boxes ticked, and keeps the name when emptied", async () => {
+    const start = server("s1");
+    const withRole = (change: Partial<Role>) => server("s1", { roles: [{ ...newRole, ...change }] });
+    const updateRole = vi.fn(async (_id: string, change: Partial<Role>) => withRole(change));
+    await mount(start, { createRole: async () => withRole({}), updateRole }, "roles");
+    expect(screen.getByText("Nenhum cargo ainda.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Novo cargo" }));
+    const nameField = (await screen.findByLabelText("Nome do cargo")) as HTMLInputElement;
+    expect(nameField.value).toBe("novo cargo");
+
+    fireEvent.change(nameField, { target: { value: "   " } });
+    fireEvent.click(screen.getByLabelText(/Administrador/));
+    const kick = screen.getByLabelText(/Expulsar e banir/) as HTMLInputElement;
+    expect([kick.checked, kick.disabled]).toEqual([true, true]);
+    fireEvent.click(screen.getByRole("button", { name: "Salvar alterações" }));
+    await waitFor(() => expect(updateRole).toHaveBeenCalled());
+    expect(updateRole.mock.calls[0]![1]).toEqual({
+      name: "novo cargo",
+      color: null,
+      hoist: false,
+      permissions: Permission.ADMIN,
+    });
+    await waitFor(() =>
+      expect((screen.getByLabelText(/Administrador/) as HTMLInputElement).checked).toBe(true),
+    );
+  });
+
+  it("opens a member's settings at leave, and closes once the server is gone", async () => {
+    let leave: () => void = () => {};
+    const leaveServer = vi.fn(() => new Promise<void>((resolve) => (leave = resolve)));
+    await mount(server("s1", { ownerId: "u-bia" }), { leaveServer }, "leave");
+    expect(screen.queryByText("Excluir servidor")).toBeNull();
+    expect(screen.queryByText("Banidos")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Sair de Servidor s1" }));
+    expect((screen.getByRole("button", { name: "Saindo…" }) as HTMLButtonElement).disabled).toBe(true);
+    leave();
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+  });
+
+  it("deletes only once the typed name matches, and shows the refusal for a retry", async () => {
+    const deleteServer = vi.fn().mockRejectedValueOnce(new Error("Servidor ocupado."));
+    await mount(server("s1"), { deleteServer }, "delete");
+    const button = screen.getByRole("button", { name: "Excluir Servidor s1" }) as HTMLButtonElement;
+    const field = screen.getByPlaceholderText("Servidor s1");
+    fireEvent.change(field, { target: { value: "Servidor" } });
+    expect(button.disabled).toBe(true);
+    fireEvent.change(field, { target: { value: " Servidor s1  " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await screen.findByText("Servidor ocupado.");
+    expect(deleteServer).toHaveBeenCalledWith("s1");
+    expect(button.disabled).toBe(false);
+  });
+
+  it("loads the bans, says when loading fails, and removes an unbanned row", async () => {
+    const bia = { id: "u-bia", name: "Bia", username: "bia" };
+    const getBans = vi
+      .fn()
+      .mockResolvedValueOnce({ bans: [{ user: bia, createdAt: Date.UTC(2026, 2, 5, 12) }] })
+      .mockRejectedValueOnce(new Error(""));
+    const unban = vi.fn(async () => {});
+    await mount(server("s1"), { getBans, unban }, "bans");
+    await screen.findByText("banido em 05/03/2026");
+    fireEvent.click(screen.getByRole("button", { name: "Desbanir" }));
+    await screen.findByText("Ninguém banido.");
+    expect(unban).toHaveBeenCalledWith("s1", "u-bia");
+    fireEvent.click(screen.getByRole("button", { name: /Membros/ }));
+    fireEvent.click(screen.getByRole("button", { name: /Banidos/ }));
+    await screen.findByText("Não deu para carregar.");
+  });
+});
