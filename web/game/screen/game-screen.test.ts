@@ -14,16 +14,17 @@ import { GameScreen } from "./game-screen.ts";
 beforeAll(() => recordCanvases());
 afterAll(() => setCanvasMaker(null));
 
-function harness() {
+function harness(change: Partial<ReturnType<typeof homeRecord>> = {}, extra: Partial<GameApi> = {}) {
   const sent: OutgoingFrame[] = [];
   const roomListeners = new Set<FrameListener>();
   const worlds: GameWorld[] = [];
   const timers: { callback: () => void; ms: number; live: boolean }[] = [];
   let now = 10_000;
-  const home = homeRecord({ settled: true, kitTaken: true });
+  const home = homeRecord({ settled: true, kitTaken: true, ...change });
   const api = {
     home: async () => home,
     rooms: async () => ({ rooms: [], places: [] }),
+    ...extra,
   } as unknown as GameApi;
   const store = new GameStore(api);
   const screen = new GameScreen({
@@ -128,5 +129,39 @@ describe("the game screen", () => {
     h.screen.stop();
     expect(h.sent.at(-1)).toEqual({ t: "dravon:leave", d: {} });
     expect(h.roomListeners.size).toBe(0);
+  });
+});
+
+describe("building a place", () => {
+  it("a refused save puts back the pieces the service last sent, and only for the newest save", async () => {
+    const answers: ((ok: boolean) => void)[] = [];
+    const h = harness(
+      { builder: true },
+      {
+        savePlace: () =>
+          new Promise<void>((done, fail) =>
+            answers.push((ok) => (ok ? done() : fail(new Error("recusado")))),
+          ),
+      },
+    );
+    h.screen.start();
+    h.screen.setSession({ ownId: "me", status: "connected", festive: false });
+    h.screen.attach(h.stage());
+    await h.store.load();
+    const bench = { id: "p0", kind: "bench", x: 5, y: 3, rot: 0 } as const;
+    h.deliver({ ...state(LOBBY_ID), d: { ...state(LOBBY_ID).d, items: [bench] } });
+    expect(h.screen.builderMode).toBe(true);
+    const world = h.worlds.at(-1)!;
+    const sofa = { id: "s1", kind: "sofa", x: 4, y: 12, rot: 0 } as const;
+    const lamp = { id: "l1", kind: "lamp", x: 6, y: 12, rot: 0 } as const;
+    const first = h.screen.saveItems([bench, sofa]);
+    const second = h.screen.saveItems([bench, lamp]);
+    answers[0](false);
+    await first;
+    // an older save's refusal leaves the newer pieces alone
+    expect(world.items).toEqual([bench, lamp]);
+    answers[1](false);
+    await second;
+    expect(world.items).toEqual([bench]);
   });
 });
