@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/result.h"
+#include "native_share/room/waker.h"
 
 namespace murvela::share {
 
@@ -31,6 +32,7 @@ struct StopChannel {
   std::uint64_t version = 0;
   bool sender_alive = true;
   bool receiver_alive = true;
+  std::shared_ptr<room::Waker> waker;  // told of every change
 };
 }  // namespace detail
 
@@ -100,6 +102,7 @@ class ShareStopHandle {
     channel_->value = value;
     ++channel_->version;
     channel_->changed.notify_all();
+    if (channel_->waker) channel_->waker->wake();
     return true;
   }
   // Whether the share that holds the receiving half still runs.
@@ -114,6 +117,7 @@ class ShareStopHandle {
     std::lock_guard lock(channel_->mutex);
     channel_->sender_alive = false;
     channel_->changed.notify_all();
+    if (channel_->waker) channel_->waker->wake();
   }
   std::shared_ptr<detail::StopChannel> channel_;
 };
@@ -144,6 +148,20 @@ class ShareStopReceiver {
   bool value() const {
     std::lock_guard lock(channel_->mutex);
     return channel_->value;
+  }
+  // Without waiting: a value not seen yet, the sending half gone, or nothing new.
+  std::optional<Seen> poll() {
+    std::lock_guard lock(channel_->mutex);
+    if (channel_->version != seen_) {
+      seen_ = channel_->version;
+      return Seen::changed;
+    }
+    if (!channel_->sender_alive) return Seen::closed;
+    return std::nullopt;
+  }
+  void set_waker(std::shared_ptr<room::Waker> waker) {
+    std::lock_guard lock(channel_->mutex);
+    channel_->waker = std::move(waker);
   }
 
  private:
