@@ -1,0 +1,181 @@
+// A person's popout and the home screen in the desktop program, in both styles: the engine there has no :has(),
+// no relative colours and mixes color-mix() over var() wrongly, so the frame's masked band, the banner's tint and
+// the popout's place are read back from the page itself.
+import { mkdir, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
+import { startOnBuiltPort } from "../lib/built-service.ts";
+import type { CdpPage } from "../lib/cdp.ts";
+import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDisplay, type Display } from "../lib/display.ts";
+import { ana, bia } from "../lib/people.ts";
+import { artifactsDir, repoRoot } from "../lib/paths.ts";
+import { waitFor } from "../lib/ports.ts";
+
+const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
+
+let service: LocalService;
+let display: Display;
+let program: DesktopProgram;
+let page: CdpPage;
+
+const js = (value: unknown) => JSON.stringify(value);
+const until = (what: string, expression: string) =>
+  waitFor(what, async () =>
+    (await page.evaluate<boolean>(expression)) ? true : undefined,
+  );
+
+beforeAll(async () => {
+  service = await startOnBuiltPort();
+  const seeded = await service.call("POST", "/test/seed", {
+    users: [ana, bia],
+    servers: [{ name: "Clube do Livro", owner: "ana", members: ["bia"] }],
+  });
+  expect(seeded.status).toBe(200);
+  // Bia dresses her profile before Ana looks at it.
+  const signIn = await service.call("POST", "/api/auth/sign-in/email", {
+    email: bia.email,
+    password: bia.password,
+  });
+  const token = (signIn.json as { token: string }).token;
+  const patched = await fetch(`${service.base}/me/profile`, {
+    method: "PATCH",
+    headers: {
+      authorization: `Bearer ${token}`,
+      "content-type": "application/json",
+    },
+    body: JSON.stringify({
+      decoration: "rainbow",
+      bio: "lendo Machado\ne tomando café",
+    }),
+  });
+  expect(patched.status).toBe(200);
+  display = await startDisplay();
+  program = await startDesktop(display, {}, [withKeyring]);
+  page = await program.page((url) => url.startsWith("murvela://app/"));
+  await page.send("Page.enable");
+  await page.send("Page.addScriptToEvaluateOnNewDocument", {
+    source: `localStorage.setItem("dravo.seasonOverride", "off"); localStorage.setItem("dravo.uiVersionChosen", "1");`,
+  });
+  await page.send("Page.reload");
+}, 150_000);
+afterAll(async () => {
+  page?.close();
+  await program?.stop();
+  await display?.stop();
+  await service?.stop();
+});
+
+async function click(selector: string) {
+  const [x, y] = await page.evaluate<[number, number]>(
+    `(() => { const r = document.querySelector(${js(selector)}).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`,
+  );
+  for (const type of ["mousePressed", "mouseReleased"])
+    await page.send("Input.dispatchMouseEvent", {
+      type,
+      x,
+      y,
+      button: "left",
+      clickCount: 1,
+    });
+}
+
+async function escape() {
+  for (const type of ["keyDown", "keyUp"])
+    await page.send("Input.dispatchKeyEvent", {
+      type,
+      key: "Escape",
+      code: "Escape",
+      windowsVirtualKeyCode: 27,
+    });
+}
+
+it("draws a person's popout with its rainbow frame and tinted banner, and the home screen, in both styles", async () => {
+  await until(
+    "the sign-in screen",
+    `!!document.querySelector('input[placeholder="E-mail"]')`,
+  );
+  await page.evaluate(
+    `document.querySelector('input[placeholder="E-mail"]').focus()`,
+  );
+  await page.insertText(ana.email);
+  await page.evaluate(
+    `document.querySelector('input[placeholder="Senha"]').focus()`,
+  );
+  await page.insertText(ana.password);
+  await page.evaluate(
+    `[...document.querySelectorAll("button")].find((b) => b.textContent === "Entrar").click()`,
+  );
+  await until(
+    "the rail's server",
+    `!!document.querySelector(".m2-rail .is-server")`,
+  );
+  await mkdir(artifactsDir, { recursive: true });
+
+  for (const style of ["aurora", "nevoa"]) {
+    await page.evaluate(
+      `localStorage.setItem("dravo.uiVersion", ${js(style)})`,
+    );
+    await page.send("Page.reload");
+    await until(
+      `the ${style} style`,
+      `document.documentElement.dataset.version === ${js(style)}`,
+    );
+    await until(
+      "Bia in the members",
+      `[...document.querySelectorAll("aside button")].some((b) => b.textContent.includes("Bia"))`,
+    );
+    await page.evaluate(
+      `[...document.querySelectorAll("aside button")].find((b) => b.textContent.includes("Bia")).setAttribute("data-look", "bia")`,
+    );
+    await click('[data-look="bia"]');
+    await until(
+      "Bia's popout with her frame",
+      `!!document.querySelector('[aria-label="Perfil de Bia"] [data-frame-band]')`,
+    );
+    const look = await page.evaluate<{
+      mask: string;
+      banner: string;
+      right: number;
+      width: number;
+      bio: string;
+    }>(`(() => {
+      const card = document.querySelector('[aria-label="Perfil de Bia"]');
+      const band = card.querySelector("[data-frame-band]");
+      const style = getComputedStyle(band);
+      const r = card.getBoundingClientRect();
+      return {
+        mask: style.webkitMaskImage || style.maskImage,
+        banner: getComputedStyle(card.querySelector("[data-popout-banner]")).backgroundImage,
+        right: r.right,
+        width: window.innerWidth,
+        bio: card.querySelector("[data-bio]").innerText,
+      };
+    })()`);
+    expect(look.mask).toContain("radial-gradient");
+    // The accent tint is a gradient layer over the surface, which this engine draws.
+    expect(look.banner).toContain("linear-gradient");
+    expect(look.right).toBeLessThanOrEqual(look.width - 12);
+    expect(look.bio).toBe("lendo Machado\ne tomando café");
+    await writeFile(
+      join(artifactsDir, `people-desktop-popout-${style}.png`),
+      await page.screenshot(),
+    );
+    await escape();
+    await until(
+      "the popout closed",
+      `!document.querySelector('[aria-label="Perfil de Bia"]')`,
+    );
+
+    await click('[aria-label="Início"]');
+    await until(
+      "the home screen",
+      `[...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Amigos")`,
+    );
+    await writeFile(
+      join(artifactsDir, `people-desktop-home-${style}.png`),
+      await page.screenshot(),
+    );
+  }
+});
