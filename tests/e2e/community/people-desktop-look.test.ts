@@ -38,7 +38,7 @@ beforeAll(async () => {
     email: bia.email,
     password: bia.password,
   });
-  const token = (signIn.json as { token: string }).token;
+  const token = signIn.token;
   const patched = await fetch(`${service.base}/me/profile`, {
     method: "PATCH",
     headers: {
