@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../../core/api-error.ts";
 import { api } from "../../core/api.ts";
 import type { GifSearchResult } from "../../core/records.ts";
+import { SEND_ERROR } from "../view/Composer.tsx";
 import { renderComposer } from "../view/composer-testing.tsx";
 import { forgetGifConfig, gifAnswerOf } from "./gif-search.ts";
 import { GifPicker } from "./GifPicker.tsx";
@@ -131,6 +132,19 @@ describe("GIF button in the composer", () => {
     expect(send).toHaveBeenCalledWith("https://gifs.exemplo.com/a.gif", null);
     expect(screen.queryByRole("dialog", { name: "GIFs" })).toBeNull();
     expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Mensagem" }));
+  });
+
+  it("shows the send error when a picked GIF cannot go out", async () => {
+    vi.spyOn(api, "getGifConfig").mockResolvedValue({ enabled: true, provider: null });
+    const search = controlledSearch();
+    const errors: (string | null)[] = [];
+    const { send } = renderComposer(null, (line) => errors.push(line));
+    send.mockReturnValue(false);
+    await flush();
+    fireEvent.click(screen.getByRole("button", { name: "GIF" }));
+    await act(async () => search.pending[0].resolve({ gifs: [gif("a", "Gato")], provider: "tenor" }));
+    fireEvent.click(screen.getByTitle("Gato"));
+    expect(errors.at(-1)).toBe(SEND_ERROR);
   });
 
   it("closes on a press outside or Escape, not on its own button", async () => {

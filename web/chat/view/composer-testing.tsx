@@ -5,7 +5,10 @@ import { api } from "../../core/api.ts";
 import type { CommandTable } from "../commands/bot-commands.ts";
 import { Composer } from "./Composer.tsx";
 
-export function renderComposer(commands: CommandTable | null = null) {
+export function renderComposer(
+  commands: CommandTable | null = null,
+  onError: (line: string | null) => void = () => {},
+) {
   // The GIF configuration comes from the service; a test that wants the button says so first.
   if (!vi.isMockFunction(api.getGifConfig))
     vi.spyOn(api, "getGifConfig").mockResolvedValue({ enabled: false, provider: null });
@@ -28,7 +31,7 @@ export function renderComposer(commands: CommandTable | null = null) {
         onReplyDone={() => {}}
         onSent={() => {}}
         onShowNewer={() => {}}
-        onError={() => {}}
+        onError={onError}
       />
     </div>,
   );
