@@ -113,7 +113,8 @@ export function ProfileSection() {
               const painted = frame.border
                 ? {
                     border: "2px solid transparent",
-                    background: `linear-gradient(var(--color-surface-2), var(--color-surface-2)) padding-box, ${frame.border} border-box`,
+                    // The button's own tint over an opaque surface, so the gradient shows in the border alone.
+                    background: `linear-gradient(var(--color-surface-2), var(--color-surface-2)) padding-box, linear-gradient(var(--color-surface-1, #141317), var(--color-surface-1, #141317)) padding-box, ${frame.border} border-box`,
                     boxShadow: frame.glow,
                   }
                 : undefined;
