@@ -1,5 +1,6 @@
 // Starting and steering a share: the quality dialog before a browser share, and the popovers of a running one.
 import { useRef, useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
 import { ModalSheet, primaryButton, quietButton } from "../../community/ModalSheet.tsx";
 import {
   presetIdOf,
@@ -79,7 +80,8 @@ export function ShareQualityDialog({
   onStart(presetId: QualityPresetId): void;
 }) {
   if (!open) return null;
-  return <QualitySheet onClose={onClose} onStart={onStart} />;
+  // Over the whole window, not inside the navigation column that holds the panel.
+  return createPortal(<QualitySheet onClose={onClose} onStart={onStart} />, document.body);
 }
 
 /** Mounted at each opening, so it starts from what is stored then. */

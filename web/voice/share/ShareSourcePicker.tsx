@@ -3,6 +3,7 @@
 // every opening.
 import { X } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
+import { createPortal } from "react-dom";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import type { MonitorInfo, WindowInfo } from "../../shell/platform/records.ts";
@@ -174,7 +175,8 @@ export function ShareSourcePicker({
   };
 
   const windowTabOn = choices.tab === "janela";
-  return (
+  // Over the whole window: the navigation column it is opened from moves, which would hold a fixed layer inside it.
+  return createPortal(
     <div
       className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center bg-black/60 p-4"
       onMouseDown={(event) => {
@@ -352,6 +354,7 @@ export function ShareSourcePicker({
           </button>
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

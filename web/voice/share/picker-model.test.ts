@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { keptSelection, monitorDetail, monitorTitle, shareSize, startFailureText } from "./picker-model.ts";
+import {
+  keptSelection,
+  monitorDetail,
+  monitorTitle,
+  shareSize,
+  startFailureText,
+  thumbAt,
+} from "./picker-model.ts";
 
 describe("native share size", () => {
   it.each([
@@ -42,6 +49,16 @@ describe("picker lists", () => {
     expect(keptSelection("gone", ["a", "b"])).toBe("a");
     expect(keptSelection(null, [7])).toBe(7);
     expect(keptSelection(1, [])).toBeNull();
+  });
+
+  it("shows a placeholder for a missing, empty or foreign thumbnail", () => {
+    const thumbs = ["data:image/bmp;base64,Qk0=", "", "javascript:alert(1)"];
+    expect([0, 1, 2, 3].map((i) => thumbAt(thumbs, i))).toEqual([
+      "data:image/bmp;base64,Qk0=",
+      null,
+      null,
+      null,
+    ]);
   });
 
   it("labels a monitor by its place, its name and a refresh rate of 60 when unknown", () => {

@@ -70,5 +70,8 @@ export function monitorTitle(monitor: MonitorInfo, position: number): string {
 export const monitorDetail = (m: MonitorInfo) => `${m.width}×${m.height} @ ${m.refreshRate || 60}Hz`;
 export const windowDetail = (w: WindowInfo) => `${w.app} · ${w.width}×${w.height}`;
 
-/** The thumbnail at a position; an empty or missing entry is a placeholder. */
-export const thumbAt = (thumbs: readonly string[], i: number): string | null => thumbs[i] || null;
+/** The thumbnail at a position; an empty or missing entry, or anything but an image data URL, is a placeholder. */
+export function thumbAt(thumbs: readonly string[], i: number): string | null {
+  const thumb = thumbs[i];
+  return thumb && thumb.startsWith("data:image/") ? thumb : null;
+}

@@ -1,6 +1,7 @@
 // A stream over the whole window, with zoom at the pointer and pan by dragging.
 import { X } from "lucide-react";
 import { useRef, useState } from "react";
+import { createPortal } from "react-dom";
 import type { Participant } from "../../core/session/derived.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
@@ -40,7 +41,7 @@ export function StreamViewer({
   });
 
   const line = stats && statsText(stats, false);
-  return (
+  return createPortal(
     <div
       ref={layer}
       role="dialog"
@@ -162,6 +163,7 @@ export function StreamViewer({
           </button>
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
