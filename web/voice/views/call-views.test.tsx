@@ -165,3 +165,23 @@ describe("a direct conversation's call", () => {
     expect(screen.queryByRole("button", { name: "Desconectar da sala" })).toBeNull();
   });
 });
+
+describe("stream viewer", () => {
+  it("opens on a click after the double-click time, zooms with the wheel; Escape resets, then closes", async () => {
+    const { engine } = await inRoom(ana, [vs(bia.id, { sharing: true })]);
+    Object.assign(engine, { screenTrackOf: (): unknown => ({ attach() {}, detach() {} }) });
+    fireEvent.click(screen.getByRole("button", { name: "Assistir" }));
+    const video = document.querySelector('[data-tile="stream"] video')!;
+    fireEvent.click(video);
+    expect(screen.queryByRole("dialog", { name: "Tela de Bia" })).toBeNull();
+    act(() => vi.advanceTimersByTime(400));
+    const viewer = screen.getByRole("dialog", { name: "Tela de Bia" });
+    const area = viewer.querySelector("[data-viewer-video]")!.parentElement!;
+    fireEvent.wheel(area, { deltaY: -100, clientX: 500, clientY: 300 });
+    expect(within(viewer).getByText("arraste para mover · 2 cliques voltam ao normal")).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(within(viewer).getByText("clique para aproximar")).toBeTruthy();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Tela de Bia" })).toBeNull();
+  });
+});
