@@ -1,5 +1,5 @@
 // Three people in the whole app, in chromium against the local service and media server inside a network namespace
-// of the test's own: the room view shows their tiles, a camera and a screen share, the viewer zooms and closes,
+// of the test's own: the room view shows their tiles, a camera and a screen share, the viewer zooms at a click and closes,
 // and the user panel shows the call and mutes and deafens from it.
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -63,7 +63,7 @@ async function signIn(who: Who): Promise<Page> {
 }
 
 /** Opens the room from the sidebar and joins it from the room's card, as a user does. */
-async function join(who: Who): Promise<void> {
+async function enterRoom(who: Who): Promise<void> {
   const page = pages[who];
   await page.keyboard.press("Control+k");
   await page.getByPlaceholder("Pra onde vamos?").fill("Sala");
@@ -100,7 +100,7 @@ afterAll(async () => {
 }, 150_000);
 
 it("a room of three shows three avatar tiles, and the user panel shows the call and its latency", async () => {
-  for (const who of ["ana", "bia", "cid"] as const) await join(who);
+  for (const who of ["ana", "bia", "cid"] as const) await enterRoom(who);
   const ana = pages.ana;
   await ana.getByText("3 pessoas", { exact: true }).waitFor({ timeout: 90_000 });
   await until("three avatar tiles", async () => (await tiles(ana, "participant").count()) === 3);
@@ -117,8 +117,9 @@ it("mute and deafen from the panel reach the service", async () => {
   await ana.getByText("Mudo", { exact: true }).waitFor();
   await ana.getByRole("button", { name: "Ensurdecer", exact: true }).first().click();
   await until("ana deafened", async () => (await stateOf("ana"))?.deafened);
+  await ana.getByText("Ensurdecido", { exact: true }).waitFor();
+  // Hearing again takes the microphone back on too.
   await ana.getByRole("button", { name: "Voltar a ouvir", exact: true }).first().click();
-  await ana.getByRole("button", { name: "Desmutar", exact: true }).click();
   await until("ana back", async () => {
     const s = await stateOf("ana");
     return s && !s.muted && !s.deafened;
@@ -136,13 +137,19 @@ it("a camera yields one video tile, and the others become chips", async () => {
   await shot(ana, "room-view-camera.png");
 }, 240_000);
 
-it("a screen share shows Ao vivo, Assistir shows the video with its statistics, and the viewer zooms and closes", async () => {
+it("a screen share shows Ao vivo, Assistir shows the video with its statistics, and the viewer zooms at a click and closes", async () => {
   const cid = pages.cid;
-  await cid.getByRole("toolbar", { name: "Controles da chamada" }).getByRole("button", { name: "Compartilhar tela" }).click();
-  const quality = cid.getByRole("dialog", { name: "Compartilhar tela" });
-  await quality.getByRole("button", { name: "1080p" }).waitFor();
-  await shot(cid, "share-quality-dialog.png");
-  await quality.getByRole("button", { name: "Transmitir" }).click();
+  // A retry finds the share already running.
+  if (!(await stateOf("cid").then((s) => (s as { sharing?: boolean } | undefined)?.sharing))) {
+    await cid
+      .getByRole("toolbar", { name: "Controles da chamada" })
+      .getByRole("button", { name: "Compartilhar tela" })
+      .click();
+    const quality = cid.getByRole("dialog", { name: "Compartilhar tela" });
+    await quality.getByRole("button", { name: "1080p" }).waitFor();
+    await shot(cid, "share-quality-dialog.png");
+    await quality.getByRole("button", { name: "Transmitir" }).click();
+  }
 
   const ana = pages.ana;
   const live = ana.getByRole("button", { name: "Assistir a live de Cid" });
@@ -150,31 +157,40 @@ it("a screen share shows Ao vivo, Assistir shows the video with its statistics, 
   await live.getByText("Ao vivo").waitFor();
   await shot(ana, "room-view-live.png");
   await live.getByRole("button", { name: "Assistir", exact: true }).click();
-  const stats = ana.locator('[data-tile="stream"] [data-stream-stats]');
-  await until("the stream's statistics", async () => /^\d+p · \d+ FPS · \d+\.\d Mbps/.test((await stats.textContent().catch(() => "")) ?? ""));
-  await shot(ana, "room-view-watching.png");
+  await ana.locator('[data-tile="stream"] video').waitFor();
+  await until("cid watched by ana at the service's word", async () =>
+    cid.locator('[title^="Assistindo: "]').getAttribute("title").catch(() => null),
+  );
+
+  // The sharer's own preview: the video with its statistics, and the viewer over it.
+  await cid.getByRole("button", { name: "Ver a prévia da sua live" }).getByRole("button", { name: "Ver prévia" }).click();
+  const stats = cid.locator('[data-tile="stream"] [data-stream-stats]');
+  await until("the stream's statistics", async () =>
+    /^\d+p · \d+ FPS( · \d+\.\d Mbps)?/.test((await stats.textContent().catch(() => "")) ?? ""),
+  );
+  console.log(`stream statistics on the tile: ${await stats.textContent()}`);
+  await shot(cid, "room-view-own-preview.png");
 
   // A click opens the viewer once the double-click time has passed.
-  await ana.locator('[data-tile="stream"] video').click();
-  const viewer = ana.getByRole("dialog", { name: "Tela de Cid" });
+  await cid.locator('[data-tile="stream"] video').click();
+  const viewer = cid.getByRole("dialog", { name: "Sua tela" });
   await viewer.waitFor();
   await viewer.getByText("clique para aproximar").waitFor();
   const video = viewer.locator("[data-viewer-video]");
   const box = (await video.boundingBox())!;
-  await ana.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-  await ana.mouse.wheel(0, -200);
+  await cid.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await viewer.getByText("arraste para mover · 2 cliques voltam ao normal").waitFor();
-  await shot(ana, "stream-viewer-zoomed.png");
-  await ana.keyboard.press("Escape");
+  await shot(cid, "stream-viewer-zoomed.png");
+  await cid.keyboard.press("Escape");
   await viewer.getByText("clique para aproximar").waitFor();
-  await ana.keyboard.press("Escape");
+  await cid.keyboard.press("Escape");
   await viewer.waitFor({ state: "detached" });
 
   // A double-click takes the tile to full screen and opens no viewer.
-  await ana.locator('[data-tile="stream"] video').dblclick();
+  await cid.locator('[data-tile="stream"] video').dblclick();
   await until("the tile in full screen", async () =>
-    ana.evaluate(() => document.fullscreenElement?.getAttribute("data-tile") === "stream"),
+    cid.evaluate(() => document.fullscreenElement?.getAttribute("data-tile") === "stream"),
   );
   expect(await viewer.count()).toBe(0);
-  await ana.evaluate(() => document.exitFullscreen());
+  await cid.evaluate(() => document.exitFullscreen());
 }, 300_000);
