@@ -27,7 +27,7 @@ async function signIn(who: { email: string; password: string }): Promise<Page> {
 
 const modal = (page: Page) => page.getByRole("dialog");
 const nav = (page: Page, server: string) => page.getByRole("navigation", { name: server });
-const shot = (page: Page, name: string) => page.screenshot({ path: join(artifactsDir, `server-settings-${name}.png`) });
+const shot = (page: Page, name: string) => page.screenshot({ path: join(artifactsDir, `server-settings-${name}.png`), animations: "disabled" });
 
 async function openSettings(page: Page) {
   await page.getByRole("navigation", { name: "Navegação" }).getByTitle("Opções do servidor").click();
