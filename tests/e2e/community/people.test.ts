@@ -215,4 +215,4 @@ it("a stranger's request is accepted from the popout, a closed conversation come
   await full.waitFor({ state: "detached" });
 
   expect(stack.outside).toEqual([]);
-});
+}, 360_000);

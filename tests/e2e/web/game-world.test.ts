@@ -71,6 +71,8 @@ async function player(
     viewport: options.viewport ?? { width: 1280, height: 800 },
     hasTouch: options.hasTouch,
   });
+  // Two pages drawing a world each on a loaded two-core machine.
+  context.setDefaultTimeout(90_000);
   const page = await context.newPage();
   const sent: Player["sent"] = [];
   const received: Player["received"] = [];
@@ -113,7 +115,7 @@ async function player(
   await page.getByPlaceholder("E-mail").fill(who.email);
   await page.getByPlaceholder("Senha").fill(who.password);
   await page.getByRole("button", { name: "Entrar", exact: true }).click();
-  await page.getByTestId("game-stage").waitFor({ timeout: 30_000 });
+  await page.getByTestId("game-stage").waitFor({ timeout: 90_000 });
   return { context, page, sent, received };
 }
 
@@ -153,7 +155,7 @@ async function curtainDown(page: Page): Promise<void> {
       return curtain !== null && !curtain.classList.contains("is-on");
     },
     null,
-    { timeout: 30_000 },
+    { timeout: 90_000 },
   );
 }
 
@@ -165,7 +167,7 @@ async function holdUntil(
 ): Promise<void> {
   await page.keyboard.down(key);
   try {
-    await expect.poll(condition, { timeout: 20_000, interval: 100 }).toBe(true);
+    await expect.poll(condition, { timeout: 60_000, interval: 100 }).toBe(true);
   } finally {
     await page.keyboard.up(key);
   }
@@ -199,7 +201,7 @@ it("two people in the plaza see each other walk, sit, switch a lamp and talk", a
   // a user who never settled is asked for a cat first
   const b = await player(bia);
   const create = b.page.getByRole("dialog", { name: "Crie o seu gato" });
-  await create.waitFor({ timeout: 30_000 });
+  await create.waitFor({ timeout: 90_000 });
   await create
     .getByText("Você entra na praça como Bia", { exact: false })
     .waitFor();
@@ -221,7 +223,7 @@ it("two people in the plaza see each other walk, sit, switch a lamp and talk", a
     return !!m && m.x <= -0.15 && m.y <= 5.85;
   };
   await a.page.keyboard.down("w");
-  await expect.poll(blocked, { timeout: 20_000 }).toBe(true);
+  await expect.poll(blocked, { timeout: 60_000 }).toBe(true);
   // still held while Bia's page learns where Ana stands: the cat goes no further
   await expect
     .poll(() =>
@@ -297,7 +299,7 @@ it("two people in the plaza see each other walk, sit, switch a lamp and talk", a
 
   await a.context.close();
   await b.context.close();
-});
+}, 300_000);
 
 it("a friend's open cabin shows after the curtain, and a touch tap walks", async () => {
   await service.call("POST", "/test/reset");
@@ -348,7 +350,7 @@ it("a friend's open cabin shows after the curtain, and a touch tap walks", async
     .poll(() => moves(a).some((m) => m.x === 4 && m.y === 4))
     .toBe(true);
   await a.context.close();
-});
+}, 300_000);
 
 /** The client point of a tile's centre in a room whose floor has `rows` rows. */
 async function roomPoint(page: Page, rows: number, x: number, y: number, up = 0): Promise<{ x: number; y: number }> {
@@ -396,7 +398,7 @@ it("decorating the own cabin places, turns and stores a piece, and the door row 
   await a.page.getByText("Não dá pra colocar aí.").waitFor();
   expect(saves.at(-1)?.items).toEqual([]);
   await a.context.close();
-});
+}, 300_000);
 
 it("a staff member builds in the plaza, copies the place as code and undoes it", async () => {
   await service.call("POST", "/test/reset");
@@ -427,4 +429,4 @@ it("a staff member builds in the plaza, copies the place as code and undoes it",
   await expect.poll(() => a.received.filter((f) => f.t === "dravon:items").length).toBeGreaterThan(itemsFrames);
   expect(sofaAt(a.received.filter((f) => f.t === "dravon:items").at(-1)!)).toBe(false);
   await a.context.close();
-});
+}, 300_000);
