@@ -1,10 +1,12 @@
 import { spawn, type ChildProcess } from "node:child_process";
+import { join } from "node:path";
 import { CdpPage, listPages } from "./cdp.ts";
 import type { Display } from "./display.ts";
 import { markDesktopSuite } from "./desktop-slots.ts";
 import { stopProcess } from "./display.ts";
 import { freePort, kFirstPageMs, kWaitMs, waitFor } from "./ports.ts";
-import { murvelaBinary } from "./paths.ts";
+import { murvelaBinary, repoRoot } from "./paths.ts";
+import { kQuietStart } from "./web-stack.ts";
 
 // A file that can start the program holds a desktop slot while it runs.
 markDesktopSuite();
@@ -42,13 +44,35 @@ export async function startDesktop(
     debugPort,
     output: () => output,
     async page(filter = () => true) {
-      const target = await waitFor("a page target", async () => {
-        if (child.exitCode !== null) throw new Error(`murvela exited with ${child.exitCode}: ${output}`);
-        return (await listPages(debugPort)).find((t) => filter(t.url));
-      }, kFirstPageMs);
+      const target = await waitFor(
+        "a page target",
+        async () => {
+          if (child.exitCode !== null) throw new Error(`murvela exited with ${child.exitCode}: ${output}`);
+          return (await listPages(debugPort)).find((t) => filter(t.url));
+        },
+        kFirstPageMs,
+      );
       return CdpPage.connect(target);
     },
     // A clean quit writes the web profile's storage out, which takes a while on a loaded machine.
     stop: () => stopProcess(child, kWaitMs),
   };
+}
+
+/** A launcher that gives the program a keyring of its own. */
+export const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
+
+/**
+ * Starts the program with its own keyring and reloads its app page with the quiet start (no season, the style
+ * chosen) run before the page's own scripts.
+ */
+export async function startQuietDesktop(
+  display: Display,
+): Promise<{ program: DesktopProgram; page: CdpPage }> {
+  const program = await startDesktop(display, {}, [withKeyring]);
+  const page = await program.page((url) => url.startsWith("murvela://app/"));
+  await page.send("Page.enable");
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kQuietStart });
+  await page.send("Page.reload");
+  return { program, page };
 }

@@ -5,13 +5,12 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
-import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { repoRoot } from "../lib/paths.ts";
 import { ana, bia } from "../lib/people.ts";
 import { waitFor } from "../lib/ports.ts";
 
-const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
 
 let service: LocalService;
 let display: Display;

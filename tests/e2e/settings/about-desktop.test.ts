@@ -6,7 +6,7 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir, murvelaTestBuild, repoRoot } from "../lib/paths.ts";
 import { ana } from "../lib/people.ts";
@@ -17,7 +17,6 @@ import {
   type UpdateServer,
 } from "../mainwin/update-server.ts";
 
-const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
 const kNewVersion = "0.1.173";
 
 let service: LocalService;

@@ -6,13 +6,12 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
 
-const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
 
 let service: LocalService;
 let display: Display;
@@ -33,13 +32,7 @@ beforeAll(async () => {
   });
   expect(seeded.status).toBe(200);
   display = await startDisplay();
-  program = await startDesktop(display, {}, [withKeyring]);
-  page = await program.page((url) => url.startsWith("murvela://app/"));
-  await page.send("Page.enable");
-  await page.send("Page.addScriptToEvaluateOnNewDocument", {
-    source: `localStorage.setItem("dravo.seasonOverride", "off"); localStorage.setItem("dravo.uiVersionChosen", "1");`,
-  });
-  await page.send("Page.reload");
+  ({ program, page } = await startQuietDesktop(display));
 }, 150_000);
 afterAll(async () => {
   page?.close();
