@@ -23,7 +23,8 @@ type Who = keyof typeof people;
 const PAGE_SETUP = `
   localStorage.setItem("dravo.seasonOverride", "off");
   localStorage.setItem("dravo.uiVersionChosen", "1");
-  localStorage.setItem("dravo.sharePreset", "1080p60");
+  // The lightest preset that still shows the tile's statistics: two pages encode and decode it on a loaded two-core machine.
+  localStorage.setItem("dravo.sharePreset", "720p30");
 `;
 
 interface VoiceState {
@@ -72,7 +73,8 @@ async function enterRoom(who: Who): Promise<void> {
 }
 
 const tiles = (page: Page, kind: string) => page.locator(`[data-tile="${kind}"]`);
-const shot = (page: Page, name: string) => page.screenshot({ path: join(artifactsDir, name) });
+// A page busy with live video can take long for its next frame on a starved machine.
+const shot = (page: Page, name: string) => page.screenshot({ path: join(artifactsDir, name), timeout: 90_000 });
 
 beforeAll(async () => {
   mkdirSync(artifactsDir, { recursive: true });
@@ -139,7 +141,10 @@ it("a camera yields one video tile, and the others become chips", async () => {
 
 it("a screen share shows Ao vivo, Assistir shows the video with its statistics, and the viewer zooms at a click and closes", async () => {
   const cid = pages.cid;
-  // A retry finds the share already running.
+  // A retry finds the share already running, and maybe the viewer or full screen still open.
+  await cid.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+  for (let i = 0; i < 2 && (await cid.getByRole("dialog", { name: "Sua tela" }).count()); i++)
+    await cid.keyboard.press("Escape");
   if (!(await stateOf("cid").then((s) => (s as { sharing?: boolean } | undefined)?.sharing))) {
     await cid
       .getByRole("toolbar", { name: "Controles da chamada" })
@@ -152,18 +157,26 @@ it("a screen share shows Ao vivo, Assistir shows the video with its statistics, 
   }
 
   const ana = pages.ana;
-  const live = ana.getByRole("button", { name: "Assistir a live de Cid" });
-  await live.waitFor({ timeout: 90_000 });
-  await live.getByText("Ao vivo").waitFor();
-  await shot(ana, "room-view-live.png");
-  await live.getByRole("button", { name: "Assistir", exact: true }).click();
-  await ana.locator('[data-tile="stream"] video').waitFor();
+  const watched = ana.locator('[data-tile="stream"] video');
+  if (!(await watched.count())) {
+    const live = ana.getByRole("button", { name: "Assistir a live de Cid" });
+    await live.waitFor({ timeout: 90_000 });
+    await live.getByText("Ao vivo").waitFor();
+    await shot(ana, "room-view-live.png");
+    await live.getByRole("button", { name: "Assistir", exact: true }).click();
+  }
+  await watched.waitFor({ timeout: 90_000 });
   await until("cid watched by ana at the service's word", async () =>
     cid.locator('[title^="Assistindo: "]').getAttribute("title").catch(() => null),
   );
 
   // The sharer's own preview: the video with its statistics, and the viewer over it.
-  await cid.getByRole("button", { name: "Ver a prévia da sua live" }).getByRole("button", { name: "Ver prévia" }).click();
+  const ownPreview = cid.locator('[data-tile="stream"] video');
+  if (!(await ownPreview.count()))
+    await cid
+      .getByRole("button", { name: "Ver a prévia da sua live" })
+      .getByRole("button", { name: "Ver prévia" })
+      .click();
   const stats = cid.locator('[data-tile="stream"] [data-stream-stats]');
   await until("the stream's statistics", async () =>
     /^\d+p · \d+ FPS( · \d+\.\d Mbps)?/.test((await stats.textContent().catch(() => "")) ?? ""),
