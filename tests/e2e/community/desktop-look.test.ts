@@ -8,11 +8,10 @@ import { serverHue } from "../../../web/community/rail/rail-model.ts";
 import { serverHueColor } from "../../../web/shell/styles/server-hue.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
-import { waitFor } from "../lib/ports.ts";
 
 
 let service: LocalService;
@@ -22,10 +21,7 @@ let page: CdpPage;
 let serverId: string;
 
 const js = (value: unknown) => JSON.stringify(value);
-const until = (what: string, expression: string) =>
-  waitFor(what, async () =>
-    (await page.evaluate<boolean>(expression)) ? true : undefined,
-  );
+const until = (what: string, expression: string) => page.until(what, expression);
 
 beforeAll(async () => {
   service = await startOnBuiltPort();
@@ -53,36 +49,8 @@ afterAll(async () => {
   await service?.stop();
 });
 
-async function rightClick(selector: string) {
-  const [x, y] = await page.evaluate<[number, number]>(
-    `(() => { const r = document.querySelector(${js(selector)}).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`,
-  );
-  for (const type of ["mousePressed", "mouseReleased"])
-    await page.send("Input.dispatchMouseEvent", {
-      type,
-      x,
-      y,
-      button: "right",
-      clickCount: 1,
-    });
-}
-
 it("paints the server in its own colour and shows the rail, the sidebar and a menu in both styles", async () => {
-  await until(
-    "the sign-in screen",
-    `!!document.querySelector('input[placeholder="E-mail"]')`,
-  );
-  await page.evaluate(
-    `document.querySelector('input[placeholder="E-mail"]').focus()`,
-  );
-  await page.insertText(ana.email);
-  await page.evaluate(
-    `document.querySelector('input[placeholder="Senha"]').focus()`,
-  );
-  await page.insertText(ana.password);
-  await page.evaluate(
-    `[...document.querySelectorAll("button")].find((b) => b.textContent === "Entrar").click()`,
-  );
+  await signInOnDesktop(page, ana);
   await until(
     "the rail's server",
     `!!document.querySelector(".m2-rail .is-server")`,
@@ -113,24 +81,13 @@ it("paints the server in its own colour and shows the rail, the sidebar and a me
     await page.evaluate(
       `[...document.querySelectorAll("aside button")].find((b) => b.textContent.includes("Bia")).setAttribute("data-look", "bia")`,
     );
-    await rightClick('[data-look="bia"]');
+    await page.clickElement('[data-look="bia"]', "right");
     await until("the menu on Bia", `!!document.querySelector('[role="menu"]')`);
     await writeFile(
       join(artifactsDir, `community-desktop-${style}.png`),
       await page.screenshot(),
     );
-    await page.send("Input.dispatchKeyEvent", {
-      type: "keyDown",
-      key: "Escape",
-      code: "Escape",
-      windowsVirtualKeyCode: 27,
-    });
-    await page.send("Input.dispatchKeyEvent", {
-      type: "keyUp",
-      key: "Escape",
-      code: "Escape",
-      windowsVirtualKeyCode: 27,
-    });
+    await page.press("Escape", "Escape", 27);
     await until("the menu closed", `!document.querySelector('[role="menu"]')`);
   }
 });

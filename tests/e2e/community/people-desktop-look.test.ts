@@ -7,11 +7,10 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
-import { waitFor } from "../lib/ports.ts";
 
 
 let service: LocalService;
@@ -20,10 +19,7 @@ let program: DesktopProgram;
 let page: CdpPage;
 
 const js = (value: unknown) => JSON.stringify(value);
-const until = (what: string, expression: string) =>
-  waitFor(what, async () =>
-    (await page.evaluate<boolean>(expression)) ? true : undefined,
-  );
+const until = (what: string, expression: string) => page.until(what, expression);
 
 beforeAll(async () => {
   service = await startOnBuiltPort();
@@ -60,46 +56,8 @@ afterAll(async () => {
   await service?.stop();
 });
 
-async function click(selector: string) {
-  const [x, y] = await page.evaluate<[number, number]>(
-    `(() => { const r = document.querySelector(${js(selector)}).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`,
-  );
-  for (const type of ["mousePressed", "mouseReleased"])
-    await page.send("Input.dispatchMouseEvent", {
-      type,
-      x,
-      y,
-      button: "left",
-      clickCount: 1,
-    });
-}
-
-async function escape() {
-  for (const type of ["keyDown", "keyUp"])
-    await page.send("Input.dispatchKeyEvent", {
-      type,
-      key: "Escape",
-      code: "Escape",
-      windowsVirtualKeyCode: 27,
-    });
-}
-
 it("draws a person's popout with its rainbow frame and tinted banner, and the home screen, in both styles", async () => {
-  await until(
-    "the sign-in screen",
-    `!!document.querySelector('input[placeholder="E-mail"]')`,
-  );
-  await page.evaluate(
-    `document.querySelector('input[placeholder="E-mail"]').focus()`,
-  );
-  await page.insertText(ana.email);
-  await page.evaluate(
-    `document.querySelector('input[placeholder="Senha"]').focus()`,
-  );
-  await page.insertText(ana.password);
-  await page.evaluate(
-    `[...document.querySelectorAll("button")].find((b) => b.textContent === "Entrar").click()`,
-  );
+  await signInOnDesktop(page, ana);
   await until(
     "the rail's server",
     `!!document.querySelector(".m2-rail .is-server")`,
@@ -122,7 +80,7 @@ it("draws a person's popout with its rainbow frame and tinted banner, and the ho
     await page.evaluate(
       `[...document.querySelectorAll("aside button")].find((b) => b.textContent.includes("Bia")).setAttribute("data-look", "bia")`,
     );
-    await click('[data-look="bia"]');
+    await page.clickElement('[data-look="bia"]');
     await until(
       "Bia's popout with her frame",
       `!!document.querySelector('[aria-label="Perfil de Bia"] [data-frame-band]')`,
@@ -155,13 +113,13 @@ it("draws a person's popout with its rainbow frame and tinted banner, and the ho
       join(artifactsDir, `people-desktop-popout-${style}.png`),
       await page.screenshot(),
     );
-    await escape();
+    await page.press("Escape", "Escape", 27);
     await until(
       "the popout closed",
       `!document.querySelector('[aria-label="Perfil de Bia"]')`,
     );
 
-    await click('[aria-label="Início"]');
+    await page.clickElement('[aria-label="Início"]');
     await until(
       "the home screen",
       `[...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Amigos")`,

@@ -1,4 +1,5 @@
 import WebSocket from "ws";
+import { waitFor } from "./ports.ts";
 
 interface TargetInfo {
   id: string;
@@ -83,10 +84,41 @@ export class CdpPage {
     return result.result.value as T;
   }
 
-  async click(x: number, y: number): Promise<void> {
+  /** Waits until an expression evaluates truthy in the page. */
+  until(what: string, expression: string, timeoutMs?: number): Promise<true> {
+    return waitFor(what, async () => ((await this.evaluate<boolean>(expression)) ? true : undefined), timeoutMs);
+  }
+
+  async click(x: number, y: number, button: "left" | "right" = "left"): Promise<void> {
     for (const type of ["mousePressed", "mouseReleased"]) {
-      await this.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
+      await this.send("Input.dispatchMouseEvent", { type, x, y, button, clickCount: 1 });
     }
+  }
+
+  /** The centre of the first element the selector finds, in the page's pixels. */
+  centreOf(selector: string): Promise<{ x: number; y: number }> {
+    return this.evaluate(`(() => {
+      const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
+    })()`);
+  }
+
+  /** Clicks the element's centre with real input events, as a person's mouse would. */
+  async clickElement(selector: string, button: "left" | "right" = "left"): Promise<void> {
+    const { x, y } = await this.centreOf(selector);
+    await this.click(x, y, button);
+  }
+
+  async press(key: string, code: string, keyCode: number, modifiers = 0): Promise<void> {
+    for (const type of ["keyDown", "keyUp"]) {
+      await this.send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode, modifiers });
+    }
+  }
+
+  /** Focuses the element and types into it. */
+  async typeInto(selector: string, text: string): Promise<void> {
+    await this.evaluate(`document.querySelector(${JSON.stringify(selector)}).focus()`);
+    await this.insertText(text);
   }
 
   async insertText(text: string): Promise<void> {

@@ -4,7 +4,7 @@ import { CdpPage, listPages } from "./cdp.ts";
 import type { Display } from "./display.ts";
 import { markDesktopSuite } from "./desktop-slots.ts";
 import { stopProcess } from "./display.ts";
-import { freePort, kFirstPageMs, kWaitMs, waitFor } from "./ports.ts";
+import { freePort, kFirstPageMs, kPageLoadMs, kWaitMs, waitFor } from "./ports.ts";
 import { murvelaBinary, repoRoot } from "./paths.ts";
 import { kQuietStart } from "./web-stack.ts";
 
@@ -75,4 +75,12 @@ export async function startQuietDesktop(
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kQuietStart });
   await page.send("Page.reload");
   return { program, page };
+}
+
+/** Signs in from the program's sign-in screen with a person's e-mail and password. */
+export async function signInOnDesktop(page: CdpPage, person: { email: string; password: string }): Promise<void> {
+  await page.until("the sign-in screen", `!!document.querySelector('input[placeholder="E-mail"]')`, kPageLoadMs);
+  await page.typeInto('input[placeholder="E-mail"]', person.email);
+  await page.typeInto('input[placeholder="Senha"]', person.password);
+  await page.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent === "Entrar").click()`);
 }

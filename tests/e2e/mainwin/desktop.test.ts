@@ -9,7 +9,6 @@ import { startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.t
 import { startDisplay, type Display } from "../lib/display.ts";
 import { repoRoot } from "../lib/paths.ts";
 import { ana, bia } from "../lib/people.ts";
-import { waitFor } from "../lib/ports.ts";
 
 
 let service: LocalService;
@@ -53,21 +52,9 @@ afterAll(async () => {
 
 const js = (value: unknown) => JSON.stringify(value);
 const has = (selector: string) => page.evaluate<boolean>(`!!document.querySelector(${js(selector)})`);
-const until = (what: string, expression: string) =>
-  waitFor(what, async () => ((await page.evaluate<boolean>(expression)) ? true : undefined));
+const until = (what: string, expression: string) => page.until(what, expression);
 const buttonNamed = (text: string) =>
   `[...document.querySelectorAll("button")].find((b) => b.textContent === ${js(text)})`;
-
-async function typeInto(selector: string, text: string) {
-  await page.evaluate(`document.querySelector(${js(selector)}).focus()`);
-  await page.insertText(text);
-}
-
-async function press(key: string, code: string, keyCode: number, modifiers = 0) {
-  for (const type of ["keyDown", "keyUp"]) {
-    await page.send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode, modifiers });
-  }
-}
 
 it("shows the splash, then the sign-in screen under the title bar with its window buttons", async () => {
   await until("the sign-in screen", `!!${buttonNamed("Entrar")}`);
@@ -81,23 +68,23 @@ it("shows the splash, then the sign-in screen under the title bar with its windo
 });
 
 it("signs in, offers the style chooser once, switches to a channel with Ctrl+K and counts unread messages", async () => {
-  await typeInto('input[placeholder="E-mail"]', ana.email);
-  await typeInto('input[placeholder="Senha"]', ana.password);
+  await page.typeInto('input[placeholder="E-mail"]', ana.email);
+  await page.typeInto('input[placeholder="Senha"]', ana.password);
   await page.evaluate(`${buttonNamed("Entrar")}.click()`);
 
   // The chooser takes the keys once it has put the focus on its button.
   await until("the style chooser", `document.activeElement === ${buttonNamed("Continuar com Aurora")}`);
-  await press("Escape", "Escape", 27);
+  await page.press("Escape", "Escape", 27);
   await until("the chooser closed", `!${buttonNamed("Continuar com Aurora")}`);
   expect(await page.evaluate("localStorage.getItem('dravo.uiVersionChosen')")).toBe("1");
 
-  await press("k", "KeyK", 75, 2);
+  await page.press("k", "KeyK", 75, 2);
   await until(
     "the quick switcher",
     `document.activeElement === document.querySelector('input[placeholder="Pra onde vamos?"]')`,
   );
   await page.insertText("#mem");
-  await press("Enter", "Enter", 13);
+  await page.press("Enter", "Enter", 13);
   await until("the channel's pane", `[...document.querySelectorAll("h1")].some((h) => h.textContent === "#memes")`);
   expect(await page.evaluate(`document.querySelector(".m2-crumb").textContent`)).toBe("Gatos#memes");
 

@@ -4,10 +4,9 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
-import { startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.ts";
+import { signInOnDesktop, startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana } from "../lib/people.ts";
-import { waitFor } from "../lib/ports.ts";
 import { join } from "node:path";
 import { repoRoot } from "../lib/paths.ts";
 
@@ -33,21 +32,12 @@ afterAll(async () => {
 });
 
 const js = (value: unknown) => JSON.stringify(value);
-const until = (what: string, expression: string) =>
-  waitFor(what, async () => ((await page.evaluate<boolean>(expression)) ? true : undefined), 90_000);
+const until = (what: string, expression: string) => page.until(what, expression, 90_000);
 const buttonNamed = (text: string) =>
   `[...document.querySelectorAll("button")].find((b) => b.textContent === ${js(text)})`;
 
 it("draws the plaza in the desktop program", async () => {
-  await until("the sign-in screen", `!!${buttonNamed("Entrar")}`);
-  for (const [selector, text] of [
-    ['input[placeholder="E-mail"]', ana.email],
-    ['input[placeholder="Senha"]', ana.password],
-  ]) {
-    await page.evaluate(`document.querySelector(${js(selector)}).focus()`);
-    await page.insertText(text);
-  }
-  await page.evaluate(`${buttonNamed("Entrar")}.click()`);
+  await signInOnDesktop(page, ana);
   await until("the rail's game button", `!!document.querySelector('button[aria-label="Jogo"], button[title="Jogo"]') || !!${buttonNamed("Jogo")}`);
   await page.evaluate(
     `(document.querySelector('button[aria-label="Jogo"], button[title="Jogo"]') ?? ${buttonNamed("Jogo")}).click()`,

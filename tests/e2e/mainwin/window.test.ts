@@ -36,18 +36,7 @@ afterAll(async () => {
   await display?.stop();
 });
 
-/** The centre of an element of the page, in the page's pixels. */
-async function centreOf(selector: string): Promise<{ x: number; y: number }> {
-  return page.evaluate(`(() => {
-    const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
-    return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
-  })()`);
-}
-
-const clickButton = async (label: string) => {
-  const { x, y } = await centreOf(`.m2-titlebar button[aria-label="${label}"]`);
-  await page.click(x, y);
-};
+const clickButton = (label: string) => page.clickElement(`.m2-titlebar button[aria-label="${label}"]`);
 const stateHas = (atom: string) => async () => ((await netWmState(display, windowId)).includes(atom) ? true : undefined);
 const stateLacks = (atom: string) => async () =>
   (await netWmState(display, windowId)).includes(atom) ? undefined : true;
@@ -64,7 +53,7 @@ it("turns start at login on at the first start", async () => {
 
 it("moves the window when its title bar is dragged", async () => {
   const before = await windowGeometry(display, windowId);
-  const brand = await centreOf(".m2-brand");
+  const brand = await page.centreOf(".m2-brand");
   const x = before.x + brand.x;
   const y = before.y + brand.y;
   // The press makes the page ask the shell to hand the move to the window manager, from where the pointer is.

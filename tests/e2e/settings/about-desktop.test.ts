@@ -10,7 +10,6 @@ import { startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.t
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir, murvelaTestBuild, repoRoot } from "../lib/paths.ts";
 import { ana } from "../lib/people.ts";
-import { waitFor } from "../lib/ports.ts";
 import {
   makeTestKey,
   serveUpdate,
@@ -75,10 +74,7 @@ afterAll(async () => {
 });
 
 const js = (value: unknown) => JSON.stringify(value);
-const until = (what: string, expression: string) =>
-  waitFor(what, async () =>
-    (await page.evaluate<boolean>(expression)) ? true : undefined,
-  );
+const until = (what: string, expression: string) => page.until(what, expression);
 const buttonNamed = (text: string) =>
   `[...document.querySelectorAll("button")].find((b) => b.textContent === ${js(text)} || b.getAttribute("aria-label") === ${js(text)})`;
 // The title bar offers the same update; these are the settings' own buttons.
@@ -87,11 +83,6 @@ const settingsButton = (text: string) =>
 const textShown = (text: string) =>
   `document.body.innerText.includes(${js(text)})`;
 
-async function typeInto(selector: string, text: string) {
-  await page.evaluate(`document.querySelector(${js(selector)}).focus()`);
-  await page.insertText(text);
-}
-
 it("marks the running version in what is new and offers the newer one in About", async () => {
   // A second try finds Ana still signed in, from the keyring.
   await until(
@@ -99,8 +90,8 @@ it("marks the running version in what is new and offers the newer one in About",
     `!!${buttonNamed("Entrar")} || !!${buttonNamed("Configurações")}`,
   );
   if (await page.evaluate<boolean>(`!!${buttonNamed("Entrar")}`)) {
-    await typeInto('input[placeholder="E-mail"]', ana.email);
-    await typeInto('input[placeholder="Senha"]', ana.password);
+    await page.typeInto('input[placeholder="E-mail"]', ana.email);
+    await page.typeInto('input[placeholder="Senha"]', ana.password);
     await page.evaluate(`${buttonNamed("Entrar")}.click()`);
   }
   await until("the settings button", `!!${buttonNamed("Configurações")}`);

@@ -6,11 +6,10 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
-import { waitFor } from "../lib/ports.ts";
 
 
 let service: LocalService;
@@ -19,8 +18,7 @@ let program: DesktopProgram;
 let page: CdpPage;
 
 const js = (value: unknown) => JSON.stringify(value);
-const until = (what: string, expression: string) =>
-  waitFor(what, async () => ((await page.evaluate<boolean>(expression)) ? true : undefined), 90_000);
+const until = (what: string, expression: string) => page.until(what, expression, 90_000);
 const clickButton = (text: string) =>
   page.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${js(text)}).click()`);
 
@@ -42,12 +40,7 @@ afterAll(async () => {
 });
 
 it("shows the user panel, a room's card and the share picker with the monitor's thumbnail in both styles", async () => {
-  await until("the sign-in screen", `!!document.querySelector('input[placeholder="E-mail"]')`);
-  await page.evaluate(`document.querySelector('input[placeholder="E-mail"]').focus()`);
-  await page.insertText(ana.email);
-  await page.evaluate(`document.querySelector('input[placeholder="Senha"]').focus()`);
-  await page.insertText(ana.password);
-  await clickButton("Entrar");
+  await signInOnDesktop(page, ana);
   await until("the user panel", `!!document.querySelector(".m2-user-strip [data-status-line]")`);
   await mkdir(artifactsDir, { recursive: true });
 

@@ -76,11 +76,7 @@ describe("style sheet in the desktop engine", () => {
   });
 
   it("steps the UI scale of the program's page with Ctrl+= / Ctrl+- / Ctrl+0, and keeps it over a reload", async () => {
-    const press = async (key: string, code: string, keyCode: number) => {
-      for (const type of ["keyDown", "keyUp"]) {
-        await desktop.send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode, modifiers: 2 });
-      }
-    };
+    const press = (key: string, code: string, keyCode: number) => desktop.press(key, code, keyCode, 2);
     const zoom = () => evaluate<string>("document.documentElement.style.zoom");
     await press("=", "Equal", 187);
     await press("=", "Equal", 187);
