@@ -1,6 +1,7 @@
 #include "native_share/room/ffi_room_client.h"
 
 #include <dlfcn.h>
+#include <livekit_ffi.pb.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -8,9 +9,10 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 
-#include <livekit_ffi.pb.h>
 #include "native_share/room/token_scrub.h"
+#include "native_share/thread_name.h"
 
 namespace murvela::share::room {
 namespace {
@@ -42,7 +44,14 @@ class FfiLibrary {
     if (library) return library;
     if (!failure.empty()) return make_error(failure);
     auto loaded = std::unique_ptr<FfiLibrary>(new FfiLibrary);
-    if (auto opened = loaded->open(); !opened) {
+    // Loaded on a thread of its own: the threads the library starts take their creator's name, and the
+    // library's must not pass for the share's, which all end with the share.
+    Result<void> opened;
+    std::thread([&] {
+      name_this_thread("room-client");
+      opened = loaded->open();
+    }).join();
+    if (!opened) {
       failure = opened.error();
       return make_error(failure);
     }

@@ -7,6 +7,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
 import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { startDisplay } from "../lib/display.ts";
 import { buildDir } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
 
@@ -36,10 +37,12 @@ const until = <T>(what: string, probe: () => Promise<T | undefined | false>) =>
 function publish(
   token: string,
   args: string[] = [],
+  program = "murvela_room_publisher",
+  env: NodeJS.ProcessEnv = process.env,
 ): { child: ChildProcess; lines: string[] } {
-  const child = stack.ns.spawn(join(buildDir, "murvela_room_publisher"), args, {
+  const child = stack.ns.spawn(join(buildDir, program), args, {
     env: {
-      ...process.env,
+      ...env,
       MURVELA_ROOM_URL: kMediaUrl,
       MURVELA_ROOM_TOKEN: token,
     },
@@ -151,3 +154,81 @@ it("refuses a forged token with the server's reason, and the reason holds no tok
   expect(failure).not.toContain(forged);
   expect(failure).not.toContain(forged.split(".")[2]);
 }, 120_000);
+
+let attempt = 0;
+
+it("shares the screen through the program's share commands into the room, and ends with stopped and no thread left", async () => {
+  // Names of this attempt's own: a watcher that saw a share come and go does not see the next one.
+  attempt += 1;
+  const display = await startDisplay();
+  const watcher = (await openRoomPage(browser)).page;
+  try {
+    expect(
+      await media(watcher, (m, a) => m.connect(a.url, a.token), {
+        url: kMediaUrl,
+        token: stack.token(`gil${attempt}`, "tela"),
+      }),
+    ).toBe("connected");
+    const sharer = `fabi${attempt}#screen`;
+    const token = stack.token(sharer, "tela", "fabi", true);
+    const { child, lines } = publish(
+      token,
+      [],
+      "murvela_share_runner",
+      display.env,
+    );
+    await until("the share to start", async () => lines.includes("start: ok"));
+    expect(lines.some((l) => l.includes("conectando na sala…"))).toBe(true);
+    expect(lines.some((l) => /conectado na sala em \d+ ms/.test(l))).toBe(true);
+    await until("gil to watch the screen", async () => {
+      const v = await media(watcher, (m, id) => m.video(id), sharer);
+      return v.frames > 30 && v;
+    });
+    await until("the statistics", async () =>
+      lines.some((l) => l.includes("] captura: WGC entregou ")),
+    );
+    child.stdin!.end();
+    expect(await exited(child)).toBe(0);
+    expect(lines.some((l) => l.endsWith("] encerrado: stopped"))).toBe(true);
+    expect(lines).toContain('event: native-share-ended {"reason":"stopped"}');
+    const threads = lines.find((l) => l.startsWith("threads: "))!;
+    expect(threads).not.toContain("native-share");
+    expect(lines.join("\n")).not.toContain(token);
+  } finally {
+    await watcher.close();
+    await display.stop();
+  }
+}, 180_000);
+
+it("ends the program's share with disconnected:ServerShutdown when the server ends the room", async () => {
+  attempt += 1;
+  const display = await startDisplay();
+  try {
+    const room = `fim${attempt}`;
+    const token = stack.token(`gabi${attempt}#screen`, room, "gabi", true);
+    const { child, lines } = publish(
+      token,
+      [],
+      "murvela_share_runner",
+      display.env,
+    );
+    await until("the share to start", async () => lines.includes("start: ok"));
+    const ended = await stack.mediaRequest("POST", "/test/end-room", {
+      room,
+      reason: "SERVER_SHUTDOWN",
+    });
+    expect(ended.status).toBe(200);
+    await until("the share to end", async () =>
+      lines.some((l) => l.endsWith("] encerrado: disconnected:ServerShutdown")),
+    );
+    expect(lines.some((l) => l.endsWith("] sala desconectou: ServerShutdown"))).toBe(true);
+    child.stdin!.end();
+    expect(await exited(child)).toBe(0);
+    expect(lines).toContain(
+      'event: native-share-ended {"reason":"disconnected:ServerShutdown"}',
+    );
+    expect(lines.find((l) => l.startsWith("threads: "))).not.toContain("native-share");
+  } finally {
+    await display.stop();
+  }
+}, 180_000);
