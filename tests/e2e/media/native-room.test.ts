@@ -1,13 +1,15 @@
 // The share's native room client in a room of the local media server, inside a namespace of the test's own: it
 // joins with a screen token, publishes a synthetic picture and a tone that a browser decodes and hears, and sees
 // the server end the room.
-import type { ChildProcess } from "node:child_process";
+import { spawn, type ChildProcess } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
 import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
-import { startDisplay } from "../lib/display.ts";
+import { startDisplay, stopProcess } from "../lib/display.ts";
 import { buildDir } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
 
@@ -229,6 +231,99 @@ it("ends the program's share with disconnected:ServerShutdown when the server en
     );
     expect(lines.find((l) => l.startsWith("threads: "))).not.toContain("native-share");
   } finally {
+    await display.stop();
+  }
+}, 180_000);
+
+/** A headless PulseAudio server of the test's own, with a null sink; the sound clients' env points at it. */
+async function startPulse(): Promise<{
+  env: NodeJS.ProcessEnv;
+  stop(): Promise<void>;
+}> {
+  const dir = mkdtempSync(join(tmpdir(), "murvela-pulse-"));
+  const socket = join(dir, "native");
+  const home = { HOME: dir, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir, PULSE_STATE_PATH: dir };
+  const server = spawn(
+    "pulseaudio",
+    [
+      "-n",
+      "--daemonize=no",
+      "--exit-idle-time=-1",
+      "--use-pid-file=no",
+      "--realtime=no",
+      "--high-priority=no",
+      "-L",
+      "module-null-sink sink_name=murvela_test rate=48000",
+      "-L",
+      `module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
+    ],
+    { env: { ...process.env, ...home }, stdio: "ignore" },
+  );
+  await waitFor("pulseaudio to listen", async () => existsSync(socket) || undefined);
+  return {
+    env: { PULSE_SERVER: `unix:${socket}` },
+    async stop() {
+      await stopProcess(server);
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+it("shares a window that plays a tone with its sound, which a browser in the room hears", async () => {
+  attempt += 1;
+  const display = await startDisplay();
+  const pulse = await startPulse();
+  const env = { ...display.env, ...pulse.env };
+  // The window's own process starts the player, so the sound comes from the window's process tree.
+  const player = spawn(
+    "sh",
+    [
+      "-c",
+      `sox -q -n -t pulseaudio default synth 300 sine 440 gain -6 & exec "$0" "Tom|400|300|3050c0|"`,
+      join(buildDir, "murvela_x_test_windows"),
+    ],
+    { env, stdio: ["pipe", "pipe", "ignore"], detached: true },
+  );
+  const watcher = (await openRoomPage(browser)).page;
+  try {
+    const windowId = await new Promise<string>((resolve, reject) => {
+      player.stdout!.once("data", (chunk: Buffer) => resolve(chunk.toString().trim()));
+      player.once("exit", (code) => reject(new Error(`the window's client exited with ${code}`)));
+    });
+    expect(
+      await media(watcher, (m, a) => m.connect(a.url, a.token), {
+        url: kMediaUrl,
+        token: stack.token(`hugo${attempt}`, "som"),
+      }),
+    ).toBe("connected");
+    const sharer = `iara${attempt}#screen`;
+    const { child, lines } = publish(
+      stack.token(sharer, "som", "iara", true),
+      ["--window", windowId, "--audio", "--size", "0x0"],
+      "murvela_share_runner",
+      env,
+    );
+    await until("the share to start", async () => lines.includes("start: ok"));
+    await until("hugo to hear the window's tone", () =>
+      media(watcher, (m, id) => m.heard(id) > 5, sharer),
+    );
+    const video = await until("hugo to watch the window", async () => {
+      const v = await media(watcher, (m, id) => m.video(id), sharer);
+      return v.frames > 10 && v;
+    });
+    expect(video.width).toBe(400);
+    child.stdin!.end();
+    expect(await exited(child)).toBe(0);
+    expect(lines).toContain('event: native-share-ended {"reason":"stopped"}');
+    expect(lines.find((l) => l.startsWith("threads: "))).not.toContain("native-share");
+  } finally {
+    await watcher.close();
+    try {
+      process.kill(-player.pid!, "SIGTERM");
+    } catch {
+      // the player's group has gone already
+    }
+    await pulse.stop();
     await display.stop();
   }
 }, 180_000);
