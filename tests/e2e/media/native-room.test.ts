@@ -2,14 +2,13 @@
 // joins with a screen token, publishes a synthetic picture and a tone that a browser decodes and hears, and sees
 // the server end the room.
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
 import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
-import { startDisplay, stopProcess } from "../lib/display.ts";
+import { startDisplay } from "../lib/display.ts";
+import { startPulse } from "../lib/pulse.ts";
 import { buildDir } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
 
@@ -234,40 +233,6 @@ it("ends the program's share with disconnected:ServerShutdown when the server en
     await display.stop();
   }
 }, 180_000);
-
-/** A headless PulseAudio server of the test's own, with a null sink; the sound clients' env points at it. */
-async function startPulse(): Promise<{
-  env: NodeJS.ProcessEnv;
-  stop(): Promise<void>;
-}> {
-  const dir = mkdtempSync(join(tmpdir(), "murvela-pulse-"));
-  const socket = join(dir, "native");
-  const home = { HOME: dir, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir, PULSE_STATE_PATH: dir };
-  const server = spawn(
-    "pulseaudio",
-    [
-      "-n",
-      "--daemonize=no",
-      "--exit-idle-time=-1",
-      "--use-pid-file=no",
-      "--realtime=no",
-      "--high-priority=no",
-      "-L",
-      "module-null-sink sink_name=murvela_test rate=48000",
-      "-L",
-      `module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
-    ],
-    { env: { ...process.env, ...home }, stdio: "ignore" },
-  );
-  await waitFor("pulseaudio to listen", async () => existsSync(socket) || undefined);
-  return {
-    env: { PULSE_SERVER: `unix:${socket}` },
-    async stop() {
-      await stopProcess(server);
-      rmSync(dir, { recursive: true, force: true });
-    },
-  };
-}
 
 it("shares a window that plays a tone with its sound, which a browser in the room hears", async () => {
   attempt += 1;
