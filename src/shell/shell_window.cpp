@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "base/log.h"
+#include "os/x11/occlusion_watch.h"
 #include "os/x11/taskbar_state.h"
 #include "shell/app_scheme.h"
 #include "shell/page_relay.h"
@@ -243,10 +244,22 @@ void ShellWindow::changeEvent(QEvent* event) {
     WindowEvent window_event{isActiveWindow() ? WindowEvent::Kind::focused : WindowEvent::Kind::unfocused};
     host_.window_event(*this, window_event);
   }
-  // A minimised window stays "visible" to Qt; tell the page, so it stops drawing and its clocks rest.
-  if (event->type() == QEvent::WindowStateChange) page_->setVisible(isVisible() && !isMinimized());
+  // A minimised window stays "visible" to Qt; tell the page.
+  if (event->type() == QEvent::WindowStateChange) follow_sight();
   QWebEngineView::changeEvent(event);
 }
+
+void ShellWindow::showEvent(QShowEvent* event) {
+  QWebEngineView::showEvent(event);
+  if (!occlusion_)
+    occlusion_ =
+        std::make_unique<os::x11::OcclusionWatch>(static_cast<std::uint64_t>(winId()), [this](bool covered) {
+          covered_ = covered;
+          follow_sight();
+        });
+}
+
+void ShellWindow::follow_sight() { page_->setVisible(isVisible() && !isMinimized() && !covered_); }
 
 void ShellWindow::moveEvent(QMoveEvent* event) {
   WindowEvent window_event{WindowEvent::Kind::moved};

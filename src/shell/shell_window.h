@@ -4,12 +4,17 @@
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/json.h"
 #include "shell/responder.h"
 #include "shell/window.h"
+
+namespace murvela::os::x11 {
+class OcclusionWatch;
+}
 
 class QWebChannel;
 class QWebEngineProfile;
@@ -95,12 +100,15 @@ class ShellWindow : public QWebEngineView, public Window {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void apply_record();
   void set_skip_taskbar_state();
+  // A page out of sight (minimised, fully covered) stops drawing and its clocks rest.
+  void follow_sight();
 
   WindowHost& host_;
   WindowRecord record_;
@@ -108,6 +116,8 @@ class ShellWindow : public QWebEngineView, public Window {
   ShellPage* page_;
   QWebChannel* channel_;
   PageBridge* bridge_;
+  std::unique_ptr<os::x11::OcclusionWatch> occlusion_;
+  bool covered_ = false;
 };
 
 }  // namespace murvela::shell

@@ -1,11 +1,14 @@
-// The main window's own title bar moves, minimises, maximises and hides the real window, and the first start turns
-// start at login on.
+// The main window's own title bar moves, minimises, maximises and hides the real window, the first start turns
+// start at login on, and a window covered whole rests its page.
+import { spawn } from "node:child_process";
+import { once } from "node:events";
 import { readdir } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
-import { startDisplay, type Display } from "../lib/display.ts";
+import { startDisplay, stopProcess, type Display } from "../lib/display.ts";
+import { buildDir } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
 import { startTrayHost, type TrayHost } from "../lib/tray-host.ts";
 import { netWmState, visibleWindows, windowGeometry, xdotool } from "../lib/x11.ts";
@@ -89,6 +92,32 @@ it("moves the window when its title bar is dragged", async () => {
   await xdotool(display, "mouseup", "1");
   expect(Math.abs(after.x - before.x - 150)).toBeLessThanOrEqual(20);
   expect(Math.abs(after.y - before.y - 90)).toBeLessThanOrEqual(20);
+});
+
+it("rests the page while another window covers it whole, and wakes it when some of it shows again", async () => {
+  const pageState = (state: string) => async () =>
+    (await page.evaluate<string>("document.visibilityState")) === state ? true : undefined;
+  await waitFor("the page shown", pageState("visible"));
+  // A window the manager leaves alone, larger than the screen, over everything.
+  const cover = spawn(join(buildDir, "murvela_x_test_windows"), ["Capa|4000|3000|202020|override"], {
+    env: display.env,
+    stdio: ["pipe", "pipe", "ignore"],
+  });
+  try {
+    const answer = async (command: string) => {
+      cover.stdin!.write(`${command}\n`);
+      await once(cover.stdout!, "data");
+    };
+    await once(cover.stdout!, "data");
+    await answer("move 0 0 0");
+    await waitFor("the page resting", pageState("hidden"));
+    // A strip of the window left uncovered is enough.
+    const at = await windowGeometry(display, windowId);
+    await answer(`move 0 ${at.x + at.width - 40} 0`);
+    await waitFor("the page shown again", pageState("visible"));
+  } finally {
+    await stopProcess(cover);
+  }
 });
 
 it("maximises, minimises and hides the window with its buttons", async () => {
