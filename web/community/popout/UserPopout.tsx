@@ -24,13 +24,13 @@ import {
 import { createPortal } from "react-dom";
 import { api } from "../../core/api.ts";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
-import { safeRoleColor } from "../../core/permissions.ts";
 import type { Profile } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { STATUS_COLOURS } from "../../shell/avatar/avatar-looks.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { useSession, useSessionReader } from "../../shell/session/SessionProvider.tsx";
 import { viewportSize } from "../../shell/styles/ui-scale.ts";
+import { RoleChip } from "../../settings/server/RoleChip.tsx";
 import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../cosmetics/AvatarFrame.tsx";
 import { knownBadges } from "../cosmetics/cosmetics.ts";
 import { presenceText } from "../home/home-model.ts";
@@ -440,13 +440,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
           {person.roles.length > 0 && (
             <div className="mt-3 flex flex-wrap gap-1">
               {person.roles.map((role) => (
-                <span
-                  key={role.id}
-                  className="inline-flex items-center gap-1 rounded-full bg-surface-2 px-2 py-0.5 text-[11px] font-medium"
-                >
-                  <span className="size-2 rounded-full" style={{ background: safeChipColour(role.color) }} />
-                  {role.name}
-                </span>
+                <RoleChip key={role.id} role={role} />
               ))}
             </div>
           )}
@@ -511,7 +505,6 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
   );
 }
 
-const safeChipColour = (color: string | null): string => safeRoleColor(color) ?? "var(--color-text-3)";
 
 function FriendButtons({
   friend,

@@ -8,6 +8,7 @@ import type { MyStatus, User } from "../../core/records.ts";
 import type { SavedAccount } from "../../core/session/accounts.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { RoleChip } from "../../settings/server/RoleChip.tsx";
 import { STATUS_CHOICES } from "./panel-model.ts";
 import { Popover } from "./ShareDialogs.tsx";
 
@@ -75,13 +76,7 @@ export function ProfilePopover({
         {roles.length > 0 && (
           <div className="mt-1 flex flex-wrap gap-1">
             {roles.map((role) => (
-              <span
-                key={role.id}
-                className="flex items-center gap-1 rounded-full bg-surface-2 px-2 py-0.5 text-[11px]"
-              >
-                <span className="size-2 rounded-full" style={{ background: role.color ?? "#8a8a99" }} />
-                {role.name}
-              </span>
+              <RoleChip key={role.id} role={role} />
             ))}
           </div>
         )}

@@ -1,30 +1,25 @@
 // A person's tile in the room grid: their camera, or their avatar with a ring while they speak.
 import { HeadphoneOff, MicOff, UserX } from "lucide-react";
 import { useRef, type KeyboardEvent, type MouseEvent } from "react";
-import { pictureUrl } from "../../core/addresses.ts";
 import type { Participant } from "../../core/session/derived.ts";
-import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
+import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { useAttachedVideo } from "./video.ts";
 
-/** A person's avatar as the room shows it. */
-export function DecoratedAvatar({
-  name,
-  image,
-  size,
+/** At the tile's bottom left; `inline` leaves the placing to a bar that shares the bottom edge with controls. */
+export function TileNameTag({
+  participant,
+  speaking,
+  inline = false,
 }: {
-  userId: string;
-  name: string;
-  image: string | null;
-  size: number;
+  participant: Participant;
+  speaking: boolean;
+  inline?: boolean;
 }) {
-  return <Avatar name={name} image={pictureUrl(image)} size={size} />;
-}
-
-export function TileNameTag({ participant, speaking }: { participant: Participant; speaking: boolean }) {
   return (
     <div
-      className={`absolute bottom-2 left-2 flex max-w-[calc(100%-16px)] items-center gap-1 rounded-md bg-black/55 px-2 py-0.5 text-[12px] font-medium text-white ${
+      data-name-tag
+      className={`${inline ? "max-w-[45%] min-w-0 shrink-0" : "absolute bottom-2 left-2 max-w-[calc(100%-16px)]"} flex items-center gap-1 rounded-md bg-black/55 px-2 py-0.5 text-[12px] font-medium text-white ${
         speaking ? "ring-2 ring-accent" : ""
       }`}
     >

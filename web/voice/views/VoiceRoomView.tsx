@@ -2,15 +2,18 @@
 // avatars, one stream in focus, and the full-window viewer.
 import { Expand, Headphones, MicOff, MonitorUp } from "lucide-react";
 import { useEffect, useState, type MouseEvent, type ReactNode } from "react";
+import { pictureUrl } from "../../core/addresses.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 import { Permission } from "../../core/permissions.ts";
 import { BOT_USER_ID, type VoiceRoom } from "../../core/records.ts";
 import type { Participant } from "../../core/session/derived.ts";
 import { UserContextMenu } from "../../community/menus/UserContextMenu.tsx";
+import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { CallStageControls, MobileCallControls } from "./CallControls.tsx";
-import { DecoratedAvatar, ParticipantTile } from "./ParticipantTile.tsx";
+import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
+import { ParticipantTile } from "./ParticipantTile.tsx";
 import { isSpeaking, mayKick, peopleCount, roomLayout } from "./room-layout.ts";
 import { COMPACT_TILE_WIDTH, StreamTile } from "./StreamTile.tsx";
 import { StreamViewer } from "./StreamViewer.tsx";
@@ -96,7 +99,7 @@ function JoinCard({ room, people }: { room: VoiceRoom; people: Participant[] }) 
           <div className="flex -space-x-2">
             {people.map((p) => (
               <span key={p.id} title={p.name} className="rounded-full ring-2 ring-[var(--m2-cutout)]">
-                <DecoratedAvatar userId={p.id} name={p.name} image={p.image} size={32} />
+                <Avatar name={p.name} image={pictureUrl(p.image)} size={32} />
               </span>
             ))}
           </div>
@@ -316,7 +319,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
                   className="m2-press flex items-center gap-2 rounded-full bg-surface-2 py-1 pr-2 pl-1 text-[12px]"
                   onClick={() => restore(p.id)}
                 >
-                  <DecoratedAvatar userId={p.id} name={p.name} image={p.image} size={20} />
+                  <Avatar name={p.name} image={pictureUrl(p.image)} size={20} />
                   <span>
                     {p.name}
                     {p.isSelf ? " (você)" : ""}

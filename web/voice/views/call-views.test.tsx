@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { api } from "../../core/api.ts";
 import type { Server, VoiceState } from "../../core/records.ts";
 import type { SessionApi } from "../../core/session/ports.ts";
 import {
@@ -13,6 +14,7 @@ import {
 } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
+import { forgetDecorations } from "./DecoratedAvatar.tsx";
 import { DmCallButton, DmCallPanel } from "./DmCall.tsx";
 import { VoiceRoomView } from "./VoiceRoomView.tsx";
 
@@ -68,10 +70,19 @@ async function inRoom(as: typeof ana, states: VoiceState[], api: Partial<Session
 }
 
 const tiles = (kind: string) => document.querySelectorAll(`[data-tile="${kind}"]`);
+// Bia wears the cats frame; Cid's profile cannot be read; Ana has none.
+const profiles = () =>
+  vi.spyOn(api, "getProfile").mockImplementation(async (id) => {
+    if (id === cid.id) throw new Error("offline");
+    const user = id === bia.id ? bia : ana;
+    return { user, banner: null, bio: null, badges: [], cardFrame: null, decoration: id === bia.id ? "cats" : null };
+  });
 
 beforeEach(() => {
   vi.useFakeTimers();
   localStorage.clear();
+  forgetDecorations();
+  profiles();
   // The grid measures its box; the test page has no layout, so it is given one.
   vi.spyOn(HTMLElement.prototype, "clientWidth", "get").mockReturnValue(1000);
   vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(600);
@@ -95,6 +106,26 @@ describe("voice room view", () => {
     act(() => engine.fire("roomChanged"));
     expect(tiles("participant")).toHaveLength(1);
     expect(document.querySelectorAll("[data-chip]")).toHaveLength(2);
+  });
+
+  it("draws each avatar in its owner's frame, asking each profile once; an unreadable profile leaves it bare", async () => {
+    const asked = profiles();
+    const { engine } = await inRoom(ana, [vs(bia.id), vs(cid.id)]);
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    const frameOf = (el: Element) => el.querySelector("[data-avatar-frame]")?.getAttribute("data-avatar-frame");
+    const byName = (name: string) => screen.getByRole("button", { name });
+    expect([frameOf(byName("Ana")), frameOf(byName("Bia")), frameOf(byName("Cid"))]).toEqual([
+      undefined,
+      "cats",
+      undefined,
+    ]);
+    expect(byName("Bia").querySelectorAll("[data-frame-emoji]")).toHaveLength(8);
+
+    engine.cameras.add(ana.id);
+    act(() => engine.fire("roomChanged"));
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(frameOf(document.querySelector(`[data-chip="${bia.id}"]`)!)).toBe("cats");
+    expect(asked.mock.calls.map(([id]) => id).sort()).toEqual([ana.id, bia.id, cid.id]);
   });
 
   it("gives a sharer with a camera a stream tile and a camera tile; the stream says Ao vivo until watched", async () => {
