@@ -1,6 +1,6 @@
 // Three people in the whole app, in chromium against the local service and media server inside a network namespace
-// of the test's own: the room view shows their tiles, a camera and a screen share, the viewer zooms at a click and closes,
-// and the user panel shows the call and mutes and deafens from it.
+// of the test's own: the room view shows their tiles, a camera and a screen share, the viewer zooms with the wheel and
+// closes, and the user panel shows the call and mutes and deafens from it.
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -139,7 +139,7 @@ it("a camera yields one video tile, and the others become chips", async () => {
   await shot(ana, "room-view-camera.png");
 }, 240_000);
 
-it("a screen share shows Ao vivo, Assistir shows the video with its statistics, and the viewer zooms at a click and closes", async () => {
+it("a screen share shows Ao vivo, Assistir shows the video with its statistics, and the viewer zooms with the wheel and closes", async () => {
   const cid = pages.cid;
   // A retry finds the share already running, and maybe the viewer or full screen still open.
   await cid.evaluate(() => document.fullscreenElement && document.exitFullscreen());
@@ -182,6 +182,13 @@ it("a screen share shows Ao vivo, Assistir shows the video with its statistics, 
     /^\d+p · \d+ FPS( · \d+\.\d Mbps)?/.test((await stats.textContent().catch(() => "")) ?? ""),
   );
   console.log(`stream statistics on the tile: ${await stats.textContent()}`);
+  // Hovered, the controls share the bottom edge with the name tag and lie beside it, not over it.
+  await cid.locator('[data-tile="stream"]').hover();
+  const controls = cid.locator('[data-tile="stream"] [data-stream-controls]');
+  await controls.waitFor();
+  const tag = (await cid.locator('[data-tile="stream"] [data-name-tag]').boundingBox())!;
+  const bar = (await controls.boundingBox())!;
+  expect(tag.x + tag.width <= bar.x || bar.y + bar.height <= tag.y).toBe(true);
   await shot(cid, "room-view-own-preview.png");
 
   // A click opens the viewer once the double-click time has passed.
@@ -191,7 +198,8 @@ it("a screen share shows Ao vivo, Assistir shows the video with its statistics, 
   await viewer.getByText("clique para aproximar").waitFor();
   const video = viewer.locator("[data-viewer-video]");
   const box = (await video.boundingBox())!;
-  await cid.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await cid.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await cid.mouse.wheel(0, -200);
   await viewer.getByText("arraste para mover · 2 cliques voltam ao normal").waitFor();
   await shot(cid, "stream-viewer-zoomed.png");
   await cid.keyboard.press("Escape");

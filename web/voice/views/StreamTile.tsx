@@ -6,7 +6,8 @@ import { ignoreFailure } from "../../core/failures.ts";
 import type { Participant } from "../../core/session/derived.ts";
 import { ContextMenu, MenuItem, type MenuPosition } from "../../community/menus/ContextMenu.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { DecoratedAvatar, isActivation, TileNameTag } from "./ParticipantTile.tsx";
+import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
+import { isActivation, TileNameTag } from "./ParticipantTile.tsx";
 import { statsText } from "./stats-line.ts";
 import { PREVIEW_VIDEO_STYLE, useStreamPreview } from "../use-stream-preview.ts";
 import { StreamVolumeControl } from "./StreamVolumeControl.tsx";
@@ -272,45 +273,49 @@ export function StreamTile(props: Props) {
         )}
         {optionsButton}
       </div>
-      <div
-        className={`absolute right-2 bottom-2 items-center gap-1 ${controlsAlways ? "flex" : "hidden group-hover:flex"}`}
-        onClick={(e) => e.stopPropagation()}
-        onDoubleClick={(e) => e.stopPropagation()}
-      >
-        {own ? (
-          !fullScreen && (
+      {/* One bar along the bottom, so the name gives way to the controls instead of lying under them. */}
+      <div className="pointer-events-none absolute inset-x-2 bottom-2 flex items-end justify-between gap-2">
+        <TileNameTag participant={participant} speaking={props.speaking} inline />
+        <div
+          data-stream-controls
+          className={`pointer-events-auto min-w-0 flex-1 flex-wrap items-center justify-end gap-1 ${controlsAlways ? "flex" : "hidden group-hover:flex"}`}
+          onClick={(e) => e.stopPropagation()}
+          onDoubleClick={(e) => e.stopPropagation()}
+        >
+          {own ? (
+            !fullScreen && (
+              <>
+                <button type="button" className={chip} onClick={hidePreview}>
+                  Ocultar prévia
+                </button>
+                <button type="button" className={`${chip} m2-danger-hover`} onClick={stopSharing}>
+                  Parar de compartilhar
+                </button>
+              </>
+            )
+          ) : (
             <>
-              <button type="button" className={chip} onClick={hidePreview}>
-                Ocultar prévia
-              </button>
-              <button type="button" className={`${chip} m2-danger-hover`} onClick={stopSharing}>
-                Parar de compartilhar
+              <StreamVolumeControl participantId={participant.id} />
+              <button type="button" className={chip} onClick={stopWatching}>
+                Parar de assistir
               </button>
             </>
-          )
-        ) : (
-          <>
-            <StreamVolumeControl participantId={participant.id} />
-            <button type="button" className={chip} onClick={stopWatching}>
-              Parar de assistir
-            </button>
-          </>
-        )}
-        <button type="button" className={chip} onClick={focused ? onExitFocus : onFocus}>
-          {focused ? "Voltar ao grid" : "Focar nesta live"}
-        </button>
-        <button
-          type="button"
-          className={chip}
-          title={fullScreen ? "Sair da tela cheia (Esc)" : "Tela cheia (ou dê dois cliques no vídeo)"}
-          aria-label={fullScreen ? "Sair da tela cheia" : "Tela cheia"}
-          onClick={() => toggleFullScreen(tile.current)}
-        >
-          {fullScreen ? <Minimize size={13} aria-hidden /> : <Maximize size={13} aria-hidden />}
-          {fullScreen ? "Sair" : "Tela cheia"}
-        </button>
+          )}
+          <button type="button" className={chip} onClick={focused ? onExitFocus : onFocus}>
+            {focused ? "Voltar ao grid" : "Focar nesta live"}
+          </button>
+          <button
+            type="button"
+            className={chip}
+            title={fullScreen ? "Sair da tela cheia (Esc)" : "Tela cheia (ou dê dois cliques no vídeo)"}
+            aria-label={fullScreen ? "Sair da tela cheia" : "Tela cheia"}
+            onClick={() => toggleFullScreen(tile.current)}
+          >
+            {fullScreen ? <Minimize size={13} aria-hidden /> : <Maximize size={13} aria-hidden />}
+            {fullScreen ? "Sair" : "Tela cheia"}
+          </button>
+        </div>
       </div>
-      <TileNameTag participant={participant} speaking={props.speaking} />
       {optionsMenu}
     </div>
   );
