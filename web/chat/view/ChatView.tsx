@@ -11,7 +11,7 @@ import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutBut
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
-import { useDisplayNameOf, useStatusOf } from "../../shell/session/session-hooks.ts";
+import { useDisplayNameOf, usePictureOf, useStatusOf } from "../../shell/session/session-hooks.ts";
 import {
   chatBackgroundDim,
   chatBackgroundOf,
@@ -62,9 +62,12 @@ function useChatBackground(channelId: string) {
   };
 }
 
-/** One row: its author's status dot is the only session value it reads, so other people's changes pass it by. */
-const MessageRow = memo(function MessageRow(props: Omit<MessageItemProps, "status">) {
-  return <MessageItem {...props} status={useStatusOf(props.message.authorId)} />;
+/** One row: its author's status dot and picture are the only session values it reads, so other people's changes pass it by. */
+const MessageRow = memo(function MessageRow(props: Omit<MessageItemProps, "status" | "picture">) {
+  const { authorId, authorImage } = props.message;
+  return (
+    <MessageItem {...props} status={useStatusOf(authorId)} picture={usePictureOf(authorId, authorImage)} />
+  );
 });
 
 /** One conversation: a server text channel or a direct conversation. */

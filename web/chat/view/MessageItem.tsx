@@ -20,6 +20,8 @@ export interface MessageItemProps {
   mayDelete: boolean;
   nameColor: string | null;
   status: PresenceStatus;
+  /** The author's picture as the session knows it now, which may be newer than the one the message carried. */
+  picture: string | null;
   highlighted: boolean;
   editing: boolean;
   confirmingDelete: boolean;
@@ -161,12 +163,7 @@ export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
             aria-label={message.authorName}
             onClick={profile}
           >
-            <Avatar
-              name={message.authorName}
-              image={pictureUrl(message.authorImage)}
-              size={40}
-              status={p.status}
-            />
+            <Avatar name={message.authorName} image={pictureUrl(p.picture)} size={40} status={p.status} />
           </button>
         )}
         <div className="min-w-0 flex-1">

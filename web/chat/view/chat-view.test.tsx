@@ -173,6 +173,29 @@ describe("messages", () => {
     createdAt: Date.now(),
   };
 
+  it("shows the author's photo as the member list now has it, not the one the message was sent with", async () => {
+    const old = {
+      id: "m2",
+      channelId,
+      authorId: bia.id,
+      authorName: "Bia",
+      authorImage: "/media/velha.webp",
+      content: "oi",
+      createdAt: 100,
+    };
+    const { env } = start(undefined, [old]);
+    await settle();
+    const photo = () => document.querySelector("img[src^='/media/']")?.getAttribute("src");
+    // The member list knows Bia without a photo yet; the message's own copy is not what the list says.
+    expect(photo()).toBeUndefined();
+    const changed = {
+      ...gatos,
+      members: gatos.members.map((m) => (m.id === bia.id ? { ...m, image: "/media/nova.webp" } : m)),
+    };
+    act(() => env.gateway.deliver("serverUpdated", { server: changed }));
+    expect(photo()).toBe("/media/nova.webp");
+  });
+
   it("deletes from the context menu at once, and from the hover bar only after Apagar? Sim", async () => {
     const { deleted } = start(undefined, [mine]);
     await settle();

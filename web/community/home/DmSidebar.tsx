@@ -1,11 +1,13 @@
 // The home screen's side panel: the switcher button, "Amigos" with pending requests, and the direct conversations.
 import { Search, Users, X } from "lucide-react";
 import { useState, type MouseEvent } from "react";
+import { pictureUrl } from "../../core/addresses.ts";
 import type { DmChannel } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { usePictureOf } from "../../shell/session/session-hooks.ts";
 import type { MenuPosition } from "../menus/ContextMenu.tsx";
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
 import { dmPreview, isListed, unreadLabel } from "./home-model.ts";
@@ -100,6 +102,7 @@ export function DmSidebar() {
 function DmRow({ dm, onMenu }: { dm: DmChannel; onMenu(event: MouseEvent): void }) {
   const session = useSession();
   const { closeNav, isMobile } = useLayout();
+  const picture = usePictureOf(dm.other.id, dm.other.image);
   const active = session.activeDmId === dm.id && session.homeTab === "dms";
   const unread = dm.unread > 0;
   const nameLook = unread ? "font-bold text-text-1" : active ? "text-text-1" : "text-text-2";
@@ -122,7 +125,7 @@ function DmRow({ dm, onMenu }: { dm: DmChannel; onMenu(event: MouseEvent): void 
       >
         <Avatar
           name={dm.other.name}
-          image={dm.other.image}
+          image={pictureUrl(picture)}
           size={isMobile ? 40 : 32}
           status={session.statusOf(dm.other.id)}
         />

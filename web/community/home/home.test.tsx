@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, describe, expect, it } from "vitest";
 import type { Bootstrap, DmChannel, FriendLink, FriendLists } from "../../core/records.ts";
 import type { SessionApi } from "../../core/session/ports.ts";
-import { makeSession, message } from "../../core/session/session-fakes.ts";
+import { makeSession, message, server } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { person } from "../../shell/switcher/switcher-fixtures.ts";
@@ -114,6 +114,21 @@ describe("home screen", () => {
     expect(within(screen.getByRole("button", { name: /Amigos/ })).getByText("120")).toBeTruthy();
     expect(screen.getByText("99+")).toBeTruthy();
     expect(screen.getByText("Sem mensagens ainda")).toBeTruthy();
+  });
+
+  it("shows a partner's photo from the member list the service sends again after a change", async () => {
+    const bia = { ...person("bia", "Bia"), image: "/media/velha.webp" };
+    const shared = { ...server("s1"), members: [{ ...bia, roleIds: [], voiceMuted: false }] };
+    const env = home({
+      servers: [shared],
+      dms: [{ id: "d1", other: bia, lastMessage: null, unread: 0, updatedAt: 1 }],
+    });
+    const photo = async () =>
+      (await screen.findByText("Bia")).closest("[data-dm]")!.querySelector("img")?.getAttribute("src");
+    expect(await photo()).toBe("/media/velha.webp");
+    const changed = { ...shared, members: [{ ...shared.members[0]!, image: "/media/nova.webp" }] };
+    act(() => env.gateway.deliver("serverUpdated", { server: changed }));
+    expect(await photo()).toBe("/media/nova.webp");
   });
 
   it("sends the add form's text with its @ as typed, and shows the service's refusal", async () => {

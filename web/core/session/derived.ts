@@ -101,6 +101,26 @@ const sumOver = (counts: Record<string, number>, server: Server) =>
 export const BOT_NAME = "Murvela";
 
 /** The user's own name, else the first member with that id, else the conversation partner's; the bot is itself. */
+/**
+ * A person's picture as the session knows it now: their own record, a server's member list (which the service
+ * sends again when someone changes their photo), a friend link, then a conversation's partner. Undefined when the
+ * session does not know the person, so a record that carries its own copy keeps it.
+ */
+export function pictureIn(
+  s: Pick<SessionState, "user" | "serverList" | "friends" | "dms">,
+  userId: string,
+): string | null | undefined {
+  if (s.user?.id === userId) return s.user.image ?? null;
+  for (const server of s.serverList) {
+    const member = server.members.find((m) => m.id === userId);
+    if (member) return member.image ?? null;
+  }
+  const link = s.friends.friends.find((l) => l.user.id === userId);
+  if (link) return link.user.image ?? null;
+  const dm = s.dms.find((d) => d.other.id === userId);
+  return dm ? (dm.other.image ?? null) : undefined;
+}
+
 export function displayNameIn(
   s: Pick<SessionState, "user" | "serverList" | "dms">,
   userId: string,

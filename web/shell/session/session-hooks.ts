@@ -1,6 +1,6 @@
 // Values several views read, each from the slices it comes from only, so other changes do not reach them.
 import { useCallback } from "react";
-import { displayNameIn, statusIn } from "../../core/session/derived.ts";
+import { displayNameIn, pictureIn, statusIn } from "../../core/session/derived.ts";
 import type { PresenceStatus } from "../../core/records.ts";
 import { useSessionSelector, useSessionSlice } from "./SessionProvider.tsx";
 
@@ -18,4 +18,10 @@ export function useDisplayNameOf(): (userId: string) => string | null {
 /** One person's status dot. */
 export function useStatusOf(userId: string): PresenceStatus {
   return useSessionSelector((s) => statusIn(s, userId));
+}
+
+/** One person's current picture; `copy` (the one a message or conversation carried) when the session knows nobody by that id. */
+export function usePictureOf(userId: string, copy: string | null | undefined): string | null {
+  const known = useSessionSelector((s) => pictureIn(s, userId));
+  return known === undefined ? (copy ?? null) : known;
 }
