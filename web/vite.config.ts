@@ -64,13 +64,13 @@ export default defineConfig({
           environment: "happy-dom",
           setupFiles: ["./test-setup.ts"],
           include: ["**/*.test.{ts,tsx}"],
-          exclude: ["node_modules/**", "dist/**", "**/*.service.test.ts", ...zoneSuites],
+          exclude: ["node_modules/**", "dist/**", "**/*.service.test.{ts,tsx}", ...zoneSuites],
         },
       },
       // Suites that talk to the local service over real sockets.
       {
         extends: true,
-        test: { name: "web service", environment: "happy-dom", include: ["**/*.service.test.ts"] },
+        test: { name: "web service", environment: "happy-dom", include: ["**/*.service.test.{ts,tsx}"] },
       },
       // The game's clock must not depend on the machine's zone: its suite runs once in each of two zones.
       ...["UTC", "Asia/Tokyo"].map((zone) => ({
