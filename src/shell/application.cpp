@@ -165,12 +165,28 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
                                                    : app_page_url(record.url, record.scheme);
     auto* window = new ShellWindow(*this, record, profile_, url, page_scripts_);  // deletes itself on close
     windows_[record.label] = window;
-    window->load_page();
+    // A window hidden at start waits for the main window's page, so it does not compete with its first paint;
+    // showing it loads it at once.
+    if (record.visible || main_page_loaded_ || record.label == "main")
+      window->load_page();
+    else
+      waiting_for_main_.push_back(window);
+    if (record.label == "main")
+      QObject::connect(
+          window->page(), &QWebEnginePage::loadFinished, qt_.get(), [this] { load_waiting_pages(); },
+          Qt::SingleShotConnection);
     if (record.visible) {
       (void)window->show();
       if (record.focus) (void)window->set_focus();
     }
     return static_cast<Window*>(window);
+  }
+
+  void load_waiting_pages() {
+    main_page_loaded_ = true;
+    for (const QPointer<ShellWindow>& window : waiting_for_main_)
+      if (window) window->load_page_once();
+    waiting_for_main_.clear();
   }
 
   Result<void> emit_event(std::string_view event, const Json& payload) override {
@@ -339,6 +355,8 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
   std::vector<std::string> page_scripts_;
   std::map<std::string, PluginFunction, std::less<>> functions_;
   std::map<std::string, QPointer<ShellWindow>, std::less<>> windows_;
+  bool main_page_loaded_ = false;
+  std::vector<QPointer<ShellWindow>> waiting_for_main_;
 };
 
 }  // namespace

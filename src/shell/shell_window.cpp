@@ -184,13 +184,21 @@ void ShellWindow::apply_record() {
   page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, r.focus);
 }
 
-void ShellWindow::load_page() { page_->load(page_url_); }
+void ShellWindow::load_page() {
+  page_requested_ = true;
+  page_->load(page_url_);
+}
+
+void ShellWindow::load_page_once() {
+  if (!page_requested_) load_page();
+}
 
 void ShellWindow::set_skip_taskbar_state() {
   if (record_.skip_taskbar) os::x11::set_skip_taskbar_state(static_cast<std::uint64_t>(winId()));
 }
 
 Result<void> ShellWindow::show() {
+  load_page_once();
   if (!isVisible()) set_skip_taskbar_state();
   if (record_.fullscreen)
     showFullScreen();

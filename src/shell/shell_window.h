@@ -96,6 +96,8 @@ class ShellWindow : public QWebEngineView, public Window {
   WindowHost& host() { return host_; }
   PageBridge& bridge() { return *bridge_; }
   void load_page();
+  // Loads the page unless it was loaded already.
+  void load_page_once();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -118,6 +120,7 @@ class ShellWindow : public QWebEngineView, public Window {
   PageBridge* bridge_;
   std::unique_ptr<os::x11::OcclusionWatch> occlusion_;
   bool covered_ = false;
+  bool page_requested_ = false;
 };
 
 }  // namespace murvela::shell

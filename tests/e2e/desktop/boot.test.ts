@@ -52,7 +52,7 @@ describe("boot in the desktop program", () => {
     expect(log).toMatch(/\] boot \(main\) \{"version":"0\.1\.172"\}\n/);
   });
 
-  it("boots the party widget, which the shell creates hidden at start, into its own transparent root", async () => {
+  it("boots the party widget, which the shell creates hidden at start, into its own transparent root, once the main page has loaded", async () => {
     const target = await waitFor("the party widget's page", async () =>
       (await listPages(program.debugPort)).find((t) => t.url.startsWith("murvela-plain://app/")),
     );
@@ -67,6 +67,10 @@ describe("boot in the desktop program", () => {
         return state.root ? state : undefined;
       });
       expect(root).toEqual({ root: true, html: "rgba(0, 0, 0, 0)", body: "rgba(0, 0, 0, 0)" });
+      // The hidden widget did not compete with the main window's first paint.
+      const mainLoaded = await page.evaluate<number>("performance.timing.loadEventEnd");
+      expect(mainLoaded).toBeGreaterThan(0);
+      expect(await widget.evaluate<number>("performance.timeOrigin")).toBeGreaterThanOrEqual(mainLoaded - 5);
       await waitFor("the party widget's boot line", async () =>
         /\] boot \(party-widget\) \{"version":"0\.1\.172"\}\n/.test(await readText(logFile(display)))
           ? true
