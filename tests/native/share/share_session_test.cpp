@@ -112,7 +112,9 @@ class FakeRoom : public room::Room {
     journal_->add("stats asked");
     if (script_.hold_stats) {
       journal_->add("stats waiting");
-      script_.hold_stats->get_future().wait();
+      // Later reports wait on the same release: a promise hands out its future once.
+      if (!held_stats_.valid()) held_stats_ = script_.hold_stats->get_future().share();
+      held_stats_.wait();
     }
     if (script_.stats_fail) return make_error("no sender");
     return script_.stats;
@@ -123,6 +125,7 @@ class FakeRoom : public room::Room {
   std::optional<room::VideoPublishOptions> options;
 
  private:
+  std::shared_future<void> held_stats_;
   std::shared_ptr<Journal> journal_;
   RoomScript script_;
   room::RoomEvents events_;
