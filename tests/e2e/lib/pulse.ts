@@ -1,6 +1,6 @@
 // A headless PulseAudio server of a test's own, with a null sink: sound clients pointed at it play and are
 // captured there, and nothing reaches the machine's own sound.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -10,6 +10,8 @@ import { waitFor } from "./ports.ts";
 export interface PrivatePulse {
   /** PULSE_SERVER for the clients. */
   env: NodeJS.ProcessEnv;
+  /** Waits until some client plays on it. */
+  playing(): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -36,6 +38,11 @@ export async function startPulse(): Promise<PrivatePulse> {
   await waitFor("pulseaudio to listen", async () => existsSync(socket) || undefined);
   return {
     env: { PULSE_SERVER: `unix:${socket}` },
+    async playing() {
+      const env = { ...process.env, PULSE_SERVER: `unix:${socket}` };
+      const streams = () => execFileSync("pactl", ["list", "short", "sink-inputs"], { env, encoding: "utf8" });
+      await waitFor("a sound stream on pulseaudio", async () => streams().trim() !== "" || undefined);
+    },
     async stop() {
       await stopProcess(server);
       rmSync(dir, { recursive: true, force: true });

@@ -63,6 +63,17 @@ function publish(
   return { child, lines };
 }
 
+/** Waits for the runner's start answer; a failed or missing one fails the test with the runner's output. */
+async function shareStarted(lines: string[]): Promise<void> {
+  const answer = await waitFor(
+    "the share's start answer",
+    async () => lines.find((l) => l.startsWith("start: ")),
+    90_000,
+  ).catch(() => undefined);
+  if (answer !== "start: ok")
+    throw new Error(`the share did not start:\n${lines.join("\n")}`);
+}
+
 const exited = (child: ChildProcess) =>
   new Promise<number | null>((resolve) =>
     child.exitCode !== null
@@ -178,7 +189,7 @@ it("shares the screen through the program's share commands into the room, and en
       "murvela_share_runner",
       display.env,
     );
-    await until("the share to start", async () => lines.includes("start: ok"));
+    await shareStarted(lines);
     expect(lines.some((l) => l.includes("conectando na sala…"))).toBe(true);
     expect(lines.some((l) => /conectado na sala em \d+ ms/.test(l))).toBe(true);
     await until("gil to watch the screen", async () => {
@@ -213,7 +224,7 @@ it("ends the program's share with disconnected:ServerShutdown when the server en
       "murvela_share_runner",
       display.env,
     );
-    await until("the share to start", async () => lines.includes("start: ok"));
+    await shareStarted(lines);
     const ended = await stack.mediaRequest("POST", "/test/end-room", {
       room,
       reason: "SERVER_SHUTDOWN",
@@ -255,6 +266,7 @@ it("shares a window that plays a tone with its sound, which a browser in the roo
       player.stdout!.once("data", (chunk: Buffer) => resolve(chunk.toString().trim()));
       player.once("exit", (code) => reject(new Error(`the window's client exited with ${code}`)));
     });
+    await pulse.playing();
     expect(
       await media(watcher, (m, a) => m.connect(a.url, a.token), {
         url: kMediaUrl,
@@ -268,7 +280,7 @@ it("shares a window that plays a tone with its sound, which a browser in the roo
       "murvela_share_runner",
       env,
     );
-    await until("the share to start", async () => lines.includes("start: ok"));
+    await shareStarted(lines);
     await until("hugo to hear the window's tone", () =>
       media(watcher, (m, id) => m.heard(id) > 5, sharer),
     );

@@ -72,6 +72,7 @@ beforeAll(async () => {
     ["-c", `sox -q -n -t pulseaudio default synth 600 sine 440 gain -6 & exec "$0" "Tom|480|360|3050c0|"`, join(buildDir, "murvela_x_test_windows")],
     { env, stdio: ["pipe", "pipe", "ignore"], detached: true },
   );
+  await pulse.playing();
 
   // The program's debugging port is on the namespace's loopback; the test reaches it through a bridge.
   const port = await freePort();
