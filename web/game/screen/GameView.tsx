@@ -20,9 +20,10 @@ import { BuilderTray, DecorateTray, PieceToolbar } from "./DecorateControls.tsx"
 import { GameClock } from "./GameClock.tsx";
 import { GameScreen, type Panel } from "./game-screen.ts";
 import { LoadingCurtain } from "./LoadingCurtain.tsx";
-import { PortraitCanvas } from "./PixelArt.tsx";
 import { interactionLabel, interactionOf, noCabinYet, SPEECH_CUT } from "./screen-rules.ts";
 import { SidePanel } from "./SidePanel.tsx";
+import { LookEditor } from "../editor/LookEditor.tsx";
+import { InstrumentPanel } from "../music/InstrumentPanel.tsx";
 
 /** The story switch: the page's address has a `historia` parameter. */
 export const storyPreview = (() => {
@@ -37,7 +38,6 @@ export const storyPreview = (() => {
 const PARTY_WIDGET_SWITCH = false;
 
 const sidePanelTitles: Partial<Record<Panel, string>> = {
-  cat: "Meu gato",
   bag: "Inventário",
   quests: "Missões",
   party: "Grupo",
@@ -195,6 +195,7 @@ export function GameView() {
   const mine = room === ownId;
   const builderMode = !!place && home?.builder === true;
   const { view, world, zoom, panel, decorating, entered } = snap;
+  const playedInstrument = screen.playedInstrument();
   const goTo = screen.goTo;
   const toggle = screen.togglePanel;
 
@@ -487,6 +488,22 @@ export function GameView() {
           <SidePanel title={sidePanelTitles[panel]!} onClose={screen.closePanel} />
         )}
 
+        {panel === "cat" && home && (
+          <SidePanel title="Meu gato" onClose={screen.closePanel}>
+            <LookEditor look={home.look} outfits={home.outfits} onChange={screen.changeLook} />
+          </SidePanel>
+        )}
+        {playedInstrument && (
+          <InstrumentPanel
+            instrument={playedInstrument}
+            season={home?.season ?? null}
+            letters={snap.letters}
+            onLetters={screen.setLetters}
+            onPlay={(note) => void screen.sendNote(note)}
+            onClose={screen.closePanel}
+          />
+        )}
+
         {decorating && builderMode && (
           <BuilderTray
             items={view.items}
@@ -553,16 +570,12 @@ export function GameView() {
             aria-label="Crie o seu gato"
             className="absolute inset-0 z-30 flex items-center justify-center bg-black/50"
           >
-            <div className="m2-pop m2-solid flex w-[420px] max-w-[90%] flex-col gap-3 rounded-xl p-5">
+            <div className="m2-pop m2-solid flex max-h-[90%] w-[600px] max-w-[90%] flex-col gap-3 overflow-y-auto rounded-xl p-5">
               <h2 className="text-lg font-semibold">Crie o seu gato</h2>
               <p className="text-sm">
                 {`Você entra na praça como ${user.name}, o seu nome na Murvela. Escolha a cara do seu gato: dá pra mudar depois em Meu gato.`}
               </p>
-              {home && (
-                <div className="flex justify-center">
-                  <PortraitCanvas look={home.look} zoom={3} />
-                </div>
-              )}
+              {home && <LookEditor look={home.look} outfits={home.outfits} onChange={screen.changeLook} />}
               <button
                 type="button"
                 className="m2-primary m2-press rounded-md px-3 py-2 text-sm font-semibold"

@@ -7,7 +7,7 @@ import type { PixelCanvas } from "../look/pixel-canvas.ts";
 import { furnitureSprite } from "../render/furniture-sprite.ts";
 
 /** Copies an image onto a canvas shown at a CSS size, with pixelated scaling. */
-function ImageCanvas({
+export function ImageCanvas({
   image,
   width,
   height,

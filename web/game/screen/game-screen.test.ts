@@ -165,3 +165,33 @@ describe("building a place", () => {
     expect(world.items).toEqual([bench]);
   });
 });
+
+describe("the dungeon's fight on the screen", () => {
+  it("opens the gate on a clear, restores life on a new stage, and tells the boss's fall", async () => {
+    const h = harness();
+    h.screen.start();
+    h.screen.setSession({ ownId: "me", status: "connected", festive: false });
+    await h.store.load();
+    h.store.visit("place:dungeon");
+    h.screen.setSession({ ownId: "me", status: "connected", festive: false });
+    h.screen.attach(h.stage());
+    const hall = state("place:dungeon");
+    h.deliver({ ...hall, d: { ...hall.d, layout: "hall", theme: "night" } });
+    const arena = (d: object) => h.deliver({ t: "arena:state", d: { ownerId: "place:dungeon", ...d } });
+    const zombie = { id: "m1", kind: "zombie", x: 4, y: 4, seed: 1, age: 2000, life: 60 };
+    arena({ monsters: [zombie], boss: null, stage: 1, cleared: false });
+    expect(h.screen.get().arena).toEqual({ stage: 1, cleared: false, count: 1, bossUp: false });
+    arena({ monsters: [], boss: null, stage: 1, cleared: true });
+    expect(h.screen.get().status).toBe("Fase limpa! O portão do fundo abriu.");
+    const boss = { id: "boss", x: 9, y: 9, seed: 3, age: 2000, life: 10 };
+    arena({ monsters: [], boss, stage: 3, cleared: false });
+    expect(h.screen.get().boss).toEqual({ life: 10, max: 1800 });
+    expect(h.screen.get().arena.bossUp).toBe(true);
+    h.deliver({
+      t: "arena:hurt",
+      d: { ownerId: "place:dungeon", by: "me", hits: [{ id: "boss", damage: 10, life: 0 }] },
+    });
+    expect(h.screen.get().boss).toBeNull();
+    expect(h.screen.get().status).toBe("Rei dos Ossos caiu!");
+  });
+});

@@ -3,10 +3,10 @@
 // and calls the actions; the session's values come in through `setSession`.
 import type { FrameListener, GatewayStatus } from "../../core/gateway-client.ts";
 import type { OutgoingFrame } from "../../core/gateway-messages.ts";
-import { furnitureCatalog, powersOf } from "../core/catalogues.ts";
+import { arenaBoss, furnitureCatalog, powersOf } from "../core/catalogues.ts";
 import type { FurnitureKind, InstrumentId, PowerId } from "../core/enums.ts";
 import { LOBBY_ID, placeFor } from "../core/places.ts";
-import { CARRIED_PREFIX, type GameHome, type Party, type RoomItem } from "../core/records.ts";
+import { CARRIED_PREFIX, type CatLook, type GameHome, type Party, type RoomItem } from "../core/records.ts";
 import { kindCounts, validateRoomItems } from "../core/rules.ts";
 import { currentStep, noteStoneAt, openedGates, storyOpened, storyTargets } from "../core/story.ts";
 import type { GamePayload, GameServerFrame } from "../protocol/frames.ts";
@@ -20,6 +20,7 @@ import {
 } from "../room/room-frames.ts";
 import type { GameStore } from "../store/game-store.ts";
 import type { GameSounds } from "../sounds/game-sounds.ts";
+import { ArenaLayer } from "../fight/arena-layer.ts";
 import { GameWorld, type WorldOptions, type ZoomView } from "../world/game-world.ts";
 import { noteLabel } from "../world/overlay.ts";
 import { decorateClick, powerOfSlot, RoomKeys, type DecorSelection, type KeyLike } from "./room-input.ts";
@@ -79,8 +80,26 @@ export interface ScreenSnapshot {
   muted: boolean;
   callCard: GamePayload<"party:called"> | null;
   castAt: Partial<Record<PowerId, number>>;
+  /** The own cat's life in an arena. */
+  life: number;
+  /** The boss's life while one is up. */
+  boss: { life: number; max: number } | null;
+  /** The arena's stage, whether it is cleared, its monsters and whether a boss is up. */
+  arena: { stage: number; cleared: boolean; count: number; bossUp: boolean };
+  /** Note names in letters instead of solfège. */
+  letters: boolean;
   world: GameWorld | null;
 }
+
+/** What the screen says when the boss begins a long attack. */
+export const bossWarnings: Record<string, string> = {
+  "beam-warn": "Raio! Ele gira e depois volta: fique fora do caminho dele.",
+  "pulse-warn": "Ondas de fogo! Passe pela abertura de cada uma.",
+  "hunt-warn": "Ele mirou em você: não pare de andar!",
+};
+
+const prefersReducedMotion = (): boolean =>
+  typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
 
 export interface ScreenPorts {
   send(frame: OutgoingFrame): boolean;
@@ -128,6 +147,7 @@ export class GameScreen {
   #session: SessionInputs = { ownId: "", status: "offline", festive: false };
   #stage: Stage | null = null;
   #world: GameWorld | null = null;
+  #arena: ArenaLayer | null = null;
   #worldKey = "";
   #unsubscribeRoom: (() => void) | null = null;
   #unsubscribeParty: (() => void) | null = null;
@@ -171,6 +191,10 @@ export class GameScreen {
       muted: ports.sounds.isMuted(),
       callCard: null,
       castAt: {},
+      life: 100,
+      boss: null,
+      arena: { stage: 0, cleared: false, count: 0, bossUp: false },
+      letters: false,
       world: null,
     };
     this.#entry = new RoomEntry({
@@ -401,6 +425,7 @@ export class GameScreen {
       onUse: (piece) => this.usePiece(piece),
       onZoom: (zoom) => this.#set({ zoom }),
       onHit: (hits) => this.ports.send({ t: "arena:hit", d: { hits } }),
+      onLife: (life) => this.#set({ life }),
       onFall: (x, y) => {
         this.ports.send({ t: "dravon:move", d: { x, y, door: true } });
         this.notify("Seu gato caiu! Voltou pra entrada, inteiro de novo.");
@@ -413,13 +438,33 @@ export class GameScreen {
     const place = placeFor(room);
     world.setDanger(place?.arena === true);
     world.setDoorless(place?.doorless === true);
+    if (place?.arena) {
+      const view = world.fightView();
+      const arena = new ArenaLayer({
+        world: view,
+        selfId: ownId,
+        now: view.now,
+        random: this.ports.random ?? Math.random,
+        reducedMotion: prefersReducedMotion,
+        events: options,
+      });
+      arena.setDanger(true);
+      world.setFightLayer(arena);
+      this.#arena = arena;
+    }
     world.setParty(this.#party ? this.#party.members.map((m) => m.userId) : []);
     this.#applyStory();
     this.resize();
     this.#unsubscribeRoom = this.ports.subscribeRoom((frame) => this.#roomFrame(frame as GameServerFrame));
     this.#timers.nearby = this.ports.setInterval(() => this.#nearbyCheck(), 160);
     this.#timers.story = this.ports.setInterval(() => this.#storyCheck(), 400);
-    this.#set({ world, view: emptyRoomView(room) });
+    this.#set({
+      world,
+      view: emptyRoomView(room),
+      life: 100,
+      boss: null,
+      arena: { stage: 0, cleared: false, count: 0, bossUp: false },
+    });
   }
 
   #teardownWorld(): void {
@@ -431,6 +476,7 @@ export class GameScreen {
     const world = this.#world;
     if (!world) return;
     this.#world = null;
+    this.#arena = null;
     const command = this.#keys.release();
     if (command) world.steer(0, 0);
     world.destroy();
@@ -448,12 +494,37 @@ export class GameScreen {
       sounds: { warpSound: sounds.warpSound, playNote: sounds.playNote, powerSound: sounds.powerSound },
       earned: (coins, today) => this.ports.store.earned(coins, today),
       isInstrumentMuted,
-      arena: () => undefined,
+      arena: (frame) => this.#arenaFrame(frame),
       now: () => Date.now(),
     });
     if (frame.t === "dravon:state") this.#entry.stateArrived(frame.d.ownerId);
     this.#set({ view });
     if (frame.t === "dravon:state") this.#entered();
+  }
+
+  #arenaFrame(frame: Extract<GameServerFrame, { t: "arena:state" | "arena:hurt" }>): void {
+    const arena = this.#arena;
+    if (!arena) return;
+    const s = this.#snapshot;
+    if (frame.t === "arena:state") {
+      const { monsters, boss, stage, cleared } = frame.d;
+      arena.setMonsters(monsters, boss);
+      arena.setGate(stage === 0 ? null : cleared ? "open" : "shut");
+      if (stage > 0 && stage !== s.arena.stage) arena.restoreLife();
+      if (stage > 0 && cleared && !(s.arena.cleared && s.arena.stage === stage))
+        this.notify("Fase limpa! O portão do fundo abriu.");
+      const bossLife = arena.bossLife();
+      this.#set({ arena: { stage, cleared, count: monsters.length, bossUp: !!bossLife }, boss: bossLife });
+      return;
+    }
+    const outcomes = arena.hurtMonsters(frame.d.hits, frame.d.by);
+    const kills = outcomes.filter((outcome) => outcome.killed);
+    this.ports.sounds.hitSound(kills.length > 0);
+    const boss = arena.bossLife();
+    if (s.boss && !boss) this.notify(`${arenaBoss.name} caiu!`);
+    const bossKilled = kills.some((outcome) => outcome.foe.kind === "boss");
+    const count = Math.max(0, s.arena.count - kills.length + (bossKilled ? 1 : 0));
+    this.#set({ boss, arena: { ...s.arena, count, bossUp: !!boss } });
   }
 
   #entered(): void {
@@ -524,6 +595,8 @@ export class GameScreen {
 
   #bossSound(event: string): void {
     const { sounds } = this.ports;
+    const warning = bossWarnings[event];
+    if (warning) this.notify(warning);
     if (event === "blow") sounds.blowSound();
     else if (event === "meteors" || event === "hunt") sounds.meteorWarningSound();
     else if (event === "beam") sounds.beamSound();
@@ -627,6 +700,23 @@ export class GameScreen {
   };
 
   dropCall = (): void => this.#set({ callCard: null });
+
+  /** A changed look: the own cat shows it at once and the store saves it. */
+  changeLook = (look: CatLook): void => {
+    this.#world?.setLook(this.#session.ownId, look);
+    void this.ports.store.saveLook(look);
+  };
+
+  setLetters = (letters: boolean): void => this.#set({ letters });
+
+  /** The instrument being played: the carried one, or the selected piece's while the panel is open. */
+  playedInstrument(): InstrumentId | null {
+    const { carried, selectedId, panel, view } = this.#snapshot;
+    if (panel !== "music") return null;
+    if (carried) return carried;
+    const piece = selectedId ? view.items.find((item) => item.id === selectedId) : undefined;
+    return (piece && furnitureCatalog[piece.kind].instrument) || null;
+  }
 
   playCarried = (instrument: InstrumentId): void => {
     this.ports.sounds.unlock();

@@ -96,6 +96,22 @@ export interface FightLayer {
   removeCat?(userId: string): void;
   /** A cat was moved at once (warp, place, door): its minions come along. */
   catMoved?(userId: string, x: number, y: number): void;
+  /** The screen shake: the whole scene is drawn this far off this frame. */
+  sceneOffset?(now: number): Point;
+  /** A cat in the middle of a swing: its sword drawn and its lunge in pixels. */
+  catPose?(userId: string, now: number): { weapon: boolean; dx: number } | null;
+}
+
+/** What a fight reads of the room and its cats. */
+export interface FightView {
+  /** The world's clock, which every drawn frame is timed by. */
+  now(): number;
+  geometry(): RoomGeometry;
+  land(): number;
+  canStandOn(x: number, y: number): boolean;
+  cat(userId: string): { userId: string; x: number; y: number; facing: Facing; look: CatLook } | null;
+  cats(): Iterable<{ userId: string; x: number; y: number; facing: Facing; look: CatLook }>;
+  placeSelf(x: number, y: number): void;
 }
 
 export interface FrameSource {
@@ -375,6 +391,29 @@ export class GameWorld {
   setFightLayer(layer: FightLayer | null): void {
     this.#fight = layer;
     this.#dirty = true;
+  }
+
+  /** The room and cats as a fight layer reads them. */
+  fightView(): FightView {
+    const fightCat = (cat: WorldCat) => ({
+      userId: cat.userId,
+      x: cat.x,
+      y: cat.y,
+      facing: cat.facing,
+      look: cat.look,
+    });
+    return {
+      now: () => this.#now(),
+      geometry: () => this.#room,
+      land: () => this.#land,
+      canStandOn: (x, y) => this.#grid.canStandOn(x, y),
+      cat: (userId) => {
+        const cat = this.#cats.get(userId);
+        return cat ? fightCat(cat) : null;
+      },
+      cats: () => [...this.#cats.values()].map(fightCat),
+      placeSelf: (x, y) => this.place(this.#o.selfId, x, y),
+    };
   }
 
   #layout(): void {
@@ -1199,7 +1238,8 @@ export class GameWorld {
     let bob = 0;
     if (cat.act?.since != null) bob = Math.round(Math.abs(Math.sin(now / 150)) * 2);
     else if (cat.playing) bob = Math.round(Math.abs(Math.sin(now / 110)));
-    const image = catSprite(cat.look, pose, back, flip, blink, catFrame(now, moving));
+    const swing = this.#fight?.catPose?.(cat.userId, now) ?? null;
+    const image = catSprite(cat.look, pose, back, flip, blink, catFrame(now, moving), swing?.weapon ?? false);
     const foot = catFoot(flip);
     const faded =
       cat.userId === this.#o.selfId &&
@@ -1209,7 +1249,7 @@ export class GameWorld {
       x: cat.x,
       y: cat.y,
       image,
-      footX: foot.x,
+      footX: foot.x - (swing?.dx ?? 0),
       footY: foot.y,
       lift: (seat?.height ?? 0) + bob,
       alpha: faded ? 0.4 : 1,
@@ -1241,7 +1281,9 @@ export class GameWorld {
       list.push(...(this.#fight?.lights?.(now) ?? []));
       return list;
     };
-    const frame = { width, height, offset: this.#offset };
+    const shake = this.#fight?.sceneOffset?.(now) ?? { x: 0, y: 0 };
+    const offset = { x: this.#offset.x + shake.x, y: this.#offset.y + shake.y };
+    const frame = { width, height, offset };
     const wall = this.#wall();
     const weather = this.#weatherOverride ?? dailyWeather(wall);
     const boltAt = this.#boltAt === null ? null : wall - (now - this.#boltAt);
@@ -1251,7 +1293,7 @@ export class GameWorld {
       now,
       width,
       height,
-      offset: this.#offset,
+      offset,
       backdrop: this.#backdrop,
       floor:
         outside && this.#land > 0
