@@ -97,9 +97,14 @@ describe("game drawing in chromium", () => {
     expect(failures).toEqual([]);
   }, 180_000);
 
-  it("composes the plaza by day and the dungeon at night within 0.1 % of their goldens", async () => {
+  it("composes the plaza by day, the dungeon at night and the fight at two instants within 0.1 % of their goldens", async () => {
     const names = await page.evaluate(() => window.__gameGallery!.frames);
-    expect(names).toEqual(["frame-plaza-day", "frame-dungeon-night"]);
+    expect(names).toEqual([
+      "frame-plaza-day",
+      "frame-dungeon-night",
+      "frame-fight-2700",
+      "frame-fight-3150",
+    ]);
     for (const name of names) {
       const png = await canvasPng(page, name);
       await writeFile(join(shots, `${name}.png`), png);

@@ -28,6 +28,7 @@ import { roomGeometry } from "../render/iso.ts";
 import { scenerySprite, type SceneryKind } from "../render/scenery.ts";
 import { roomThumbnail } from "../render/thumbnail.ts";
 import { spriteFrames } from "./scenes.ts";
+import { foeSprite, unitSprite, type FoeKind } from "../fight/foe-sprites.ts";
 
 export interface Atlas {
   name: string;
@@ -319,6 +320,45 @@ function backdropAtlas(
   return atlas(name, title, `semente "${seed}", ${plan.width} × ${plan.height}`, cells);
 }
 
+/** The fight's sprites: each monster's four frames plain, mirrored and flashing white; the boss; the minions. */
+function fightAtlases(): Atlas[] {
+  const frames = [0, 1, 2, 3];
+  const monsters: FoeKind[] = ["zombie", "skeleton", "slime"];
+  return [
+    atlas(
+      "fight-monsters",
+      "Monstros",
+      "Zumbi, esqueleto e slime: quatro quadros, espelhados, e o clarão branco do golpe",
+      rows(
+        monsters.flatMap((kind) => [
+          frames.map((f) => foeSprite(kind, f)),
+          frames.map((f) => foeSprite(kind, f, true)),
+          frames.map((f) => foeSprite(kind, f, false, true)),
+        ]),
+      ),
+    ),
+    atlas(
+      "fight-boss",
+      "O Rei dos Ossos",
+      "Quatro quadros e o clarão branco",
+      rows([frames.map((f) => foeSprite("boss", f)), [foeSprite("boss", 0, false, true)]]),
+    ),
+    atlas(
+      "fight-minions",
+      "Invocados",
+      "Mago, espadachim, gigante e soldado das sombras: dois quadros, e espelhados",
+      rows(
+        (["mage", "blade", "giant", "soldier"] as const).map((unit) => [
+          unitSprite(unit, 0),
+          unitSprite(unit, 1),
+          unitSprite(unit, 0, true),
+          unitSprite(unit, 1, true),
+        ]),
+      ),
+    ),
+  ];
+}
+
 function thumbnailAtlas(now: number): Atlas {
   const cabin: RoomItem[] = [
     { id: "a", kind: "rug", x: 3, y: 3, rot: 0 },
@@ -353,5 +393,6 @@ export function buildAtlases(now: number): Atlas[] {
     sceneryAtlas(),
     ...backdropAtlases(),
     thumbnailAtlas(now),
+    ...fightAtlases(),
   ];
 }

@@ -13,6 +13,7 @@ import { backdropAtlases, buildAtlases, type Atlas } from "./atlases.ts";
 import { runBenchmark } from "./bench.ts";
 import { runWorldBenchmark } from "./world-bench.ts";
 import { dungeonScene, DUNGEON_TILES, plazaScene, PLAZA_TILES, sceneCats } from "./scenes.ts";
+import { drawFightScene, FIGHT_INSTANTS } from "./fight-scene.ts";
 import { probeSound, soundCatalogue, soundSection } from "./sounds.ts";
 
 /** The frozen instants of the two frames: 3 December 2026 is foggy in São Paulo, the 6th rainy. */
@@ -85,15 +86,16 @@ function gallery(part: string | null): void {
     frame("frame-dungeon-night", 720, 440, (ctx) =>
       dungeon.draw(ctx, DUNGEON_AT, sceneCats(4, DUNGEON_TILES), "rain"),
     ),
-  ];
-  frames.forEach((f, i) =>
-    show(
-      i ? "A masmorra à noite, com chuva" : "A praça de dia, no Natal, com neblina",
-      "13:00 e 23:00 em São Paulo",
-      f.canvas,
-      2,
+    ...FIGHT_INSTANTS.map((at) =>
+      frame(`frame-fight-${at}`, 640, 400, (ctx) => drawFightScene(ctx, 640, 400, at)),
     ),
-  );
+  ];
+  const titles = [
+    "A praça de dia, no Natal, com neblina",
+    "A masmorra à noite, com chuva",
+    ...FIGHT_INSTANTS.map((at) => `A luta, ${at} ms depois de o chefe surgir`),
+  ];
+  frames.forEach((f, i) => show(titles[i]!, i < 2 ? "13:00 e 23:00 em São Paulo" : "", f.canvas, 2));
   for (const atlas of atlases)
     show(atlas.title, atlas.caption, atlas.canvas, atlas.canvas.width > 1400 ? 1 : 2);
   soundSection(document.getElementById("game-gallery")!);
