@@ -430,3 +430,87 @@ it("a staff member builds in the plaza, copies the place as code and undoes it",
   expect(sofaAt(a.received.filter((f) => f.t === "dravon:items").at(-1)!)).toBe(false);
   await a.context.close();
 }, 300_000);
+
+it("a colour dragged in Meu gato recolours the cat at once and is saved once; the guitar plays from the keyboard and a song by itself", async () => {
+  await service.call("POST", "/test/reset");
+  await service.call("POST", "/test/seed", { users: [ana], servers: [] });
+  await service.call("POST", "/test/game/home", {
+    username: "ana",
+    settled: true,
+    kitTaken: true,
+  });
+  const a = await player(ana);
+  const saves: string[] = [];
+  a.page.on("request", (request) => {
+    if (request.method() === "PUT" && request.url().endsWith("/game/look"))
+      saves.push(request.postData() ?? "");
+  });
+  await curtainDown(a.page);
+
+  await a.page.getByRole("button", { name: "Meu gato", exact: true }).click();
+  const panel = a.page.getByRole("region", { name: "Meu gato" });
+  const preview = panel.getByTestId("cat-turn-preview");
+  const pixels = () =>
+    preview.evaluate((canvas) =>
+      Array.from(
+        (canvas as HTMLCanvasElement)
+          .getContext("2d")!
+          .getImageData(0, 0, 24, 34).data,
+      ).join(","),
+    );
+  const before = await pixels();
+  // a drag across the picker: many inputs, closer together than 350 ms
+  await panel
+    .getByLabel("Escolher outra cor de pelo")
+    .evaluate(async (input) => {
+      const set = Object.getOwnPropertyDescriptor(
+        HTMLInputElement.prototype,
+        "value",
+      )!.set!;
+      for (const colour of ["#203040", "#305070", "#4070a0", "#3080c0"]) {
+        set.call(input, colour);
+        input.dispatchEvent(new Event("input", { bubbles: true }));
+        await new Promise((done) => setTimeout(done, 60));
+      }
+    });
+  await expect.poll(pixels, { timeout: 30_000 }).not.toBe(before);
+  await expect.poll(() => saves.length, { timeout: 30_000 }).toBe(1);
+  expect(JSON.parse(saves[0]!).look.furColor).toBe("#3080c0");
+  await panel.getByRole("button", { name: "Fechar" }).click();
+
+  // the plaza's guitar at (12, 4): a click on it opens the panel; keys play chords, held keys once
+  const at = await tilePoint(a.page, 12, 4, 10);
+  await a.page.mouse.click(at.x, at.y);
+  const guitar = a.page.getByRole("region", { name: "Violão" });
+  await guitar.waitFor({ timeout: 60_000 });
+  const plays = () => a.sent.filter((f) => f.t === "dravon:play");
+  await a.page.keyboard.down("1");
+  await expect.poll(() => plays().length).toBe(1);
+  await a.page.keyboard.up("1");
+  await a.page.keyboard.press("d");
+  await expect.poll(() => plays().map((f) => f.d.note)).toEqual([0, 2]);
+
+  // a song from the songbook plays by itself until a key stops it
+  await guitar.getByTitle("Tocar uma música da cartilha").click();
+  await guitar
+    .getByTitle(/^Tocar .*: o instrumento toca sozinho$/)
+    .first()
+    .click();
+  await expect
+    .poll(() => plays().length, { timeout: 60_000 })
+    .toBeGreaterThan(5);
+  await a.page.keyboard.press("Escape");
+  await guitar.waitFor({ state: "detached" });
+  const stopped = plays().length;
+  // a round trip through the service later, nothing more was played and the look was saved only once
+  await a.page.getByLabel("Falar na cabana").fill("parou");
+  await a.page.keyboard.press("Enter");
+  await expect
+    .poll(() =>
+      a.received.some((f) => f.t === "dravon:said" && f.d.text === "parou"),
+    )
+    .toBe(true);
+  expect(plays().length).toBe(stopped);
+  expect(saves).toHaveLength(1);
+  await a.context.close();
+}, 300_000);

@@ -4,7 +4,7 @@ import type { CatLook } from "../core/records.ts";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
 import { roomGeometry } from "../render/iso.ts";
 import { asContext, RecordingContext, recordCanvases } from "../render/testing/recording-context.ts";
-import { ArenaLayer, markAlpha, type FightWorld } from "./arena-layer.ts";
+import { ArenaLayer, markAlpha, tileStamp, type FightWorld } from "./arena-layer.ts";
 import { cachedFightSprites, foeSprite, warmFightSprites } from "./foe-sprites.ts";
 
 beforeAll(() => recordCanvases());
@@ -67,14 +67,16 @@ describe("the boss's warning marks", () => {
     const born = clock.t;
     const marks = (warn: number) => {
       clock.t = born + BOSS_RISE_MS + warn * BLOW_WARN_MS;
-      return frame().filter((c) => c.op === "fillRect" && c.fillStyle === "#e5484d");
+      const red = tileStamp("#e5484d").canvas;
+      return frame().filter((c) => c.op === "drawImage" && c.args[0] === red);
     };
     const early = marks(0.2);
     const late = marks(0.9);
     expect(early.length).toBeGreaterThan(0);
     expect(late[0]!.alpha).toBeGreaterThan(early[0]!.alpha);
     clock.t = born + BOSS_RISE_MS + BLOW_WARN_MS + 10;
-    const blow = frame().filter((c) => c.op === "fillRect" && c.fillStyle === "#ffe7d1");
+    const pale = tileStamp("#ffe7d1").canvas;
+    const blow = frame().filter((c) => c.op === "drawImage" && c.args[0] === pale);
     expect(blow.length).toBeGreaterThan(0);
     expect(blow[0]!.alpha).toBeCloseTo(0.8, 6);
   });

@@ -14,7 +14,8 @@ import {
   type HurtOutcome,
 } from "../core/fight.ts";
 import type { ArenaBoss, ArenaMonster } from "../core/records.ts";
-import { fillRoomTile } from "../render/iso.ts";
+import { fillTile } from "../render/iso.ts";
+import { PixelCanvas } from "../look/pixel-canvas.ts";
 import type { Actor } from "../render/compose.ts";
 import type { Light } from "../render/light.ts";
 import type { FightLayer, FightView } from "../world/game-world.ts";
@@ -144,8 +145,10 @@ export class ArenaLayer implements FightLayer {
   #emberAt = 0;
   #bossDropAt = -Infinity;
   #sprayed = new WeakSet<object>();
+  #marked: { key: string; tiles: Point[] } = { key: "", tiles: [] };
 
   constructor(options: ArenaLayerOptions) {
+    for (const colour of ["#e5484d", "#ffe7d1", "#8ff0c8"]) void tileStamp(colour).canvas;
     this.#o = options;
     this.#world = options.world;
     const world = options.world;
@@ -714,16 +717,19 @@ export class ArenaLayer implements FightLayer {
     const { beat, foe } = boss;
     const g = this.#world.geometry();
     const warn = beat.warn;
-    ctx.fillStyle = beat.blow ? "#ffe7d1" : "#e5484d";
     ctx.globalAlpha = beat.blow ? 0.8 : markAlpha(warn, now);
-    for (const tile of this.#hitTiles(foe, beat.attacks, beat.beat))
-      fillRoomTile(ctx, g, tile.x, tile.y, ctx.fillStyle);
+    const stamp = tileStamp(beat.blow ? "#ffe7d1" : "#e5484d").canvas;
+    for (const tile of this.#hitTiles(foe, beat.attacks, beat.beat)) stampTile(ctx, g, tile, stamp);
     ctx.globalAlpha = 1;
   }
 
   #hitTiles(foe: Foe, attacks: readonly BossPattern[], beat: number): Point[] {
+    // the same tiles all through a beat: found once
+    const key = `${foe.id}|${foe.born}|${beat}`;
+    if (this.#marked.key === key) return this.#marked.tiles;
     const g = this.#world.geometry();
     const tiles: Point[] = [];
+    this.#marked = { key, tiles };
     for (let y = 0; y < g.rows; y++)
       for (let x = 0; x < g.cols; x++)
         if (this.#world.canStandOn(x, y) && beatHits(attacks, foe, beat, x, y)) tiles.push({ x, y });
@@ -747,7 +753,7 @@ export class ArenaLayer implements FightLayer {
           if (Math.hypot(dx, dy) <= 0.9) continue;
           const a = Math.atan2(dy, dx);
           if (beam.angles.some((b) => inArc(a, b, beam.turn * (sweepTo - beam.swept))))
-            fillRoomTile(ctx, g, x, y, "#e5484d");
+            stampTile(ctx, g, { x, y }, tileStamp("#e5484d").canvas);
         }
       if (!beam.live) {
         ctx.fillStyle = "#ffd0d0";
@@ -784,7 +790,7 @@ export class ArenaLayer implements FightLayer {
             const dy = y - foe.y;
             if (Math.hypot(dx, dy) <= newest.radius) continue;
             if (angleGap(Math.atan2(dy, dx), newest.gap) <= pulse.halfWidth)
-              fillRoomTile(ctx, g, x, y, "#8ff0c8");
+              stampTile(ctx, g, { x, y }, tileStamp("#8ff0c8").canvas);
           }
       }
       for (const ring of pulse.rings) this.#drawRing(ctx, foe, ring, pulse.halfWidth, now);
@@ -1307,6 +1313,29 @@ export class ArenaLayer implements FightLayer {
     ctx.fillStyle = "#d8ccff";
     ctx.fillRect(hx, hy, 1, 1);
   }
+}
+
+const stamps = new Map<string, PixelCanvas>();
+
+/** A tile's diamond in one colour, drawn once: marks and tints copy it instead of filling 16 rows each time. */
+export function tileStamp(colour: string): PixelCanvas {
+  let stamp = stamps.get(colour);
+  if (!stamp) {
+    stamp = new PixelCanvas(32, 16);
+    fillTile(stamp, 16, 0, colour);
+    stamps.set(colour, stamp);
+  }
+  return stamp;
+}
+
+function stampTile(
+  ctx: CanvasRenderingContext2D,
+  g: { project(x: number, y: number): Point },
+  tile: Point,
+  stamp: HTMLCanvasElement,
+) {
+  const top = g.project(tile.x, tile.y);
+  ctx.drawImage(stamp, Math.round(top.x) - 16, Math.round(top.y));
 }
 
 /** The attack marks' opacity: brighter, and pulsing faster, as the blow nears. */

@@ -113,6 +113,6 @@ function gallery(part: string | null): void {
 const query = new URLSearchParams(location.search);
 const bench = query.get("bench");
 if (bench === "plaza" || bench === "dungeon") void runBenchmark(bench);
-else if (bench === "world-plaza" || bench === "world-dungeon")
-  void runWorldBenchmark(bench === "world-plaza" ? "plaza" : "dungeon");
+else if (bench === "world-plaza" || bench === "world-dungeon" || bench === "world-fight")
+  void runWorldBenchmark(bench.slice("world-".length) as "plaza" | "dungeon" | "fight");
 else gallery(query.get("part"));

@@ -1,7 +1,10 @@
 // The world's benchmark: a real GameWorld on the page, its update and draw timed frame by frame while cats walk,
 // then idle with focus, without focus and hidden; canvases made after the warm-up and overlay mutations on idle
 // frames are counted. The numbers land in window.__bench for the runner to print.
+import type { OutfitId, PowerId } from "../core/enums.ts";
 import type { Occupant } from "../core/records.ts";
+import { ArenaLayer } from "../fight/arena-layer.ts";
+import { warmFightSprites } from "../fight/foe-sprites.ts";
 import { PixelCanvas } from "../look/pixel-canvas.ts";
 import { GameWorld } from "../world/game-world.ts";
 import { dungeonScene, DUNGEON_TILES, plazaScene, PLAZA_TILES, sceneCats } from "./scenes.ts";
@@ -15,7 +18,15 @@ const percentile = (sorted: number[], p: number) =>
 
 const frames = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
 
-export async function runWorldBenchmark(which: "plaza" | "dungeon"): Promise<void> {
+/** The fight's powers the benchmark's cats cast in turn. */
+const fighters: { outfit: OutfitId; powers: PowerId[] }[] = [
+  { outfit: "shadow", powers: ["wave"] },
+  { outfit: "monarch", powers: ["summon", "shadows"] },
+  { outfit: "gerald", powers: ["slash", "shield"] },
+];
+
+export async function runWorldBenchmark(which: "plaza" | "dungeon" | "fight"): Promise<void> {
+  const fight = which === "fight";
   const plaza = which === "plaza";
   const [width, height] = plaza ? [1280, 720] : [1920, 1080];
   const host = document.getElementById("game-gallery")!;
@@ -62,9 +73,44 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon"): Promise<voi
     name: `Gato ${i}`,
     x: cat.x,
     y: cat.y,
-    look: cat.look,
+    look: fight && i < 6 ? { ...cat.look, outfit: fighters[i % fighters.length]!.outfit } : cat.look,
   }));
   world.setOccupants(occupants, true);
+
+  // the boss, 24 monsters and powers cast all the time: the sprites are drawn before the warm-up ends
+  let caster: ReturnType<typeof setInterval> | null = null;
+  if (fight) {
+    warmFightSprites();
+    const arena = new ArenaLayer({
+      world: world.fightView(),
+      selfId: "c0",
+      now: () => performance.now(),
+      random: Math.random,
+    });
+    arena.setDanger(true);
+    world.setFightLayer(arena);
+    const kinds = ["zombie", "slime", "skeleton"] as const;
+    arena.setMonsters(
+      Array.from({ length: 24 }, (_, i) => ({
+        id: `m${i}`,
+        kind: kinds[i % 3],
+        x: 2 + ((i * 5) % 14),
+        y: 2 + ((i * 7) % 14),
+        seed: 1000 + i,
+        age: 1000,
+        life: 1_000_000,
+      })),
+      { id: "boss", x: 9, y: 9, seed: 77, age: 0, life: 1_000_000 },
+    );
+    let round = 0;
+    caster = setInterval(() => {
+      for (let i = 0; i < 6; i++) {
+        const { powers } = fighters[i % fighters.length]!;
+        world.cast(`c${i}`, powers[round % powers.length], Math.floor(Math.random() * 2 ** 31));
+      }
+      round++;
+    }, 450);
+  }
 
   // time update and draw apart from the page's own work
   const spent: number[] = [];
@@ -103,6 +149,8 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon"): Promise<voi
   // idle: nobody walks any more
   walking = false;
   clearInterval(walker);
+  if (caster) clearInterval(caster);
+  world.setFightLayer(null);
   const still = () => occupants.every((o) => (world.catState(o.userId)?.path.length ?? 0) === 0);
   while (!still()) await frames(100);
   await frames(500);
@@ -126,7 +174,7 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon"): Promise<voi
 
   const sorted = [...spent].sort((a, b) => a - b);
   window.__bench = {
-    scene: `world ${which}`,
+    scene: fight ? "world dungeon fight: the boss, 24 monsters and powers" : `world ${which}`,
     stage: `${width} × ${height} at zoom ${world.scale}`,
     cats: occupants.length,
     pieces: options.items.length,
