@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { useRef } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
 import type { Server, VoiceState } from "../../core/records.ts";
@@ -16,6 +17,7 @@ import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { forgetDecorations } from "./DecoratedAvatar.tsx";
 import { DmCallButton, DmCallPanel } from "./DmCall.tsx";
+import { useAttachedVideo } from "./video.ts";
 import { VoiceRoomView } from "./VoiceRoomView.tsx";
 
 const cid = { id: "u-cid", name: "Cid", username: "cid" };
@@ -75,7 +77,14 @@ const profiles = () =>
   vi.spyOn(api, "getProfile").mockImplementation(async (id) => {
     if (id === cid.id) throw new Error("offline");
     const user = id === bia.id ? bia : ana;
-    return { user, banner: null, bio: null, badges: [], cardFrame: null, decoration: id === bia.id ? "cats" : null };
+    return {
+      user,
+      banner: null,
+      bio: null,
+      badges: [],
+      cardFrame: null,
+      decoration: id === bia.id ? "cats" : null,
+    };
   });
 
 beforeEach(() => {
@@ -112,7 +121,8 @@ describe("voice room view", () => {
     const asked = profiles();
     const { engine } = await inRoom(ana, [vs(bia.id), vs(cid.id)]);
     await act(() => vi.advanceTimersByTimeAsync(0));
-    const frameOf = (el: Element) => el.querySelector("[data-avatar-frame]")?.getAttribute("data-avatar-frame");
+    const frameOf = (el: Element) =>
+      el.querySelector("[data-avatar-frame]")?.getAttribute("data-avatar-frame");
     const byName = (name: string) => screen.getByRole("button", { name });
     expect([frameOf(byName("Ana")), frameOf(byName("Bia")), frameOf(byName("Cid"))]).toEqual([
       undefined,
@@ -214,5 +224,28 @@ describe("stream viewer", () => {
     expect(within(viewer).getByText("clique para aproximar")).toBeTruthy();
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByRole("dialog", { name: "Tela de Bia" })).toBeNull();
+  });
+});
+
+describe("video attachment", () => {
+  it("attaches again at each room change without taking the track off in between; off once at the end", () => {
+    const calls: string[] = [];
+    const track = { attach: () => void calls.push("on"), detach: () => void calls.push("off") };
+    function Video({ tick, shown = track }: { tick: number; shown?: unknown }) {
+      const ref = useRef<HTMLVideoElement>(null);
+      useAttachedVideo(shown, ref, tick);
+      return <video ref={ref} />;
+    }
+    const view = render(<Video tick={0} />);
+    view.rerender(<Video tick={1} />);
+    view.rerender(<Video tick={2} />);
+    expect(calls.filter((c) => c === "off")).toEqual([]);
+    expect(calls.at(-1)).toBe("on");
+    const other = { attach: () => void calls.push("other on"), detach: () => void calls.push("other off") };
+    calls.length = 0;
+    view.rerender(<Video tick={2} shown={other} />);
+    expect(calls).toEqual(["off", "other on"]);
+    view.unmount();
+    expect(calls.at(-1)).toBe("other off");
   });
 });

@@ -18,15 +18,21 @@ export function attachVideo(track: unknown, el: HTMLVideoElement): () => void {
     return () => void track.detach(el);
   }
   if (typeof MediaStreamTrack !== "undefined" && track instanceof MediaStreamTrack) {
-    el.srcObject = new MediaStream([track]);
+    const holds = () => el.srcObject instanceof MediaStream && el.srcObject.getTracks()[0] === track;
+    // A new stream on the element would start it over from a black frame.
+    if (!holds()) el.srcObject = new MediaStream([track]);
     return () => {
-      if (el.srcObject instanceof MediaStream && el.srcObject.getTracks()[0] === track) el.srcObject = null;
+      if (holds()) el.srcObject = null;
     };
   }
   return () => {};
 }
 
-/** Keeps the track on the element; attached again whenever `tick` moves (the room changed). */
+/**
+ * Keeps the track on the element, and attaches it again whenever `tick` moves (the room changed) in case the
+ * engine took it off. Never off and on again in between: that would show black until the next frame, and a media
+ * room would pause the stream it no longer sees on any element.
+ */
 export function useAttachedVideo(
   track: unknown,
   ref: RefObject<HTMLVideoElement | null>,
@@ -36,5 +42,11 @@ export function useAttachedVideo(
     const el = ref.current;
     if (!el || !track) return;
     return attachVideo(track, el);
-  }, [track, ref, tick]);
+  }, [track, ref]);
+  useEffect(() => {
+    const el = ref.current;
+    if (el && track) attachVideo(track, el);
+    // Only the room's changes call for it; the effect above follows the track.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [tick]);
 }
