@@ -1,6 +1,6 @@
 // Three people in the whole app, in chromium against the local service and media server inside a network namespace
 // of the test's own: the room view shows their tiles, a camera and a screen share, the viewer zooms with the wheel and
-// closes, and the user panel shows the call and mutes and deafens from it.
+// closes, the user panel shows the call and mutes and deafens from it, and its noise popover tests the microphone.
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -11,7 +11,7 @@ import { kPageOrigin } from "../lib/media-page.ts";
 import { kServicePort, MediaStack } from "../lib/media-stack.ts";
 import { artifactsDir } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
-import { newServedPage } from "../lib/voice-page.ts";
+import { newServedPage, serveInNamespace } from "../lib/voice-page.ts";
 
 const people = {
   ana: { email: "ana@exemplo.com.br", password: "senha-da-ana-1", username: "ana", name: "Ana" },
@@ -92,6 +92,8 @@ beforeAll(async () => {
     apiBase: `http://127.0.0.1:${kServicePort}`,
     gatewayUrl: `ws://127.0.0.1:${kServicePort}/gateway`,
   });
+  // The microphone test's worklet is fetched past the page's request interception.
+  await serveInNamespace(stack.ns, outDir);
   browser = await stack.browser();
   for (const who of ["ana", "bia", "cid"] as const) pages[who] = await signIn(who);
 }, 600_000);
@@ -215,3 +217,21 @@ it("a screen share shows Ao vivo, Assistir shows the video with its statistics, 
   expect(await viewer.count()).toBe(0);
   await cid.evaluate(() => document.exitFullscreen());
 }, 300_000);
+
+it("the noise popover's test meter moves with the fake microphone; leaving the call closes it and stops the test", async () => {
+  const ana = pages.ana;
+  await ana.getByRole("button", { name: "Supressão de ruído e teste do microfone" }).click();
+  const popover = ana.getByRole("dialog", { name: "Supressão de ruído" });
+  await popover.getByRole("button", { name: "Testar" }).click();
+  const meter = popover.getByRole("meter");
+  await until("the meter lit by the microphone's tone", async () => Number(await meter.getAttribute("data-lit")) > 0);
+  await shot(ana, "noise-popover-testing.png");
+  await ana.getByRole("button", { name: "Desconectar" }).click();
+  await popover.waitFor({ state: "detached" });
+  await until("ana out of the room", async () => !(await stateOf("ana"))?.roomId);
+  // Back in the call, the test is not running: the meter is dark and the button offers to start it.
+  await enterRoom("ana");
+  await ana.getByRole("button", { name: "Supressão de ruído e teste do microfone" }).click();
+  await popover.getByRole("button", { name: "Testar" }).waitFor();
+  expect(await meter.getAttribute("data-lit")).toBe("0");
+}, 240_000);
