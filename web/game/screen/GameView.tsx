@@ -24,6 +24,7 @@ import { interactionLabel, interactionOf, noCabinYet, SPEECH_CUT } from "./scree
 import { SidePanel } from "./SidePanel.tsx";
 import { LookEditor } from "../editor/LookEditor.tsx";
 import { InstrumentPanel } from "../music/InstrumentPanel.tsx";
+import { BossBar, LifeBar } from "../fight/FightBars.tsx";
 
 /** The story switch: the page's address has a `historia` parameter. */
 export const storyPreview = (() => {
@@ -493,6 +494,8 @@ export function GameView() {
             <LookEditor look={home.look} outfits={home.outfits} onChange={screen.changeLook} />
           </SidePanel>
         )}
+        {place?.arena && entered && !decorating && <LifeBar life={snap.life} />}
+        {snap.boss && <BossBar life={snap.boss.life} max={snap.boss.max} />}
         {playedInstrument && (
           <InstrumentPanel
             instrument={playedInstrument}
