@@ -38,7 +38,7 @@ import {
   SWING_MS,
   type Spark,
 } from "./fight-rules.ts";
-import { foeSprite, sizeOfFoe, sizeOfUnit, unitSprite } from "./foe-sprites.ts";
+import { foeSprite, sizeOfFoe, sizeOfUnit, unitSprite, warmFightSprites } from "./foe-sprites.ts";
 
 export type FightWorld = FightView;
 
@@ -148,6 +148,8 @@ export class ArenaLayer implements FightLayer {
   #marked: { key: string; tiles: Point[] } = { key: "", tiles: [] };
 
   constructor(options: ArenaLayerOptions) {
+    // every sprite and tile image of a fight is made on entering the room, none in the middle of one
+    warmFightSprites();
     for (const colour of ["#e5484d", "#ffe7d1", "#8ff0c8"]) void tileStamp(colour).canvas;
     this.#o = options;
     this.#world = options.world;

@@ -4,7 +4,6 @@
 import type { OutfitId, PowerId } from "../core/enums.ts";
 import type { Occupant } from "../core/records.ts";
 import { ArenaLayer } from "../fight/arena-layer.ts";
-import { warmFightSprites } from "../fight/foe-sprites.ts";
 import { PixelCanvas } from "../look/pixel-canvas.ts";
 import { GameWorld } from "../world/game-world.ts";
 import { dungeonScene, DUNGEON_TILES, plazaScene, PLAZA_TILES, sceneCats } from "./scenes.ts";
@@ -80,7 +79,6 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon" | "fight"): P
   // the boss, 24 monsters and powers cast all the time: the sprites are drawn before the warm-up ends
   let caster: ReturnType<typeof setInterval> | null = null;
   if (fight) {
-    warmFightSprites();
     const arena = new ArenaLayer({
       world: world.fightView(),
       selfId: "c0",
