@@ -14,7 +14,6 @@ const kFrameTicks = 3000;
 
 interface Layer {
   rid: string;
-  track: MediaStreamTrack;
   ssrc: number | undefined;
   lastPacketAt: number;
 }
@@ -32,6 +31,8 @@ export class PublishedTrack {
   level = 0;
   lastLevelAt = 0;
   private lastKeyFrameRequest = new Map<string, number>();
+  private readonly attached = new Map<MediaStreamTrack, () => void>();
+  private closed = false;
 
   constructor(
     readonly info: TrackInfo,
@@ -42,20 +43,30 @@ export class PublishedTrack {
     return this.info.type === TrackType.AUDIO ? "audio" : "video";
   }
 
-  /** Starts taking packets of one encoding (a simulcast layer has its rid, a plain track the empty one). */
+  /**
+   * Starts taking packets of one encoding (a simulcast layer has its rid, a plain track the empty one). The
+   * receiver's tracks belong to its section, which outlives this track: a later track sent on the same section
+   * takes them over, so they are only let go here, never stopped.
+   */
   attach(track: MediaStreamTrack, receiver: RTCRtpReceiver): void {
+    if (this.closed || this.attached.has(track)) return;
     this.receiver = receiver;
     const rid = track.rid ?? "";
-    const layer: Layer = { rid, track, ssrc: track.ssrc, lastPacketAt: 0 };
-    this.layers.set(rid, layer);
-    track.onReceiveRtp.subscribe((rtp: RtpPacket) => {
-      layer.ssrc = rtp.header.ssrc;
-      layer.lastPacketAt = Date.now();
+    let layer = this.layers.get(rid);
+    if (!layer) {
+      layer = { rid, ssrc: track.ssrc, lastPacketAt: 0 };
+      this.layers.set(rid, layer);
+    }
+    const into = layer;
+    const { unSubscribe } = track.onReceiveRtp.subscribe((rtp: RtpPacket) => {
+      into.ssrc = rtp.header.ssrc;
+      into.lastPacketAt = Date.now();
       if (this.mimeType === "" && track.codec) this.mimeType = track.codec.mimeType;
       if (this.kind === "audio") this.noteLevel(rtp);
       if (rtp.payload.length === 0) return;
       for (const down of this.downTracks) down.onPacket(rid, rtp);
     });
+    this.attached.set(track, unSubscribe);
   }
 
   private noteLevel(rtp: RtpPacket): void {
@@ -102,8 +113,10 @@ export class PublishedTrack {
   }
 
   close(): void {
+    this.closed = true;
     for (const down of [...this.downTracks]) down.close();
-    for (const layer of this.layers.values()) layer.track.stop();
+    for (const unSubscribe of this.attached.values()) unSubscribe();
+    this.attached.clear();
   }
 }
 

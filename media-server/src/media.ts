@@ -1,5 +1,10 @@
 import {
   RTCPeerConnection,
+  RTP_EXTENSION_URI,
+  routerOf,
+  rtpHeaderExtensionsParser,
+  type RTCRtpReceiver,
+  type RtpPacket,
   useAudioLevelIndication,
   useH264,
   useNACK,
@@ -23,7 +28,7 @@ export const kAudioLevelUri = "urn:ietf:params:rtp-hdrext:ssrc-audio-level";
 
 /** A peer connection that gathers one host candidate on the media address and asks only our own STUN responder. */
 export function newPeerConnection(settings: MediaSettings): RTCPeerConnection {
-  return new RTCPeerConnection({
+  const pc = new RTCPeerConnection({
     codecs: {
       audio: [
         useOPUS({
@@ -58,6 +63,41 @@ export function newPeerConnection(settings: MediaSettings): RTCPeerConnection {
     iceUseIpv6: false,
     iceUseLinkLocalAddress: false,
   });
+  routeLayersBySection(pc);
+  return pc;
+}
+
+/**
+ * werift files simulcast layers by rid alone, one table for the whole connection: a camera and a screen, both with
+ * layers "q", "h" and "f", then send each other's packets to whichever section registered last. Layers are filed
+ * per section here, by the mid that comes with the rid, and the sender's SSRC is learnt from its first packet, so
+ * later packets without the header extensions reach the same section.
+ */
+export function routeLayersBySection(pc: RTCPeerConnection): void {
+  const router = routerOf(pc);
+  const bySection = new Map<string, RTCRtpReceiver>();
+  const register = router.registerRtpReceiverByRid.bind(router);
+  router.registerRtpReceiverByRid = (transceiver, param, params) => {
+    register(transceiver, param, params);
+    bySection.set(`${transceiver.mid ?? ""} ${param.rid}`, transceiver.receiver);
+  };
+  const route = router.routeRtp;
+  router.routeRtp = (packet: RtpPacket) => {
+    const extensions = rtpHeaderExtensionsParser(packet.header.extensions, router.extIdUriMap);
+    const rid = extensions[RTP_EXTENSION_URI.sdesRTPStreamID];
+    const mid = extensions[RTP_EXTENSION_URI.sdesMid];
+    if (typeof rid !== "string") return route(packet);
+    const known = router.ssrcTable[packet.header.ssrc] as RTCRtpReceiver | undefined;
+    const receiver =
+      (typeof mid === "string" ? bySection.get(`${mid} ${rid}`) : undefined) ??
+      (known && rid in known.trackByRID ? known : undefined) ??
+      router.ridTable[rid];
+    if (!receiver) return;
+    router.ssrcTable[packet.header.ssrc] = receiver;
+    receiver.latestRid = rid;
+    if (typeof mid === "string") receiver.sdesMid = mid;
+    receiver.handleRtpByRid(packet, rid, extensions);
+  };
 }
 
 /** Candidates naming a multicast-DNS host would need a lookup on the network: they are left out. */
@@ -117,4 +157,31 @@ export function offeredSections(sdp: string): OfferedSection[] {
     sections.push({ mid, kind, trackId, sending });
   }
   return sections;
+}
+
+/** The mids of the sections that both an offer and its answer rejected (port 0): the browser lets those be reused. */
+export function rejectedSections(offer: string, answer: string): Set<string> {
+  const rejected = (sdp: string) =>
+    new Set(
+      sdp
+        .split(/\r?\nm=/)
+        .slice(1)
+        .filter((block) => block.split(" ")[1] === "0")
+        .map((block) => /^a=mid:(\S+)/m.exec(block)?.[1])
+        .filter((mid): mid is string => mid !== undefined),
+    );
+  const answered = rejected(answer);
+  return new Set([...rejected(offer)].filter((mid) => answered.has(mid)));
+}
+
+/**
+ * werift rejects (port 0) every section it no longer sends on. When that leaves no section of the bundle alive, the
+ * browser drops the connection's transport, and the next track's section would need ICE and DTLS anew, which werift
+ * does not redo: the first section, which tags the bundle, is offered idle with the discard port instead.
+ */
+export function keepFirstSection(offer: string): string {
+  const first = /^m=.*$/m.exec(offer);
+  if (!first || !/^m=(audio|video) 0 /.test(first[0])) return offer;
+  const at = first.index + first[0].indexOf(" ");
+  return `${offer.slice(0, at)} 9${offer.slice(at + 2)}`;
 }

@@ -37,9 +37,11 @@ import type { Grant } from "./auth.ts";
 import { DownTrack, PublishedTrack } from "./forward.ts";
 import {
   kAudioLevelUri,
+  keepFirstSection,
   keepOfferedSections,
   newPeerConnection,
   offeredSections,
+  rejectedSections,
   withoutMdnsCandidates,
   type MediaSettings,
 } from "./media.ts";
@@ -70,10 +72,8 @@ export class Participant {
   private readonly pendingTracks = new Map<string, PublishedTrack>();
   private readonly downTracks = new Map<string, DownTrack>();
   private readonly channels = new Map<string, RTCDataChannel>();
-  private readonly orphanTracks = new Map<
-    string,
-    Parameters<PublishedTrack["attach"]>[]
-  >();
+  /** Which published track each section of the publisher connection carries now. */
+  private readonly trackOfSection = new Map<string, PublishedTrack>();
   private publisher: RTCPeerConnection | undefined;
   private subscriber: RTCPeerConnection | undefined;
   private publisherQueue: Promise<void> = Promise.resolve();
@@ -81,6 +81,9 @@ export class Participant {
   private subscriberPending = false;
   private subscriberScheduled = false;
   private offerId = 0;
+  private lastSubscriberOffer = "";
+  /** Sections of the subscriber connection that the last negotiation rejected on both sides, free for new tracks. */
+  private freeSections = new Set<string>();
   private lastHeard = Date.now();
   private readonly pingTimer: NodeJS.Timeout;
   private closed = false;
@@ -284,18 +287,12 @@ export class Participant {
   private watchTransceiver(transceiver: RTCRtpTransceiver): void {
     if (this.watched.has(transceiver)) return;
     this.watched.add(transceiver);
-    transceiver.onTrack.subscribe((track) => {
-      const mid = transceiver.mid ?? "";
-      const published = [...this.tracks.values()].find(
-        (candidate) => candidate.info.mid === mid,
-      );
-      if (published) published.attach(track, transceiver.receiver);
-      else
-        this.orphanTracks.set(mid, [
-          ...(this.orphanTracks.get(mid) ?? []),
-          [track, transceiver.receiver],
-        ]);
-    });
+    // An encoding that starts after its section was matched; earlier ones are taken when it is.
+    transceiver.onTrack.subscribe((track) =>
+      this.trackOfSection
+        .get(transceiver.mid ?? "")
+        ?.attach(track, transceiver.receiver),
+    );
   }
 
   private onPublisherOffer(offer: SessionDescription): void {
@@ -366,9 +363,15 @@ export class Participant {
       if (track.kind === "audio" && levelId !== undefined)
         track.audioLevelId = Number(levelId);
       this.tracks.set(track.info.sid, track);
-      for (const orphan of this.orphanTracks.get(section.mid) ?? [])
-        track.attach(...orphan);
-      this.orphanTracks.delete(section.mid);
+      // A section that carried another track before (a source switch on the same transceiver) now carries this one.
+      const before = this.trackOfSection.get(section.mid);
+      if (before && before !== track) {
+        this.tracks.delete(before.info.sid);
+        before.close();
+      }
+      this.trackOfSection.set(section.mid, track);
+      for (const encoding of transceiver?.receiver.tracks ?? [])
+        track.attach(encoding, transceiver!.receiver);
       changed = true;
       for (const other of this.room.others(this)) other.subscribe(track, this);
     }
@@ -380,6 +383,8 @@ export class Participant {
     for (const track of [...this.tracks.values()]) {
       if (sending.has(track.info.mid)) continue;
       this.tracks.delete(track.info.sid);
+      if (this.trackOfSection.get(track.info.mid) === track)
+        this.trackOfSection.delete(track.info.mid);
       track.close();
       changed = true;
     }
@@ -521,6 +526,9 @@ export class Participant {
     )
       return;
     const pc = this.ensureSubscriber();
+    // werift would hand the new track an idle section of any kind, under its old mid: the browser refuses an offer
+    // that changes a section's kind, and one that revives a section it still holds. Sections are placed at offer time.
+    for (const existing of pc.getTransceivers()) existing.usedForSender = true;
     const transceiver = pc.addTransceiver(track.kind, {
       direction: "sendonly",
     });
@@ -598,11 +606,38 @@ export class Participant {
     });
   }
 
+  /**
+   * Every section offered before keeps its place; a new track goes into a section of its kind that both sides
+   * rejected, under a new mid, as browsers recycle them, or else at the end. The first section stays where it is:
+   * it tags the bundle.
+   */
+  private placeNewSections(pc: RTCPeerConnection): void {
+    const list = pc.getTransceivers();
+    const live = new Set([...this.downTracks.values()].map((down) => down.transceiver));
+    const isNew = (t: RTCRtpTransceiver) => t.mid === null && t.mLineIndex === undefined;
+    for (const transceiver of list.filter(isNew)) {
+      const slot = list.find(
+        (old) =>
+          old.kind === transceiver.kind &&
+          old.mid !== null &&
+          old.mLineIndex !== 0 &&
+          this.freeSections.has(old.mid) &&
+          !live.has(old),
+      );
+      if (!slot) continue;
+      this.freeSections.delete(slot.mid!);
+      list.splice(list.indexOf(transceiver), 1);
+      list[list.indexOf(slot)] = transceiver;
+      transceiver.mLineIndex = slot.mLineIndex;
+    }
+  }
+
   private async offerSubscriber(): Promise<void> {
     const pc = this.subscriber;
     if (this.closed || !pc || this.subscriberNegotiating) return;
     this.subscriberNegotiating = true;
     this.subscriberPending = false;
+    this.placeNewSections(pc);
     await pc.setLocalDescription(await pc.createOffer());
     const midToTrackId: Record<string, string> = {};
     for (const down of this.downTracks.values()) {
@@ -610,11 +645,13 @@ export class Participant {
         midToTrackId[down.transceiver.mid] = down.track.info.sid;
     }
     this.offerId += 1;
+    const sdp = keepFirstSection(pc.localDescription!.sdp);
+    this.lastSubscriberOffer = sdp;
     this.send({
       case: "offer",
       value: new SessionDescription({
         type: "offer",
-        sdp: pc.localDescription!.sdp,
+        sdp,
         id: this.offerId,
         midToTrackId,
       }),
@@ -634,6 +671,7 @@ export class Participant {
       sdp: withoutMdnsCandidates(answer.sdp),
     });
     this.subscriberNegotiating = false;
+    this.freeSections = rejectedSections(this.lastSubscriberOffer, answer.sdp);
     if (pc.connectionState === "connected") this.askKeyFrames();
     if (this.subscriberPending) this.negotiateSubscriber();
   }

@@ -19,7 +19,9 @@ iceBase.CONSENT_RESPONSE_TIMEOUT_MIN = 3000;
 
 export const {
   MediaStream,
+  MediaStreamTrack,
   RTCPeerConnection,
+  RTP_EXTENSION_URI,
   RtpHeader,
   RtpPacket,
   useAudioLevelIndication,
@@ -33,9 +35,25 @@ export const {
   useTransportWideCC,
   useTWCC,
   useVP8,
+  rtpHeaderExtensionsParser,
 } = werift;
 export type MediaStream = Werift.MediaStream;
 export type RTCPeerConnection = Werift.RTCPeerConnection;
 export type RtpHeader = Werift.RtpHeader;
 export type RtpPacket = Werift.RtpPacket;
-export type { MediaStreamTrack, RTCDataChannel, RTCRtpReceiver, RTCRtpTransceiver } from "werift";
+export type MediaStreamTrack = Werift.MediaStreamTrack;
+export type { RTCDataChannel, RTCRtpReceiver, RTCRtpTransceiver } from "werift";
+
+/** The packet router inside a werift peer connection, as far as the server reaches into it. */
+export interface RtpRouter {
+  ssrcTable: Record<number, unknown>;
+  ridTable: Record<string, Werift.RTCRtpReceiver>;
+  extIdUriMap: Record<number, string>;
+  routeRtp: (packet: RtpPacket) => void;
+  registerRtpReceiverByRid: (
+    transceiver: Werift.RTCRtpTransceiver,
+    param: { rid: string },
+    params: unknown,
+  ) => void;
+}
+export const routerOf = (pc: RTCPeerConnection) => (pc as unknown as { router: RtpRouter }).router;

@@ -63,7 +63,8 @@ const kProbe = `
     async connect(url, token, options = {}) {
       // A second connect (a retried test) leaves the first room, whose late events would read as this one's.
       if (room) await room.disconnect();
-      const current = new LK.Room({ adaptiveStream: false, dynacast: false, ...options });
+      const { autoSubscribe = true, ...roomOptions } = options;
+      const current = new LK.Room({ adaptiveStream: false, dynacast: false, ...roomOptions });
       room = current;
       const note = (event) => room === current && state.events.push(event);
       current
@@ -80,7 +81,7 @@ const kProbe = `
         .on(LK.RoomEvent.DataReceived, (payload, p) => room === current && state.data.push((p ? p.identity : "?") + ": " + new TextDecoder().decode(payload)))
         .on(LK.RoomEvent.Disconnected, (reason) => room === current && (state.disconnectReason = LK.DisconnectReason[reason] ?? String(reason)));
       try {
-        await current.connect(url, token);
+        await current.connect(url, token, { autoSubscribe });
         return "connected";
       } catch (error) {
         return "failed: " + (error && error.reason !== undefined ? "reason " + error.reason + " status " + error.status + " " : "") + error.message;

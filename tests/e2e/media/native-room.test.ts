@@ -127,7 +127,7 @@ it("publishes a picture in VP8 and a tone that a browser in the room decodes and
 }, 180_000);
 
 it("publishes in H.264 without simulcast, and hears the server end the room", async () => {
-  // A viewer of its own: this one has not watched a share come and go before.
+  // bia watched ana's share come and go before; dani has not.
   const watcher = (await openRoomPage(browser)).page;
   expect(
     await media(watcher, (m, a) => m.connect(a.url, a.token), {
@@ -139,10 +139,14 @@ it("publishes in H.264 without simulcast, and hears the server end the room", as
     stack.token("cris#screen", "sala", "cris", true),
     ["--h264"],
   );
-  await until("cris's picture in H.264", async () => {
-    const v = await media(watcher, (m) => m.video("cris#screen"));
-    return v.frames > 10 && v.codec.toLowerCase() === "video/h264" && v;
-  });
+  for (const [who, page] of [
+    ["dani", watcher],
+    ["bia", viewer],
+  ] as const)
+    await until(`${who} to decode cris's picture in H.264`, async () => {
+      const v = await media(page, (m) => m.video("cris#screen"));
+      return v.frames > 10 && v.codec.toLowerCase() === "video/h264" && v;
+    });
   const ended = await stack.mediaRequest("POST", "/test/end-room", {
     room: "sala",
     reason: "SERVER_SHUTDOWN",

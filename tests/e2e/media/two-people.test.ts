@@ -15,7 +15,7 @@ let ana: Page;
 let bia: Page;
 
 type Media = {
-  connect(url: string, token: string): Promise<string>;
+  connect(url: string, token: string, options?: Record<string, unknown>): Promise<string>;
   [name: string]: any;
 };
 const media = <T>(page: Page, call: (m: Media, arg: any) => T | Promise<T>, arg?: unknown): Promise<T> =>
@@ -108,6 +108,54 @@ it("relays data packets", async () => {
   await media(ana, (m) => m.send("olá, bia"));
   await until("bia to get ana's message", () => media(bia, (m) => m.state.data.includes("ana: olá, bia")));
 });
+
+it("gives a late subscriber ana's camera in a section of its own after an audio section it let go", async () => {
+  const cid = (await openRoomPage(browser)).page;
+  const joined = await media(cid, (m, a) => m.connect(a.url, a.token, { autoSubscribe: false }), {
+    url: kMediaUrl,
+    token: stack.token("cid"),
+  });
+  try {
+    expect(joined).toBe("connected");
+    await lateCameraAfterIdleAudio(cid);
+  } finally {
+    await cid.close();
+  }
+});
+
+async function lateCameraAfterIdleAudio(cid: Page): Promise<void> {
+  const subscribe = (kind: string, on: boolean) =>
+    media(
+      cid,
+      (m, a) => {
+        const p = m.room().getParticipantByIdentity("ana");
+        const pub = p && [...p.trackPublications.values()].find((t: any) => t.kind === a.kind);
+        pub?.setSubscribed(a.on);
+        return !!pub;
+      },
+      { kind, on },
+    );
+  await until("cid to see ana's microphone and camera", async () => (await subscribe("audio", false)) && subscribe("video", false));
+  // Taken and let go at once: the audio section is never sent on, and the next negotiation leaves it idle on both
+  // sides. The camera then needs a section of its own kind, on a transport that is still there.
+  await subscribe("audio", true);
+  await subscribe("audio", false);
+  await until("the audio section idle on both sides", () =>
+    media(cid, (m) => {
+      const pc = m.room().engine.pcManager?.subscriber?.pc as RTCPeerConnection | undefined;
+      const idle = (sdp = "") => {
+        const audio = sdp.split(/\r\nm=/).find((section) => section.startsWith("audio "));
+        return !!audio && (audio.startsWith("audio 0 ") || audio.includes("\r\na=inactive"));
+      };
+      return pc?.signalingState === "stable" && idle(pc.remoteDescription?.sdp) && idle(pc.localDescription?.sdp);
+    }),
+  );
+  await subscribe("video", true);
+  await until("cid to decode ana's camera", async () => {
+    const video = await media(cid, (m) => m.video("ana"));
+    return video.frames > 10 && video;
+  });
+}
 
 it("tells bia when ana leaves", async () => {
   const leaves = (m: Media) => m.state.events.filter((e: string) => e === "left ana").length;
