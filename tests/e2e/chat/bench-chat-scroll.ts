@@ -1,5 +1,5 @@
 // Benchmark, not a test: renders a channel of 10,000 messages in chromium, scrolls it from the newest to the oldest,
-// and prints the first paint and the frame times. Run: service/node_modules/.bin/tsx tests/e2e/chat/bench-chat-scroll.ts
+// and prints the first paint (until the newest message is on screen) and the frame times. Run: service/node_modules/.bin/tsx tests/e2e/chat/bench-chat-scroll.ts
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";

@@ -10,7 +10,12 @@ import { artifactsDir, repoRoot } from "../lib/paths.ts";
 import { kWaitMs, waitFor } from "../lib/ports.ts";
 import { ana, bia } from "../lib/people.ts";
 import type { StaticServer } from "../lib/static-server.ts";
-import { kQuietStart, signInWithForm, startWebStack, type WebStack } from "../lib/web-stack.ts";
+import {
+  kQuietStart,
+  signInWithForm,
+  startWebStack,
+  type WebStack,
+} from "../lib/web-stack.ts";
 
 interface Corpus {
   messages: { name: string; content: string }[];
@@ -265,6 +270,8 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
   );
   expect(await oldest.count()).toBe(1);
   expect(anchorShifts.every((shift) => shift <= 2)).toBe(true);
+  // The list draws only what is near the view: the beginning shows once the view is back at the top.
+  await scroller.evaluate((el) => (el.scrollTop = 0));
   await biaPage.getByText("Este é o começo de #geral.").waitFor();
   expect(
     stack.outside.filter((u) => !u.startsWith("https://exemplo.com.br/")),
@@ -311,27 +318,54 @@ it("renders the hostile-content corpus inert: no dialog, navigation, window or s
         .waitFor({ timeout: kWaitMs });
   }
 
-  const report = await page.evaluate(() => {
-    const view = document.querySelector("[data-testid=message-scroller]")!;
-    const addresses = Array.from(
-      view.querySelectorAll("[href], [src], [srcdoc], [action]"),
-    ).flatMap((el) =>
-      ["href", "src", "srcdoc", "action"].flatMap((a) =>
-        el.hasAttribute(a) ? [el.getAttribute(a)!] : [],
-      ),
-    );
-    const handlers = Array.from(view.querySelectorAll("*")).flatMap((el) =>
-      el.getAttributeNames().filter((n: string) => n.startsWith("on")),
-    );
+  // The list draws only the rows near the view, so the whole history is read on the way from the bottom to its
+  // beginning.
+  const report = await page.evaluate(async () => {
+    const view = document.querySelector<HTMLElement>(
+      "[data-testid=message-scroller]",
+    )!;
+    const addresses: string[] = [];
+    const handlers: string[] = [];
+    const frames: (string | null)[][] = [];
+    let scripts = 0;
+    const read = () => {
+      for (const el of Array.from(
+        view.querySelectorAll("[href], [src], [srcdoc], [action]"),
+      ))
+        for (const a of ["href", "src", "srcdoc", "action"])
+          if (el.hasAttribute(a)) addresses.push(el.getAttribute(a)!);
+      for (const el of Array.from(view.querySelectorAll("*")))
+        handlers.push(
+          ...el.getAttributeNames().filter((n: string) => n.startsWith("on")),
+        );
+      scripts += view.querySelectorAll("script, style, object, embed").length;
+      for (const f of Array.from(view.querySelectorAll("iframe")))
+        frames.push([f.src, f.getAttribute("sandbox")]);
+    };
+    const frame = () =>
+      new Promise((resolve) =>
+        requestAnimationFrame(() => requestAnimationFrame(resolve)),
+      );
+    read();
+    const start = Date.now();
+    while (
+      !document.body.textContent!.includes("Este é o começo de #geral.") &&
+      Date.now() - start < 120_000
+    ) {
+      view.scrollTop = Math.max(0, view.scrollTop - view.clientHeight / 2);
+      await frame();
+      read();
+    }
+    read();
     const painted = view.firstElementChild as HTMLElement;
     return {
       pwned: (window as unknown as { __pwned?: unknown }).__pwned ?? null,
       opened: (window as unknown as { __opened: string[] }).__opened,
-      scripts: view.querySelectorAll("script, style, object, embed").length,
-      frames: Array.from(view.querySelectorAll("iframe")).map((f) => [
-        f.src,
-        f.getAttribute("sandbox"),
-      ]),
+      reachedBeginning: document.body.textContent!.includes(
+        "Este é o começo de #geral.",
+      ),
+      scripts,
+      frames,
       badAddresses: addresses.filter((a) => !/^(https?:\/\/|\/(?!\/))/.test(a)),
       handlers,
       bodyDisplay: getComputedStyle(document.body).display,
@@ -344,6 +378,7 @@ it("renders the hostile-content corpus inert: no dialog, navigation, window or s
   expect(report).toMatchObject({
     pwned: null,
     opened: [],
+    reachedBeginning: true,
     scripts: 0,
     badAddresses: [],
     handlers: [],
@@ -356,9 +391,14 @@ it("renders the hostile-content corpus inert: no dialog, navigation, window or s
     expect(sandbox).not.toMatch(/top-navigation/);
   }
   // A card whose address was not a web address does nothing when pressed.
+  await page
+    .getByTestId("message-scroller")
+    .evaluate((el) => (el.scrollTop = el.scrollHeight));
   await page.getByRole("button", { name: /Clique aqui/ }).click();
   await page.evaluate(nextFrames);
   expect(await page.getByText("Abrir link externo?").count()).toBe(0);
   expect(events).toEqual([]);
-  expect(stack.outside.map((u) => new URL(u).hostname)).not.toContain("evil.example");
+  expect(stack.outside.map((u) => new URL(u).hostname)).not.toContain(
+    "evil.example",
+  );
 }, 480_000);

@@ -71,8 +71,18 @@ const env = makeSession({
 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
+// What a person sees on opening the channel: its newest message on screen.
+function newestOnScreen(): boolean {
+  const scroller = document.querySelector<HTMLElement>("[data-testid=message-scroller]");
+  const newest = document.getElementById(`msg-m${COUNT - 1}`);
+  if (!scroller || !newest) return false;
+  const view = scroller.getBoundingClientRect();
+  const row = newest.getBoundingClientRect();
+  return row.height > 0 && row.top >= view.top && row.bottom <= view.bottom + 1;
+}
+
 async function measure(startedAt: number) {
-  while (document.querySelectorAll("[id^=msg-]").length < COUNT) await frame();
+  while (!newestOnScreen()) await frame();
   const shownAt = await frame();
   const scroller = document.querySelector<HTMLElement>("[data-testid=message-scroller]")!;
   const frames: number[] = [];

@@ -364,6 +364,7 @@ function Conversation({ channelId, target }: ChatViewProps) {
         }
         renderMessage={renderMessage}
         onShowNewer={setShowNewer}
+        keepDrawn={[editingId, confirmDeleteId]}
       />
       <Composer
         ref={composer}

@@ -1,3 +1,4 @@
+import { useVirtualizer, type Range } from "@tanstack/react-virtual";
 import { Hash } from "lucide-react";
 import {
   forwardRef,
@@ -5,6 +6,7 @@ import {
   useEffect,
   useImperativeHandle,
   useLayoutEffect,
+  useMemo,
   useRef,
   useState,
   type CSSProperties,
@@ -13,8 +15,8 @@ import {
 import type { ChatMessage } from "../../core/session/state.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { dayLabel } from "../times.ts";
-import { messageRows } from "./message-rows.ts";
-import { anchoredTop, FILL_SLACK_PX, onScrollVerdict } from "./scroll-follow.ts";
+import { messageRows, type MessageRow } from "./message-rows.ts";
+import { FILL_SLACK_PX, onScrollVerdict } from "./scroll-follow.ts";
 
 export interface ChatBackground {
   image: CSSProperties;
@@ -36,40 +38,193 @@ export interface MessageListProps {
   background: ChatBackground | null;
   renderMessage(message: ChatMessage, head: boolean, highlighted: boolean): ReactNode;
   onShowNewer(show: boolean): void;
+  /** Messages whose rows stay drawn while scrolled out of view (an edit being typed, a delete being asked). */
+  keepDrawn?: readonly (string | null)[];
 }
 
 const HIGHLIGHT_MS = 1400;
 const JUMP_FRAMES = 60;
+// Rows drawn beyond each edge of the view, so a quick scroll does not show blank space before they are drawn.
+const OVERSCAN_ROWS = 12;
 
-/** The scrolling history: pages older messages in at the top without moving what is on screen. */
+type ListItem = MessageRow | { kind: "beginning"; key: string };
+const noAdjustment = () => false;
+const BEGINNING_KEY = "beginning";
+
+// First guesses at a row's height; each row is measured once drawn.
+function estimatedHeight(item: ListItem | undefined): number {
+  switch (item?.kind) {
+    case "beginning":
+      return 130;
+    case "day":
+      return 32;
+    case "blocked":
+      return 28;
+    case "message":
+      return (item.head ? 64 : 24) + (item.message.replyTo ? 20 : 0);
+    default:
+      return 40;
+  }
+}
+
+/**
+ * The scrolling history. Only the rows near the view are drawn; older pages come in at the top without moving
+ * what is on screen (the virtualizer keeps the row at the top of the view where it was).
+ */
 export const MessageList = forwardRef<MessageListHandle, MessageListProps>(function MessageList(p, ref) {
   const scroller = useRef<HTMLDivElement>(null);
   const content = useRef<HTMLDivElement>(null);
   const stick = useRef(true);
   const lastTop = useRef(0);
-  // The content height and scroll position as last seen, kept up to date by every scroll, resize and redraw, so
-  // an older page drawn above is put in place from where the view really was, also when it moved meanwhile.
-  const seen = useRef({ height: 0, top: 0 });
-  // From asking for an older page until it was drawn (or turned out to bring nothing).
-  const anchored = useRef(false);
+  // A scroll the list started itself (a glide to the bottom, a jump) owns the position until it settles.
+  const gliding = useRef(false);
   const loading = useRef(false);
   const [loadingOlder, setLoadingOlder] = useState(false);
   const [atBeginning, setAtBeginning] = useState(false);
   const beginningRef = useRef(false);
   const [highlight, setHighlight] = useState<string | null>(null);
-  const { loadOlder, loadUntil, onShowNewer } = p;
+  const { loadOlder, loadUntil, onShowNewer, messages, isBlocked } = p;
 
-  const toBottom = useCallback((smooth = false) => {
+  const count = messages.length;
+  const showBeginning = atBeginning || count === 0;
+  const items = useMemo<ListItem[]>(() => {
+    const rows: ListItem[] = messageRows(messages, isBlocked);
+    return showBeginning ? [{ kind: "beginning", key: BEGINNING_KEY }, ...rows] : rows;
+  }, [messages, isBlocked, showBeginning]);
+  const itemsRef = useRef(items);
+  itemsRef.current = items;
+  const indexOf = useCallback(
+    (messageId: string) =>
+      itemsRef.current.findIndex((item) => "message" in item && item.message.id === messageId),
+    [],
+  );
+
+  const indexByKey = useMemo(() => new Map(items.map((item, i) => [item.key, i])), [items]);
+  const indexByKeyRef = useRef(indexByKey);
+  indexByKeyRef.current = indexByKey;
+
+  // The row the reader is on and how far its bottom is from the top of the view. Whatever changes above it (an
+  // older page, rows measured as they are drawn, a message that joins a group and loses its author line), the
+  // view is put back so that it stays there. Its bottom, so that the text stays even when its head goes.
+  const anchor = useRef<{ key: string; fromTop: number } | null>(null);
+  // The position the list last put the view at itself: its scroll event says nothing about where the reader is.
+  const setTop = useRef<number | null>(null);
+
+  const kept = (p.keepDrawn ?? []).filter((id): id is string => id !== null).join("\n");
+  const rangeExtractor = useCallback(
+    (range: Range) => {
+      const start = Math.max(0, range.startIndex - range.overscan);
+      const end = Math.min(range.count - 1, range.endIndex + range.overscan);
+      const drawn = new Set<number>();
+      for (let i = start; i <= end; i++) drawn.add(i);
+      // The rows where the view is about to be put back are drawn before it gets there.
+      const anchored = anchor.current ? indexByKeyRef.current.get(anchor.current.key) : undefined;
+      if (anchored !== undefined)
+        for (
+          let i = Math.max(0, anchored - range.overscan);
+          i <= Math.min(range.count - 1, anchored + range.overscan + (range.endIndex - range.startIndex));
+          i++
+        )
+          drawn.add(i);
+      if (kept !== "")
+        for (const id of kept.split("\n")) {
+          const index = indexOf(id);
+          if (index >= 0) drawn.add(index);
+        }
+      return [...drawn].sort((a, b) => a - b);
+    },
+    [kept, indexOf],
+  );
+
+  // New functions with each list, so the virtualizer lays the rows out again when they change.
+  const estimateSize = useCallback((index: number) => estimatedHeight(items[index]), [items]);
+  const getItemKey = useCallback((index: number) => items[index]?.key ?? index, [items]);
+  // The view reads the virtualizer's rows afresh on every render and is not compiled.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const virtualizer = useVirtualizer({
+    count: items.length,
+    getScrollElement: () => scroller.current,
+    estimateSize,
+    getItemKey,
+    overscan: OVERSCAN_ROWS,
+    rangeExtractor,
+  });
+  // The list keeps the reader's row in place itself (below), for every change of size above it.
+  virtualizer.shouldAdjustScrollPositionOnItemSizeChange = noAdjustment;
+
+  const recordAnchor = useCallback(() => {
     const el = scroller.current;
-    if (el) el.scrollTo({ top: el.scrollHeight, behavior: smooth ? "smooth" : "auto" });
-  }, []);
+    if (!el) return;
+    virtualizer.getTotalSize();
+    const rows = virtualizer.measurementsCache;
+    const top = el.scrollTop;
+    anchor.current = null;
+    for (let i = virtualizer.getVirtualItemForOffset(top)?.index ?? 0; i < rows.length; i++) {
+      const row = rows[i];
+      const item = itemsRef.current[i];
+      if (!row || !item) break;
+      if ((item.kind === "message" || item.kind === "blocked") && row.end > top) {
+        anchor.current = { key: item.key, fromTop: row.end - top };
+        return;
+      }
+    }
+  }, [virtualizer]);
+
+  const keepAnchor = useCallback(() => {
+    const el = scroller.current;
+    const held = anchor.current;
+    if (!el || !held || stick.current || gliding.current) return;
+    const index = indexByKeyRef.current.get(held.key);
+    if (index === undefined) return;
+    virtualizer.getTotalSize();
+    const row = virtualizer.measurementsCache[index];
+    if (!row) return;
+    const want = row.end - held.fromTop;
+    if (Math.abs(want - el.scrollTop) < 1) return;
+    el.scrollTop = want;
+    setTop.current = el.scrollTop;
+  }, [virtualizer]);
+
+  const toBottom = useCallback(
+    (smooth = false) => {
+      const el = scroller.current;
+      if (!el) return;
+      if (smooth && itemsRef.current.length > 0) {
+        gliding.current = true;
+        virtualizer.scrollToEnd({
+          behavior: "smooth",
+          onSettled: () => {
+            gliding.current = false;
+            // Rows measured on the way can have grown the list past where the glide ended.
+            if (stick.current) el.scrollTop = el.scrollHeight;
+          },
+        });
+      } else {
+        if (gliding.current) virtualizer.cancelScroll();
+        gliding.current = false;
+        el.scrollTop = el.scrollHeight;
+      }
+    },
+    [virtualizer],
+  );
+
+  const glideTo = useCallback(
+    (index: number, smooth: boolean) => {
+      gliding.current = true;
+      virtualizer.scrollToIndex(index, {
+        align: "center",
+        behavior: smooth ? "smooth" : "auto",
+        onSettled: () => (gliding.current = false),
+      });
+    },
+    [virtualizer],
+  );
 
   const older = useCallback(async () => {
     const el = scroller.current;
     if (loading.current || beginningRef.current || !el) return;
     loading.current = true;
     setLoadingOlder(true);
-    anchored.current = true;
     const result = await loadOlder();
     if (result === "end") {
       beginningRef.current = true;
@@ -93,9 +248,9 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
         toBottom(smooth);
       },
       jumpTo(messageId) {
-        const present = document.getElementById(`msg-${messageId}`);
-        if (present) {
-          present.scrollIntoView({ block: "center", behavior: "smooth" });
+        const present = indexOf(messageId);
+        if (present >= 0) {
+          glideTo(present, true);
           flash(messageId);
           return;
         }
@@ -106,9 +261,9 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
           if (!found) return;
           let frames = 0;
           const attempt = () => {
-            const el = document.getElementById(`msg-${messageId}`);
-            if (el) {
-              el.scrollIntoView({ block: "center" });
+            const index = indexOf(messageId);
+            if (index >= 0) {
+              glideTo(index, false);
               flash(messageId);
             } else if (++frames < JUMP_FRAMES) requestAnimationFrame(attempt);
           };
@@ -116,49 +271,31 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
         });
       },
     }),
-    [flash, loadUntil, onShowNewer, toBottom],
+    [flash, loadUntil, onShowNewer, toBottom, indexOf, glideTo],
   );
 
-  const measure = useCallback(() => {
-    const el = scroller.current;
-    if (el) seen.current = { height: el.scrollHeight, top: el.scrollTop };
-  }, []);
-
-  const firstKey = p.messages[0]?.id;
-  useLayoutEffect(() => {
-    const el = scroller.current;
-    if (!el || !anchored.current) return;
-    el.scrollTop = anchoredTop(seen.current, el.scrollHeight);
-    lastTop.current = el.scrollTop;
-  }, [firstKey, atBeginning]);
-  // The page is drawn by the time the list says it is no longer loading; whatever it brought, the anchor goes.
-  useLayoutEffect(() => {
-    if (!loadingOlder) anchored.current = false;
-  }, [loadingOlder]);
-
-  const count = p.messages.length;
   useLayoutEffect(() => {
     const el = scroller.current;
     if (!el) return;
-    if (stick.current) toBottom();
+    if (stick.current && !gliding.current) toBottom();
     if (el.scrollHeight <= el.clientHeight + FILL_SLACK_PX) void older();
   }, [count, older, toBottom]);
+
+  // After every redraw: rows above the reader may have been added or measured.
+  useLayoutEffect(keepAnchor);
 
   useEffect(() => {
     const el = scroller.current;
     const inner = content.current;
     if (!el || !inner || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => {
-      if (stick.current && !anchored.current) toBottom();
-      measure();
+      if (stick.current && !gliding.current) toBottom();
+      else keepAnchor();
     });
     observer.observe(el);
     observer.observe(inner);
     return () => observer.disconnect();
-  }, [toBottom, measure]);
-
-  // After every redraw, the view as it now is.
-  useLayoutEffect(measure);
+  }, [toBottom, keepAnchor]);
 
   const onScroll = () => {
     const el = scroller.current;
@@ -169,23 +306,52 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
       stick.current,
     );
     lastTop.current = el.scrollTop;
-    measure();
     stick.current = verdict.stick;
     onShowNewer(verdict.showNewer);
+    if (setTop.current !== null && Math.abs(el.scrollTop - setTop.current) < 1) setTop.current = null;
+    else recordAnchor();
     if (verdict.loadOlder) void older();
   };
 
-  const rows = messageRows(p.messages, p.isBlocked);
-  const showBeginning = atBeginning || count === 0;
+  const drawRow = (item: ListItem) => {
+    switch (item.kind) {
+      case "beginning":
+        return p.beginning;
+      case "day":
+        return (
+          <div
+            role="separator"
+            className="mx-4 flex items-center gap-2 pt-4 text-[11px] font-semibold text-text-3"
+          >
+            <span className="h-px flex-1 bg-line" />
+            {dayLabel(item.time)}
+            <span className="h-px flex-1 bg-line" />
+          </div>
+        );
+      case "blocked":
+        return (
+          <div id={`msg-${item.message.id}`} className="px-4 pt-2 pl-[68px] text-[13px] text-text-3 italic">
+            Mensagem de alguém que você bloqueou
+          </div>
+        );
+      case "message":
+        return p.renderMessage(item.message, item.head, highlight === item.message.id);
+    }
+  };
 
   return (
     <div
       ref={scroller}
       data-testid="message-scroller"
-      className="mv-chat-scroll min-h-0 flex-1 overflow-y-auto overscroll-contain"
+      className="mv-chat-scroll min-h-0 flex-1 overflow-y-auto overscroll-contain [overflow-anchor:none]"
       onScroll={onScroll}
     >
-      <div ref={content} className="relative flex min-h-full flex-col" style={p.background?.image}>
+      <div
+        ref={content}
+        data-testid="message-content"
+        className="relative flex min-h-full flex-col"
+        style={p.background?.image}
+      >
         {p.background && (
           <div
             aria-hidden
@@ -199,34 +365,27 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
               Carregando mensagens anteriores…
             </div>
           )}
-          {showBeginning && p.beginning}
-          {rows.map((row) => {
-            if (row.kind === "day")
+          <div
+            data-testid="message-rows"
+            className="relative w-full shrink-0"
+            style={{ height: virtualizer.getTotalSize() }}
+          >
+            {virtualizer.getVirtualItems().map((row) => {
+              const item = items[row.index];
+              if (!item) return null;
               return (
                 <div
                   key={row.key}
-                  role="separator"
-                  className="mx-4 mt-4 flex items-center gap-2 text-[11px] font-semibold text-text-3"
+                  data-index={row.index}
+                  ref={virtualizer.measureElement}
+                  className="absolute left-0 w-full"
+                  style={{ top: row.start }}
                 >
-                  <span className="h-px flex-1 bg-line" />
-                  {dayLabel(row.time)}
-                  <span className="h-px flex-1 bg-line" />
+                  {drawRow(item)}
                 </div>
               );
-            if (row.kind === "blocked")
-              return (
-                <div
-                  key={row.key}
-                  id={`msg-${row.message.id}`}
-                  className="mt-2 px-4 pl-[68px] text-[13px] text-text-3 italic"
-                >
-                  Mensagem de alguém que você bloqueou
-                </div>
-              );
-            return (
-              <div key={row.key}>{p.renderMessage(row.message, row.head, highlight === row.message.id)}</div>
-            );
-          })}
+            })}
+          </div>
         </div>
       </div>
     </div>

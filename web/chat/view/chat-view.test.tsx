@@ -9,8 +9,11 @@ import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
 import { drainDialogs } from "../content/testing.ts";
+import { drawEveryRow } from "./list-layout-testing.ts";
 import { ChatView, type ChatTarget } from "./ChatView.tsx";
 import { InlineEditor } from "./InlineEditor.tsx";
+
+drawEveryRow();
 
 const me = { ...person("me", "Eu", "eu"), image: null };
 const bia = { ...person("bia", "Bia", "bia"), image: null };

@@ -12,7 +12,10 @@ import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { testServer } from "../../shell/switcher/switcher-fixtures.ts";
 import { dialogHead, drainDialogs } from "../content/testing.ts";
 import corpus from "../fixtures/hostile-content.json";
+import { drawEveryRow } from "./list-layout-testing.ts";
 import { ChatView } from "./ChatView.tsx";
+
+drawEveryRow();
 
 const me = { id: "me", name: "Eu", username: "eu" };
 const server = testServer("s1", "Gatos", { text: ["geral"], members: [me] });

@@ -1,12 +1,14 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { createRef } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ChatMessage } from "../../core/session/state.ts";
-import { MessageList } from "./MessageList.tsx";
+import { fakeListLayout } from "./list-layout-testing.ts";
+import { MessageList, type MessageListHandle } from "./MessageList.tsx";
 
-// The test page does no layout: each drawn message is 100 px high and the view shows 500 px.
+// Each drawn row is 100 px high and the view shows 500 px.
 const ROW_PX = 100;
 const VIEW_PX = 500;
-const resized: (() => void)[] = [];
+let layout: ReturnType<typeof fakeListLayout>;
 
 const message = (n: number): ChatMessage => ({
   id: `m${n}`,
@@ -19,69 +21,61 @@ const message = (n: number): ChatMessage => ({
 const range = (from: number, to: number) =>
   Array.from({ length: to - from + 1 }, (_, i) => message(from + i));
 
-const layout = ["scrollHeight", "clientHeight"] as const;
-const builtIn = layout.map((name) => Object.getOwnPropertyDescriptor(Element.prototype, name));
-
 beforeEach(() => {
-  const isScroller = (el: Element) => el.getAttribute("data-testid") === "message-scroller";
-  Object.defineProperty(Element.prototype, "scrollHeight", {
-    configurable: true,
-    get(this: Element) {
-      return isScroller(this) ? this.querySelectorAll("[data-row]").length * ROW_PX : 0;
-    },
-  });
-  Object.defineProperty(Element.prototype, "clientHeight", {
-    configurable: true,
-    get(this: Element) {
-      return isScroller(this) ? VIEW_PX : 0;
-    },
-  });
-  vi.stubGlobal(
-    "ResizeObserver",
-    class {
-      constructor(callback: () => void) {
-        resized.push(callback);
-      }
-      observe() {}
-      disconnect() {}
-    },
-  );
+  layout = fakeListLayout({ rowPx: ROW_PX, viewPx: VIEW_PX });
 });
 afterEach(() => {
   cleanup();
-  layout.forEach((name, i) => {
-    const descriptor = builtIn[i];
-    if (descriptor) Object.defineProperty(Element.prototype, name, descriptor);
-    else delete (Element.prototype as unknown as Record<string, unknown>)[name];
-  });
-  vi.unstubAllGlobals();
-  resized.length = 0;
+  layout.restore();
 });
 
-function show(messages: ChatMessage[], loadOlder: () => Promise<"loaded" | "busy" | "end">) {
+const settle = async () => {
+  for (let i = 0; i < 3; i++) await layout.frame();
+};
+
+function show(
+  messages: ChatMessage[],
+  loadOlder: () => Promise<"loaded" | "busy" | "end">,
+  extra: {
+    keepDrawn?: string[];
+    loadUntil?: (id: string) => Promise<boolean>;
+    onShowNewer?: (show: boolean) => void;
+  } = {},
+) {
+  const handle = createRef<MessageListHandle>();
   const props = {
     channelId: "c",
     isBlocked: () => false,
     loadOlder,
-    loadUntil: async () => false,
+    loadUntil: extra.loadUntil ?? (async () => false),
     beginning: null,
     background: null,
-    renderMessage: (m: ChatMessage) => <div data-row>{m.content}</div>,
-    onShowNewer: () => {},
+    keepDrawn: extra.keepDrawn,
+    renderMessage: (m: ChatMessage, head: boolean, highlighted: boolean) => (
+      <div id={`msg-${m.id}`} data-head={head || undefined} data-highlighted={highlighted || undefined}>
+        {m.content}
+      </div>
+    ),
+    onShowNewer: extra.onShowNewer ?? (() => {}),
   };
-  const view = render(<MessageList {...props} messages={messages} />);
+  const view = render(<MessageList ref={handle} {...props} messages={messages} />);
   const scroller = screen.getByTestId("message-scroller");
-  scroller.scrollTo = ((options: ScrollToOptions) => {
-    scroller.scrollTop = options.top ?? 0;
-  }) as typeof scroller.scrollTo;
   const scrollTo = (top: number) => {
     scroller.scrollTop = top;
     fireEvent.scroll(scroller);
   };
   return {
+    handle,
     scroller,
     scrollTo,
-    redraw: (next: ChatMessage[]) => view.rerender(<MessageList {...props} messages={next} />),
+    bottom: () => scroller.scrollHeight - scroller.clientHeight,
+    drawn: () => Array.from(scroller.querySelectorAll("[id^=msg-]"), (el) => el.id),
+    /** Where a drawn message ends, from the top of the view. */
+    inView: (id: string) => {
+      const row = document.getElementById(`msg-${id}`)!.parentElement!;
+      return parseFloat(row.style.top) + row.offsetHeight - scroller.scrollTop;
+    },
+    redraw: (next: ChatMessage[]) => view.rerender(<MessageList ref={handle} {...props} messages={next} />),
   };
 }
 
@@ -91,30 +85,143 @@ function pending() {
   return { loadOlder, finish: (result: "loaded" | "busy" | "end") => act(async () => finish(result)) };
 }
 
+describe("a long history", () => {
+  it("opens at the newest message and draws only the rows near the view", async () => {
+    const list = show(range(1, 2000), async () => "end");
+    // Rows are measured as they are drawn, and the view follows the bottom while the list grows.
+    await vi.waitFor(async () => {
+      await layout.frame();
+      expect(list.scroller.scrollTop).toBe(list.bottom());
+      expect(list.drawn()).toContain("msg-m2000");
+    });
+    expect(list.drawn().length).toBeLessThan(40);
+    list.scrollTo(list.scroller.scrollTop - 20 * VIEW_PX);
+    await settle();
+    expect(list.drawn().length).toBeGreaterThan(5);
+    expect(list.drawn().length).toBeLessThan(40);
+    expect(list.drawn()).not.toContain("msg-m2000");
+  });
+
+  it("jumps to a message far above the view and highlights it", async () => {
+    const list = show(range(1, 2000), async () => "end");
+    await settle();
+    act(() => list.handle.current!.jumpTo("m30"));
+    await vi.waitFor(() => expect(document.getElementById("msg-m30")?.dataset.highlighted).toBe("true"));
+    // About the middle of the view.
+    const top = list.scroller.scrollTop;
+    expect(top).toBeGreaterThan(25 * ROW_PX);
+    expect(top).toBeLessThan(31 * ROW_PX);
+  });
+
+  it("jumps to a message that first has to be loaded", async () => {
+    let list: ReturnType<typeof show> | null = null;
+    const loadUntil = vi.fn(async () => {
+      list!.redraw(range(1, 300));
+      return true;
+    });
+    list = show(range(201, 300), async () => "busy", { loadUntil });
+    await settle();
+    act(() => list.handle.current!.jumpTo("m5"));
+    await vi.waitFor(() => expect(document.getElementById("msg-m5")?.dataset.highlighted).toBe("true"));
+    expect(loadUntil).toHaveBeenCalledWith("m5");
+  });
+
+  it("offers the newer messages once scrolled up, and glides back to the newest", async () => {
+    const onShowNewer = vi.fn();
+    const list = show(range(1, 2000), async () => "end", { onShowNewer });
+    await vi.waitFor(async () => {
+      await layout.frame();
+      expect(list.drawn()).toContain("msg-m2000");
+    });
+    list.scrollTo(list.scroller.scrollTop - 10 * VIEW_PX);
+    await settle();
+    expect(onShowNewer).toHaveBeenLastCalledWith(true);
+    act(() => list.handle.current!.stickToBottom(true));
+    expect(onShowNewer).toHaveBeenLastCalledWith(false);
+    await vi.waitFor(async () => {
+      await layout.frame();
+      expect(list.scroller.scrollTop).toBe(list.bottom());
+      expect(list.drawn()).toContain("msg-m2000");
+    });
+    // Following the bottom again: a new message is brought into view.
+    list.redraw(range(1, 2001));
+    await vi.waitFor(async () => {
+      await layout.frame();
+      expect(list.drawn()).toContain("msg-m2001");
+      expect(list.scroller.scrollTop).toBe(list.bottom());
+    });
+  });
+
+  it("keeps the row of an edit being typed drawn while the view is far from it", async () => {
+    const list = show(range(1, 2000), async () => "end", { keepDrawn: ["m1990"] });
+    await settle();
+    list.scrollTo(0);
+    await settle();
+    expect(list.drawn()).toContain("msg-m1");
+    expect(list.drawn()).toContain("msg-m1990");
+    expect(list.drawn()).not.toContain("msg-m1980");
+  });
+});
+
 it("puts an older page in place from where the view was when it arrived, not when it was asked for", async () => {
   const older = pending();
   const list = show(range(11, 30), older.loadOlder);
+  await settle();
   list.scrollTo(1500);
   list.scrollTo(300);
   expect(older.loadOlder).toHaveBeenCalledTimes(1);
   // Scrolled on while the page was on its way.
   list.scrollTo(120);
+  await settle();
+  const before = list.inView("m12");
   list.redraw(range(1, 30));
   await older.finish("loaded");
-  // The ten new messages are 1,000 px above what was on screen.
-  expect(list.scroller.scrollTop).toBe(1120);
+  await settle();
+  // The ten new messages went above what was on screen, which did not move.
+  expect(list.inView("m12")).toBe(before);
+  expect(list.scroller.scrollTop).toBeGreaterThan(1000);
 });
 
 it("follows the bottom again after a page that brought nothing new", async () => {
   const older = pending();
   const messages = range(11, 30);
   const list = show(messages, older.loadOlder);
+  await settle();
   list.scrollTo(300);
   await older.finish("loaded");
-  list.scrollTo(messages.length * ROW_PX - VIEW_PX);
+  list.scrollTo(list.bottom());
+  await settle();
   // A message arrives and the content grows while the view sticks to the bottom.
   list.redraw([...messages, message(31)]);
+  await settle();
   list.scroller.scrollTop = 1500;
-  act(() => resized.forEach((callback) => callback()));
-  expect(list.scroller.scrollTop).toBe((messages.length + 1) * ROW_PX);
+  act(() => layout.resize());
+  expect(list.scroller.scrollTop).toBe(list.bottom());
+  expect(list.drawn()).toContain("msg-m31");
+});
+
+it("keeps the text on screen in place when an older page of the same day comes in and its first message joins the page's group", async () => {
+  layout.restore();
+  // A group head is taller than a grouped message: it has the author's line.
+  layout = fakeListLayout({
+    rowPx: (row) => (row.querySelector("[data-head]") ? 130 : row.querySelector("[id^=msg-]") ? 100 : 30),
+    viewPx: VIEW_PX,
+  });
+  const byAna = (from: number, to: number) =>
+    range(from, to).map((m) => ({ ...m, authorId: "ana", authorName: "Ana" }));
+  const older = pending();
+  const list = show(byAna(11, 30), older.loadOlder);
+  await settle();
+  // At the very top, where the day's separator is.
+  list.scrollTo(0);
+  await settle();
+  expect(older.loadOlder).toHaveBeenCalledTimes(1);
+  expect(document.querySelector("#msg-m11[data-head]")).not.toBeNull();
+  const before = list.inView("m11");
+  list.redraw(byAna(1, 30));
+  await older.finish("loaded");
+  await settle();
+  expect(document.querySelector("#msg-m11[data-head]")).toBeNull();
+  expect(list.inView("m11")).toBe(before);
+  expect(list.scroller.scrollTop).toBeGreaterThan(900);
 });

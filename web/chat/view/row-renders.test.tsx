@@ -10,8 +10,11 @@ import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import type { SessionActions } from "../../core/session/session-store.ts";
 import { SessionProvider, useSessionActions } from "../../shell/session/SessionProvider.tsx";
 import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
+import { drawEveryRow } from "./list-layout-testing.ts";
 import { ChatView } from "./ChatView.tsx";
 import type { MessageItemProps } from "./MessageItem.tsx";
+
+drawEveryRow();
 
 const renders = vi.hoisted(() => new Map<string, number>());
 

@@ -27,7 +27,3 @@ export function onScrollVerdict(m: ScrollMeasure, lastTop: number, stick: boolea
     showNewer: !nextStick && fromBottom > SHOW_NEWER_BEYOND_PX,
   };
 }
-
-/** The scroll position that keeps the same messages in view after older ones were added above them. */
-export const anchoredTop = (anchor: { height: number; top: number }, newHeight: number) =>
-  anchor.top + (newHeight - anchor.height);
