@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { Permission } from "../../core/permissions.ts";
 import type { Role, Server } from "../../core/records.ts";
@@ -108,5 +108,23 @@ describe("server settings", () => {
     fireEvent.click(screen.getByRole("button", { name: /Membros/ }));
     fireEvent.click(screen.getByRole("button", { name: /Banidos/ }));
     await screen.findByText("Não deu para carregar.");
+  });
+
+  it("drops a ban list that answers after the settings closed", async () => {
+    const bia = { id: "u-bia", name: "Bia", username: "bia" };
+    type Answer = { bans: { user: typeof bia; createdAt: number }[] };
+    const answers: ((answer: Answer) => void)[] = [];
+    const getBans = vi.fn(() => new Promise<Answer>((resolve) => answers.push(resolve)));
+    await mount(server("s1"), { getBans }, "bans");
+    fireEvent.click(screen.getByRole("button", { name: "Fechar (Esc)" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    fireEvent.click(screen.getByText("abrir"));
+    await waitFor(() => expect(answers).toHaveLength(2));
+    answers[1]!({ bans: [] });
+    await screen.findByText("Ninguém banido.");
+    answers[0]!({ bans: [{ user: bia, createdAt: Date.UTC(2026, 2, 5, 12) }] });
+    await act(async () => {});
+    expect(screen.queryByText("Bia")).toBeNull();
+    expect(screen.getByText("Ninguém banido.")).toBeTruthy();
   });
 });

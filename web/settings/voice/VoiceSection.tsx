@@ -1,7 +1,18 @@
 import { useEffect, useState } from "react";
 import { setCallWidgetEnabled, useCallWidgetEnabled } from "../../shell/companion/call-widget.ts";
+import { useIsMobile } from "../../shell/layout/layout-context.tsx";
 import { platform } from "../../shell/platform/platform.ts";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
+import {
+  appliedEchoCancel,
+  backgroundAudioVerdict,
+  ECHO_CANCEL_MODES,
+  mixOffEnabled,
+  onProbeLog,
+  requestedEchoCancel,
+  setEchoCancelMode,
+  setMixOff,
+} from "../../voice/audio-probe.ts";
 import { GATE_MODES, NOISE_MODES, normaliseGate, type GateLevel } from "../../voice/mic-settings.ts";
 import type { ShareCodec } from "../../voice/share.ts";
 import { VoiceEngine, type AudioDeviceKind } from "../../voice/voice-engine.ts";
@@ -242,9 +253,74 @@ function ShareSettings() {
   );
 }
 
+/** The phone browsers' echo-cancellation experiment, drawn again whenever the diagnostics log a line. */
+export function PhoneAudioOutput() {
+  const [, redraw] = useState(0);
+  useEffect(() => onProbeLog(() => redraw((n) => n + 1)), []);
+  const requested = requestedEchoCancel();
+  const applied = appliedEchoCancel();
+  const verdict = backgroundAudioVerdict();
+  const hint = ECHO_CANCEL_MODES.find((m) => m.aec === requested)?.hint ?? "";
+  return (
+    <div>
+      <AnchorLabel>Saída de áudio no celular (em teste)</AnchorLabel>
+      <p className="mb-2 text-[12px] text-text-3">
+        O navegador não deixa escolher entre alto-falante e o fone de encostar no ouvido — quem decide isso é
+        o cancelamento de eco. Troque durante uma chamada, com alguém falando: o microfone é republicado na
+        hora e o som muda de lugar sem você sair da sala.
+      </p>
+      <div className="grid grid-cols-2 gap-2">
+        {ECHO_CANCEL_MODES.map((mode) => (
+          <button
+            key={mode.label}
+            type="button"
+            aria-pressed={mode.aec === requested}
+            className={
+              mode.aec === requested
+                ? "rounded-md bg-text-1 px-3 py-2 text-[13px] text-bg"
+                : "rounded-md bg-surface-2 px-3 py-2 text-[13px] text-text-2 hover:bg-surface-3"
+            }
+            onClick={() => void setEchoCancelMode(mode.aec)}
+          >
+            {mode.label}
+          </button>
+        ))}
+      </div>
+      <p className="mt-1.5 text-[12px] text-text-3">
+        {hint}{" "}
+        {applied !== null
+          ? `Aplicado agora: ${applied}.`
+          : "Entre numa chamada com o microfone ligado para ver o que o navegador aceitou."}
+      </p>
+      <label className="mt-3 flex items-start gap-2 text-[13px] text-text-1">
+        <input
+          type="checkbox"
+          checked={mixOffEnabled()}
+          onChange={(event) => {
+            setMixOff(event.target.checked);
+            redraw((n) => n + 1);
+          }}
+        />
+        <span>
+          Segurar o áudio com o navegador minimizado
+          <span className="block text-[12px] text-text-3">
+            Tira a mixagem que passa o áudio por um processador do navegador — é ela que costuma travar quando
+            o celular manda a página pro segundo plano. Em troca, o volume por pessoa acima de 100% para de
+            funcionar. Vale na próxima vez que você entrar numa sala.
+          </span>
+        </span>
+      </label>
+      {verdict !== null && (
+        <p className="mt-1.5 text-[12px] text-text-3">Última vez que você minimizou: {verdict}</p>
+      )}
+    </div>
+  );
+}
+
 /** Devices, the input meter with the gate, noise suppression, the share codec and the call widget. */
 export function VoiceSection() {
   const widget = useCallWidgetEnabled();
+  const isMobile = useIsMobile();
   const [inputId, setInputId] = useState<string | null>(null);
   return (
     <>
@@ -259,6 +335,7 @@ export function VoiceSection() {
             />
           ))}
         </div>
+        {isMobile && !platform.isDesktop && <PhoneAudioOutput />}
         {inputId !== null && <InputSensitivity inputId={inputId} />}
         <NoiseSuppression />
         <ShareSettings />

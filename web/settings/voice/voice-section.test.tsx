@@ -1,5 +1,7 @@
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { deviceOptions } from "./VoiceSection.tsx";
+import { mixOffEnabled } from "../../voice/audio-probe.ts";
+import { deviceOptions, PhoneAudioOutput } from "./VoiceSection.tsx";
 
 const mic = {
   kind: "audioinput",
@@ -23,5 +25,27 @@ describe("device options", () => {
     ],
   ])("%j", (devices, options) => {
     expect(deviceOptions(devices, mic)).toEqual(options);
+  });
+});
+
+describe("the phone browsers' audio output block", () => {
+  it("marks the requested echo mode with its hint, and holds the mixing switch", async () => {
+    render(<PhoneAudioOutput />);
+    expect(screen.getByText("Saída de áudio no celular (em teste)")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Do aparelho" }));
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: "Do aparelho" }).getAttribute("aria-pressed")).toBe("true"),
+    );
+    expect(screen.getByRole("button", { name: "Padrão" }).getAttribute("aria-pressed")).toBe("false");
+    expect(
+      screen.getByText(
+        "Cancelamento de eco do próprio celular. A aposta é que o som saia no fone de encostar no ouvido. Entre numa chamada com o microfone ligado para ver o que o navegador aceitou.",
+      ),
+    ).toBeTruthy();
+    const hold = screen.getByRole("checkbox", { name: /Segurar o áudio com o navegador minimizado/ });
+    fireEvent.click(hold);
+    expect((hold as HTMLInputElement).checked).toBe(true);
+    expect(mixOffEnabled()).toBe(true);
+    cleanup();
   });
 });

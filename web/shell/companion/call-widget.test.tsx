@@ -135,6 +135,36 @@ describe("the call widget's page", () => {
     expect(closed).toHaveBeenCalledOnce();
   });
 
+  it("saves the place a burst of moves reached 300 ms after its first move, once per burst", async () => {
+    undo();
+    const widget = createFakeHost({ label: "call-widget", network: host.network });
+    undo = widget.install();
+    const { CallWidgetWindow } = await import("./CallWidgetWindow.tsx");
+    render(<CallWidgetWindow />);
+    await settle();
+    const saved = () => localStorage.getItem("dravo.callWidget.position");
+
+    widget.moveTo(100, 50);
+    await act(() => vi.advanceTimersByTimeAsync(150));
+    widget.moveTo(120, 60);
+    await act(() => vi.advanceTimersByTimeAsync(149));
+    widget.moveTo(140, 70);
+    expect(saved()).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(JSON.parse(saved()!)).toEqual({ x: 140, y: 70 });
+    // The burst is saved once: nothing writes it again later.
+    localStorage.removeItem("dravo.callWidget.position");
+    await act(() => vi.advanceTimersByTimeAsync(1_000));
+    expect(saved()).toBeNull();
+
+    // A move after the save starts the next burst.
+    widget.moveTo(300, 200);
+    await act(() => vi.advanceTimersByTimeAsync(299));
+    expect(saved()).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(JSON.parse(saved()!)).toEqual({ x: 300, y: 200 });
+  });
+
   it.each([
     [{ x: -500, y: 40 }, false],
     [{ x: -5, y: 40 }, true],

@@ -60,6 +60,40 @@ describe("a call in a conversation", () => {
     expect(s.store.getState().connectedRoomId).toBe(dm.id);
   });
 
+  it.each([
+    ["nobody answers", [], true],
+    ["the other side answers", [[1_000, dm.id]], false],
+    [
+      "the other side answers and hangs up",
+      [
+        [1_000, dm.id],
+        [5_000, null],
+      ],
+      true,
+    ],
+  ] as const)("the caller's call ends 30 s after being left alone in it: %s", async (_, steps, ends) => {
+    const s = await start();
+    await s.store.joinRoom(dm.id);
+    let at = 0;
+    for (const [time, roomId] of steps) {
+      await vi.advanceTimersByTimeAsync(time - at);
+      at = time;
+      s.gateway.deliver("voiceState", vs(bia.id, roomId));
+    }
+    await vi.advanceTimersByTimeAsync(29_999);
+    expect(s.store.getState().connectedRoomId).toBe(dm.id);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(s.store.getState().connectedRoomId).toBe(ends ? null : dm.id);
+    if (ends) expect(s.gateway.sentOf("voice:leave")).toHaveLength(1);
+  });
+
+  it("a server's voice room is never left for being alone in it", async () => {
+    const s = await start();
+    await s.store.joinRoom("s1-sala");
+    await vi.advanceTimersByTimeAsync(120_000);
+    expect(s.store.getState().connectedRoomId).toBe("s1-sala");
+  });
+
   it("with do-not-disturb only the message sound plays", async () => {
     const s = await start();
     s.store.setMyStatus("dnd");

@@ -12,6 +12,8 @@ import { initialCalls, without, type CallsState } from "../state.ts";
 export const STREAM_GRACE_MS = 10_000;
 export const REPLACE_WAIT_MS = 3_000;
 export const LATENCY_POLL_MS = 2_000;
+/** The ring's own cap: a conversation call nobody else is in ends once the other side has stopped ringing. */
+export const UNANSWERED_CALL_MS = 30_000;
 
 export const RINGING_BODY = "Abra a conversa e toque em Entrar na chamada.";
 export const TAKEOVER_TITLE = "Chamada em outro aparelho";
@@ -28,6 +30,7 @@ export class CallsSlice extends Slice<CallsState> {
   readonly #calls: CallDeps;
   readonly #graceTimers = new Map<string, ReturnType<typeof setTimeout>>();
   #latencyTimer: ReturnType<typeof setInterval> | null = null;
+  #aloneTimer: ReturnType<typeof setTimeout> | null = null;
   /** Set while a replaced native share is being stopped: its "stopped" end lets the new one start. */
   #replaceWaiter: (() => void) | null = null;
   #mutedForTest = false;
@@ -282,6 +285,32 @@ export class CallsSlice extends Slice<CallsState> {
     this.set({ connectedRoomId: roomId });
     this.deps.gateway.send({ t: "voice:join", d: { roomId } });
     this.publishState();
+    this.watchAlone();
+  }
+
+  /** The user is alone in a conversation call: nobody answered, was ringing, or the other side hung up. */
+  private aloneInCall(): boolean {
+    const roomId = this.getState().connectedRoomId;
+    if (roomId === null || !this.view().dms.some((d) => d.id === roomId)) return false;
+    const me = this.view().user?.id;
+    return !Object.values(this.getState().voiceStates).some((v) => v.userId !== me && v.roomId === roomId);
+  }
+
+  // A call the other side never answers (its ring stopped after 30 s, or do-not-disturb kept it silent) would
+  // otherwise keep the caller in the room, shown to the other side as a call to join, until they hang up.
+  private watchAlone(): void {
+    if (!this.aloneInCall()) {
+      if (this.#aloneTimer !== null) clearTimeout(this.#aloneTimer);
+      this.#aloneTimer = null;
+      return;
+    }
+    if (this.#aloneTimer !== null) return;
+    const roomId = this.getState().connectedRoomId;
+    this.#aloneTimer = setTimeout(() => {
+      this.#aloneTimer = null;
+      if (this.aloneInCall() && this.getState().connectedRoomId === roomId)
+        void this.engine.leave().catch(ignoreFailure("the engine reports its own leave failures"));
+    }, UNANSWERED_CALL_MS);
   }
 
   private onDisconnected(reason: string | null): void {
@@ -300,6 +329,7 @@ export class CallsSlice extends Slice<CallsState> {
     }));
     void this.#calls.native.stopNativeShare().catch(ignoreFailure("no native share may have been running"));
     if (reason !== "takeover") this.deps.gateway.send({ t: "voice:leave", d: {} });
+    this.watchAlone();
   }
 
   private onVoiceState(v: VoiceState): void {
@@ -344,6 +374,7 @@ export class CallsSlice extends Slice<CallsState> {
       voiceStates:
         v.roomId === null ? without(st.voiceStates, v.userId) : { ...st.voiceStates, [v.userId]: v },
     }));
+    this.watchAlone();
   }
 
   /** A watched stream that ends stays open for a while, in case its sharer starts again. */
@@ -494,6 +525,7 @@ export class CallsSlice extends Slice<CallsState> {
       this.deps.gateway.send({ t: "voice:join", d: { roomId } });
       this.publishState();
     }
+    this.watchAlone();
     this.#latencyTimer ??= setInterval(() => {
       if (this.engine.roomId === null) this.set({ latencyMs: this.deps.gateway.wsRttMs });
     }, LATENCY_POLL_MS);
@@ -507,6 +539,8 @@ export class CallsSlice extends Slice<CallsState> {
     this.#graceTimers.clear();
     if (this.#latencyTimer !== null) clearInterval(this.#latencyTimer);
     this.#latencyTimer = null;
+    if (this.#aloneTimer !== null) clearTimeout(this.#aloneTimer);
+    this.#aloneTimer = null;
     this.#mutedForTest = false;
     const { noiseMode, micGate, keybinds, bindWarnings } = this.getState();
     this.set({ ...initialCalls({ noiseMode, micGate, keybinds }), bindWarnings });
