@@ -8,7 +8,7 @@ import { serverHue } from "../../../web/community/rail/rail-model.ts";
 import { serverHueColor } from "../../../web/shell/styles/server-hue.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { markMemberRow, showInStyle, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
@@ -20,7 +20,6 @@ let program: DesktopProgram;
 let page: CdpPage;
 let serverId: string;
 
-const js = (value: unknown) => JSON.stringify(value);
 const until = (what: string, expression: string) => page.until(what, expression);
 
 beforeAll(async () => {
@@ -66,21 +65,8 @@ it("paints the server in its own colour and shows the rail, the sidebar and a me
 
   await mkdir(artifactsDir, { recursive: true });
   for (const style of ["aurora", "nevoa"]) {
-    await page.evaluate(
-      `localStorage.setItem("dravo.uiVersion", ${js(style)})`,
-    );
-    await page.send("Page.reload");
-    await until(
-      `the ${style} style`,
-      `document.documentElement.dataset.version === ${js(style)}`,
-    );
-    await until(
-      "Bia in the members",
-      `[...document.querySelectorAll("aside button")].some((b) => b.textContent.includes("Bia"))`,
-    );
-    await page.evaluate(
-      `[...document.querySelectorAll("aside button")].find((b) => b.textContent.includes("Bia")).setAttribute("data-look", "bia")`,
-    );
+    await showInStyle(page, style);
+    await markMemberRow(page, "Bia", "bia");
     await page.clickElement('[data-look="bia"]', "right");
     await until("the menu on Bia", `!!document.querySelector('[role="menu"]')`);
     await writeFile(

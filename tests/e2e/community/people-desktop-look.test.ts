@@ -7,7 +7,7 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { markMemberRow, showInStyle, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
@@ -18,7 +18,6 @@ let display: Display;
 let program: DesktopProgram;
 let page: CdpPage;
 
-const js = (value: unknown) => JSON.stringify(value);
 const until = (what: string, expression: string) => page.until(what, expression);
 
 beforeAll(async () => {
@@ -65,21 +64,8 @@ it("draws a person's popout with its rainbow frame and tinted banner, and the ho
   await mkdir(artifactsDir, { recursive: true });
 
   for (const style of ["aurora", "nevoa"]) {
-    await page.evaluate(
-      `localStorage.setItem("dravo.uiVersion", ${js(style)})`,
-    );
-    await page.send("Page.reload");
-    await until(
-      `the ${style} style`,
-      `document.documentElement.dataset.version === ${js(style)}`,
-    );
-    await until(
-      "Bia in the members",
-      `[...document.querySelectorAll("aside button")].some((b) => b.textContent.includes("Bia"))`,
-    );
-    await page.evaluate(
-      `[...document.querySelectorAll("aside button")].find((b) => b.textContent.includes("Bia")).setAttribute("data-look", "bia")`,
-    );
+    await showInStyle(page, style);
+    await markMemberRow(page, "Bia", "bia");
     await page.clickElement('[data-look="bia"]');
     await until(
       "Bia's popout with her frame",

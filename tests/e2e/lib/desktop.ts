@@ -84,3 +84,17 @@ export async function signInOnDesktop(page: CdpPage, person: { email: string; pa
   await page.typeInto('input[placeholder="Senha"]', person.password);
   await page.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent === "Entrar").click()`);
 }
+
+/** Reloads the program's page in one of the two styles and waits until the page wears it. */
+export async function showInStyle(page: CdpPage, style: string): Promise<void> {
+  await page.evaluate(`localStorage.setItem("dravo.uiVersion", ${JSON.stringify(style)})`);
+  await page.send("Page.reload");
+  await page.until(`the ${style} style`, `document.documentElement.dataset.version === ${JSON.stringify(style)}`);
+}
+
+/** Waits for a member's row in the member list and marks it, so real input can find it by selector. */
+export async function markMemberRow(page: CdpPage, name: string, mark: string): Promise<void> {
+  const row = `[...document.querySelectorAll("aside button")].find((b) => b.textContent.includes(${JSON.stringify(name)}))`;
+  await page.until(`${name} in the members`, `!!${row}`);
+  await page.evaluate(`${row}.setAttribute("data-look", ${JSON.stringify(mark)})`);
+}

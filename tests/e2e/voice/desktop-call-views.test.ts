@@ -6,7 +6,7 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { showInStyle, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
@@ -45,9 +45,7 @@ it("shows the user panel, a room's card and the share picker with the monitor's 
   await mkdir(artifactsDir, { recursive: true });
 
   for (const style of ["aurora", "nevoa"]) {
-    await page.evaluate(`localStorage.setItem("dravo.uiVersion", ${js(style)})`);
-    await page.send("Page.reload");
-    await until(`the ${style} style`, `document.documentElement.dataset.version === ${js(style)}`);
+    await showInStyle(page, style);
     await until("the status line", `document.querySelector("[data-status-line]")?.textContent === "Disponível"`);
 
     // The room's card before joining.
