@@ -101,7 +101,8 @@ Result<StartNativeShareArgs> read_start_args(const Json& args) {
       !read_into(args, "monitorIndex", out.monitor_index, error) ||
       !read_into(args, "windowHwnd", out.window_hwnd, error) || !read_into(args, "width", out.width, error) ||
       !read_into(args, "height", out.height, error) || !read_into(args, "fps", out.fps, error) ||
-      !read_into(args, "audio", out.audio, error) || !read_into(args, "hwAccel", out.hw_accel, error))
+      !read_into(args, "audio", out.audio, error) || !read_into(args, "hwAccel", out.hw_accel, error) ||
+      !read_into(args, "shareId", out.share_id, error))
     return error;
   return out;
 }
@@ -121,8 +122,11 @@ std::uint32_t window_source_side(std::int64_t side) {
 
 std::uint32_t monitor_source_side(std::uint32_t side) { return even(side); }
 
-void emit_share_ended(shell::AppHandle& app, std::string_view reason) {
-  if (auto sent = app.emit_event(kShareEndedEvent, Json{{"reason", reason}}); !sent)
+void emit_share_ended(shell::AppHandle& app, std::string_view reason,
+                      const std::optional<std::string>& share_id) {
+  Json payload{{"reason", reason}};
+  if (share_id) payload["shareId"] = *share_id;
+  if (auto sent = app.emit_event(kShareEndedEvent, payload); !sent)
     log::warn(kLogTarget, "native-share-ended not sent: " + sent.error());
 }
 
@@ -169,7 +173,8 @@ void start_native_share(const ShareCommands& commands, shell::AppHandle& app,
                             resolved->source_width,
                             resolved->source_height,
                             args->audio,
-                            args->hw_accel};
+                            args->hw_accel,
+                            std::move(args->share_id)};
   try {
     std::thread share(
         [session = commands.session](ShareSessionParams p) {

@@ -326,8 +326,8 @@ struct Session {
     room->close();
     log(log::Level::info, "encerrado: " + end_reason);
     if (params.app) {
-      (void)params.app->emit_event(kShareEndedEvent,
-                                   Json::parse(serialize_share_ended({std::move(end_reason)})));
+      (void)params.app->emit_event(
+          kShareEndedEvent, Json::parse(serialize_share_ended({std::move(end_reason), params.share_id})));
     }
     // The stop receiver stays in the parameters, released after everything here.
     pump_thread.reset();
@@ -389,7 +389,9 @@ std::string disconnect_reason_name(int reason) {
 }
 
 std::string serialize_share_ended(const NativeShareEnded& ended) {
-  return Json{{"reason", ended.reason}}.dump();
+  Json out{{"reason", ended.reason}};
+  if (ended.share_id) out["shareId"] = *ended.share_id;
+  return out.dump();
 }
 
 void native_share_session(ShareSessionParams params, const SharePlatform& platform) {

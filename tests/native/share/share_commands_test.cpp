@@ -110,14 +110,18 @@ TEST(StartArgs, AreReadInOrderAndStrictly) {
   Json missing = start_args();
   missing.erase("windowHwnd");
   EXPECT_TRUE(read_start_args(missing)) << "a missing window handle counts as null";
+  EXPECT_EQ(args->share_id, std::nullopt) << "a page that names no share gets ends without a name";
+  Json named = start_args();
+  named["shareId"] = "k3";
+  EXPECT_EQ(read_start_args(named)->share_id, "k3");
 
   struct Case {
     std::string key;
     Json value;
   };
-  for (const auto& c :
-       {Case{"monitorIndex", nullptr}, Case{"width", 1280.5}, Case{"width", 1280.0}, Case{"height", -1},
-        Case{"fps", 4294967296}, Case{"audio", 1}, Case{"token", 5}, Case{"windowHwnd", 500}}) {
+  for (const auto& c : {Case{"monitorIndex", nullptr}, Case{"width", 1280.5}, Case{"width", 1280.0},
+                        Case{"height", -1}, Case{"fps", 4294967296}, Case{"audio", 1}, Case{"token", 5},
+                        Case{"windowHwnd", 500}, Case{"shareId", 7}}) {
     Json bad = start_args();
     bad[c.key] = c.value;
     auto read = read_start_args(bad);

@@ -228,7 +228,8 @@ struct Rig {
                               1920,
                               1080,
                               sound != Sound::none,
-                              false};
+                              false,
+                              "k3"};
   }
 
   // Runs a share on a thread of its own; the start result once it came.
@@ -371,6 +372,7 @@ TEST(ShareEnded, ReasonNamesAndPayload) {
   EXPECT_EQ(disconnect_reason_name(99), "99");
   EXPECT_EQ(serialize_share_ended({"stopped"}), R"({"reason":"stopped"})");
   EXPECT_EQ(serialize_share_ended({"a\"b"}), R"({"reason":"a\"b"})");
+  EXPECT_EQ(serialize_share_ended({"stopped", "k3"}), R"({"reason":"stopped","shareId":"k3"})");
   // A library error that quotes its request says no secret.
   EXPECT_EQ(room::scrub_token("401 em ws://x/rtc?access_token=abc.def&p=1", "abc.def"),
             "401 em ws://x/rtc?access_token=***&p=1");
@@ -483,7 +485,7 @@ TEST(ShareSessionRun, AStopEndsInOrderAndTellsThePage) {
   EXPECT_EQ(rig.audio_stop_rx->try_receive(none), Received::closed);
   ASSERT_EQ(rig.app.emitted.size(), 1u);
   EXPECT_EQ(rig.app.emitted[0].first, "native-share-ended");
-  EXPECT_EQ(rig.app.emitted[0].second.dump(), R"({"reason":"stopped"})");
+  EXPECT_EQ(rig.app.emitted[0].second.dump(), R"({"reason":"stopped","shareId":"k3"})");
 }
 
 TEST(ShareSessionRun, RoomEndingsGiveTheirReasons) {

@@ -271,7 +271,8 @@ export function fakeCalls(engine = new FakeCallEngine()) {
   const native: string[] = [];
   const played: string[] = [];
   const alerts: [string, string][] = [];
-  let shareEnded: ((reason: string) => void) | null = null;
+  let shareEnded: ((reason: string, shareId?: string) => void) | null = null;
+  const shareIds: string[] = [];
   let stillRinging: (() => boolean) | null = null;
   const base = quietCalls(engine);
   const calls: CallDeps = {
@@ -283,7 +284,10 @@ export function fakeCalls(engine = new FakeCallEngine()) {
       setCaptureProtection: async (on) => void native.push(`protect ${on}`),
       focusWindow: async () => {},
       toggleOverlay: async () => void native.push("overlay"),
-      startNativeShare: async () => void native.push("start share"),
+      startNativeShare: async (args) => {
+        native.push("start share");
+        shareIds.push(args.shareId);
+      },
       stopNativeShare: async () => void native.push("stop share"),
       onNativeShareEnded: async (handler) => {
         shareEnded = handler;
@@ -309,7 +313,9 @@ export function fakeCalls(engine = new FakeCallEngine()) {
     native,
     played,
     alerts,
-    endShare: (reason: string) => shareEnded?.(reason),
+    /** The names the session gave the native shares it started, oldest first. */
+    shareIds,
+    endShare: (reason: string, shareId?: string) => shareEnded?.(reason, shareId),
     stillRinging: () => stillRinging?.() ?? null,
   };
 }

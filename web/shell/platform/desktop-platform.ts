@@ -139,9 +139,13 @@ export function createDesktopPlatform(): PlatformBridge {
     stopNativeShare: () => command("stop_native_share").catch(ignore),
 
     onNativeShareEnded: (handler) =>
-      listen<{ reason?: unknown } | null>("native-share-ended", (event) => {
+      listen<{ reason?: unknown; shareId?: unknown } | null>("native-share-ended", (event) => {
         const reason = event.payload?.reason;
-        handler(typeof reason === "string" ? reason : "ended");
+        const shareId = event.payload?.shareId;
+        handler(
+          typeof reason === "string" ? reason : "ended",
+          typeof shareId === "string" ? shareId : undefined,
+        );
       }),
 
     writeLog(level, scope, text) {

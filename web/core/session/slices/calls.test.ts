@@ -188,6 +188,34 @@ describe("native screen sharing", () => {
     expect(s.gateway.sentOf("voice:state").at(-1)?.d.sharing).toBe(false);
     expect(s.played.filter((p) => p === "shareStart")).toHaveLength(1);
   });
+
+  it("an earlier share's end, late or during its replacement, is no loss of the running one", async () => {
+    const s = await start();
+    await s.store.joinRoom("s1-sala");
+    await s.store.startNativeShare(0, 1920, 1080, 30, true);
+    // The old share ends by itself while it is being replaced: the new one starts at once, and nothing is lost.
+    const replaced = s.store.startNativeShare(1, 1280, 720, 60, false, null, true);
+    await vi.advanceTimersByTimeAsync(0);
+    s.endShare("disconnected:ServerShutdown", s.shareIds[0]);
+    expect(await replaced).toBe(true);
+    expect(s.store.getState()).toMatchObject({ nativeSharing: true, shareLost: false });
+
+    // The next replacement's old share does not answer in time; its end comes after the new one runs.
+    const again = s.store.startNativeShare(0, 1920, 1080, 30, true, null, true);
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(await again).toBe(true);
+    const [first, second, third] = s.shareIds;
+    expect(new Set([first, second, third]).size).toBe(3);
+    for (const reason of ["stopped", "error: capture"]) s.endShare(reason, second);
+    s.endShare("error: capture", first);
+    expect(s.store.getState()).toMatchObject({ nativeSharing: true, shareLost: false });
+    expect(s.gateway.sentOf("voice:state").at(-1)?.d.sharing).toBe(true);
+
+    // The running share's own end is a loss.
+    s.endShare("disconnected:RoomDeleted", third);
+    expect(s.store.getState()).toMatchObject({ nativeSharing: false, shareLost: true });
+    expect(s.gateway.sentOf("voice:state").at(-1)?.d.sharing).toBe(false);
+  });
 });
 
 describe("the native half follows the call", () => {

@@ -31,8 +31,14 @@ export class CallsSlice extends Slice<CallsState> {
   readonly #graceTimers = new Map<string, ReturnType<typeof setTimeout>>();
   #latencyTimer: ReturnType<typeof setInterval> | null = null;
   #aloneTimer: ReturnType<typeof setTimeout> | null = null;
-  /** Set while a replaced native share is being stopped: its "stopped" end lets the new one start. */
+  /** Set while a replaced native share is being stopped: its end lets the new one start. */
   #replaceWaiter: (() => void) | null = null;
+  // Each native share gets a name the end event carries back, so a late end of an earlier share (one that was
+  // replaced) is not taken for the end of the running one. The page's prefix keeps names apart across reloads.
+  readonly #sharePrefix = Math.random().toString(36).slice(2, 8);
+  #shareCount = 0;
+  #runningShareId: string | null = null;
+  #replacedShareId: string | null = null;
   #mutedForTest = false;
   #registration: KeybindRegistration | null = null;
   #registrations = 0;
@@ -84,7 +90,7 @@ export class CallsSlice extends Slice<CallsState> {
     engine.on("latency", (ms) => this.set({ latencyMs: ms }));
 
     void calls.native
-      .onNativeShareEnded((reason) => this.onNativeShareEnded(reason))
+      .onNativeShareEnded((reason, shareId) => this.onNativeShareEnded(reason, shareId))
       .catch(ignoreFailure("without the end event a native share only ends when the user stops it"));
   }
 
@@ -154,6 +160,7 @@ export class CallsSlice extends Slice<CallsState> {
       this.startNativeShare({ monitorIndex, width, height, fps, audio, windowHwnd, replace }),
 
     stopNativeShare: async (): Promise<void> => {
+      this.#runningShareId = null;
       await this.#calls.native
         .stopNativeShare()
         .catch(ignoreFailure("the share is counted as off either way"));
@@ -327,6 +334,7 @@ export class CallsSlice extends Slice<CallsState> {
       viewers: {},
       voiceStates: userId ? without(s.voiceStates, userId) : s.voiceStates,
     }));
+    this.#runningShareId = null;
     void this.#calls.native.stopNativeShare().catch(ignoreFailure("no native share may have been running"));
     if (reason !== "takeover") this.deps.gateway.send({ t: "voice:leave", d: {} });
     this.watchAlone();
@@ -424,6 +432,9 @@ export class CallsSlice extends Slice<CallsState> {
     const { livekitUrl, token } = await this.deps.api.getScreenToken(roomId);
     const replacing = replace && this.getState().nativeSharing;
     if (replacing) {
+      // From here the old share's end, whatever its reason, only lets the new one start.
+      this.#replacedShareId = this.#runningShareId;
+      this.#runningShareId = null;
       let timer: ReturnType<typeof setTimeout> | undefined;
       const stopped = new Promise<void>((resolve) => {
         timer = setTimeout(resolve, REPLACE_WAIT_MS);
@@ -435,9 +446,11 @@ export class CallsSlice extends Slice<CallsState> {
       await stopped;
       clearTimeout(timer);
       this.#replaceWaiter = null;
+      this.#replacedShareId = null;
     }
+    const shareId = `${this.#sharePrefix}-${++this.#shareCount}`;
     try {
-      await this.#calls.native.startNativeShare({ roomUrl: livekitUrl, token, ...share });
+      await this.#calls.native.startNativeShare({ roomUrl: livekitUrl, token, ...share, shareId });
     } catch (error) {
       if (replacing) {
         this.set({ nativeSharing: false });
@@ -445,19 +458,28 @@ export class CallsSlice extends Slice<CallsState> {
       }
       throw error;
     }
+    this.#runningShareId = shareId;
     this.set({ nativeSharing: true });
     this.publishState({ sharing: true });
     if (!replacing) this.#calls.sounds.play("shareStart");
     return true;
   }
 
-  private onNativeShareEnded(reason: string): void {
-    this.#calls.shareLog.warn("encerrou", { reason });
-    if (reason === "stopped") {
+  private onNativeShareEnded(reason: string, shareId?: string): void {
+    this.#calls.shareLog.warn("encerrou", shareId === undefined ? { reason } : { reason, shareId });
+    const named = shareId !== undefined;
+    if (named && shareId === this.#replacedShareId) {
       this.#replaceWaiter?.();
       return;
     }
+    if (reason === "stopped") {
+      if (!named) this.#replaceWaiter?.();
+      return;
+    }
+    // An earlier share's late end says nothing about the one running now.
+    if (named && shareId !== this.#runningShareId) return;
     if (!this.getState().nativeSharing) return;
+    this.#runningShareId = null;
     this.set({ nativeSharing: false, shareLost: true });
     this.publishState({ sharing: false });
   }
@@ -542,6 +564,7 @@ export class CallsSlice extends Slice<CallsState> {
     if (this.#aloneTimer !== null) clearTimeout(this.#aloneTimer);
     this.#aloneTimer = null;
     this.#mutedForTest = false;
+    this.#runningShareId = null;
     const { noiseMode, micGate, keybinds, bindWarnings } = this.getState();
     this.set({ ...initialCalls({ noiseMode, micGate, keybinds }), bindWarnings });
   }
