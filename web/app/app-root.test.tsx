@@ -160,10 +160,14 @@ describe("application root", () => {
     await settle();
     await act(() => vi.advanceTimersByTimeAsync(STYLE_CHOOSER_DELAY_MS * 2));
     expect(screen.queryByRole("navigation")).toBeNull();
-    await vi.waitFor(async () => {
-      await act(() => vi.advanceTimersByTimeAsync(50));
-      expect(screen.getByTestId("game-stage")).toBeTruthy();
-    });
+    // the game's chunk loads for real: on a loaded machine that takes seconds
+    await vi.waitFor(
+      async () => {
+        await act(() => vi.advanceTimersByTimeAsync(50));
+        expect(screen.getByTestId("game-stage")).toBeTruthy();
+      },
+      { timeout: 20_000 },
+    );
     expect(screen.queryByRole("dialog", { name: /estilo/i })).toBeNull();
     vi.unstubAllGlobals();
   });

@@ -9,9 +9,9 @@ import { platform } from "../../shell/platform/platform.ts";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { useSeason } from "../../shell/styles/seasons.ts";
-import { furnitureCatalog, instrumentSpecs } from "../core/catalogues.ts";
+import { craftRecipes, furnitureCatalog, instrumentSpecs } from "../core/catalogues.ts";
 import { EARNED_PER_DAY_MAX, type RoomItem } from "../core/records.ts";
-import { LOBBY_ID, placeFor } from "../core/places.ts";
+import { gamePlaces, LOBBY_ID, placeFor } from "../core/places.ts";
 import { streakDay } from "../core/rules.ts";
 import { carriedInstruments } from "../core/story.ts";
 import { game, useGame } from "../store/game-store.ts";
@@ -25,6 +25,24 @@ import { SidePanel } from "./SidePanel.tsx";
 import { LookEditor } from "../editor/LookEditor.tsx";
 import { InstrumentPanel } from "../music/InstrumentPanel.tsx";
 import { BossBar, LifeBar } from "../fight/FightBars.tsx";
+import { BetaWelcome } from "../panels/BetaWelcome.tsx";
+import { DailyRewardPanel } from "../panels/DailyRewardPanel.tsx";
+import { PartyCard } from "../panels/PartyCard.tsx";
+import { PartyPanel } from "../panels/PartyPanel.tsx";
+import { QuestCard } from "../panels/QuestCard.tsx";
+import { QuestsPanel } from "../panels/QuestsPanel.tsx";
+import { StandDialog } from "../panels/StandDialog.tsx";
+import { ArenaPanel } from "../panels/ArenaPanel.tsx";
+import { explorerPlaces } from "../panels/explore-rules.ts";
+import { ExplorePanel } from "../panels/ExplorePanel.tsx";
+import { GameNewsPanel } from "../panels/GameNewsPanel.tsx";
+import { InventoryPanel } from "../panels/InventoryPanel.tsx";
+import { PieceCard } from "../panels/PieceCard.tsx";
+import { ShopPanel } from "../panels/ShopPanel.tsx";
+import { SkillBar } from "../panels/SkillBar.tsx";
+import { StationMenu } from "../panels/StationMenu.tsx";
+import { rarityNames } from "../core/catalogues.ts";
+import { currentStep } from "../core/story.ts";
 
 /** The story switch: the page's address has a `historia` parameter. */
 export const storyPreview = (() => {
@@ -118,6 +136,7 @@ export function GameView() {
   const [overlay, setOverlay] = useState<HTMLDivElement | null>(null);
   const [speechBox, setSpeechBox] = useState<HTMLInputElement | null>(null);
   const [speech, setSpeech] = useState("");
+  const [dailyOpen, setDailyOpen] = useState(false);
 
   useEffect(() => {
     screen.start();
@@ -220,6 +239,32 @@ export function GameView() {
   const selectedItem =
     selection && "id" in selection ? (editable.find((item) => item.id === selection.id) ?? null) : null;
   const scale = zoom.scale;
+  const selectedPiece =
+    (panel === "station" || panel === "inspect") && snap.selectedId
+      ? (screen.interactive().find((item) => item.id === snap.selectedId) ?? null)
+      : null;
+  const pieceAt = (piece: RoomItem) => {
+    const anchor = world!.anchorOf(piece);
+    return { left: anchor.x * scale, top: (anchor.y - anchor.top - 6) * scale };
+  };
+  const step = home ? currentStep(home.story) : null;
+  const pieceAction =
+    storyPreview &&
+    selectedPiece &&
+    step?.kind === "use" &&
+    step.item === selectedPiece.id &&
+    step.place === room &&
+    step.action
+      ? {
+          label: step.action,
+          run: () => {
+            screen.goAct(selectedPiece.id);
+            screen.closePanel();
+          },
+        }
+      : undefined;
+  const arena = place?.arena === true;
+  const standKeeper = snap.keeper ? (view.items.find((item) => item.id === snap.keeper) ?? null) : null;
 
   const toggleDecorating = screen.toggleDecorating;
   const hovered = snap.hovered;
@@ -247,6 +292,7 @@ export function GameView() {
       >
         <canvas ref={setCanvas} className="mv-dravon-canvas absolute left-0 top-0" />
         <div ref={setOverlay} className="mv-dravon-overlay" />
+        {entered && !snap.curtain.shown && <BetaWelcome userId={ownId} />}
         {world && hint && (
           <OverWorld world={world.world}>
             <div
@@ -280,6 +326,35 @@ export function GameView() {
                   {furnitureCatalog[item.kind].name}
                 </div>
               ))}
+          </OverWorld>
+        )}
+        {world && selectedPiece && panel === "inspect" && (
+          <OverWorld world={world.world}>
+            <PieceCard
+              kind={selectedPiece.kind}
+              {...pieceAt(selectedPiece)}
+              action={pieceAction}
+              onClose={screen.closePanel}
+            />
+          </OverWorld>
+        )}
+        {world && selectedPiece && panel === "station" && (
+          <OverWorld world={world.world}>
+            <StationMenu
+              item={selectedPiece}
+              ownerId={room}
+              home={home}
+              mine={mine}
+              {...pieceAt(selectedPiece)}
+              onCollected={(result) => {
+                world.float(selectedPiece.id, `+${result.coins}`);
+                if (result.learned) {
+                  const recipe = craftRecipes[result.learned];
+                  screen.notify(`Você aprendeu: ${recipe.name} (${rarityNames[recipe.rarity]})!`);
+                }
+              }}
+              onClose={screen.closePanel}
+            />
           </OverWorld>
         )}
         {world && decorating && selectedItem && (
@@ -319,12 +394,35 @@ export function GameView() {
               <span>{home ? home.coins : "…"}</span>
             </Pill>
             {home && (
-              <Pill title="Recompensa diária: moedas todo dia e um móvel surpresa a cada 10 dias seguidos">
-                {home.dailyReady ? <Gift size={14} aria-hidden /> : <Calendar size={14} aria-hidden />}
-                <span>{home.dailyReady ? "Recompensa de hoje" : `Dia ${streakDay(home.streak)}/10`}</span>
-              </Pill>
+              <button
+                type="button"
+                className="m2-press rounded-full"
+                style={home.dailyReady ? { boxShadow: "0 0 0 2px #f2cf4a" } : undefined}
+                onClick={() => setDailyOpen((open) => !open)}
+              >
+                <Pill title="Recompensa diária: moedas todo dia e um móvel surpresa a cada 10 dias seguidos">
+                  {home.dailyReady ? <Gift size={14} aria-hidden /> : <Calendar size={14} aria-hidden />}
+                  <span>{home.dailyReady ? "Recompensa de hoje" : `Dia ${streakDay(home.streak)}/10`}</span>
+                </Pill>
+              </button>
             )}
           </div>
+          {!decorating && (party || (storyPreview && home)) && (
+            <div className="pointer-events-auto flex flex-col gap-2 max-md:hidden">
+              {party && (
+                <PartyCard
+                  party={party}
+                  selfId={ownId}
+                  hereId={room}
+                  onGoTo={goTo}
+                  onOpen={() => toggle("party")}
+                />
+              )}
+              {storyPreview && home && (
+                <QuestCard story={home.story} hereId={room} onGoTo={goTo} onOpen={() => toggle("quests")} />
+              )}
+            </div>
+          )}
           <div className="pointer-events-auto flex w-40 flex-col gap-1">
             {room !== LOBBY_ID && <SideButton label="Praça" onClick={() => goTo(LOBBY_ID)} />}
             {!mine && hasCabin && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
@@ -479,14 +577,81 @@ export function GameView() {
         {statusLine && (
           <div
             role="status"
-            className="absolute bottom-14 left-1/2 z-10 -translate-x-1/2 rounded-full bg-[#14101cdd] px-3 py-1 text-xs font-semibold text-white"
+            className="absolute bottom-[100px] left-1/2 z-10 -translate-x-1/2 rounded-full bg-[#14101cdd] px-3 py-1 text-xs font-semibold text-white"
           >
             {statusLine}
           </div>
         )}
 
         {panel && sidePanelTitles[panel] && (
-          <SidePanel title={sidePanelTitles[panel]!} onClose={screen.closePanel} />
+          <SidePanel title={sidePanelTitles[panel]!} onClose={screen.closePanel}>
+            {panel === "party" && (
+              <PartyPanel
+                party={party}
+                selfId={ownId}
+                hereId={room}
+                cats={view.roster}
+                onInvite={(userId) => actions.dravonSend({ t: "party:invite", d: { userId } })}
+                onGoTo={goTo}
+                onKick={(userId) => actions.dravonSend({ t: "party:kick", d: { userId } })}
+                onLead={(userId) => actions.dravonSend({ t: "party:lead", d: { userId } })}
+                onCall={() => {
+                  if (actions.dravonSend({ t: "party:call", d: {} }))
+                    screen.notify("Você chamou o grupo pra cá.");
+                }}
+                onLeave={() => actions.dravonSend({ t: "party:leave", d: {} })}
+              />
+            )}
+            {panel === "quests" && home && <QuestsPanel story={home.story} hereId={room} onGoTo={goTo} />}
+            {panel === "bag" && home && <InventoryPanel home={home} onChange={screen.changeLook} />}
+          </SidePanel>
+        )}
+        {panel === "shop" && home && (
+          <ShopPanel
+            home={home}
+            festive={festive}
+            onUseLayout={(layout) => {
+              screen.deselect();
+              void game.useLayout(layout);
+            }}
+            onClose={screen.closePanel}
+          />
+        )}
+        {panel === "explore" && (
+          <ExplorePanel
+            rooms={store.rooms}
+            places={explorerPlaces(store.places, storyPreview)}
+            festive={festive}
+            visiting={room}
+            visitsOpen={home?.visitsOpen ?? false}
+            atHome={mine}
+            onToggleVisits={() => void game.setVisits(!(home?.visitsOpen ?? false))}
+            onVisit={(target) => {
+              screen.closePanel();
+              goTo(target);
+            }}
+            onClose={screen.closePanel}
+          />
+        )}
+        {panel === "news" && <GameNewsPanel onClose={screen.closePanel} />}
+        {entered && !decorating && panel !== "music" && panel !== "stand" && (
+          <SkillBar
+            powers={screen.powers()}
+            castAt={snap.castAt}
+            onCast={(power) => screen.castPower(power)}
+          />
+        )}
+        {arena && !place?.dungeon && entered && !decorating && !panel && (
+          <ArenaPanel
+            count={snap.arena.count}
+            armed={screen.powers().length > 0}
+            bossUp={snap.arena.bossUp}
+            onSpawn={(kind) => actions.dravonSend({ t: "arena:spawn", d: { kind } })}
+            onClear={() => actions.dravonSend({ t: "arena:clear", d: {} })}
+          />
+        )}
+        {dailyOpen && home && (
+          <DailyRewardPanel home={home} onCollect={game.collectDaily} onClose={() => setDailyOpen(false)} />
         )}
 
         {panel === "cat" && home && (
@@ -565,6 +730,20 @@ export function GameView() {
               </div>
             ))}
           </div>
+        )}
+
+        {panel === "stand" && standKeeper && furnitureCatalog[standKeeper.kind].stand && (
+          <StandDialog
+            key={standKeeper.id}
+            stand={furnitureCatalog[standKeeper.kind].stand!}
+            home={home}
+            festive={festive}
+            places={gamePlaces.filter((p) => p.ownerId !== LOBBY_ID && (storyPreview || !p.world))}
+            onShop={() => toggle("shop")}
+            onExplore={() => toggle("explore")}
+            onGoTo={goTo}
+            onClose={screen.closePanel}
+          />
         )}
 
         {snap.visit === "create-cat" && (

@@ -1,0 +1,242 @@
+// The game's panels played by users in chromium against the local service: a new player's first visit from the cat
+// to the cabin and the gift, the welcome card once and the daily prize; a party formed, led and called elsewhere.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Browser, Locator, Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { LocalService } from "../../../web/core/testing/local-service.ts";
+import { launchChromium } from "../lib/browser.ts";
+import { buildFrontEnd } from "../lib/front-end-build.ts";
+import { curtainDown, gamePlayer, tilePoint } from "../lib/game-players.ts";
+import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+
+let service: LocalService;
+let site: StaticServer;
+let browser: Browser;
+let outDir: string;
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "murvela-game-panels-"));
+  service = await LocalService.start();
+  await buildFrontEnd({
+    outDir,
+    apiBase: service.base,
+    gatewayUrl: service.gatewayUrl,
+  });
+  site = await serveStatic(outDir);
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+  await service?.stop();
+  rmSync(outDir, { recursive: true, force: true });
+});
+
+const person = (username: string, name: string) => ({
+  email: `${username}@exemplo.com.br`,
+  password: `senha-de-${username}-1`,
+  username,
+  name,
+});
+const ana = person("ana", "Ana");
+const bia = person("bia", "Bia");
+
+/** Clicks the keeper's text until the wanted button of the dialogue's ending shows. */
+async function readUntil(dialog: Locator, button: string): Promise<Locator> {
+  const target = dialog.getByRole("button", { name: button, exact: true });
+  await expect
+    .poll(
+      async () => {
+        if (await target.isVisible()) return true;
+        await dialog.getByTestId("stand-line").click();
+        return target.isVisible();
+      },
+      { timeout: 60_000, interval: 200 },
+    )
+    .toBe(true);
+  return target;
+}
+
+/** Clicks a plaza keeper standing on tile (x, y) and waits for its dialogue. */
+async function talkTo(
+  page: Page,
+  x: number,
+  y: number,
+  name: string,
+): Promise<Locator> {
+  const dialog = page.getByRole("dialog", { name: `Conversa com ${name}` });
+  await expect
+    .poll(
+      async () => {
+        if (await dialog.isVisible()) return true;
+        const at = await tilePoint(page, x, y, 10);
+        await page.mouse.click(at.x, at.y);
+        await dialog.waitFor({ timeout: 8_000 }).catch(() => undefined);
+        return dialog.isVisible();
+      },
+      { timeout: 90_000, interval: 500 },
+    )
+    .toBe(true);
+  return dialog;
+}
+
+it("a new player makes a cat, settles with the builder, takes the gift, sees the welcome once and collects the daily prize", async () => {
+  await service.call("POST", "/test/reset");
+  await service.call("POST", "/test/seed", { users: [bia], servers: [] });
+  const b = await gamePlayer(browser, site.url, bia, { welcome: true });
+  const page = b.page;
+  await page
+    .getByRole("dialog", { name: "Crie o seu gato" })
+    .getByRole("button", { name: "Pronto, esse é o meu gato" })
+    .click();
+
+  // the guide talks by itself, the welcome card waits behind it
+  const guide = page.getByRole("dialog", { name: "Conversa com Rumo" });
+  await guide.waitFor();
+  await guide.getByText("Espaço").waitFor();
+  await (await readUntil(guide, "Entendi")).click();
+  await page
+    .getByRole("dialog", { name: "Beta fechado" })
+    .getByRole("button", { name: "Bora jogar" })
+    .click();
+  await expect
+    .poll(() => page.getByRole("dialog", { name: "Beta fechado" }).count())
+    .toBe(0);
+
+  // the builder: three lines, then the themes and "Confirmar"
+  const builder = await talkTo(page, 5, 1, "Tijolo");
+  await (await readUntil(builder, "Confirmar")).click();
+  await builder.getByText("Fechado, a cabana é sua!").waitFor();
+  await (await readUntil(builder, "Entendi")).click();
+
+  // the seller's gift: "Pegar" keeps the chosen piece
+  const seller = await talkTo(page, 9, 1, "Moeda");
+  await (await readUntil(seller, "Pegar")).click();
+  await seller.getByText("Boa escolha! Tapete", { exact: false }).waitFor();
+  await (await readUntil(seller, "Entendi")).click();
+  const signIn = await service.call("POST", "/api/auth/sign-in/email", {
+    email: bia.email,
+    password: bia.password,
+  });
+  const token = signIn.token;
+  const homeOf = async () =>
+    (await (
+      await fetch(`${service.base}/game/home`, {
+        headers: { authorization: `Bearer ${token}` },
+      })
+    ).json()) as {
+      settled: boolean;
+      kitTaken: boolean;
+      inventory: Record<string, number>;
+    };
+  expect(await homeOf()).toMatchObject({
+    settled: true,
+    kitTaken: true,
+    inventory: { rug: 1 },
+  });
+
+  // the daily prize: ten cells, today's the first, and it collects
+  await page.getByRole("button", { name: /Recompensa de hoje/ }).click();
+  const daily = page.getByRole("dialog", { name: "Recompensa diária" });
+  await daily.getByText("dia 1 de 10").waitFor();
+  expect(await daily.getByTestId("daily-cell").count()).toBe(10);
+  expect(await daily.locator("[data-today]").count()).toBe(1);
+  await daily.getByRole("button", { name: "Pegar 50 moedas" }).click();
+  await daily.getByText("Recompensa de hoje já foi. Volte amanhã.").waitFor();
+  expect(await daily.locator("[data-done]").count()).toBe(1);
+
+  // the welcome card never again for this user
+  await page.reload();
+  await page.getByTestId("game-stage").waitFor();
+  await curtainDown(page);
+  await page.getByRole("button", { name: "Meu gato" }).waitFor();
+  expect(await page.getByRole("dialog", { name: "Beta fechado" }).count()).toBe(
+    0,
+  );
+  await b.context.close();
+}, 400_000);
+
+it("a party forms, follows where each one is, passes the leadership and is called to a cabin", async () => {
+  await service.call("POST", "/test/reset");
+  await service.call("POST", "/test/seed", { users: [ana, bia], servers: [] });
+  for (const username of ["ana", "bia"])
+    await service.call("POST", "/test/game/home", {
+      username,
+      settled: true,
+      kitTaken: true,
+    });
+  const a = await gamePlayer(browser, site.url, ana);
+  const b = await gamePlayer(browser, site.url, bia);
+  await Promise.all([curtainDown(a.page), curtainDown(b.page)]);
+  await a.page.locator(".mv-dravon-tag", { hasText: "Bia" }).waitFor();
+
+  await a.page.getByRole("button", { name: "Grupo", exact: true }).click();
+  const panel = a.page.getByRole("region", { name: "Grupo" });
+  await panel.getByText("Cabem até 5 gatos", { exact: false }).waitFor();
+  await panel.getByRole("button", { name: "Convidar" }).click();
+  await panel.getByText("Bia ainda não respondeu").waitFor();
+
+  const invite = b.page.getByText("convidou você pro grupo", { exact: false });
+  await invite.waitFor();
+  expect(
+    await b.page.locator("b", { hasText: "Ana" }).first().textContent(),
+  ).toBe("Ana");
+  await b.page.getByRole("button", { name: "Entrar no grupo" }).click();
+
+  for (const p of [a.page, b.page]) {
+    const card = p.getByTestId("party-card");
+    await card.getByText("2/5").waitFor();
+    await card.getByText("aqui").first().waitFor();
+  }
+
+  await panel
+    .getByRole("button", { name: "Passar a liderança pra Bia" })
+    .click();
+  await panel.getByText("Sair do grupo").waitFor();
+  await expect
+    .poll(() =>
+      panel.getByRole("button", { name: "Passar a liderança pra Bia" }).count(),
+    )
+    .toBe(0);
+
+  // Bia goes home; Ana's card says where, and Bia calls the party there
+  await b.page.getByRole("button", { name: "Minha cabana" }).click();
+  await curtainDown(b.page);
+  await a.page
+    .getByTestId("party-card")
+    .getByText("na própria cabana")
+    .waitFor();
+  await b.page
+    .getByRole("button", { name: "Grupo", exact: false })
+    .first()
+    .click();
+  await b.page.getByRole("button", { name: "Chamar o grupo pra cá" }).click();
+  await b.page.getByText("Você chamou o grupo pra cá.").waitFor();
+
+  await a.page
+    .getByText("está chamando o grupo pra", { exact: false })
+    .waitFor();
+  expect(
+    await a.page
+      .getByText("Bia está chamando o grupo pra cabana de Bia.")
+      .count(),
+  ).toBe(1);
+  await a.page.getByRole("button", { name: "Ir pra lá" }).click();
+  await a.page.getByText("Cabana de Bia").first().waitFor();
+  await curtainDown(a.page);
+  await expect
+    .poll(() =>
+      a.sent.some(
+        (f) =>
+          f.t === "dravon:enter" &&
+          typeof f.d.ownerId === "string" &&
+          f.d.ownerId !== "place:lobby",
+      ),
+    )
+    .toBe(true);
+  await a.context.close();
+  await b.context.close();
+}, 400_000);
