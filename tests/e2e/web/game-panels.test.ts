@@ -8,7 +8,7 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import { launchChromium } from "../lib/browser.ts";
 import { buildFrontEnd } from "../lib/front-end-build.ts";
-import { curtainDown, gamePlayer, tilePoint } from "../lib/game-players.ts";
+import { curtainDown, gamePlayer, roomPoint, tilePoint } from "../lib/game-players.ts";
 import { serveStatic, type StaticServer } from "../lib/static-server.ts";
 
 let service: LocalService;
@@ -239,4 +239,99 @@ it("a party forms, follows where each one is, passes the leadership and is calle
     .toBe(true);
   await a.context.close();
   await b.context.close();
+}, 400_000);
+
+it("a stove cooks, pots are watered once a day, fertilised and harvested, the shop sells, and the explorer picks a cabin", async () => {
+  await service.call("POST", "/test/reset");
+  await service.call("POST", "/test/seed", {
+    users: [ana, bia],
+    servers: [{ name: "Turma", owner: "bia", members: ["ana"] }],
+  });
+  const min = 60_000;
+  const now = Date.now();
+  await service.call("POST", "/test/game/home", {
+    username: "ana",
+    settled: true,
+    kitTaken: true,
+    coins: 2000,
+    inventory: { stove: 1, pot: 2 },
+    items: [
+      { id: "s1", kind: "stove", x: 3, y: 3, rot: 0, job: { craft: "toast", start: now - 10 * min } },
+      { id: "p1", kind: "pot", x: 6, y: 3, rot: 0, job: { craft: "daisy", start: now - 10 * min } },
+      { id: "p2", kind: "pot", x: 3, y: 7, rot: 0, job: { craft: "daisy", start: now - 300 * min } },
+    ],
+  });
+  await service.call("POST", "/test/game/home", { username: "bia", settled: true, kitTaken: true, visitsOpen: true });
+  const signIn = await service.call("POST", "/api/auth/sign-in/email", { email: ana.email, password: ana.password });
+  const anaId = (signIn.json as { user: { id: string } }).user.id;
+  const a = await gamePlayer(browser, site.url, ana, { search: `=${anaId}` });
+  const page = a.page;
+  await curtainDown(page);
+  await page.getByRole("button", { name: "Decorar" }).waitFor();
+
+  const open = async (x: number, y: number, name: string) => {
+    const menu = page.getByRole("menu", { name });
+    await expect
+      .poll(async () => {
+        if (!(await menu.isVisible())) {
+          const at = await roomPoint(page, 10, x, y);
+          await page.mouse.click(at.x, at.y);
+        }
+        return menu.isVisible();
+      })
+      .toBe(true);
+    return menu;
+  };
+  const closed = (menu: Locator) => expect.poll(() => menu.count()).toBe(0);
+
+  // the stove's dish is ready: taking it floats its coins over the stove
+  let menu = await open(3, 3, "Fogão");
+  await menu.getByText("ficou pronto!").waitFor();
+  await menu.getByRole("menuitem", { name: /Pegar o prato/ }).click();
+  await page.locator(".mv-dravon-float", { hasText: "+8" }).waitFor();
+  await closed(menu);
+
+  // a growing pot: watered once today, then fertiliser bought (the menu stays) and used
+  menu = await open(6, 3, "Vaso de plantar");
+  await menu.getByRole("menuitem", { name: /Regar/ }).click();
+  await closed(menu);
+  menu = await open(6, 3, "Vaso de plantar");
+  const water = menu.getByRole("menuitem", { name: /Regar/ });
+  await menu.getByText("já foi regada hoje").waitFor();
+  expect(await water.isDisabled()).toBe(true);
+  await menu.getByRole("menuitem", { name: /Comprar adubo/ }).click();
+  await menu.getByText("você tem 1").waitFor();
+  await menu.getByRole("menuitem", { name: /Adubar/ }).click();
+  await closed(menu);
+
+  // a ready pot is harvested
+  menu = await open(3, 7, "Vaso de plantar");
+  await menu.getByText("pronta pra colher!").waitFor();
+  await menu.getByRole("menuitem", { name: /Colher/ }).click();
+  await page.locator(".mv-dravon-float", { hasText: "+28" }).waitFor();
+
+  // the shop: a sofa bought reads "você tem 1", and a layout is bought and used
+  await page.getByRole("button", { name: "Loja", exact: true }).click();
+  const shop = page.getByRole("region", { name: "Loja" });
+  await shop.getByLabel("Procurar na loja").fill("sofá");
+  await shop.getByText("Resultados da busca:").waitFor();
+  const sofa = shop.getByRole("article", { name: "Sofá" });
+  await sofa.getByRole("button", { name: /moedas/ }).click();
+  await sofa.getByText("você tem 1").waitFor();
+  await shop.getByLabel("Procurar na loja").fill("");
+  await shop.getByRole("button", { name: "Layouts", exact: true }).click();
+  await shop.getByRole("button", { name: "400 moedas" }).click();
+  await shop.getByRole("button", { name: "Usar", exact: true }).click();
+  await expect.poll(() => shop.getByText("Em uso").count()).toBe(1);
+  await shop.getByRole("button", { name: "Fechar" }).click();
+
+  // the explorer opens on the places while no cabin has people, and picks Bia's open cabin
+  await page.getByRole("button", { name: "Explorar", exact: true }).click();
+  const explore = page.getByRole("region", { name: "Explorar" });
+  await explore.getByRole("button", { name: "Lugares", pressed: true }).waitFor();
+  await explore.getByRole("button", { name: "Escolhe pra mim" }).click();
+  await page.getByText("Cabana de Bia").first().waitFor();
+  await curtainDown(page);
+  expect(a.sent.some((f) => f.t === "dravon:enter" && f.d.ownerId !== anaId && f.d.ownerId !== "place:lobby")).toBe(true);
+  await a.context.close();
 }, 400_000);
