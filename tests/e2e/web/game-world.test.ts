@@ -187,9 +187,26 @@ it("two people in the plaza see each other walk, sit, switch a lamp and talk", a
   await a.page.keyboard.up("z");
   expect(await a.page.getByLabel("Histórico do chat").count()).toBe(0);
 
-  // going home behind the curtain, which shows the own cat walking
+  // going home behind the curtain, which shows the own cat walking; it may be up for less than a second, so the
+  // page itself records that it rose with the cat on it
+  await a.page.evaluate(() => {
+    (window as unknown as { curtainCat: boolean }).curtainCat = false;
+  });
+  const marksBefore = await a.page.evaluate(
+    () => (window as unknown as { curtainMarks: unknown[] }).curtainMarks.length,
+  );
   await a.page.getByRole("button", { name: "Minha cabana" }).click();
-  await a.page.locator(".mv-dravon-curtain.is-on canvas").waitFor();
+  await expect
+    .poll(() =>
+      a.page.evaluate(
+        (before) => {
+          const w = window as unknown as { curtainMarks: unknown[]; curtainCat: boolean };
+          return w.curtainMarks.length > before && w.curtainCat;
+        },
+        marksBefore,
+      ),
+    )
+    .toBe(true);
   await curtainDown(a.page);
   await a.page.getByRole("button", { name: "Decorar" }).waitFor();
   expect(a.sent.filter((f) => f.t === "dravon:leave").length).toBeGreaterThan(

@@ -24,7 +24,13 @@ export function PieceCard({
   const focus = useRef<HTMLButtonElement>(null);
   useEffect(() => focus.current?.focus(), []);
   return (
-    <div ref={ref} className="mv-dravon-menu" style={{ left, top }} data-testid="piece-card">
+    <div
+      ref={ref}
+      className="mv-dravon-menu pointer-events-auto"
+      style={{ left, top }}
+      onPointerDown={(event) => event.stopPropagation()}
+      data-testid="piece-card"
+    >
       <div className="mv-dravon-menu-box flex flex-col gap-1 p-2 text-xs">
         <b className="text-sm">{spec.name}</b>
         <Rarity rarity={spec.rarity} limited={spec.limited} />

@@ -69,7 +69,12 @@ export function StationMenu({
 
   const name = furnitureCatalog[item.kind].name;
   return (
-    <div ref={ref} className="mv-dravon-menu" style={{ left, top }}>
+    <div
+      ref={ref}
+      className="mv-dravon-menu pointer-events-auto"
+      style={{ left, top }}
+      onPointerDown={(event) => event.stopPropagation()}
+    >
       <div role="menu" aria-label={name} className="mv-dravon-menu-box flex flex-col gap-1 p-2 text-xs">
         <b className="text-sm">{name}</b>
         {view.job && (
