@@ -73,6 +73,8 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
+  // Here, not at a test's end: a test that times out must not leave its stubs to the next ones.
+  vi.unstubAllGlobals();
 });
 
 describe("application root", () => {
@@ -169,7 +171,6 @@ describe("application root", () => {
       { timeout: 20_000 },
     );
     expect(screen.queryByRole("dialog", { name: /estilo/i })).toBeNull();
-    vi.unstubAllGlobals();
   });
 });
 
