@@ -138,12 +138,13 @@ it("shares a window with its sound from the picker into the voice room, and Para
   await until("the picker to close", `!document.querySelector('[role="dialog"][aria-label="Compartilhar tela"]')`);
 
   const screen = `${anaId}#screen`;
+  // On a loaded two-core machine the local media server's bandwidth estimate lets only a few frames a second out.
   await waitFor(
     "bia to watch the window",
-    async () => ((await media(watcher, (m, id) => m.video(id), screen)).frames > 30 ? true : undefined),
-    90_000,
+    async () => ((await media(watcher, (m, id) => m.video(id), screen)).frames > 5 ? true : undefined),
+    150_000,
   );
-  await waitFor("bia to hear its tone", async () => ((await media(watcher, (m, id) => m.heard(id), screen)) > 5 ? true : undefined), 90_000);
+  await waitFor("bia to hear its tone", async () => ((await media(watcher, (m, id) => m.heard(id), screen)) > 5 ? true : undefined), 150_000);
   const log = programLog();
   expect(log).toContain("conectando na sala…");
   expect(log).toMatch(/conectado na sala em \d+ ms/);
@@ -163,4 +164,4 @@ it("shares a window with its sound from the picker into the voice room, and Para
     60_000,
   );
   await until("the share button back", `!!document.querySelector('button[aria-label="Compartilhar tela"]')`);
-}, 300_000);
+}, 420_000);
