@@ -8,5 +8,8 @@ export const cores = availableParallelism();
 /** Desktop programs that may run at the same time. */
 export const desktopSlots = Math.max(1, Math.floor(cores / 2));
 
-/** Test files that may run at the same time: the desktop ones, and chromium ones beside them. */
-export const workers = desktopSlots + Math.max(1, Math.floor(cores / 4));
+/**
+ * Test files that may run at the same time: the desktop ones, and chromium ones beside them from four cores on. On
+ * two cores one file runs at a time: two media suites side by side starve each other's pages and media server.
+ */
+export const workers = desktopSlots + Math.floor(cores / 4);
