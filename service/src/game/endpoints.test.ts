@@ -108,8 +108,35 @@ describe("the /game endpoints", () => {
       body: { shiftMs: 24 * HOUR },
     });
     const next = await ana.home("GET", "/game/home");
-    expect([next.dailyReady, next.dailyCoins]).toEqual([true, 60]);
+    expect([next.dailyReady, next.dailyCoins, next.streak]).toEqual([
+      true,
+      60,
+      1,
+    ]);
     expect((await ana.home("POST", "/game/daily")).coins).toBe(110);
+  });
+
+  it("after a missed day answers the streak the prize pays: day 1 with day 1's coins", async () => {
+    const ana = await player("ana", { coins: 0 });
+    for (const day of [0, 1, 2]) {
+      await service.request("POST", "/test/game/clock", {
+        body: { shiftMs: day * 24 * HOUR },
+      });
+      await ana.home("POST", "/game/daily");
+    }
+    // two days later the streak of three is broken
+    await service.request("POST", "/test/game/clock", {
+      body: { shiftMs: 4 * 24 * HOUR },
+    });
+    const broken = await ana.home("GET", "/game/home");
+    expect([broken.dailyReady, broken.streak, broken.dailyCoins]).toEqual([
+      true,
+      0,
+      50,
+    ]);
+    const collected = await ana.home("POST", "/game/daily");
+    expect([collected.dailyReady, collected.streak]).toEqual([false, 1]);
+    expect(collected.coins).toBe(50 + 60 + 70 + 50);
   });
 
   it("opens the box once per 21:00 reroll; the loot line stays until the reroll", async () => {

@@ -50,6 +50,8 @@ function nextStreak(home: SavedHome, now: number): number {
 /** The home as the client reads it, at this moment. */
 export function homeAnswer(home: SavedHome, now: number): GameHome {
   const dailyReady = home.lastDaily !== today(now);
+  // While ready, the streak answered is the one the prize being collected continues: after a missed day that is
+  // none, so the client's day (streak + 1) is the day 1 whose coins it pays.
   const streak = dailyReady ? nextStreak(home, now) : home.streak;
   const lootReady = home.lootDay !== lootDay(now);
   return {
@@ -69,7 +71,7 @@ export function homeAnswer(home: SavedHome, now: number): GameHome {
     visitsOpen: home.visitsOpen,
     dailyReady,
     dailyCoins: dailyCoinsFor(DAILY_BASE, streak),
-    streak: home.streak,
+    streak: dailyReady ? streak - 1 : streak,
     ...(streakDay(streak) === DAILY_CYCLE ? { dailyPrize: DAILY_PRIZE } : {}),
     known: home.known,
     made: home.made,
