@@ -634,16 +634,16 @@ export class GameService {
     }
   }
 
-  /** The dungeon's next stage: its foes, a boss every fourth stage, and every cat back at the entrance. */
+  /** The dungeon's stage `arena.stage` (from 1): its foes, and the boss every fourth stage. */
   private fillStage(room: Room): void {
     const arena = room.arena!;
     arena.foes.clear();
     arena.cleared = false;
-    if ((arena.stage + 1) % DUNGEON_BOSS_EVERY === 0)
+    if (arena.stage % DUNGEON_BOSS_EVERY === 0)
       arena.foes.set("boss", this.newFoe(room, null));
     else {
       const kinds: MonsterKind[] = ["zombie", "slime", "skeleton"];
-      const count = Math.min(ARENA_MONSTERS_MAX, 3 + arena.stage * 2);
+      const count = Math.min(ARENA_MONSTERS_MAX, 1 + arena.stage * 2);
       for (let i = 0; i < count; i++) {
         const foe = this.newFoe(room, kinds[i % kinds.length]!);
         arena.foes.set(foe.monster.id, foe);
@@ -663,7 +663,8 @@ export class GameService {
     this.sendToRoom(room, this.arenaState(room));
   }
 
-  /** The first cat in an empty dungeon finds its first stage waiting. */
+  /** The first cat in an empty dungeon finds its first stage waiting. Stage 0 is the training arena's: clients
+   * show no gate in it, so the dungeon starts at 1. */
   ensureStage(ownerId: string): void {
     const room = this.rooms.get(ownerId);
     if (
@@ -672,8 +673,10 @@ export class GameService {
       room.arena.foes.size === 0 &&
       !room.arena.cleared &&
       room.arena.stage === 0
-    )
+    ) {
+      room.arena.stage = 1;
       this.fillStage(room);
+    }
   }
 
   // Parties.

@@ -276,10 +276,11 @@ describe("arenas and the dungeon", () => {
     enter(ana.socket, "place:dungeon");
     await ana.socket.next("dravon:state");
     const stage = await ana.socket.next("arena:state");
-    expect([stage.stage, stage.cleared, stage.monsters.length > 0]).toEqual([
-      0,
+    // stage 0 is the training arena's, without a gate on the clients
+    expect([stage.stage, stage.cleared, stage.monsters.length]).toEqual([
+      1,
       false,
-      true,
+      3,
     ]);
     ana.socket.sendFrame({ t: "arena:advance" });
     for (const monster of stage.monsters) {
@@ -295,8 +296,8 @@ describe("arenas and the dungeon", () => {
     const start = entranceTile("hall");
     expect(next.occupants[0]).toMatchObject({ x: start.x, y: start.y });
     expect(
-      await ana.socket.next("arena:state", (d) => d.stage === 1),
-    ).toMatchObject({ stage: 1, cleared: false });
+      await ana.socket.next("arena:state", (d) => d.stage === 2),
+    ).toMatchObject({ stage: 2, cleared: false });
   });
 });
 
