@@ -1,7 +1,9 @@
 import { spawn, type ChildProcess } from "node:child_process";
+import { createConnection, createServer } from "node:net";
 import { join } from "node:path";
 import { CdpPage, listPages } from "./cdp.ts";
 import type { Display } from "./display.ts";
+import type { NetworkNamespace } from "./netns.ts";
 import { markDesktopSuite } from "./desktop-slots.ts";
 import { stopProcess } from "./display.ts";
 import { freePort, kFirstPageMs, kPageLoadMs, kWaitMs, waitFor } from "./ports.ts";
@@ -30,13 +32,18 @@ export async function startDesktop(
   launcher: string[] = [],
 ): Promise<DesktopProgram> {
   const debugPort = await freePort();
-  let output = "";
   const command = launcher[0] ?? murvelaBinary;
   const args = launcher.length ? [...launcher.slice(1), murvelaBinary] : [];
   const child = spawn(command, args, {
     env: { ...display.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`, ...extraEnv },
     stdio: ["ignore", "pipe", "pipe"],
   });
+  return programOf(child, debugPort);
+}
+
+/** The program as a test holds it: its output, its pages on the debugging port, and a clean quit. */
+function programOf(child: ChildProcess, debugPort: number, afterStop = () => {}): DesktopProgram {
+  let output = "";
   child.stdout?.on("data", (chunk) => (output += String(chunk)));
   child.stderr?.on("data", (chunk) => (output += String(chunk)));
   return {
@@ -55,7 +62,10 @@ export async function startDesktop(
       return CdpPage.connect(target);
     },
     // A clean quit writes the web profile's storage out, which takes a while on a loaded machine.
-    stop: () => stopProcess(child, kWaitMs),
+    async stop() {
+      await stopProcess(child, kWaitMs);
+      afterStop();
+    },
   };
 }
 
@@ -68,13 +78,45 @@ export const withKeyring = join(repoRoot, "tests/native/plugins/with-keyring");
  */
 export async function startQuietDesktop(
   display: Display,
+  extraEnv: NodeJS.ProcessEnv = {},
 ): Promise<{ program: DesktopProgram; page: CdpPage }> {
-  const program = await startDesktop(display, {}, [withKeyring]);
+  const program = await startDesktop(display, extraEnv, [withKeyring]);
+  return { program, page: await quietAppPage(program) };
+}
+
+/** The program's app page, reloaded with the quiet start run before the page's own scripts. */
+async function quietAppPage(program: DesktopProgram): Promise<CdpPage> {
   const page = await program.page((url) => url.startsWith("murvela://app/"));
   await page.send("Page.enable");
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kQuietStart });
   await page.send("Page.reload");
-  return { program, page };
+  return page;
+}
+
+/**
+ * Starts the program with its own keyring inside a network namespace, where the local service and media server
+ * run; its debugging port is on the namespace's loopback, which the test reaches through a bridge.
+ */
+export async function startQuietDesktopIn(
+  ns: NetworkNamespace,
+  display: Display,
+  extraEnv: NodeJS.ProcessEnv = {},
+): Promise<{ program: DesktopProgram; page: CdpPage }> {
+  const debugPort = await freePort();
+  const bridge = await ns.bridgeTo(debugPort);
+  const forward = createServer((outside) => {
+    const inside = createConnection(bridge);
+    outside.pipe(inside).pipe(outside);
+    outside.on("error", () => inside.destroy());
+    inside.on("error", () => outside.destroy());
+  });
+  await new Promise<void>((resolve) => forward.listen(debugPort, "127.0.0.1", resolve));
+  const child = ns.spawn(withKeyring, [murvelaBinary], {
+    env: { ...display.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`, ...extraEnv },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const program = programOf(child, debugPort, () => forward.close());
+  return { program, page: await quietAppPage(program) };
 }
 
 /** Signs in from the program's sign-in screen with a person's e-mail and password. */
@@ -97,4 +139,14 @@ export async function markMemberRow(page: CdpPage, name: string, mark: string): 
   const row = `[...document.querySelectorAll("aside button")].find((b) => b.textContent.includes(${JSON.stringify(name)}))`;
   await page.until(`${name} in the members`, `!!${row}`);
   await page.evaluate(`${row}.setAttribute("data-look", ${JSON.stringify(mark)})`);
+}
+
+const buttonWithText = (text: string, scope: string) =>
+  `[...document.querySelectorAll(${JSON.stringify(`${scope} button`)})].find((b) => b.textContent.trim() === ${JSON.stringify(text)} || b.getAttribute("aria-label") === ${JSON.stringify(text)})`;
+
+/** Waits for an enabled button by its text or accessible label (within a selector's scope) and clicks it. */
+export async function clickButton(page: CdpPage, text: string, scope = "body"): Promise<void> {
+  const button = buttonWithText(text, scope);
+  await page.until(`the button ${text}`, `!!${button} && !${button}.disabled`);
+  await page.evaluate(`${button}.click()`);
 }
