@@ -68,6 +68,23 @@ std::vector<os::x11::WindowRecord> capturable_records(const std::vector<os::x11:
   return out;
 }
 
+// A monitor's thumbnail: scaled by the display when it can, to the size the thumbnail rules give, else read
+// whole and scaled here.
+std::string monitor_preview(const CaptureDisplay& display, const os::x11::ScreenRect& rect) {
+  constexpr std::uint32_t width = kMonitorThumbnailWidth;
+  if (display.grab_screen_scaled) {
+    const std::int32_t height = std::int32_t(std::min<std::uint64_t>(
+        thumbnail_height(std::uint64_t(rect.width), std::uint64_t(rect.height), width), INT32_MAX));
+    // Only a picture of the size asked for stands in for the thumbnail.
+    if (const auto image = display.grab_screen_scaled(rect, {std::int32_t(width), height});
+        image && image->width == std::int32_t(width) && image->height == height &&
+        image->pixels.size() == std::size_t(width) * std::size_t(height) * 4)
+      return bmp_data_url(image->pixels, image->width, image->height);
+  }
+  const auto image = display.grab_screen(rect);
+  return image ? thumbnail_url(image->pixels, image->width, image->height, width) : std::string();
+}
+
 }  // namespace
 
 Json to_json(const WindowInfo& w) {
@@ -90,6 +107,7 @@ CaptureDisplay x11_display() {
   display.window_rect = os::x11::window_rect;
   display.grab_window = os::x11::grab_window;
   display.grab_screen = os::x11::grab_screen;
+  display.grab_screen_scaled = os::x11::grab_screen_scaled;
   display.processes = [] { return os::process_snapshot(); };
   display.own_pid = os::own_pid();
   return display;
@@ -189,9 +207,7 @@ std::vector<std::string> monitor_previews(const CaptureDisplay& display) {
   std::vector<std::string> out;
   if (!records) return out;
   for (const auto& m : *records) {
-    const auto image = m.rect.width > 0 && m.rect.height > 0 ? display.grab_screen(m.rect) : std::nullopt;
-    out.push_back(image ? thumbnail_url(image->pixels, image->width, image->height, kMonitorThumbnailWidth)
-                        : std::string());
+    out.push_back(m.rect.width > 0 && m.rect.height > 0 ? monitor_preview(display, m.rect) : std::string());
   }
   return out;
 }

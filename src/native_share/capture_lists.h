@@ -44,6 +44,10 @@ struct CaptureDisplay {
   std::function<std::optional<os::x11::ScreenRect>(std::uint32_t id)> window_rect;
   std::function<std::optional<os::x11::Image>(std::uint32_t id)> grab_window;
   std::function<std::optional<os::x11::Image>(const os::x11::ScreenRect&)> grab_screen;
+  // A monitor's picture scaled down by the display itself: a full screen read is slow over the X socket.
+  // Unset, or none for one monitor, and that picture is read whole and scaled here.
+  std::function<std::optional<os::x11::Image>(const os::x11::ScreenRect&, const os::x11::ScaledSize&)>
+      grab_screen_scaled;
   std::function<std::vector<os::ProcessEntry>()> processes;
   std::uint32_t own_pid = 0;
 };

@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   report("monitor_previews (1920x1080)", runs, [&] { (void)share::monitor_previews(display); });
-  report("  of it, the screen's pixels", runs, [&] { (void)display.grab_screen({0, 0, 1920, 1080}); });
+  report("  a whole-screen read (the fallback)", runs, [&] {
+    (void)display.grab_screen({0, 0, 1920, 1080});
+  });
   const std::vector<std::uint8_t> screen(1920 * 1080 * 4, 0x55);
   report("  of it, scaling and encoding", runs,
          [&] { (void)share::thumbnail_url(screen, 1920, 1080, share::kMonitorThumbnailWidth); });

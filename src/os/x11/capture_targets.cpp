@@ -3,6 +3,7 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <xcb/render.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace murvela::os::x11 {
 namespace {
@@ -156,6 +158,91 @@ bool copy_part(xcb_connection_t* connection, xcb_drawable_t drawable, const Scre
   return true;
 }
 
+bool succeeded(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+  xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+  std::free(error);
+  return error == nullptr;
+}
+
+// The RENDER format of a visual; none when the server has no RENDER or does not know the visual.
+std::optional<xcb_render_pictformat_t> format_of(xcb_connection_t* c, xcb_visualid_t visual) {
+  const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
+  if (!render || !render->present) return std::nullopt;
+  auto version = reply(xcb_render_query_version_reply(
+      c, xcb_render_query_version(c, XCB_RENDER_MAJOR_VERSION, XCB_RENDER_MINOR_VERSION), nullptr));
+  // Filters and transforms came with 0.6.
+  if (!version || (version->major_version == 0 && version->minor_version < 6)) return std::nullopt;
+  auto formats = reply(xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
+  if (!formats) return std::nullopt;
+  for (auto s = xcb_render_query_pict_formats_screens_iterator(formats.get()); s.rem;
+       xcb_render_pictscreen_next(&s))
+    for (auto d = xcb_render_pictscreen_depths_iterator(s.data); d.rem; xcb_render_pictdepth_next(&d))
+      for (auto v = xcb_render_pictdepth_visuals_iterator(d.data); v.rem; xcb_render_pictvisual_next(&v))
+        if (v.data->visual == visual) return v.data->format;
+  return std::nullopt;
+}
+
+// Scales a part of a drawable (in its own coordinates) down on the server into a pixmap of the given size and
+// reads only that. The filter averages a box of source pixels per pixel, as the client-side scaler does; the
+// edges repeat outwards instead of fading into nothing.
+std::optional<Image> scaled_read(xcb_connection_t* c, xcb_drawable_t drawable, std::uint8_t depth,
+                                 xcb_visualid_t visual, const ScreenRect& part, const ScaledSize& size) {
+  // A pixmap side is 16 bits; enlarging is left to the client.
+  if (size.width <= 0 || size.height <= 0 || size.width > 32767 || size.height > 32767 ||
+      size.width > part.width || size.height > part.height)
+    return std::nullopt;
+  const auto format = format_of(c, visual);
+  if (!format) return std::nullopt;
+
+  const xcb_render_picture_t source = xcb_generate_id(c);
+  const std::uint32_t source_values[] = {XCB_RENDER_REPEAT_PAD, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS};
+  if (!succeeded(c, xcb_render_create_picture_checked(c, source, drawable, *format,
+                                                      XCB_RENDER_CP_REPEAT | XCB_RENDER_CP_SUBWINDOW_MODE,
+                                                      source_values)))
+    return std::nullopt;
+  const double sx = double(part.width) / size.width;
+  const double sy = double(part.height) / size.height;
+  const auto fixed = [](double v) { return static_cast<xcb_render_fixed_t>(std::lround(v * 65536.0)); };
+  // From a pixel of the small picture to the place it samples in the drawable.
+  const xcb_render_transform_t transform{fixed(sx), 0, fixed(part.x), 0, fixed(sy), fixed(part.y),
+                                         0,         0, fixed(1)};
+  xcb_render_set_picture_transform(c, source, transform);
+  const int kw = static_cast<int>(std::ceil(sx - 1e-9));
+  const int kh = static_cast<int>(std::ceil(sy - 1e-9));
+  std::vector<xcb_render_fixed_t> kernel(2 + std::size_t(kw) * std::size_t(kh));
+  kernel[0] = fixed(kw);
+  kernel[1] = fixed(kh);
+  // Weights summing to exactly one, so a flat colour keeps its value.
+  const std::int32_t cells = kw * kh;
+  for (std::int32_t i = 0; i < cells; ++i)
+    kernel[2 + std::size_t(i)] = 65536 / cells + (i < 65536 % cells ? 1 : 0);
+  const char filter[] = "convolution";
+  if (!succeeded(
+          c, xcb_render_set_picture_filter_checked(c, source, sizeof filter - 1, filter,
+                                                   static_cast<std::uint32_t>(kernel.size()), kernel.data())))
+    return std::nullopt;
+
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  const xcb_render_picture_t target = xcb_generate_id(c);
+  if (!succeeded(c,
+                 xcb_create_pixmap_checked(c, depth, pixmap, drawable, static_cast<std::uint16_t>(size.width),
+                                           static_cast<std::uint16_t>(size.height))) ||
+      !succeeded(c, xcb_render_create_picture_checked(c, target, pixmap, *format, 0, nullptr)))
+    return std::nullopt;
+  xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_RENDER_PICTURE_NONE, target, 0, 0, 0, 0, 0, 0,
+                       static_cast<std::uint16_t>(size.width), static_cast<std::uint16_t>(size.height));
+  Image image;
+  image.width = size.width;
+  image.height = size.height;
+  image.pixels.assign(std::size_t(size.width) * std::size_t(size.height) * 4, 0);
+  const bool read = copy_part(c, pixmap, {0, 0, size.width, size.height}, image, 0, 0);
+  xcb_render_free_picture(c, target);
+  xcb_render_free_picture(c, source);
+  xcb_free_pixmap(c, pixmap);
+  if (!read) return std::nullopt;
+  return image;
+}
+
 }  // namespace
 
 Result<std::vector<MonitorRecord>> monitors() {
@@ -291,22 +378,61 @@ std::optional<Image> grab_window(std::uint32_t id) {
   return image;
 }
 
-std::optional<Image> grab_screen(const ScreenRect& rect) {
-  if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
+namespace {
+
+// A connection of its own, with the screen's root window and the root's geometry.
+struct Root {
+  DisplayPtr display;
+  xcb_connection_t* c = nullptr;
+  xcb_window_t window = 0;
+  Reply<xcb_get_geometry_reply_t> geometry{nullptr, &std::free};
+};
+
+std::optional<Root> open_root() {
   auto display = open_display();
   if (!display) return std::nullopt;
-  xcb_connection_t* c = XGetXCBConnection(display->get());
-  const xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(display->get()));
-  auto screen = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
-  if (!screen) return std::nullopt;
+  Root root;
+  root.display = std::move(*display);
+  root.c = XGetXCBConnection(root.display.get());
+  root.window = static_cast<xcb_window_t>(DefaultRootWindow(root.display.get()));
+  root.geometry = reply(xcb_get_geometry_reply(root.c, xcb_get_geometry(root.c, root.window), nullptr));
+  if (!root.geometry) return std::nullopt;
+  return root;
+}
+
+}  // namespace
+
+std::optional<Image> grab_screen(const ScreenRect& rect) {
+  if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
+  auto root = open_root();
+  if (!root) return std::nullopt;
+  xcb_connection_t* c = root->c;
+  const auto& screen = root->geometry;
   Image image;
   image.width = rect.width;
   image.height = rect.height;
   image.pixels.assign(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height) * 4, 0);
   const auto visible = on_screen(rect, screen->width, screen->height);
   if (!visible) return image;
-  if (!copy_part(c, root, *visible, image, visible->x - rect.x, visible->y - rect.y)) return std::nullopt;
+  if (!copy_part(c, root->window, *visible, image, visible->x - rect.x, visible->y - rect.y))
+    return std::nullopt;
   return image;
+}
+
+std::optional<Image> grab_screen_scaled(const ScreenRect& rect, const ScaledSize& size) {
+  if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
+  auto root = open_root();
+  if (!root) return std::nullopt;
+  xcb_connection_t* c = root->c;
+  const auto& screen = root->geometry;
+  auto attributes =
+      reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root->window), nullptr));
+  if (!attributes) return std::nullopt;
+  const auto visible = on_screen(rect, screen->width, screen->height);
+  if (!visible || visible->x != rect.x || visible->y != rect.y || visible->width != rect.width ||
+      visible->height != rect.height)
+    return std::nullopt;
+  return scaled_read(c, root->window, screen->depth, attributes->visual, rect, size);
 }
 
 }  // namespace murvela::os::x11

@@ -68,4 +68,15 @@ std::optional<Image> grab_window(std::uint32_t id);
 // A part of the screen; none when it cannot be read.
 std::optional<Image> grab_screen(const ScreenRect& rect);
 
+// The size a picture is scaled down to.
+struct ScaledSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// As grab_screen, scaled by the server (RENDER, a box filter) to the given size, so only the small
+// picture crosses the socket. None when the server cannot: no RENDER, a size it refuses, or an area not
+// wholly on the screen.
+std::optional<Image> grab_screen_scaled(const ScreenRect& rect, const ScaledSize& size);
+
 }  // namespace murvela::os::x11

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "native_share/capture_lists.h"
+#include "native_share/thumbnail.h"
 #include "plugins/xvfb.h"
 #include "share/x_helper_client.h"
 
@@ -23,6 +25,65 @@ std::array<int, 3> first_pixel(const std::string& url) {
   std::uint32_t n = 0;
   for (std::size_t i = 72; i < 76; ++i) n = (n << 6) | static_cast<std::uint32_t>(alphabet.find(text[i]));
   return {int(n >> 16) & 255, int(n >> 8) & 255, int(n) & 255};
+}
+
+// The pixel bytes of a thumbnail's picture (after the 54 of the header).
+std::vector<std::uint8_t> picture_bytes(const std::string& url) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t n = 0;
+  int bits = 0;
+  for (const char c : std::string_view(url).substr(std::string_view("data:image/bmp;base64,").size())) {
+    if (c == '=') break;
+    n = (n << 6) | static_cast<std::uint32_t>(alphabet.find(c));
+    if ((bits += 6) >= 8) bytes.push_back(static_cast<std::uint8_t>(n >> (bits -= 8)));
+  }
+  return bytes.size() > 54 ? std::vector<std::uint8_t>(bytes.begin() + 54, bytes.end()) : bytes;
+}
+
+TEST(X11Display, MonitorPicturesScaledByTheServerLookLikeTheOnesScaledHere) {
+  // Not 16:9, and split in two monitors, so the second one's picture starts away from the screen's corner.
+  PrivateXvfb x("1280x1024x24");
+  ::setenv("DISPLAY", x.name().c_str(), 1);
+  HelperClient helper({"Fundo|1280|1024|202020|", "Vermelha|500|400|ff0000|", "Verde|300|300|00ff00|"});
+  ASSERT_EQ(helper.ids().size(), 3u);
+  ASSERT_TRUE(helper.command("move 0 0 0"));
+  ASSERT_TRUE(helper.command("move 1 100 150"));
+  ASSERT_TRUE(helper.command("move 2 900 500"));
+  ASSERT_TRUE(helper.command("monitors 2"));
+
+  const auto display = x11_display();
+  auto by_server = display;
+  by_server.grab_screen = [](const os::x11::ScreenRect&) { return std::optional<os::x11::Image>(); };
+  auto here = display;
+  here.grab_screen_scaled = nullptr;
+  const auto scaled = monitor_previews(by_server);
+  const auto reference = monitor_previews(here);
+  const auto listed = display.monitors();
+  ASSERT_TRUE(listed) << listed.error();
+  // The server may list the whole screen as a monitor of its own too.
+  ASSERT_GE(listed->size(), 2u);
+  ASSERT_EQ(scaled.size(), listed->size());
+  ASSERT_EQ(reference.size(), listed->size());
+  for (std::size_t m = 0; m < listed->size(); ++m) {
+    const auto got = picture_bytes(scaled[m]);
+    const auto want = picture_bytes(reference[m]);
+    // 640 x 1024 as 360 x 576.
+    const auto& rect = (*listed)[m].rect;
+    if (rect.width == 640) EXPECT_EQ(want.size(), 360u * 576u * 4u);
+    ASSERT_EQ(want.size(), 360u * thumbnail_height(rect.width, rect.height, 360) * 4u) << "monitor " << m;
+    ASSERT_EQ(got.size(), want.size()) << "monitor " << m;
+    // The same picture but for a pixel's width of blur along the edges of the windows.
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < got.size(); i += 4)
+      for (std::size_t k = 0; k < 3; ++k)
+        if (std::abs(int(got[i + k]) - int(want[i + k])) > 40) {
+          ++apart;
+          break;
+        }
+    EXPECT_LT(apart, got.size() / 4 / 50) << "monitor " << m;
+  }
+  EXPECT_EQ(monitor_previews(display), scaled);
 }
 
 TEST(X11Display, ListsTheWindowsOfAnotherClientWithTheirPicturesAndTheMonitor) {
