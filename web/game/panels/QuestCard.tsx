@@ -9,16 +9,19 @@ export function QuestCard({
   hereId,
   onGoTo,
   onOpen,
+  letters,
 }: {
   story: StoryProgress;
   hereId: string;
   onGoTo(ownerId: string): void;
+  /** Note names in letters, as the instrument panel's switch chose. */
+  letters: boolean;
   onOpen(): void;
 }) {
   const chapter = currentChapter(story);
   const step = currentStep(story);
   if (!chapter || !step) return null;
-  const notes = stepNotes(step);
+  const notes = stepNotes(step, letters);
   const touch = stepTouch(step, story);
   const go = goLabel(step, hereId);
   return (

@@ -9,10 +9,13 @@ export function QuestsPanel({
   story,
   hereId,
   onGoTo,
+  letters,
 }: {
   story: StoryProgress;
   hereId: string;
   onGoTo(ownerId: string): void;
+  /** Note names in letters, as the instrument panel's switch chose. */
+  letters: boolean;
 }) {
   const chapter = currentChapter(story);
   const later = chapter
@@ -32,7 +35,7 @@ export function QuestsPanel({
             <ol className="flex flex-col gap-1">
               {chapter.steps.map((s, i) => {
                 const touch = stepTouch(s, story);
-                const notes = stepNotes(s);
+                const notes = stepNotes(s, letters);
                 const current = i === story.step;
                 const extra = current
                   ? touch

@@ -2,11 +2,12 @@
 import { placeFor } from "../core/places.ts";
 import type { StoryStep } from "../core/story.ts";
 import type { StoryProgress } from "../core/records.ts";
-import { noteLabel } from "../world/overlay.ts";
+import { noteLabel } from "../music/instrument-keys.ts";
 
-export const stepNotes = (step: StoryStep): string | null =>
+/** A melody step's notes, named as the instrument panel names them (solfège, or letters when switched). */
+export const stepNotes = (step: StoryStep, letters: boolean): string | null =>
   step.kind === "melody" && step.instrument && step.notes
-    ? step.notes.map((note) => noteLabel(step.instrument!, note)).join(" · ")
+    ? step.notes.map((note) => noteLabel(step.instrument!, note, letters)).join(" · ")
     : null;
 
 export function stepTouch(step: StoryStep, story: StoryProgress): { marks: number; items: number } | null {

@@ -20,7 +20,7 @@ import { BuilderTray, DecorateTray, PieceToolbar } from "./DecorateControls.tsx"
 import { GameClock } from "./GameClock.tsx";
 import { GameScreen, type Panel } from "./game-screen.ts";
 import { LoadingCurtain } from "./LoadingCurtain.tsx";
-import { interactionLabel, interactionOf, noCabinYet, SPEECH_CUT } from "./screen-rules.ts";
+import { interactionLabel, interactionOf, noCabinYet, SPEECH_CUT, stageState } from "./screen-rules.ts";
 import { SidePanel } from "./SidePanel.tsx";
 import { LookEditor } from "../editor/LookEditor.tsx";
 import { InstrumentPanel } from "../music/InstrumentPanel.tsx";
@@ -393,6 +393,12 @@ export function GameView() {
               <Coins size={14} aria-hidden />
               <span>{home ? home.coins : "…"}</span>
             </Pill>
+            {place?.dungeon && snap.arena.stage > 0 && (
+              <Pill title="Limpe a sala pra abrir o portão do fundo e seguir pra próxima fase">
+                <span>{`Fase ${snap.arena.stage}`}</span>
+                <span className="opacity-70">{stageState(snap.arena)}</span>
+              </Pill>
+            )}
             {home && (
               <button
                 type="button"
@@ -419,7 +425,13 @@ export function GameView() {
                 />
               )}
               {storyPreview && home && (
-                <QuestCard story={home.story} hereId={room} onGoTo={goTo} onOpen={() => toggle("quests")} />
+                <QuestCard
+                  story={home.story}
+                  hereId={room}
+                  letters={snap.letters}
+                  onGoTo={goTo}
+                  onOpen={() => toggle("quests")}
+                />
               )}
             </div>
           )}
@@ -602,7 +614,9 @@ export function GameView() {
                 onLeave={() => actions.dravonSend({ t: "party:leave", d: {} })}
               />
             )}
-            {panel === "quests" && home && <QuestsPanel story={home.story} hereId={room} onGoTo={goTo} />}
+            {panel === "quests" && home && (
+              <QuestsPanel story={home.story} hereId={room} letters={snap.letters} onGoTo={goTo} />
+            )}
             {panel === "bag" && home && <InventoryPanel home={home} onChange={screen.changeLook} />}
           </SidePanel>
         )}

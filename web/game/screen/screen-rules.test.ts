@@ -14,6 +14,7 @@ import {
   powerReady,
   strikeSeed,
   SEED_MAX,
+  stageState,
 } from "./screen-rules.ts";
 
 function navigation(home = homeRecord({ settled: true, kitTaken: true }), room = LOBBY_ID) {
@@ -131,4 +132,13 @@ describe("copying a place", () => {
     ]);
     expect(code).toBe('named("npc-guide", "npcguide", 2, 8);\nput("bench", 5, 3, 2);');
   });
+});
+
+describe("the dungeon pill", () => {
+  it.each([
+    [{ cleared: false, count: 3, bossUp: false }, "3 bichos"],
+    [{ cleared: false, count: 1, bossUp: false }, "1 bicho"],
+    [{ cleared: false, count: 0, bossUp: true }, "chefe"],
+    [{ cleared: true, count: 0, bossUp: false }, "portão aberto"],
+  ])("%o reads %s", (arena, text) => expect(stageState(arena)).toBe(text));
 });

@@ -117,6 +117,13 @@ export class NoteBucket {
 }
 
 /** A power may be cast once its cooldown has passed since its last cast. */
+/** The dungeon pill's words after "Fase N". */
+export function stageState(arena: { cleared: boolean; count: number; bossUp: boolean }): string {
+  if (arena.cleared) return "portão aberto";
+  if (arena.bossUp) return "chefe";
+  return `${arena.count} ${arena.count === 1 ? "bicho" : "bichos"}`;
+}
+
 export const powerReady = (power: PowerId, lastCast: number | undefined, now: number): boolean =>
   lastCast === undefined || now - lastCast >= powerCooldowns[power];
 
