@@ -2,10 +2,20 @@
 import { arenaBoss, arenaMonsters } from "../core/catalogues.ts";
 import type { MonsterKind } from "../core/enums.ts";
 import { ARENA_MONSTERS_MAX, HORDE_SIZE } from "../core/records.ts";
+import { foeSprite } from "../fight/foe-sprites.ts";
 import type { SpawnKind } from "../protocol/frames.ts";
-import type { ReactNode } from "react";
+import type { PixelCanvas } from "../look/pixel-canvas.ts";
+import { ImageCanvas } from "../screen/PixelArt.tsx";
 
 const kinds: readonly MonsterKind[] = ["zombie", "slime", "skeleton"];
+/** Where each monster's 24 × 24 picture starts in its first frame: its head and body, without the empty top. */
+const pictureTop: Record<MonsterKind, number> = { zombie: 6, slime: 10, skeleton: 5 };
+const pictures = new Map<MonsterKind, PixelCanvas>();
+function picture(kind: MonsterKind): PixelCanvas {
+  let image = pictures.get(kind);
+  if (!image) pictures.set(kind, (image = foeSprite(kind, 0).crop(0, pictureTop[kind], 24, 24)));
+  return image;
+}
 const button =
   "m2-press flex items-center gap-1.5 rounded-md bg-black/15 px-2 py-1 text-left text-xs font-semibold disabled:opacity-40";
 
@@ -15,15 +25,12 @@ export function ArenaPanel({
   bossUp,
   onSpawn,
   onClear,
-  icon,
 }: {
   count: number;
   armed: boolean;
   bossUp: boolean;
   onSpawn(kind: SpawnKind): void;
   onClear(): void;
-  /** The monster's picture, from the fight's sprites. */
-  icon?(kind: MonsterKind): ReactNode;
 }) {
   const full = count >= ARENA_MONSTERS_MAX;
   return (
@@ -47,7 +54,7 @@ export function ArenaPanel({
             className={button}
             onClick={() => onSpawn(kind)}
           >
-            <span className="h-6 w-6 flex-none overflow-hidden">{icon?.(kind)}</span>
+            <ImageCanvas image={picture(kind)} width={24} height={24} />
             <span className="flex-1">{spec.name}</span>
             <span className="opacity-70">{spec.life}</span>
           </button>

@@ -5,6 +5,7 @@ import { baseOutfit, lookNames } from "../core/catalogues.ts";
 import { Collar, Hat, type OutfitId } from "../core/enums.ts";
 import type { CatLook, GameHome } from "../core/records.ts";
 import { catPortrait, catSprite } from "../look/cat-cache.ts";
+import { CatTurnPreview } from "../editor/LookEditor.tsx";
 import { ImageCanvas, PieceIcon } from "../screen/PixelArt.tsx";
 import {
   armourChoices,
@@ -21,13 +22,6 @@ const slotNames: Record<Slot, string> = {
   armour: "Armadura",
   collar: "Coleira",
 };
-/** front, front mirrored, back mirrored, back */
-const views = [
-  { back: false, flip: false },
-  { back: false, flip: true },
-  { back: true, flip: true },
-  { back: true, flip: false },
-];
 const hidden = "Com o traje que você está usando, isso fica escondido por baixo dele.";
 
 function Tile({
@@ -88,8 +82,6 @@ export function InventoryPanel({ home, onChange }: { home: GameHome; onChange(lo
   const outfit = look.outfit ?? "none";
   const base = baseOutfit(outfit);
   const choices = armourChoices(outfit, home.outfits);
-  const turned = views[view]!;
-  const preview = catSprite(look, "stand", turned.back, turned.flip);
   const bare: CatLook = { ...look, outfit: "none" };
   const furniture = storedFurniture(home);
   const supplies = storedSupplies(home);
@@ -115,17 +107,12 @@ export function InventoryPanel({ home, onChange }: { home: GameHome; onChange(lo
         </div>
         <div className="flex flex-col items-center gap-1">
           <div className="rounded-lg p-2" style={{ background: "#6b6485" }}>
-            <ImageCanvas
-              image={preview}
-              width={preview.width * 4}
-              height={preview.height * 4}
-              label="Seu gato"
-            />
+            <CatTurnPreview look={look} zoom={4} view={view} />
           </div>
           <button
             type="button"
             className="m2-press flex items-center gap-1 rounded-md px-2 py-0.5 text-xs ring-1 ring-current/20"
-            onClick={() => setView((v) => (v + 1) % views.length)}
+            onClick={() => setView((v) => (v + 1) % 4)}
           >
             <RotateCw size={12} aria-hidden />
             Girar
