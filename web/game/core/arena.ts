@@ -235,13 +235,16 @@ export interface BeamState {
   leg: 0 | 1 | 2;
 }
 
+/** How far the beam sweeps back after its pause, in radians. */
+export const beamBackSweep = (enraged: boolean): number => degrees(enraged ? 140 : 250);
+
 /** The beam of a special round: a warning, a sweep, a pause and a sweep back; null once it is over. */
 export function beamAt(seed: number, round: number, into: number, enraged: boolean): BeamState | null {
   if (into < 0 || into >= 6700) return null;
   const start = seededUnit(seed, 800 + round) * TAU;
   const turn = seededUnit(seed, 900 + round) < 0.5 ? 1 : -1;
   const sweep = degrees(enraged ? 100 : 150);
-  const back = degrees(enraged ? 140 : 250);
+  const back = beamBackSweep(enraged);
   let swept: number;
   let remaining: number;
   let leg: 0 | 1 | 2 = 1;

@@ -1,10 +1,10 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { BLOW_WARN_MS, BOSS_RISE_MS } from "../core/arena.ts";
+import { beamAt, beamBackSweep, BLOW_WARN_MS, BOSS_RISE_MS } from "../core/arena.ts";
 import type { CatLook } from "../core/records.ts";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
 import { roomGeometry } from "../render/iso.ts";
 import { asContext, RecordingContext, recordCanvases } from "../render/testing/recording-context.ts";
-import { ArenaLayer, markAlpha, tileStamp, type FightWorld } from "./arena-layer.ts";
+import { ArenaLayer, beamTint, markAlpha, tileStamp, type FightWorld } from "./arena-layer.ts";
 import { cachedFightSprites, foeSprite, warmFightSprites } from "./foe-sprites.ts";
 
 beforeAll(() => recordCanvases());
@@ -138,4 +138,22 @@ describe("fight sprites", () => {
     for (let i = 0; i < 5; i++) frame();
     expect(cachedFightSprites()).toBe(held);
   });
+});
+
+describe("the beam's warning tints", () => {
+  const deg = Math.PI / 180;
+  // out 150° from the start, then 250° back: the way back passes the start by 100°
+  const warning = beamAt(7, 0, 600, false)!;
+  const returning = beamAt(7, 0, 5300, false)!;
+  const from = (beam: typeof warning, degrees: number) => beam.start + beam.turn * degrees * deg;
+
+  it.each([
+    ["on the way out", warning, 75, "ahead"],
+    ["just past the start, swept only on the way back", warning, -50, "back"],
+    ["beyond the way back", warning, -120, null],
+    ["on the way back, still to sweep", returning, -60, "ahead"],
+    ["on the way back, already swept", returning, 140, null],
+  ] as const)("%s", (_, beam, degrees, tint) =>
+    expect(beamTint(beam, beamBackSweep(false), from(beam, degrees))).toBe(tint),
+  );
 });

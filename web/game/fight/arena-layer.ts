@@ -1,7 +1,15 @@
 // The fight drawn in the world: foes, the boss and its attacks, powers, minions, sparks, numbers, the gate and the
 // player's hurt flash, over the fight state of the room. The world hands its canvas to the layer's hooks; the
 // layer keeps only what drawing needs besides that state.
-import { beamEnd, beatHits, type BossPattern, type MinionUnit, type Point } from "../core/arena.ts";
+import {
+  beamBackSweep,
+  beamEnd,
+  beatHits,
+  type BeamState,
+  type BossPattern,
+  type MinionUnit,
+  type Point,
+} from "../core/arena.ts";
 import { cabinLayouts } from "../core/catalogues.ts";
 import type { LayoutId, MonsterKind, PowerId, SeatFacing } from "../core/enums.ts";
 import {
@@ -150,7 +158,7 @@ export class ArenaLayer implements FightLayer {
   constructor(options: ArenaLayerOptions) {
     // every sprite and tile image of a fight is made on entering the room, none in the middle of one
     warmFightSprites();
-    for (const colour of ["#e5484d", "#ffe7d1", "#8ff0c8"]) void tileStamp(colour).canvas;
+    for (const colour of ["#e5484d", "#ff9a3c", "#ffe7d1", "#8ff0c8"]) void tileStamp(colour).canvas;
     this.#o = options;
     this.#world = options.world;
     const world = options.world;
@@ -745,17 +753,19 @@ export class ArenaLayer implements FightLayer {
     const { foe } = special;
     const beam = special.beam;
     if (beam) {
-      const sweepTo = beam.swept + beam.remaining;
-      ctx.fillStyle = "#e5484d";
-      ctx.globalAlpha = beam.live ? 0.17 : 0.08 + 0.12 * beam.warn;
+      const back = beamBackSweep(special.enraged);
+      const ahead = beam.live ? 0.17 : 0.08 + 0.12 * beam.warn;
+      const red = tileStamp("#e5484d").canvas;
+      const orange = tileStamp("#ff9a3c").canvas;
       for (let y = 0; y < g.rows; y++)
         for (let x = 0; x < g.cols; x++) {
           const dx = x - foe.x;
           const dy = y - foe.y;
           if (Math.hypot(dx, dy) <= 0.9) continue;
-          const a = Math.atan2(dy, dx);
-          if (beam.angles.some((b) => inArc(a, b, beam.turn * (sweepTo - beam.swept))))
-            stampTile(ctx, g, { x, y }, tileStamp("#e5484d").canvas);
+          const tint = beamTint(beam, back, Math.atan2(dy, dx));
+          if (!tint) continue;
+          ctx.globalAlpha = tint === "ahead" ? ahead : 0.09;
+          stampTile(ctx, g, { x, y }, tint === "ahead" ? red : orange);
         }
       if (!beam.live) {
         ctx.fillStyle = "#ffd0d0";
@@ -1351,6 +1361,20 @@ const angleGap = (a: number, b: number): number => {
 };
 
 /** Whether angle a lies between b and b + sweep (sweep signed). */
+/**
+ * The tint of a direction under the boss's beam: "ahead" in the arc it is still to sweep, "back" in the arc of its
+ * way back (until that leg begins, when the way back is what lies ahead).
+ */
+export function beamTint(
+  beam: Pick<BeamState, "angles" | "turn" | "remaining" | "leg">,
+  back: number,
+  a: number,
+): "ahead" | "back" | null {
+  if (beam.angles.some((b) => inArc(a, b, beam.turn * beam.remaining))) return "ahead";
+  if (beam.leg === 2) return null;
+  return beam.angles.some((b) => inArc(a, b + beam.turn * beam.remaining, -beam.turn * back)) ? "back" : null;
+}
+
 function inArc(a: number, b: number, sweep: number): boolean {
   const d = ((((a - b) * Math.sign(sweep || 1)) % TAU) + TAU) % TAU;
   return d <= Math.abs(sweep) + 0.05;
