@@ -133,6 +133,27 @@ function OptionCard({
   );
 }
 
+type CardProps = Omit<Parameters<typeof OptionCard>[0], "crop">;
+
+/** Four cards a row, one per value. */
+function OptionGrid<T extends string>({
+  values,
+  crop,
+  card,
+}: {
+  values: readonly T[];
+  crop: Crop;
+  card(value: T): CardProps;
+}) {
+  return (
+    <div className="grid grid-cols-4 gap-1.5">
+      {values.map((value) => (
+        <OptionCard key={value} crop={crop} {...card(value)} />
+      ))}
+    </div>
+  );
+}
+
 function ColourRow<K extends string>({
   title,
   palette,
@@ -240,18 +261,16 @@ export function LookEditor({ look, outfits, onChange, timers = windowTimers }: L
     crop: Crop,
     shape: (value: T) => CatLook = (value) => ({ ...bare, [field]: value }),
   ) => (
-    <div className="grid grid-cols-4 gap-1.5">
-      {values.map((value) => (
-        <OptionCard
-          key={value}
-          look={shape(value)}
-          crop={crop}
-          name={(lookNames[field] as Record<string, string>)[value]!}
-          current={look[field] === value}
-          onClick={() => set({ [field]: value } as Partial<CatLook>)}
-        />
-      ))}
-    </div>
+    <OptionGrid
+      values={values}
+      crop={crop}
+      card={(value) => ({
+        look: shape(value),
+        name: (lookNames[field] as Record<string, string>)[value]!,
+        current: look[field] === value,
+        onClick: () => set({ [field]: value } as Partial<CatLook>),
+      })}
+    />
   );
 
   return (
@@ -334,26 +353,24 @@ export function LookEditor({ look, outfits, onChange, timers = windowTimers }: L
         {tab === "outfit" && (
           <>
             <h3 className="text-xs font-semibold">Trajes</h3>
-            <div className="grid grid-cols-4 gap-1.5">
-              {cards.map((outfit) => (
-                <OptionCard
-                  key={outfit}
-                  look={{ ...edited, outfit }}
-                  crop="body"
-                  name={lookNames.outfit[outfit]}
-                  current={preview ? preview === outfit : look.outfit === outfit}
-                  locked={!outfits.includes(outfit)}
-                  onClick={() => {
-                    const click = outfitClick(look, outfit, outfits, preview);
-                    setPreview(click.preview);
-                    if (click.commit) {
-                      commitRef.current?.cancel();
-                      onChange(click.commit);
-                    }
-                  }}
-                />
-              ))}
-            </div>
+            <OptionGrid
+              values={cards}
+              crop="body"
+              card={(outfit) => ({
+                look: { ...edited, outfit },
+                name: lookNames.outfit[outfit],
+                current: preview ? preview === outfit : look.outfit === outfit,
+                locked: !outfits.includes(outfit),
+                onClick: () => {
+                  const click = outfitClick(look, outfit, outfits, preview);
+                  setPreview(click.preview);
+                  if (click.commit) {
+                    commitRef.current?.cancel();
+                    onChange(click.commit);
+                  }
+                },
+              })}
+            />
             {preview ? (
               <p className="text-xs opacity-80">
                 {`${lookNames.outfit[preview]} é exclusivo da equipe da Murvela: aqui dá só pra olhar. Seu gato continua como estava.`}

@@ -1,10 +1,10 @@
 // The explorer: public places and cabins to visit, by tab or by name, a pick at random and the visits switch.
-import { Flame, Globe, Heart, Lock, MapPin, Search, Shuffle, Unlock, type LucideIcon } from "lucide-react";
+import { Flame, Globe, Heart, Lock, MapPin, Shuffle, Unlock, type LucideIcon } from "lucide-react";
 import { useState } from "react";
 import type { CabinEntry } from "../core/records.ts";
 import { accents } from "./colours.ts";
 import { exploreLists, firstTab, pickForMe, type ExploreTab, type PlaceEntry } from "./explore-rules.ts";
-import { StagePanel } from "./StagePanel.tsx";
+import { StagePanel, StageSearch, StageTab } from "./StagePanel.tsx";
 import { RoomThumb } from "./Thumbnails.tsx";
 
 const tabs: readonly { id: ExploreTab; label: string; icon: LucideIcon }[] = [
@@ -49,33 +49,15 @@ export function ExplorePanel({
     <StagePanel
       title="Explorar"
       onClose={onClose}
-      header={
-        <label className="flex min-w-0 flex-1 items-center gap-1.5 rounded-md bg-black/15 px-2 py-1">
-          <Search size={14} aria-hidden />
-          <input
-            autoFocus
-            aria-label="Procurar cabana pelo nome"
-            placeholder="Procurar cabana pelo nome"
-            value={search}
-            onChange={(event) => setSearch(event.target.value)}
-            className="min-w-0 flex-1 bg-transparent text-sm outline-none"
-          />
-        </label>
-      }
+      header={<StageSearch label="Procurar cabana pelo nome" value={search} onChange={setSearch} />}
     >
       <div className="flex gap-4">
         <nav className="flex w-44 flex-none flex-col gap-1" aria-label="Abas do explorar">
           {tabs.map(({ id, label, icon: Icon }) => (
-            <button
-              key={id}
-              type="button"
-              aria-pressed={tab === id}
-              className={`${side} ${tab === id ? "bg-[#2f9e63] text-white" : ""}`}
-              onClick={() => setTab(id)}
-            >
+            <StageTab key={id} on={tab === id} onClick={() => setTab(id)}>
               <Icon size={14} aria-hidden />
               {label}
-            </button>
+            </StageTab>
           ))}
           <hr className="my-1 border-current/20" />
           <button

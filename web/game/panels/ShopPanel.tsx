@@ -1,5 +1,4 @@
 // The shop: furniture by tab or by search, bought into storage, and the cabin's layouts and looks.
-import { Search } from "lucide-react";
 import { useMemo, useState } from "react";
 import { cabinLayouts, cabinThemes, furnitureCatalog } from "../core/catalogues.ts";
 import type { FurnitureKind, LayoutId } from "../core/enums.ts";
@@ -8,7 +7,7 @@ import { game } from "../store/game-store.ts";
 import { PieceIcon } from "../screen/PixelArt.tsx";
 import { Rarity } from "./Rarity.tsx";
 import { offeredPieces, shopListing, shopTabs, type ShopTab } from "./shop-rules.ts";
-import { StagePanel } from "./StagePanel.tsx";
+import { StagePanel, StageSearch, StageTab } from "./StagePanel.tsx";
 import { LayoutThumb } from "./Thumbnails.tsx";
 
 export type ShopActions = Pick<typeof game, "buy" | "buyLayout" | "useTheme">;
@@ -41,17 +40,7 @@ export function ShopPanel({
       onClose={onClose}
       header={
         <>
-          <label className="flex min-w-0 flex-1 items-center gap-1.5 rounded-md bg-black/15 px-2 py-1">
-            <Search size={14} aria-hidden />
-            <input
-              autoFocus
-              aria-label="Procurar na loja"
-              placeholder="Procurar na loja"
-              value={search}
-              onChange={(event) => setSearch(event.target.value)}
-              className="min-w-0 flex-1 bg-transparent text-sm outline-none"
-            />
-          </label>
+          <StageSearch label="Procurar na loja" value={search} onChange={setSearch} />
           <span className="text-sm font-semibold">{`${home.coins} moedas`}</span>
         </>
       }
@@ -59,18 +48,16 @@ export function ShopPanel({
       <div className="flex gap-4">
         <nav className="flex w-40 flex-none flex-col gap-1" aria-label="Abas da loja">
           {shopTabs.map((t) => (
-            <button
+            <StageTab
               key={t.id}
-              type="button"
-              aria-pressed={!searching && tab === t.id}
-              className={`m2-press rounded-md px-2 py-1 text-left text-sm ${!searching && tab === t.id ? "bg-[#2f9e63] text-white" : ""}`}
+              on={!searching && tab === t.id}
               onClick={() => {
                 setTab(t.id);
                 setSearch("");
               }}
             >
               {t.label}
-            </button>
+            </StageTab>
           ))}
         </nav>
         <div className="min-w-0 flex-1">

@@ -1,6 +1,7 @@
-// The frame of the panels that fill the stage: a title, "Fechar" and Escape to close, and a body.
-import { X } from "lucide-react";
+// The frame of the panels that fill the stage: the side panels' frame over the whole stage, closed by Escape too.
+import { Search } from "lucide-react";
 import { useEffect, type ReactNode } from "react";
+import { PanelFrame } from "../screen/SidePanel.tsx";
 
 export function StagePanel({
   title,
@@ -21,25 +22,47 @@ export function StagePanel({
     return () => document.removeEventListener("keydown", key);
   }, [onClose]);
   return (
-    <section
-      aria-label={title}
-      className="m2-pop m2-solid absolute inset-3 z-20 flex flex-col rounded-xl"
-      onPointerDown={(event) => event.stopPropagation()}
+    <PanelFrame title={title} onClose={onClose} place="inset-3" header={header}>
+      {children}
+    </PanelFrame>
+  );
+}
+
+/** The search box of a stage panel's header. */
+export function StageSearch({
+  label,
+  value,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  onChange(value: string): void;
+}) {
+  return (
+    <label className="flex min-w-0 flex-1 items-center gap-1.5 rounded-md bg-black/15 px-2 py-1">
+      <Search size={14} aria-hidden />
+      <input
+        autoFocus
+        aria-label={label}
+        placeholder={label}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+        className="min-w-0 flex-1 bg-transparent text-sm outline-none"
+      />
+    </label>
+  );
+}
+
+/** A tab of a stage panel's side list, filled while it is the one shown. */
+export function StageTab({ on, onClick, children }: { on: boolean; onClick(): void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      aria-pressed={on}
+      className={`m2-press flex items-center gap-1.5 rounded-md px-2 py-1 text-left text-sm ${on ? "bg-[#2f9e63] text-white" : ""}`}
+      onClick={onClick}
     >
-      <header className="flex items-center gap-3 px-4 pb-2 pt-3">
-        <h2 className="text-[15px] font-semibold">{title}</h2>
-        <div className="flex min-w-0 flex-1 items-center gap-2">{header}</div>
-        <button
-          type="button"
-          aria-label="Fechar"
-          title="Fechar"
-          className="m2-press rounded-md p-1"
-          onClick={onClose}
-        >
-          <X size={16} aria-hidden />
-        </button>
-      </header>
-      <div className="min-h-0 flex-1 overflow-y-auto px-4 pb-4">{children}</div>
-    </section>
+      {children}
+    </button>
   );
 }

@@ -1,24 +1,32 @@
-// The frame the game's side panels share: a card at the top right with its title, "Fechar" and a scrolling body.
+// The frame the game's panels share: a card with its title, "Fechar" and a scrolling body; side panels sit at the
+// top right, stage panels fill the stage.
 import { X } from "lucide-react";
 import type { ReactNode } from "react";
 
-export function SidePanel({
+export function PanelFrame({
   title,
   onClose,
+  place,
+  header,
   children,
 }: {
   title: string;
   onClose(): void;
+  /** Where the card sits on the stage, and how big it is. */
+  place: string;
+  /** More of the header, between the title and "Fechar". */
+  header?: ReactNode;
   children?: ReactNode;
 }) {
   return (
     <section
       aria-label={title}
-      className="m2-pop m2-solid absolute right-3 top-3 z-20 flex max-h-[calc(100%-24px)] w-[440px] max-w-[calc(100%-24px)] flex-col rounded-xl"
+      className={`m2-pop m2-solid absolute z-20 flex flex-col rounded-xl ${place}`}
       onPointerDown={(event) => event.stopPropagation()}
     >
-      <header className="flex items-center justify-between gap-2 px-4 pb-2 pt-3">
+      <header className="flex items-center gap-3 px-4 pb-2 pt-3">
         <h2 className="text-[15px] font-semibold">{title}</h2>
+        <div className="flex min-w-0 flex-1 items-center gap-2">{header}</div>
         <button
           type="button"
           aria-label="Fechar"
@@ -31,5 +39,25 @@ export function SidePanel({
       </header>
       <div className="min-h-0 flex-1 overflow-y-auto px-4 pb-4">{children}</div>
     </section>
+  );
+}
+
+export function SidePanel({
+  title,
+  onClose,
+  children,
+}: {
+  title: string;
+  onClose(): void;
+  children?: ReactNode;
+}) {
+  return (
+    <PanelFrame
+      title={title}
+      onClose={onClose}
+      place="right-3 top-3 max-h-[calc(100%-24px)] w-[440px] max-w-[calc(100%-24px)]"
+    >
+      {children}
+    </PanelFrame>
   );
 }
