@@ -1,6 +1,7 @@
 // The game's suites in chromium: a signed-in player whose game frames are recorded, and where a tile of a room is
 // on the screen.
-import type { Browser, BrowserContext, Page } from "playwright-core";
+import type { BrowserContext, Page } from "playwright-core";
+import type { WebStack } from "./web-stack.ts";
 
 export interface Player {
   context: BrowserContext;
@@ -10,15 +11,8 @@ export interface Player {
   received: { t: string; d: Record<string, unknown> }[];
 }
 
-/** The plaza is the "big" layout: 14 × 14 tiles, the room's image origin at (14 × 16 + 8, 68). */
-const tileCentre = (x: number, y: number) => ({
-  x: 232 + (x - y) * 16,
-  y: 68 + (x + y + 1) * 8,
-});
-
 export async function gamePlayer(
-  browser: Browser,
-  siteUrl: string,
+  stack: Pick<WebStack, "context" | "site">,
   who: { email: string; password: string },
   options: {
     viewport?: { width: number; height: number };
@@ -28,7 +22,7 @@ export async function gamePlayer(
     welcome?: boolean;
   } = {},
 ): Promise<Player> {
-  const context = await browser.newContext({
+  const context = await stack.context({
     viewport: options.viewport ?? { width: 1280, height: 800 },
     hasTouch: options.hasTouch,
   });
@@ -81,7 +75,7 @@ export async function gamePlayer(
       attributeFilter: ["class"],
     });
   });
-  await page.goto(`${siteUrl}/?jogo${options.search ?? ""}`);
+  await page.goto(`${stack.site.url}/?jogo${options.search ?? ""}`);
   await page.getByPlaceholder("E-mail").fill(who.email);
   await page.getByPlaceholder("Senha").fill(who.password);
   await page.getByRole("button", { name: "Entrar", exact: true }).click();
@@ -89,29 +83,8 @@ export async function gamePlayer(
   return { context, page, sent, received };
 }
 
-/** The client point of a tile's centre on the stage, from the zoom shown and the world's camera. */
-export async function tilePoint(
-  page: Page,
-  x: number,
-  y: number,
-  up = 0,
-): Promise<{ x: number; y: number }> {
-  const box = (await page.locator(".mv-dravon-canvas").boundingBox())!;
-  const scale = Number(
-    (await page.getByTestId("zoom").textContent())!.replace("×", ""),
-  );
-  const transform = await page
-    .locator(".mv-dravon-world")
-    .evaluate((el) => (el as HTMLElement).style.transform);
-  const [ox, oy] = [...transform.matchAll(/(-?[\d.]+)px/g)].map((m) =>
-    Number(m[1]),
-  );
-  const centre = tileCentre(x, y);
-  return {
-    x: box.x + ox + centre.x * scale,
-    y: box.y + oy + (centre.y - up) * scale,
-  };
-}
+/** The client point of a tile's centre in the plaza, the "big" layout of 14 × 14 tiles. */
+export const tilePoint = (page: Page, x: number, y: number, up = 0) => roomPoint(page, 14, x, y, up);
 
 export const moves = (p: Player) =>
   p.sent
@@ -150,4 +123,20 @@ export async function roomPoint(
   const cx = rows * 16 + 8 + (x - y) * 16;
   const cy = 68 + (x + y + 1) * 8 - up;
   return { x: box.x + ox + cx * scale, y: box.y + oy + cy * scale };
+}
+
+/** The tile the own cat stands on (fractional while it walks), read back from its name tag in a room of `rows` rows. */
+export async function ownTile(page: Page, rows: number): Promise<{ x: number; y: number } | null> {
+  const transform = await page
+    .locator(".mv-dravon-tag.is-self")
+    .evaluate((el) => (el as HTMLElement).style.transform)
+    .catch(() => "");
+  // "translate(calc(X px - 50%), Y px)", in whichever order the browser writes the calc
+  const found = [...transform.matchAll(/(-?[\d.]+)px/g)].map((m) => m[1]!);
+  if (found.length !== 2) return null;
+  const scale = Number((await page.getByTestId("zoom").textContent())!.replace("×", ""));
+  // the tag hangs 3 px below the tile's centre
+  const along = (Number(found[0]) / scale - rows * 16 - 8) / 16;
+  const across = (Number(found[1]) / scale - 3 - 68) / 8 - 1;
+  return { x: (along + across) / 2, y: (across - along) / 2 };
 }

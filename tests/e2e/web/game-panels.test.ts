@@ -1,48 +1,23 @@
 // The game's panels played by users in chromium against the local service: a new player's first visit from the cat
 // to the cabin and the gift, the welcome card once and the daily prize; a party formed, led and called elsewhere.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import type { Browser, Locator, Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
-import { launchChromium } from "../lib/browser.ts";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { curtainDown, gamePlayer, roomPoint, tilePoint } from "../lib/game-players.ts";
-import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+import { ana, bia } from "../lib/people.ts";
+import { startWebStack, type WebStack } from "../lib/web-stack.ts";
 
+let stack: WebStack;
 let service: LocalService;
-let site: StaticServer;
-let browser: Browser;
-let outDir: string;
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-game-panels-"));
-  service = await LocalService.start();
-  await buildFrontEnd({
-    outDir,
-    apiBase: service.base,
-    gatewayUrl: service.gatewayUrl,
-  });
-  site = await serveStatic(outDir);
-  browser = await launchChromium();
+  stack = await startWebStack("game-panels");
+  service = stack.service;
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await service?.stop();
-  rmSync(outDir, { recursive: true, force: true });
+  await stack?.stop();
 });
-
-const person = (username: string, name: string) => ({
-  email: `${username}@exemplo.com.br`,
-  password: `senha-de-${username}-1`,
-  username,
-  name,
-});
-const ana = person("ana", "Ana");
-const bia = person("bia", "Bia");
 
 /** Clicks the keeper's text until the wanted button of the dialogue's ending shows. */
 async function readUntil(dialog: Locator, button: string): Promise<Locator> {
@@ -86,7 +61,7 @@ async function talkTo(
 it("a new player makes a cat, settles with the builder, takes the gift, sees the welcome once and collects the daily prize", async () => {
   await service.call("POST", "/test/reset");
   await service.call("POST", "/test/seed", { users: [bia], servers: [] });
-  const b = await gamePlayer(browser, site.url, bia, { welcome: true });
+  const b = await gamePlayer(stack, bia, { welcome: true });
   const page = b.page;
   await page
     .getByRole("dialog", { name: "Crie o seu gato" })
@@ -168,8 +143,8 @@ it("a party forms, follows where each one is, passes the leadership and is calle
       settled: true,
       kitTaken: true,
     });
-  const a = await gamePlayer(browser, site.url, ana);
-  const b = await gamePlayer(browser, site.url, bia);
+  const a = await gamePlayer(stack, ana);
+  const b = await gamePlayer(stack, bia);
   await Promise.all([curtainDown(a.page), curtainDown(b.page)]);
   await a.page.locator(".mv-dravon-tag", { hasText: "Bia" }).waitFor();
 
@@ -264,7 +239,7 @@ it("a stove cooks, pots are watered once a day, fertilised and harvested, the sh
   await service.call("POST", "/test/game/home", { username: "bia", settled: true, kitTaken: true, visitsOpen: true });
   const signIn = await service.call("POST", "/api/auth/sign-in/email", { email: ana.email, password: ana.password });
   const anaId = (signIn.json as { user: { id: string } }).user.id;
-  const a = await gamePlayer(browser, site.url, ana, { search: `=${anaId}` });
+  const a = await gamePlayer(stack, ana, { search: `=${anaId}` });
   const page = a.page;
   await curtainDown(page);
   await page.getByRole("button", { name: "Decorar" }).waitFor();

@@ -1,15 +1,9 @@
 // The game played by new users in chromium against the local service: two people in the plaza see each other walk,
 // sit, light lamps and talk; a new player is asked for a cat; a friend's cabin, a touch tap, decorating the own cabin
 // and a staff member building the plaza.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { LocalService } from "../../../web/core/testing/local-service.ts";
-import { launchChromium } from "../lib/browser.ts";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
-import { serveStatic, type StaticServer } from "../lib/static-server.ts";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import {
   curtainDown,
   gamePlayer,
@@ -18,45 +12,25 @@ import {
   tilePoint,
   type Player,
 } from "../lib/game-players.ts";
+import { ana, bia, cid } from "../lib/people.ts";
+import { startWebStack, type WebStack } from "../lib/web-stack.ts";
 
+let stack: WebStack;
 let service: LocalService;
-let site: StaticServer;
-let browser: Browser;
-let outDir: string;
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-game-world-"));
-  service = await LocalService.start();
-  await buildFrontEnd({
-    outDir,
-    apiBase: service.base,
-    gatewayUrl: service.gatewayUrl,
-  });
-  site = await serveStatic(outDir);
-  browser = await launchChromium();
+  stack = await startWebStack("game-world");
+  service = stack.service;
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-  await service?.stop();
-  rmSync(outDir, { recursive: true, force: true });
+  await stack?.stop();
 });
-
-const person = (username: string, name: string) => ({
-  email: `${username}@exemplo.com.br`,
-  password: `senha-de-${username}-1`,
-  username,
-  name,
-});
-const ana = person("ana", "Ana");
-const bia = person("bia", "Bia");
-const cid = person("cid", "Cid");
 
 const player = (
   who: { email: string; password: string },
-  options?: Parameters<typeof gamePlayer>[3],
-) => gamePlayer(browser, site.url, who, options);
+  options?: Parameters<typeof gamePlayer>[2],
+) => gamePlayer(stack, who, options);
 
 /** Holds a key until the condition holds, then lets it go. */
 async function holdUntil(
@@ -310,7 +284,7 @@ it("a staff member builds in the plaza, copies the place as code and undoes it",
   await service.call("POST", "/test/seed", { users: [ana], servers: [] });
   await service.call("POST", "/test/game/home", { username: "ana", settled: true, kitTaken: true, builder: true });
   const a = await player(ana);
-  await a.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: site.url });
+  await a.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: stack.site.url });
   await curtainDown(a.page);
   await a.page.getByRole("button", { name: "Construir" }).click();
   const tray = a.page.getByTestId("builder-tray");
