@@ -1,10 +1,12 @@
 import { spawn, type ChildProcess } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { createConnection, createServer } from "node:net";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { CdpPage, listPages } from "./cdp.ts";
 import type { Display } from "./display.ts";
-import type { NetworkNamespace } from "./netns.ts";
 import { markDesktopSuite } from "./desktop-slots.ts";
+import type { NetworkNamespace } from "./netns.ts";
 import { stopProcess } from "./display.ts";
 import { freePort, kFirstPageMs, kPageLoadMs, kWaitMs, waitFor } from "./ports.ts";
 import { murvelaBinary, repoRoot } from "./paths.ts";
@@ -149,4 +151,50 @@ export async function clickButton(page: CdpPage, text: string, scope = "body"): 
   const button = buttonWithText(text, scope);
   await page.until(`the button ${text}`, `!!${button} && !${button}.disabled`);
   await page.evaluate(`${button}.click()`);
+}
+
+/**
+ * Starts the program inside a network namespace, on the D-Bus session given in `env` (a tray host's) with a
+ * keyring of its own in a fresh home. Its debugging port, on the namespace's loopback, is reached through the
+ * namespace's bridge on the same port number here.
+ */
+export async function startDesktopInNamespace(
+  display: Display,
+  ns: NetworkNamespace,
+  env: NodeJS.ProcessEnv,
+): Promise<DesktopProgram> {
+  const home = mkdtempSync(join(tmpdir(), "murvela-home-"));
+  const runtime = join(home, "run");
+  mkdirSync(runtime, { mode: 0o700 });
+  const unlockKeyring =
+    'printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null && exec "$@"';
+  const program = await startDesktop(
+    display,
+    {
+      ...env,
+      HOME: home,
+      XDG_RUNTIME_DIR: runtime,
+      XDG_DATA_HOME: join(home, "data"),
+      XDG_CONFIG_HOME: join(home, "config"),
+    },
+    ["nsenter", `--net=${ns.netPath}`, "--", "sh", "-c", unlockKeyring, "sh"],
+  );
+  const socketPath = await ns.bridgeTo(program.debugPort);
+  const forward = createServer((outside) => {
+    const inside = createConnection(socketPath);
+    outside.pipe(inside).pipe(outside);
+    outside.on("error", () => inside.destroy());
+    inside.on("error", () => outside.destroy());
+  });
+  await new Promise<void>((resolve) =>
+    forward.listen(program.debugPort, "127.0.0.1", resolve),
+  );
+  return {
+    ...program,
+    async stop() {
+      await program.stop();
+      forward.close();
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
 }

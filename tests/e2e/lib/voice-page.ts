@@ -20,7 +20,7 @@ export function buildVoicePage(outDir: string): Promise<void> {
   });
 }
 
-const kAudioProbe = `
+export const kAudioProbe = `
 (() => {
   const taps = [];
   const started = [];

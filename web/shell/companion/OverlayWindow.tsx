@@ -4,6 +4,7 @@ import { api } from "../../core/api.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 import { GatewayClient } from "../../core/gateway-client.ts";
 import type { Quest, Server } from "../../core/records.ts";
+import { tokenStore } from "../../core/token-store.ts";
 import { platform } from "../platform/platform.ts";
 import { PREF_KEYS } from "../prefs/keys.ts";
 import { readPref } from "../prefs/storage.ts";
@@ -22,15 +23,30 @@ function useActiveServerId(): string | null {
   return activeId;
 }
 
+/** True once this window has the signed-in token: in the desktop program it comes from protected storage. */
+function useTokenLoaded(): boolean {
+  const [loaded, setLoaded] = useState(false);
+  useEffect(() => {
+    let gone = false;
+    void tokenStore.load().finally(() => !gone && setLoaded(true));
+    return () => {
+      gone = true;
+    };
+  }, []);
+  return loaded;
+}
+
 /** The overlay window's root: the quests of the server open in the main window, over a game. */
 export function OverlayWindow() {
   useTransparentPage();
   const activeId = useActiveServerId();
+  const tokenLoaded = useTokenLoaded();
   const [servers, setServers] = useState<Server[]>([]);
   const [quests, setQuests] = useState<Quest[]>([]);
   const [error, setError] = useState<string | null>(null);
 
   useEffect(() => {
+    if (!tokenLoaded) return;
     let gone = false;
     api.getBootstrap().then(
       (boot) => {
@@ -50,10 +66,10 @@ export function OverlayWindow() {
       gone = true;
       gateway.stop();
     };
-  }, []);
+  }, [tokenLoaded]);
 
   useEffect(() => {
-    if (!activeId) return;
+    if (!activeId || !tokenLoaded) return;
     let current = true;
     api
       .getQuests(activeId)
@@ -64,7 +80,7 @@ export function OverlayWindow() {
     return () => {
       current = false;
     };
-  }, [activeId]);
+  }, [activeId, tokenLoaded]);
 
   // Only the server open in the main window: another one would show "no quests" for quests never asked for.
   const server = servers.find((s) => s.id === activeId) ?? null;

@@ -26,6 +26,7 @@ vi.mock("../../core/gateway-client.ts", () => ({
 }));
 
 const { api } = await import("../../core/api.ts");
+const { tokenStore } = await import("../../core/token-store.ts");
 const { OverlayWindow } = await import("./OverlayWindow.tsx");
 
 const quest = (id: string, title: string, done = false, serverId = "s1"): Quest => ({
@@ -74,6 +75,24 @@ describe("quests overlay", () => {
     expect(gateway.started).toBe(1);
     unmount();
     expect(gateway.stopped).toBe(1);
+  });
+
+  it("asks the service nothing before the window has the signed-in token from protected storage", async () => {
+    localStorage.setItem("dravo.activeServerId", "s1");
+    let loaded!: () => void;
+    vi.spyOn(tokenStore, "load").mockReturnValue(new Promise<void>((resolve) => (loaded = resolve)));
+    vi.mocked(api.getQuests).mockResolvedValue({ quests: [quest("q1", "Comprar ração")] });
+    render(<OverlayWindow />);
+    await settle();
+    expect(api.getBootstrap).not.toHaveBeenCalled();
+    expect(api.getQuests).not.toHaveBeenCalled();
+    expect(gateway.started).toBe(0);
+
+    loaded();
+    await settle();
+    expect(gateway.started).toBe(1);
+    expect(heading()).toBe("Gatos");
+    expect(rowTitles()).toEqual(["Comprar ração"]);
   });
 
   it("says so when the servers cannot be loaded", async () => {
