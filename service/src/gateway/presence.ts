@@ -61,7 +61,8 @@ export class Presence {
       const seen = this.visible(aboutId);
       if (seen.status === "offline") return;
       this.hub.sendToUsers(audience, { t: "presence:update", d: { userId: aboutId, status: seen.status } });
-      if (seen.game !== null) this.hub.sendToUsers(audience, { t: "game:update", d: { userId: aboutId, game: seen.game } });
+      if (seen.game !== null)
+        this.hub.sendToUsers(audience, { t: "game:update", d: { userId: aboutId, game: seen.game } });
     };
     tell(others, userId);
     for (const otherId of others) tell([userId], otherId);

@@ -34,7 +34,11 @@ const catFace =
     if (!within(x, y, cx, oy, 15) && !ear(-1) && !ear(1)) return 0;
     const eye = (side: number) => within(x, y, cx + side * 6, oy - 3, 2.5);
     if (eyes(frame) && (eye(-1) || eye(1))) return 2;
-    if (!eyes(frame) && Math.abs(y - (oy - 3)) < 1 && (Math.abs(x - (cx - 6)) < 3 || Math.abs(x - (cx + 6)) < 3))
+    if (
+      !eyes(frame) &&
+      Math.abs(y - (oy - 3)) < 1 &&
+      (Math.abs(x - (cx - 6)) < 3 || Math.abs(x - (cx + 6)) < 3)
+    )
       return 2;
     if (within(x, y, cx, oy + 3, 1.5)) return 3;
     if (mouth && frame % 2 === 1 && within(x, y, cx, oy + 8, 3)) return 3;

@@ -72,7 +72,8 @@ export function encodeGif(picture: GifPicture): Buffer {
   const bytes: number[] = [...Buffer.from("GIF89a", "ascii"), ...u16(width), ...u16(height)];
   // A global table of 4 colours (size field 1), colour resolution 2 bits.
   bytes.push(0b1001_0001, 0, 0);
-  for (const colour of picture.palette) bytes.push((colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
+  for (const colour of picture.palette)
+    bytes.push((colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
   // Loop forever.
   bytes.push(0x21, 0xff, 11, ...Buffer.from("NETSCAPE2.0", "ascii"), 3, 1, 0, 0, 0);
   for (const frame of picture.frames) {

@@ -8,8 +8,7 @@ export function addSupportRoutes(router: Router, ctx: Context): void {
   router.post("/logs", async (req) => {
     const { account } = authenticate(ctx, req);
     const text = await req.text();
-    if (text.trim() === "")
-      throw new HttpError(400, "empty", "Os logs vieram vazios.");
+    if (text.trim() === "") throw new HttpError(400, "empty", "Os logs vieram vazios.");
     ctx.supportLogs.save(account.id, text);
     return { json: { ok: true } };
   });

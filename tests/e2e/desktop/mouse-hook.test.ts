@@ -18,8 +18,9 @@ let otherId: string;
 const received = () => eventsOf<number>(main, "global-mouse-button");
 // How many presses of the button the other window has received.
 const pressesSeen = (button: number) =>
-  otherOutput.split("\n\n").filter((e) => e.trimStart().startsWith("ButtonPress") && e.includes(`button ${button},`))
-    .length;
+  otherOutput
+    .split("\n\n")
+    .filter((e) => e.trimStart().startsWith("ButtonPress") && e.includes(`button ${button},`)).length;
 
 async function clickOverOther(button: number): Promise<void> {
   await xdotool(display, "mousemove", "--window", otherId, "40", "40");

@@ -23,7 +23,8 @@ afterEach(async () => {
 
 /** The exit code, or "still running" when the process has not ended within the wait. */
 function ended(child: ChildProcess): Promise<number | string | null> {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(child.exitCode ?? child.signalCode);
+  if (child.exitCode !== null || child.signalCode !== null)
+    return Promise.resolve(child.exitCode ?? child.signalCode);
   return new Promise((resolve) => {
     const timer = setTimeout(() => resolve("still running"), kWaitMs);
     child.once("exit", (code, signal) => {

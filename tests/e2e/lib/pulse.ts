@@ -40,7 +40,8 @@ export async function startPulse(): Promise<PrivatePulse> {
     env: { PULSE_SERVER: `unix:${socket}` },
     async playing() {
       const env = { ...process.env, PULSE_SERVER: `unix:${socket}` };
-      const streams = () => execFileSync("pactl", ["list", "short", "sink-inputs"], { env, encoding: "utf8" });
+      const streams = () =>
+        execFileSync("pactl", ["list", "short", "sink-inputs"], { env, encoding: "utf8" });
       await waitFor("a sound stream on pulseaudio", async () => streams().trim() !== "" || undefined);
     },
     async stop() {

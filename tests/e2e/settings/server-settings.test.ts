@@ -27,7 +27,8 @@ async function signIn(who: { email: string; password: string }): Promise<Page> {
 
 const modal = (page: Page) => page.getByRole("dialog");
 const nav = (page: Page, server: string) => page.getByRole("navigation", { name: server });
-const shot = (page: Page, name: string) => page.screenshot({ path: join(artifactsDir, `server-settings-${name}.png`), animations: "disabled" });
+const shot = (page: Page, name: string) =>
+  page.screenshot({ path: join(artifactsDir, `server-settings-${name}.png`), animations: "disabled" });
 
 async function openSettings(page: Page) {
   await page.getByRole("navigation", { name: "Navegação" }).getByTitle("Opções do servidor").click();
@@ -91,7 +92,9 @@ it("a role with a permission lets a member rename the server; a ban and an unban
   await biaRow.getByText("Banir Bia?").waitFor();
   await biaRow.getByRole("button", { name: "Confirmar" }).click();
   await biaRow.waitFor({ state: "detached", timeout: 20_000 });
-  await biaPage.getByRole("button", { name: "Clube da Zeladoria", exact: true }).waitFor({ state: "detached", timeout: 20_000 });
+  await biaPage
+    .getByRole("button", { name: "Clube da Zeladoria", exact: true })
+    .waitFor({ state: "detached", timeout: 20_000 });
   await nav(anaPage, "Clube da Zeladoria").getByRole("button", { name: "Banidos" }).click();
   await anaPage.getByText(/^banido em /).waitFor();
   await shot(anaPage, "bans");
@@ -107,6 +110,8 @@ it("a role with a permission lets a member rename the server; a ban and an unban
   await shot(anaPage, "delete");
   await remove.click();
   await modal(anaPage).waitFor({ state: "detached", timeout: 20_000 });
-  await anaPage.getByRole("button", { name: "Clube da Zeladoria", exact: true }).waitFor({ state: "detached" });
+  await anaPage
+    .getByRole("button", { name: "Clube da Zeladoria", exact: true })
+    .waitFor({ state: "detached" });
   expect(stack.outside).toEqual([]);
 }, 300_000);

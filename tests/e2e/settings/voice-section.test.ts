@@ -43,7 +43,10 @@ it("the fake microphone lights the meter, the manual gate shows its threshold, a
   const page = await context.newPage();
   await signInWithForm(page, stack.site.url, ana);
   await page.getByRole("button", { name: "Configurações" }).click();
-  await page.getByRole("navigation", { name: "Configurações" }).getByRole("button", { name: "Voz e vídeo" }).click();
+  await page
+    .getByRole("navigation", { name: "Configurações" })
+    .getByRole("button", { name: "Voz e vídeo" })
+    .click();
 
   const meter = page.getByTestId("mic-meter");
   const status = page.getByRole("status");
