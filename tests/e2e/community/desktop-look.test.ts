@@ -3,28 +3,23 @@
 import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import { serverHue } from "../../../web/community/rail/rail-model.ts";
 import { serverHueColor } from "../../../web/shell/styles/server-hue.ts";
-import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { markMemberRow, showInStyle, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
-import { startDisplay, type Display } from "../lib/display.ts";
+import { markMemberRow, showInStyle, signInOnDesktop } from "../lib/desktop.ts";
+import { type SeededDesktop, startSeededDesktop } from "../lib/seeded-desktop.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
 
 
-let service: LocalService;
-let display: Display;
-let program: DesktopProgram;
+let desk: SeededDesktop;
 let page: CdpPage;
 let serverId: string;
 
 const until = (what: string, expression: string) => page.until(what, expression);
 
 beforeAll(async () => {
-  service = await startOnBuiltPort();
-  const seeded = await service.call("POST", "/test/seed", {
+  desk = await startSeededDesktop({
     users: [ana, bia],
     servers: [
       {
@@ -36,16 +31,11 @@ beforeAll(async () => {
       },
     ],
   });
-  expect(seeded.status).toBe(200);
-  serverId = (seeded.json as { servers: { id: string }[] }).servers[0]!.id;
-  display = await startDisplay();
-  ({ program, page } = await startQuietDesktop(display));
+  ({ page } = desk);
+  serverId = desk.seeded.servers[0]!.id;
 }, 150_000);
 afterAll(async () => {
-  page?.close();
-  await program?.stop();
-  await display?.stop();
-  await service?.stop();
+  await desk?.stop();
 });
 
 it("paints the server in its own colour and shows the rail, the sidebar and a menu in both styles", async () => {

@@ -4,55 +4,49 @@
 import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import type { LocalService } from "../../../web/core/testing/local-service.ts";
-import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { markMemberRow, showInStyle, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
-import { startDisplay, type Display } from "../lib/display.ts";
+import { markMemberRow, showInStyle, signInOnDesktop } from "../lib/desktop.ts";
+import { type SeededDesktop, startSeededDesktop } from "../lib/seeded-desktop.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
 
 
-let service: LocalService;
-let display: Display;
-let program: DesktopProgram;
+let desk: SeededDesktop;
 let page: CdpPage;
 
 const until = (what: string, expression: string) => page.until(what, expression);
 
 beforeAll(async () => {
-  service = await startOnBuiltPort();
-  const seeded = await service.call("POST", "/test/seed", {
-    users: [ana, bia],
-    servers: [{ name: "Clube do Livro", owner: "ana", members: ["bia"] }],
-  });
-  expect(seeded.status).toBe(200);
-  // Bia dresses her profile before Ana looks at it.
-  const signIn = await service.call("POST", "/api/auth/sign-in/email", {
-    email: bia.email,
-    password: bia.password,
-  });
-  const token = signIn.token;
-  const patched = await fetch(`${service.base}/me/profile`, {
-    method: "PATCH",
-    headers: {
-      authorization: `Bearer ${token}`,
-      "content-type": "application/json",
+  desk = await startSeededDesktop(
+    {
+      users: [ana, bia],
+      servers: [{ name: "Clube do Livro", owner: "ana", members: ["bia"] }],
     },
-    body: JSON.stringify({
-      decoration: "rainbow",
-      bio: "lendo Machado\ne tomando café",
-    }),
-  });
-  expect(patched.status).toBe(200);
-  display = await startDisplay();
-  ({ program, page } = await startQuietDesktop(display));
+    // Bia dresses her profile before Ana looks at it.
+    async (service) => {
+      const signIn = await service.call("POST", "/api/auth/sign-in/email", {
+        email: bia.email,
+        password: bia.password,
+      });
+      const token = signIn.token;
+      const patched = await fetch(`${service.base}/me/profile`, {
+        method: "PATCH",
+        headers: {
+          authorization: `Bearer ${token}`,
+          "content-type": "application/json",
+        },
+        body: JSON.stringify({
+          decoration: "rainbow",
+          bio: "lendo Machado\ne tomando café",
+        }),
+      });
+      expect(patched.status).toBe(200);
+    },
+  );
+  ({ page } = desk);
 }, 150_000);
 afterAll(async () => {
-  page?.close();
-  await program?.stop();
-  await display?.stop();
-  await service?.stop();
+  await desk?.stop();
 });
 
 it("draws a person's popout with its rainbow frame and tinted banner, and the home screen, in both styles", async () => {

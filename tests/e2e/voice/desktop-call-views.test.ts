@@ -3,18 +3,14 @@
 import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import type { LocalService } from "../../../web/core/testing/local-service.ts";
-import { startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { showInStyle, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
-import { startDisplay, type Display } from "../lib/display.ts";
+import { showInStyle, signInOnDesktop } from "../lib/desktop.ts";
+import { type SeededDesktop, startSeededDesktop } from "../lib/seeded-desktop.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
 
 
-let service: LocalService;
-let display: Display;
-let program: DesktopProgram;
+let desk: SeededDesktop;
 let page: CdpPage;
 
 const js = (value: unknown) => JSON.stringify(value);
@@ -23,20 +19,14 @@ const clickButton = (text: string) =>
   page.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${js(text)}).click()`);
 
 beforeAll(async () => {
-  service = await startOnBuiltPort();
-  const seeded = await service.call("POST", "/test/seed", {
+  desk = await startSeededDesktop({
     users: [ana, bia],
     servers: [{ name: "Gatos", owner: "ana", members: ["bia"], textChannels: ["geral"], voiceRooms: ["Sala"] }],
   });
-  expect(seeded.status).toBe(200);
-  display = await startDisplay();
-  ({ program, page } = await startQuietDesktop(display));
+  ({ page } = desk);
 }, 150_000);
 afterAll(async () => {
-  page?.close();
-  await program?.stop();
-  await display?.stop();
-  await service?.stop();
+  await desk?.stop();
 });
 
 it("shows the user panel, a room's card and the share picker with the monitor's thumbnail in both styles", async () => {
