@@ -1,11 +1,13 @@
 // The voice engine's test page (web/voice/e2e) in chromium, served by request interception, with two probes
 // installed before any script of the page: what the page plays out through web audio, and every oscillator note.
+import { mkdtempSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { buildFrontEnd } from "./front-end-build.ts";
 import { kPageOrigin } from "./media-page.ts";
-import { kMediaUrl, type MediaStack } from "./media-stack.ts";
+import { kMediaUrl, MediaStack } from "./media-stack.ts";
 import type { NetworkNamespace } from "./netns.ts";
 import { repoRoot } from "./paths.ts";
 import { kPageLoadMs } from "./ports.ts";
@@ -116,6 +118,35 @@ export async function openVoicePage(
   await page.goto(`${kPageOrigin}/`);
   await page.waitForFunction(() => "voiceTest" in window);
   return page;
+}
+
+export interface EnginePages {
+  stack: MediaStack;
+  ana: Page;
+  bia: Page;
+  /** Another page of the same kind. */
+  open(): Promise<Page>;
+  stop(): Promise<void>;
+}
+
+/** A media stack of its own (no service), the page built, and two pages of it with the engine ready. */
+export async function startEnginePages(): Promise<EnginePages> {
+  const outDir = mkdtempSync(join(tmpdir(), "murvela-voice-page-"));
+  let stack: MediaStack | undefined;
+  const stop = async () => {
+    await stack?.stop();
+    rmSync(outDir, { recursive: true, force: true });
+  };
+  try {
+    stack = await MediaStack.start();
+    await buildVoicePage(outDir);
+    const browser = await stack.browser();
+    const open = () => openVoicePage(browser, outDir);
+    return { stack, ana: await open(), bia: await open(), open, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
 }
 
 /**

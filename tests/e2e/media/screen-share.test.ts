@@ -1,23 +1,19 @@
 // The voice engine's video half in two chromium pages against the local media server, in a network namespace of
 // the test's own: ana shares her (fake) screen, bia peeks at it without its sound, watches it and reads its size and
 // frame rate; ana's camera reaches bia; a change of source keeps the share going.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { MediaStack } from "../lib/media-stack.ts";
+import type { MediaStack } from "../lib/media-stack.ts";
 import { waitFor } from "../lib/ports.ts";
 import {
-  buildVoicePage,
-  openVoicePage,
   callEngine,
+  type EnginePages,
   enterVoiceRoom,
+  startEnginePages,
 } from "../lib/voice-page.ts";
 
+let pages: EnginePages;
 let stack: MediaStack;
-let browser: Browser;
-let outDir: string;
 let ana: Page;
 let bia: Page;
 
@@ -70,19 +66,14 @@ const enter = (page: Page, identity: string, room = "sala") =>
   enterVoiceRoom(stack, page, identity, room);
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-voice-page-"));
-  stack = await MediaStack.start();
-  await buildVoicePage(outDir);
-  browser = await stack.browser();
-  ana = await openVoicePage(browser, outDir);
-  bia = await openVoicePage(browser, outDir);
+  pages = await startEnginePages();
+  ({ stack, ana, bia } = pages);
   await enter(ana, "ana");
   await enter(bia, "bia");
 }, 180_000);
 
 afterAll(async () => {
-  await stack?.stop();
-  rmSync(outDir, { recursive: true, force: true });
+  await pages?.stop();
 }, 150_000);
 
 it("shares ana's screen; bia gets nothing until she peeks, and a peek brings the video without its sound", async () => {

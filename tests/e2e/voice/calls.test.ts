@@ -1,17 +1,13 @@
 // Two people in the whole app, in chromium against the local service and media server inside a network namespace of
 // the test's own: they join a voice room from the quick switcher and hear each other, mute and deafen reach the
 // service's voice states, a moderator's disconnect takes one out, and a second device takes the call over.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { buildFrontEnd } from "../lib/front-end-build.ts";
-import { kPageOrigin } from "../lib/media-page.ts";
-import { kServicePort, MediaStack } from "../lib/media-stack.ts";
+import { type MediaApp, startMediaApp } from "../lib/media-app.ts";
+import type { MediaStack } from "../lib/media-stack.ts";
 import * as accounts from "../lib/people.ts";
 import { waitFor } from "../lib/ports.ts";
-import { newServedPage } from "../lib/voice-page.ts";
+import { kQuietStart } from "../lib/web-stack.ts";
 
 const people = { ana: accounts.ana, bia: accounts.bia };
 type Who = keyof typeof people;
@@ -28,25 +24,15 @@ const bind = (code: string, key: string) => ({
 });
 
 // Each page starts without the season decor and the style chooser, with mute and deafen on keys.
-const PAGE_SETUP = `
-  localStorage.setItem("dravo.seasonOverride", "off");
-  localStorage.setItem("dravo.uiVersionChosen", "1");
+const PAGE_SETUP = `${kQuietStart}
   localStorage.setItem("dravo.keybinds", ${JSON.stringify(
     JSON.stringify({ toggleMute: bind("KeyM", "M"), toggleDeafen: bind("KeyD", "D") }),
   )});
 `;
 
-interface VoiceState {
-  userId: string;
-  roomId: string | null;
-  muted: boolean;
-  deafened: boolean;
-}
-
+let app: MediaApp;
 let stack: MediaStack;
-let browser: Browser;
-let outDir: string;
-let ids: Record<Who, string>;
+let ids: Record<string, string>;
 let serverId: string;
 let ana: Page;
 let bia: Page;
@@ -60,26 +46,8 @@ const notes = (page: Page) =>
     () => (window as any).audioOut.started.map((n: any) => Math.round(n.freq * 100) / 100) as number[],
   );
 
-async function voiceStates(): Promise<VoiceState[]> {
-  const reply = await stack.serviceRequest("GET", "/test/voice");
-  return (JSON.parse(reply.text) as { states: VoiceState[] }).states;
-}
-const stateOf = async (who: Who) => (await voiceStates()).find((v) => v.userId === ids[who]);
-
-async function signIn(who: Who): Promise<Page> {
-  const page = await newServedPage(browser, outDir, PAGE_SETUP);
-  page.on("console", (m) => {
-    // The client's first try of the newer signalling path is expected to fail; anything else may explain a failure.
-    if (m.type() === "error" && !m.text().includes("rtc/v1") && !m.text().includes("404"))
-      console.error(`[${who}] ${m.text().slice(0, 300)}`);
-  });
-  await page.goto(`${kPageOrigin}/`);
-  await page.getByPlaceholder("E-mail").fill(people[who].email);
-  await page.getByPlaceholder("Senha").fill(people[who].password);
-  await page.getByRole("button", { name: "Entrar", exact: true }).click();
-  await page.getByRole("textbox", { name: "Mensagem para #geral" }).waitFor({ timeout: 90_000 });
-  return page;
-}
+const stateOf = async (who: Who) => (await app.voiceStates()).find((v) => v.userId === ids[who]);
+const signIn = (who: Who) => app.signIn(people[who], PAGE_SETUP);
 
 /** The quick switcher, as a user opens a voice room with it. */
 async function joinSala(page: Page): Promise<void> {
@@ -95,29 +63,18 @@ async function press(page: Page, keys: string): Promise<void> {
 }
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-calls-page-"));
-  stack = await MediaStack.start({ service: true });
-  const seeded = await stack.serviceRequest("POST", "/test/seed", {
+  app = await startMediaApp("calls-page", {
     users: [people.ana, people.bia],
     servers: [{ name: "Gatos", owner: "bia", members: ["ana"], textChannels: ["geral"] }],
   });
-  expect(seeded.status).toBe(200);
-  const body = JSON.parse(seeded.text) as { users: { id: string; username: Who }[]; servers: { id: string }[] };
-  ids = Object.fromEntries(body.users.map((u) => [u.username, u.id])) as Record<Who, string>;
-  serverId = body.servers[0]!.id;
-  await buildFrontEnd({
-    outDir,
-    apiBase: `http://127.0.0.1:${kServicePort}`,
-    gatewayUrl: `ws://127.0.0.1:${kServicePort}/gateway`,
-  });
-  browser = await stack.browser();
+  ({ stack, ids } = app);
+  serverId = app.serverIds[0]!;
   ana = await signIn("ana");
   bia = await signIn("bia");
 }, 480_000);
 
 afterAll(async () => {
-  await stack?.stop();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
+  await app?.stop();
 }, 150_000);
 
 it("both join the room from the switcher and hear each other; the first hears the second come in", async () => {

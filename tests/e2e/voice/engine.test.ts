@@ -1,22 +1,18 @@
 // The voice engine in chromium pages against the local media server, inside a network namespace of the test's own:
 // the join sound, who is speaking, deafen, leaving and a second device taking the call over.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { MediaStack } from "../lib/media-stack.ts";
+import type { MediaStack } from "../lib/media-stack.ts";
 import { waitFor } from "../lib/ports.ts";
 import {
-  buildVoicePage,
-  openVoicePage,
   callEngine,
+  type EnginePages,
   enterVoiceRoom,
+  startEnginePages,
 } from "../lib/voice-page.ts";
 
+let pages: EnginePages;
 let stack: MediaStack;
-let browser: Browser;
-let outDir: string;
 let ana: Page;
 let bia: Page;
 
@@ -53,17 +49,12 @@ const same = (a: unknown, b: unknown) =>
   JSON.stringify(a) === JSON.stringify(b);
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "murvela-voice-page-"));
-  stack = await MediaStack.start();
-  await buildVoicePage(outDir);
-  browser = await stack.browser();
-  ana = await openVoicePage(browser, outDir);
-  bia = await openVoicePage(browser, outDir);
+  pages = await startEnginePages();
+  ({ stack, ana, bia } = pages);
 }, 180_000);
 
 afterAll(async () => {
-  await stack?.stop();
-  rmSync(outDir, { recursive: true, force: true });
+  await pages?.stop();
 }, 150_000);
 
 it("joins with the join sound, and each page plays the other's microphone", async () => {
@@ -135,7 +126,7 @@ it("a leave ends the call with the leave sound and one disconnected", async () =
 }, 150_000);
 
 it("a second device of the same user makes the first leave with the takeover", async () => {
-  const second = await openVoicePage(browser, outDir);
+  const second = await pages.open();
   await enter(second, "bia");
   await until(
     "the first bia to be taken over",
