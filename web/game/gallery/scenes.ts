@@ -11,27 +11,13 @@ import { composeRoomFrame, type CatFigure, type RoomFrame } from "../render/comp
 import { roomFloor, snowOn } from "../render/floors.ts";
 import { roomGeometry, type RoomGeometry } from "../render/iso.ts";
 import { catLights, NightLayer, roomLights, themeDarkness } from "../render/light.ts";
-import { pieceAnimations, pieceJoins } from "../render/pieces.ts";
+import { pieceJoins, spriteFrames } from "../render/pieces.ts";
 import { textureHash } from "../render/seeded.ts";
 import { drawSky } from "../render/sky.ts";
 
 export type Facing = "se" | "sw" | "ne" | "nw";
 
-/** The frames a kind's sprite can show: its animation, its light's states, or its crafting stages. */
-export function spriteFrames(kind: FurnitureKind): number {
-  const frames: Partial<Record<FurnitureKind, number>> = {
-    brazier: 4,
-    candelabra: 4,
-    lamp: 2,
-    fireplace: 2,
-    stove: 3,
-    pot: 4,
-    garden: 4,
-    stonegate: 2,
-    watcher: 2,
-  };
-  return frames[kind] ?? pieceAnimations[kind]?.frames ?? 1;
-}
+export { spriteFrames };
 
 export interface SceneCat {
   look: CatLook;

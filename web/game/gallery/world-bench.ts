@@ -137,7 +137,9 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon" | "fight"): P
     turn++;
   }, 700);
 
+  // the warm-up lasts until the world has made the sprites of the room and its cats
   await frames(WARM_UP_MS);
+  while (world.warming) await frames(100);
   const canvasesAtWarmUp = PixelCanvas.made;
   measuring = true;
   while (spent.length < MEASURED_FRAMES) await frames(250);

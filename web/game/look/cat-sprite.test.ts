@@ -1,10 +1,19 @@
 import { describe, expect, it } from "vitest";
 import { OutfitId } from "../core/enums.ts";
 import type { CatLook } from "../core/records.ts";
-import { cachedLooks, catFrame, catPortrait, catSprite, FREE_COLOUR_LOOKS, lookKey } from "./cat-cache.ts";
-import { CAT_FOOT, CAT_FOOT_MIRRORED, drawCat, type CatPose } from "./cat-sprite.ts";
+import {
+  cachedLooks,
+  catFrame,
+  catPortrait,
+  catSheetCell,
+  catSprite,
+  catSpriteSteps,
+  FREE_COLOUR_LOOKS,
+  lookKey,
+} from "./cat-cache.ts";
+import { CAT_FOOT, CAT_FOOT_MIRRORED, CAT_HEIGHT, CAT_WIDTH, drawCat, type CatPose } from "./cat-sprite.ts";
 import { collarColors, WHITE } from "./palette.ts";
-import type { PixelCanvas } from "./pixel-canvas.ts";
+import { PixelCanvas } from "./pixel-canvas.ts";
 
 const base: CatLook = {
   fur: "orange",
@@ -135,5 +144,56 @@ describe("sprite caches", () => {
     const pixels = (image: PixelCanvas, left: number) =>
       [...Array(21).keys()].map((y) => [...Array(20).keys()].map((x) => image.colourAt(x + left, y)));
     expect(pixels(portrait, 0)).toEqual(pixels(sprite, 2));
+  });
+
+  it("lays every view of an animated sword bearer on one sheet, each cell the sprite of that view", () => {
+    const look = { ...base, outfit: "shadow" as const };
+    const cells = new Set<string>();
+    let sheet: PixelCanvas | null = null;
+    for (const weapon of [false, true])
+      for (let frame = 0; frame < 4; frame++)
+        for (const [back, flip] of [
+          [false, false],
+          [false, true],
+          [true, false],
+          [true, true],
+        ])
+          for (const [pose, blink] of [
+            ["stand", false],
+            ["stand", true],
+            ["sit", true],
+            ["walk-a", false],
+            ["walk-b", false],
+          ] as const) {
+            const cell = catSheetCell(look, pose, back, flip, blink, frame + 4, weapon)!;
+            sheet ??= cell.image;
+            expect(cell.image).toBe(sheet);
+            cells.add(`${cell.x},${cell.y}`);
+            const sprite = catSprite(look, pose, back, flip, blink, frame, weapon);
+            expect(sameImage(sheet.crop(cell.x, cell.y, CAT_WIDTH, CAT_HEIGHT), sprite)).toBe(true);
+          }
+    expect(cells.size).toBe(2 * 4 * 4 * 5);
+    // a blinking walk is never shown, and is not on the sheet
+    expect(catSheetCell(look, "walk-a", false, false, true)).toBeNull();
+    // an outfit without a sword or frames has one set of views
+    expect(catSheetCell({ ...base, outfit: "none" }, "sit", true, true, false, 3, true)).toEqual(
+      catSheetCell({ ...base, outfit: "none" }, "sit", true, true, false, 0, false),
+    );
+  });
+
+  it("fills a look's sheet and portrait in steps, then hands them to their canvases", () => {
+    const look = { ...base, hat: "beanie" as const };
+    for (const step of catSpriteSteps(look)) step();
+    const { image } = catSheetCell(look, "stand")!;
+    const made = PixelCanvas.made;
+    void image.canvas;
+    void catPortrait(look).canvas;
+    for (const [pose, blink] of [
+      ["stand", true],
+      ["walk-b", false],
+    ] as const)
+      catSheetCell(look, pose, true, true, blink);
+    void image.canvas;
+    expect(PixelCanvas.made).toBe(made);
   });
 });

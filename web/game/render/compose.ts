@@ -32,6 +32,8 @@ export interface CatFigure extends Figure {
   /** Pixels up: a seat's height and the bob. */
   lift?: number;
   alpha?: number;
+  /** The sprite's part of `image` when that is a sheet of sprites. */
+  source?: { x: number; y: number; width: number; height: number };
 }
 
 /** Something of the world or the fight that sorts among the pieces and cats. */
@@ -244,11 +246,22 @@ export function composeRoomFrame(ctx: CanvasRenderingContext2D, frame: RoomFrame
 function drawFigure(ctx: CanvasRenderingContext2D, geometry: RoomGeometry, cat: CatFigure): void {
   const centre = geometry.tileCenter(cat.x, cat.y);
   ctx.globalAlpha = cat.alpha ?? 1;
-  ctx.drawImage(
-    cat.image.canvas,
-    Math.round(centre.x) - cat.footX,
-    Math.round(centre.y) - cat.footY - Math.round(cat.lift ?? 0),
-  );
+  const x = Math.round(centre.x) - cat.footX;
+  const y = Math.round(centre.y) - cat.footY - Math.round(cat.lift ?? 0);
+  const source = cat.source;
+  if (source)
+    ctx.drawImage(
+      cat.image.canvas,
+      source.x,
+      source.y,
+      source.width,
+      source.height,
+      x,
+      y,
+      source.width,
+      source.height,
+    );
+  else ctx.drawImage(cat.image.canvas, x, y);
   ctx.globalAlpha = 1;
 }
 

@@ -50,6 +50,48 @@ export function pieceFrame(piece: PieceLike, now: number, state: PieceState = {}
   return progress < 0.5 ? 1 : progress < 1 ? 2 : 3;
 }
 
+/** The frames a kind's sprite can show: its animation, its light's states, or its crafting stages. */
+export function spriteFrames(kind: FurnitureKind): number {
+  const frames: Partial<Record<FurnitureKind, number>> = {
+    brazier: 4,
+    candelabra: 4,
+    lamp: 2,
+    fireplace: 2,
+    stove: 3,
+    pot: 4,
+    garden: 4,
+    stonegate: 2,
+    watcher: 2,
+  };
+  return frames[kind] ?? pieceAnimations[kind]?.frames ?? 1;
+}
+
+/**
+ * One step per sprite the pieces can show, every frame of each, both layers' canvas elements made, so that no frame
+ * has to build one.
+ */
+export function pieceSpriteSteps(
+  items: readonly Pick<RoomItem, "id" | "kind" | "rot">[],
+  joins: ReadonlyMap<string, number>,
+): (() => void)[] {
+  const seen = new Set<string>();
+  const steps: (() => void)[] = [];
+  for (const item of items) {
+    const join = joins.get(item.id) ?? 0;
+    for (let frame = 0; frame < spriteFrames(item.kind); frame++) {
+      const key = `${item.kind}|${item.rot % 4}|${frame}|${join}`;
+      if (seen.has(key)) continue;
+      seen.add(key);
+      steps.push(() => {
+        const sprite = furnitureSprite(item.kind, item.rot, frame, join);
+        void sprite.image.canvas;
+        void sprite.front?.canvas;
+      });
+    }
+  }
+  return steps;
+}
+
 /** The join bits of every connecting piece, by piece: 1 left (x − 1), 2 right (x + 1), 4 up (y − 1), 8 down (y + 1). */
 export function pieceJoins(items: readonly Pick<RoomItem, "id" | "kind" | "x" | "y">[]): Map<string, number> {
   const at = new Set<string>();

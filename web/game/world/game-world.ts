@@ -14,8 +14,15 @@ import {
 import { craftProgress, onGround, roomGrid, type RoomGrid } from "../core/rules.ts";
 import type { ActKind, InstrumentId, LayoutId, PowerId, ThemeId, Weather } from "../core/enums.ts";
 import type { CatLook, Occupant, RoomItem } from "../core/records.ts";
-import { catFrame, catPortrait, catSprite } from "../look/cat-cache.ts";
-import { catFoot, type CatPose } from "../look/cat-sprite.ts";
+import {
+  catFrame,
+  catPortrait,
+  catSheetCell,
+  catSprite,
+  catSpriteSteps,
+  lookKey,
+} from "../look/cat-cache.ts";
+import { CAT_HEIGHT, CAT_WIDTH, catFoot, type CatPose } from "../look/cat-sprite.ts";
 import { PixelCanvas } from "../look/pixel-canvas.ts";
 import { backdropLayer, buildBackdrop, planBackdrop } from "../render/backdrop.ts";
 import {
@@ -30,7 +37,7 @@ import { headRoom, topHeight } from "../render/furniture-sprite.ts";
 import { houseExterior } from "../render/house.ts";
 import { roomGeometry, type Point, type RoomGeometry } from "../render/iso.ts";
 import { catLights, NightLayer, roomLights, themeDarkness, type Light } from "../render/light.ts";
-import { pieceAt, pieceFrame, pieceJoins } from "../render/pieces.ts";
+import { pieceAt, pieceFrame, pieceJoins, pieceSpriteSteps } from "../render/pieces.ts";
 import { dailyWeather, drawSky, LIGHTNING_MS } from "../render/sky.ts";
 import { drawActTool } from "./acts.ts";
 import {
@@ -43,6 +50,7 @@ import {
   WALK_SPEED,
   type Facing,
 } from "./motion.ts";
+import { IdleSteps } from "./idle-steps.ts";
 import { doorHint, floatElement, nameTag, noteElement, speechBubble, Tracked } from "./overlay.ts";
 
 export const REPORT_MS = 100;
@@ -191,6 +199,9 @@ export class GameWorld {
   readonly #random: () => number;
   readonly #frames: FrameSource;
   readonly #night = new NightLayer();
+  // the sprites of the room's pieces and cats are made ahead of the frames that show them
+  readonly #warm = new IdleSteps();
+  readonly #warmLooks = new Set<string>();
 
   // room
   #room: RoomGeometry = roomGeometry("cozy");
@@ -281,6 +292,7 @@ export class GameWorld {
     if (this.#destroyed) return;
     this.#destroyed = true;
     this.#stop();
+    this.#warm.clear();
     const canvas = this.#o.canvas;
     canvas.removeEventListener("pointermove", this.#onPointerMove);
     canvas.removeEventListener("pointerleave", this.#onPointerLeave);
@@ -316,6 +328,11 @@ export class GameWorld {
 
   get running(): boolean {
     return this.#running;
+  }
+
+  /** Sprites of the room are still being made ahead of the frames (the benchmark waits for them). */
+  get warming(): boolean {
+    return this.#warm.pending > 0;
   }
 
   #needsFullRate(now: number): boolean {
@@ -459,7 +476,14 @@ export class GameWorld {
       land: this.#land,
     });
     backdrop.image.seal();
-    this.#backdrop = backdropLayer(backdrop, plan.at, this.#festive, this.#theme);
+    const layer = backdropLayer(backdrop, plan.at, this.#festive, this.#theme);
+    this.#backdrop = layer;
+    // the scenery sways through four frames
+    this.#warm.add(
+      layer.items.flatMap((item) =>
+        [0, 1, 2, 3].map((frame) => () => void layer.sprite(item, frame).image.canvas),
+      ),
+    );
   }
 
   #canvasSize(): { width: number; height: number } {
@@ -519,6 +543,7 @@ export class GameWorld {
   setItems(items: RoomItem[]): void {
     this.#items = items;
     this.#joins = pieceJoins(items);
+    this.#warm.add(pieceSpriteSteps(items, this.#joins));
     this.#rebuildGrid();
     for (const cat of this.#cats.values()) {
       if (cat.path.length < 2) continue;
@@ -607,6 +632,7 @@ export class GameWorld {
       known.name = occupant.name;
       known.tag.text(occupant.name);
       known.look = occupant.look;
+      this.#warmLook(occupant.look);
       if (snap) this.#put(known, occupant.x, occupant.y);
       else {
         const end = known.path.at(-1) ?? known.glide ?? { x: known.x, y: known.y };
@@ -619,6 +645,7 @@ export class GameWorld {
     const tag = nameTag(this.#doc, occupant.name, self);
     if (!self && this.#party.has(occupant.userId)) tag.element.classList.add("is-party");
     this.world.append(tag.element);
+    this.#warmLook(occupant.look);
     const seat = this.#grid.seatAt(Math.round(occupant.x), Math.round(occupant.y));
     this.#cats.set(occupant.userId, {
       userId: occupant.userId,
@@ -652,7 +679,17 @@ export class GameWorld {
     const cat = this.#cats.get(userId);
     if (!cat) return;
     cat.look = look;
+    this.#warmLook(look);
     this.#dirty = true;
+  }
+
+  #warmLook(look: CatLook): void {
+    const key = lookKey(look);
+    if (this.#warmLooks.has(key)) return;
+    // free colours make endless looks; the sprite cache keeps only the latest of them anyway
+    if (this.#warmLooks.size >= 256) this.#warmLooks.clear();
+    this.#warmLooks.add(key);
+    this.#warm.add(catSpriteSteps(look));
   }
 
   hasCat(userId: string): boolean {
@@ -1239,7 +1276,9 @@ export class GameWorld {
     if (cat.act?.since != null) bob = Math.round(Math.abs(Math.sin(now / 150)) * 2);
     else if (cat.playing) bob = Math.round(Math.abs(Math.sin(now / 110)));
     const swing = this.#fight?.catPose?.(cat.userId, now) ?? null;
-    const image = catSprite(cat.look, pose, back, flip, blink, catFrame(now, moving), swing?.weapon ?? false);
+    const frame = catFrame(now, moving);
+    const weapon = swing?.weapon ?? false;
+    const cell = catSheetCell(cat.look, pose, back, flip, blink, frame, weapon);
     const foot = catFoot(flip);
     const faded =
       cat.userId === this.#o.selfId &&
@@ -1248,7 +1287,8 @@ export class GameWorld {
     return {
       x: cat.x,
       y: cat.y,
-      image,
+      image: cell?.image ?? catSprite(cat.look, pose, back, flip, blink, frame, weapon),
+      source: cell ? { x: cell.x, y: cell.y, width: CAT_WIDTH, height: CAT_HEIGHT } : undefined,
       footX: foot.x - (swing?.dx ?? 0),
       footY: foot.y,
       lift: (seat?.height ?? 0) + bob,
