@@ -25,7 +25,7 @@ import type { ArenaBoss, ArenaMonster } from "../core/records.ts";
 import { fillTile } from "../render/iso.ts";
 import { PixelCanvas } from "../look/pixel-canvas.ts";
 import type { Actor } from "../render/compose.ts";
-import type { Light } from "../render/light.ts";
+import { lightStampSteps, type Light, type LightKind } from "../render/light.ts";
 import type { FightLayer, FightView } from "../world/game-world.ts";
 import {
   BOSS_RISE_MS,
@@ -89,6 +89,14 @@ const SILVER: BladeStyle = {
   under: "#1c1622",
   trail: ["#ffffff", "#e9dcff", "#a98bea"],
 };
+/** Meteors (small and big), the boss and its beam light the room. */
+const FIGHT_LIGHTS: readonly LightKind[] = [
+  { reach: 20, colour: "#ff7a3c" },
+  { reach: 30, colour: "#ff7a3c" },
+  { reach: 48, colour: "#ff7a3c" },
+  { reach: 60, colour: "#e5484d" },
+];
+
 const styleOf = (cat: FightCat | null): BladeStyle => (cat?.look?.outfit === "shadow" ? RED : SILVER);
 
 const NECRO = ["#d8ccff", "#8b5cf6", "#5b21b6"] as const;
@@ -158,6 +166,7 @@ export class ArenaLayer implements FightLayer {
   constructor(options: ArenaLayerOptions) {
     // every sprite and tile image of a fight is made on entering the room, none in the middle of one
     warmFightSprites();
+    for (const step of lightStampSteps(FIGHT_LIGHTS)) step();
     for (const colour of ["#e5484d", "#ff9a3c", "#ffe7d1", "#8ff0c8"]) void tileStamp(colour).canvas;
     this.#o = options;
     this.#world = options.world;
@@ -330,6 +339,7 @@ export class ArenaLayer implements FightLayer {
     }
   }
 
+  /** The fight's own lights; their kinds are FIGHT_LIGHTS. */
   lights(now: number): readonly Light[] {
     const lights: Light[] = [];
     for (const meteor of this.fight.meteors) {

@@ -2,7 +2,15 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { RoomItem } from "../core/records.ts";
 import { PixelCanvas, setCanvasMaker } from "../look/pixel-canvas.ts";
 import { roomGeometry } from "./iso.ts";
-import { flicker, NightLayer, roomLights, themeDarkness } from "./light.ts";
+import {
+  catLights,
+  flicker,
+  lightStampSteps,
+  NightLayer,
+  roomLightKinds,
+  roomLights,
+  themeDarkness,
+} from "./light.ts";
 import {
   asContext,
   recordCanvases,
@@ -84,61 +92,96 @@ describe("lighting layer", () => {
   it("veils the frame, punches the lights out, lays the veil and adds each light's glow", () => {
     const layer = new NightLayer();
     const ctx = new RecordingContext();
-    layer.draw(asContext(ctx), { width: 320, height: 200, offset: { x: 7, y: 5 } }, 0.46, lights);
-    const night = (ctx.of("drawImage")[0].args[0] as { getContext(): RecordingContext }).getContext();
+    layer.draw(asContext(ctx), { width: 320, height: 200, offset: { x: 7, y: 5 } }, 0.46, [
+      ...lights,
+      { x: 10.4, y: 9.6, reach: 20.2, colour: "#ff9a3c" },
+    ]);
+    type Stamp = { width: number; getContext(): RecordingContext };
+    // a stamp is its light's gradient, centred on its middle pixel and reaching to the light's reach
+    const stampOf = (image: unknown) => {
+      const stamp = image as Stamp;
+      const fill = stamp.getContext().of("fillRect")[0];
+      const gradient = fill.fillStyle as RecordingGradient;
+      return [stamp.width, gradient.args, gradient.stops, fill.args];
+    };
+    const night = (ctx.of("drawImage")[0].args[0] as Stamp).getContext();
     const steps = night.calls
-      .filter((call) => ["clearRect", "fillRect"].includes(call.op))
-      .map((call) => [
-        call.op,
-        call.composite,
-        call.fillStyle instanceof RecordingGradient ? call.fillStyle.stops : call.fillStyle,
-        call.dx,
-        ...call.args,
-      ]);
+      .filter((call) => ["fillRect", "drawImage"].includes(call.op))
+      .map((call) =>
+        call.op === "fillRect"
+          ? [call.op, call.composite, call.fillStyle, ...call.args]
+          : [call.op, call.composite, call.dx, ...call.args.slice(1)],
+      );
+    expect(steps).toEqual([
+      ["fillRect", "copy", "rgba(6, 4, 14, 0.46)", 0, 0, 320, 200],
+      ["drawImage", "destination-out", 7, 29, 19],
+      ["drawImage", "destination-out", 7, 59, 29],
+      ["drawImage", "destination-out", 7, -11, -11],
+    ]);
+    const holes = night.of("drawImage").map((call) => call.args[0]);
     const hole = [
       [0, "rgba(0, 0, 0, 1)"],
       [0.45, "rgba(0, 0, 0, 0.7)"],
       [1, "rgba(0, 0, 0, 0)"],
     ];
-    expect(steps).toEqual([
-      ["fillRect", "copy", "rgba(6, 4, 14, 0.46)", 0, 0, 0, 320, 200],
-      ["fillRect", "destination-out", hole, 7, 30, 20, 40, 40],
-      ["fillRect", "destination-out", hole, 7, 60, 30, 60, 60],
+    expect(holes.map(stampOf)).toEqual([
+      [42, [21, 21, 0, 21, 21, 20], hole, [0, 0, 42, 42]],
+      [62, [31, 31, 0, 31, 31, 30], hole, [0, 0, 62, 62]],
+      [42, [21, 21, 0, 21, 21, 20], hole, [0, 0, 42, 42]],
     ]);
-    const main = ctx.calls.map((call) => [
-      call.op,
-      call.composite,
-      call.fillStyle instanceof RecordingGradient ? call.fillStyle.stops : null,
-      ...(call.op === "drawImage" ? call.args.slice(1) : call.args),
-    ]);
+    // lights of one reach share their stamp
+    expect(holes[2]).toBe(holes[0]);
+    const main = ctx.of("drawImage").map((call) => [call.composite, ...call.args.slice(1)]);
     expect(main).toEqual([
-      ["drawImage", "source-over", null, -7, -5],
+      ["source-over", -7, -5],
+      ["lighter", 29, 19],
+      ["lighter", 59, 29],
+      ["lighter", -11, -11],
+    ]);
+    const glows = ctx
+      .of("drawImage")
+      .slice(1)
+      .map((call) => stampOf(call.args[0]));
+    expect(glows.map(([, , stops]) => stops)).toEqual([
       [
-        "fillRect",
-        "lighter",
-        [
-          [0, "#ff9a3c3a"],
-          [1, "#ff9a3c00"],
-        ],
-        30,
-        20,
-        40,
-        40,
+        [0, "#ff9a3c3a"],
+        [1, "#ff9a3c00"],
       ],
       [
-        "fillRect",
-        "lighter",
-        [
-          [0, "#6fe3ff3a"],
-          [1, "#6fe3ff00"],
-        ],
-        60,
-        30,
-        60,
-        60,
+        [0, "#6fe3ff3a"],
+        [1, "#6fe3ff00"],
+      ],
+      [
+        [0, "#ff9a3c3a"],
+        [1, "#ff9a3c00"],
       ],
     ]);
     expect(ctx.globalCompositeOperation).toBe("source-over");
+  });
+
+  it("has every stamp a room's flickering fires, walls and cats show made ahead of its frames", () => {
+    const room = roomGeometry("hall");
+    const items = [
+      { id: "b", kind: "brazier" as const, x: 3, y: 4, rot: 0 },
+      { id: "l", kind: "lamp" as const, x: 6, y: 2, rot: 0 },
+    ];
+    for (const step of lightStampSteps(roomLightKinds(room, "cave", items))) step();
+    const layer = new NightLayer();
+    const draw = (t: number) =>
+      layer.draw(
+        asContext(new RecordingContext()),
+        { width: 320, height: 200, offset: { x: 0, y: 0 } },
+        0.46,
+        [
+          ...roomLights(room, "cave", items, new Set(), t),
+          ...catLights(room, 2.5, 3.25, true, true),
+          ...catLights(room, 5, 5, false),
+        ],
+      );
+    draw(0);
+    const made = PixelCanvas.made;
+    for (let t = 0; t < 5000; t += 7) draw(t);
+    expect(PixelCanvas.made).toBe(made);
   });
 
   it("keeps one night canvas across frames and makes it again only for a new size", () => {

@@ -98,6 +98,103 @@ export function catLights(room: RoomGeometry, x: number, y: number, self: boolea
   return lights;
 }
 
+// Each light's soft hole and glow is a radial gradient; filling ~40 of them a frame costs far more than copying
+// them from canvases drawn once. Reaches are kept to half pixels and centres to whole ones, which no eye tells apart.
+const REACH_STEP = 0.5;
+const stampReach = (reach: number) => Math.max(REACH_STEP, Math.round(reach / REACH_STEP) * REACH_STEP);
+const holes = new Map<number, HTMLCanvasElement>();
+const glows = new Map<string, HTMLCanvasElement>();
+
+function stampCanvas(reach: number, fill: (ctx: CanvasRenderingContext2D, centre: number) => CanvasGradient) {
+  const side = 2 * Math.ceil(reach) + 2;
+  const canvas = PixelCanvas.element(side, side);
+  const ctx = canvas.getContext("2d");
+  if (ctx) {
+    ctx.fillStyle = fill(ctx, side / 2);
+    ctx.fillRect(0, 0, side, side);
+  }
+  return canvas;
+}
+
+function holeStamp(reach: number): HTMLCanvasElement {
+  const r = stampReach(reach);
+  let stamp = holes.get(r);
+  if (!stamp) {
+    stamp = stampCanvas(r, (ctx, c) => {
+      const hole = ctx.createRadialGradient(c, c, 0, c, c, r);
+      hole.addColorStop(0, "rgba(0, 0, 0, 1)");
+      hole.addColorStop(0.45, "rgba(0, 0, 0, 0.7)");
+      hole.addColorStop(1, "rgba(0, 0, 0, 0)");
+      return hole;
+    });
+    holes.set(r, stamp);
+  }
+  return stamp;
+}
+
+function glowStamp(reach: number, colour: string): HTMLCanvasElement {
+  const r = stampReach(reach);
+  const key = `${r}|${colour}`;
+  let stamp = glows.get(key);
+  if (!stamp) {
+    stamp = stampCanvas(r, (ctx, c) => {
+      const glow = ctx.createRadialGradient(c, c, 0, c, c, r);
+      glow.addColorStop(0, `${colour}3a`);
+      glow.addColorStop(1, `${colour}00`);
+      return glow;
+    });
+    glows.set(key, stamp);
+  }
+  return stamp;
+}
+
+/** A kind of light a room can show: fires breathe between 0.925 and 1.075 of their reach (`flicker`). */
+export interface LightKind {
+  reach: number;
+  colour: string;
+  fire?: boolean;
+}
+
+/** The kinds of light of a room's pieces and walls, and of the cats. */
+export function roomLightKinds(
+  room: RoomGeometry,
+  theme: ThemeId,
+  items: readonly RoomItem[],
+  doorless = false,
+): LightKind[] {
+  const kinds: LightKind[] = [];
+  for (const item of items) {
+    const spec = lightPieces[item.kind];
+    if (!spec) continue;
+    const colour = item.kind === "crystal" && item.rot >= 2 ? "#6fe3ff" : spec.colour;
+    kinds.push({ reach: spec.reach, colour, fire: spec.fire });
+  }
+  for (const light of roomLights(room, theme, [], new Set(), 0, doorless)) kinds.push(light);
+  for (const reach of [26, 34]) kinds.push({ reach, colour: "#8d86a8" });
+  kinds.push({ reach: 46, colour: "#4f8cff" });
+  return kinds;
+}
+
+/** Steps that draw the stamps of these kinds of light ahead of the frames that show them. */
+export function lightStampSteps(kinds: readonly LightKind[]): (() => void)[] {
+  const seen = new Set<string>();
+  const steps: (() => void)[] = [];
+  for (const kind of kinds) {
+    const low = stampReach(kind.fire ? kind.reach * 0.925 : kind.reach);
+    const high = stampReach(kind.fire ? kind.reach * 1.075 : kind.reach);
+    for (let r = low; r <= high + 1e-9; r += REACH_STEP) {
+      const key = `${r}|${kind.colour}`;
+      if (seen.has(key)) continue;
+      seen.add(key);
+      steps.push(() => {
+        holeStamp(r);
+        glowStamp(r, kind.colour);
+      });
+    }
+  }
+  return steps;
+}
+
 /** The one night canvas of a world, made again only when the frame's size changes. */
 export class NightLayer {
   private canvas: HTMLCanvasElement | null = null;
@@ -132,23 +229,18 @@ export class NightLayer {
     night.globalCompositeOperation = "destination-out";
     night.setTransform(1, 0, 0, 1, offset.x, offset.y);
     for (const light of lights) {
-      const hole = night.createRadialGradient(light.x, light.y, 0, light.x, light.y, light.reach);
-      hole.addColorStop(0, "rgba(0, 0, 0, 1)");
-      hole.addColorStop(0.45, "rgba(0, 0, 0, 0.7)");
-      hole.addColorStop(1, "rgba(0, 0, 0, 0)");
-      night.fillStyle = hole;
-      night.fillRect(light.x - light.reach, light.y - light.reach, 2 * light.reach, 2 * light.reach);
+      const hole = holeStamp(light.reach);
+      const half = hole.width / 2;
+      night.drawImage(hole, Math.round(light.x) - half, Math.round(light.y) - half);
     }
     night.setTransform(1, 0, 0, 1, 0, 0);
     night.globalCompositeOperation = "source-over";
     ctx.drawImage(this.canvas!, -offset.x, -offset.y);
     ctx.globalCompositeOperation = "lighter";
     for (const light of lights) {
-      const glow = ctx.createRadialGradient(light.x, light.y, 0, light.x, light.y, light.reach);
-      glow.addColorStop(0, `${light.colour}3a`);
-      glow.addColorStop(1, `${light.colour}00`);
-      ctx.fillStyle = glow;
-      ctx.fillRect(light.x - light.reach, light.y - light.reach, 2 * light.reach, 2 * light.reach);
+      const glow = glowStamp(light.reach, light.colour);
+      const half = glow.width / 2;
+      ctx.drawImage(glow, Math.round(light.x) - half, Math.round(light.y) - half);
     }
     ctx.globalCompositeOperation = "source-over";
   }

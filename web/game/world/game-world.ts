@@ -36,7 +36,15 @@ import { roomFloor, snowOn } from "../render/floors.ts";
 import { headRoom, topHeight } from "../render/furniture-sprite.ts";
 import { houseExterior } from "../render/house.ts";
 import { roomGeometry, type Point, type RoomGeometry } from "../render/iso.ts";
-import { catLights, NightLayer, roomLights, themeDarkness, type Light } from "../render/light.ts";
+import {
+  catLights,
+  lightStampSteps,
+  NightLayer,
+  roomLightKinds,
+  roomLights,
+  themeDarkness,
+  type Light,
+} from "../render/light.ts";
 import { pieceAt, pieceFrame, pieceJoins, pieceSpriteSteps } from "../render/pieces.ts";
 import { dailyWeather, drawSky, LIGHTNING_MS } from "../render/sky.ts";
 import { drawActTool } from "./acts.ts";
@@ -544,6 +552,8 @@ export class GameWorld {
     this.#items = items;
     this.#joins = pieceJoins(items);
     this.#warm.add(pieceSpriteSteps(items, this.#joins));
+    if (themeDarkness[this.#theme] > 0)
+      this.#warm.add(lightStampSteps(roomLightKinds(this.#room, this.#theme, items, this.#doorless)));
     this.#rebuildGrid();
     for (const cat of this.#cats.values()) {
       if (cat.path.length < 2) continue;
