@@ -1,7 +1,6 @@
-import { X } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
-import { usePopoverDismiss } from "../view/use-popover-dismiss.ts";
+import { PickerPanel } from "../view/PickerPanel.tsx";
 import { loadRecentEmojis, saveRecentEmojis, withRecent } from "./emoji-recents.ts";
 import { emojiCategories, searchEmojis, type EmojiEntry } from "./emoji-table.ts";
 
@@ -27,7 +26,6 @@ export function EmojiPicker({ onPick, onClose }: EmojiPickerProps) {
   // Read once on open; picks update the stored list without reshuffling the grid under the pointer.
   const [recents] = useState(loadRecentEmojis);
   const [stored, setStored] = useState(() => recents.map((e) => e.char));
-  const root = useRef<HTMLDivElement>(null);
   const list = useRef<HTMLDivElement>(null);
   const search = useRef<HTMLInputElement>(null);
 
@@ -36,8 +34,6 @@ export function EmojiPicker({ onPick, onClose }: EmojiPickerProps) {
     // Only the first render decides the focus; a later rotation does not steal it.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
-
-  usePopoverDismiss(root, EMOJI_TOGGLE_ATTR, onClose);
 
   const sections = useMemo<Section[]>(
     () => [
@@ -86,37 +82,24 @@ export function EmojiPicker({ onPick, onClose }: EmojiPickerProps) {
   );
 
   return (
-    <div
-      ref={root}
-      role="dialog"
-      aria-label="Emojis"
-      className={`m2-pop absolute bottom-full z-30 mb-2 flex flex-col overflow-hidden rounded-lg ${
-        narrow ? "inset-x-4 h-[320px]" : "right-4 h-[380px] w-[360px]"
-      }`}
+    <PickerPanel
+      label="Emojis"
+      wideWidth="w-[360px]"
+      toggleAttr={EMOJI_TOGGLE_ATTR}
+      searchRef={search}
+      search={{
+        value: query,
+        placeholder: "Buscar emoji…",
+        label: "Buscar emoji",
+        onChange: setQuery,
+        onKeyDown: (event) => {
+          if (event.key !== "Enter") return;
+          event.preventDefault();
+          if (results[0]) pick(results[0].char);
+        },
+      }}
+      onClose={onClose}
     >
-      <div className="flex items-center gap-2 p-2">
-        <input
-          ref={search}
-          value={query}
-          placeholder="Buscar emoji…"
-          aria-label="Buscar emoji"
-          className="min-w-0 bg-surface-1 flex-1 rounded px-2 py-1 text-[14px] text-text-1 outline-none"
-          onChange={(event) => setQuery(event.target.value)}
-          onKeyDown={(event) => {
-            if (event.key !== "Enter") return;
-            event.preventDefault();
-            if (results[0]) pick(results[0].char);
-          }}
-        />
-        <button
-          type="button"
-          aria-label="Fechar"
-          className="m2-press rounded p-1 text-text-2"
-          onClick={onClose}
-        >
-          <X size={16} aria-hidden />
-        </button>
-      </div>
       <div role="tablist" className="flex shrink-0 gap-0.5 overflow-x-auto px-2 pb-1">
         {sections.map((s) => (
           <button
@@ -155,6 +138,6 @@ export function EmojiPicker({ onPick, onClose }: EmojiPickerProps) {
           ))
         )}
       </div>
-    </div>
+    </PickerPanel>
   );
 }

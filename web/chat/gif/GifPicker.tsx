@@ -1,8 +1,7 @@
-import { X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { GifConfig, GifItem, GifProvider } from "../../core/records.ts";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
-import { usePopoverDismiss } from "../view/use-popover-dismiss.ts";
+import { PickerPanel } from "../view/PickerPanel.tsx";
 import { loadGifConfig, searchGifs } from "./gif-search.ts";
 
 export const GIF_TOGGLE_ATTR = "data-gif-toggle";
@@ -48,7 +47,6 @@ export function GifPicker({ onPick, onClose }: GifPickerProps) {
     error: null,
     answered: null,
   });
-  const root = useRef<HTMLDivElement>(null);
   const search = useRef<HTMLInputElement>(null);
   // Every change of the query moves this on, so an answer to an earlier one is dropped when it comes.
   const latest = useRef(0);
@@ -74,8 +72,6 @@ export function GifPicker({ onPick, onClose }: GifPickerProps) {
     return () => clearTimeout(timer.current);
   }, [run]);
 
-  usePopoverDismiss(root, GIF_TOGGLE_ATTR, onClose);
-
   const change = (value: string) => {
     setQuery(value);
     clearTimeout(timer.current);
@@ -97,32 +93,19 @@ export function GifPicker({ onPick, onClose }: GifPickerProps) {
   }
 
   return (
-    <div
-      ref={root}
-      role="dialog"
-      aria-label="GIFs"
-      className={`m2-pop absolute bottom-full z-30 mb-2 flex flex-col overflow-hidden rounded-lg ${
-        narrow ? "inset-x-4 h-[320px]" : "right-4 h-[380px] w-[440px]"
-      }`}
+    <PickerPanel
+      label="GIFs"
+      wideWidth="w-[440px]"
+      toggleAttr={GIF_TOGGLE_ATTR}
+      searchRef={search}
+      search={{
+        value: query,
+        placeholder: "Buscar GIF…",
+        label: "Buscar GIF",
+        onChange: change,
+      }}
+      onClose={onClose}
     >
-      <div className="flex items-center gap-2 p-2">
-        <input
-          ref={search}
-          value={query}
-          placeholder="Buscar GIF…"
-          aria-label="Buscar GIF"
-          className="min-w-0 flex-1 rounded bg-surface-1 px-2 py-1 text-[14px] text-text-1 outline-none"
-          onChange={(event) => change(event.target.value)}
-        />
-        <button
-          type="button"
-          aria-label="Fechar"
-          className="m2-press rounded p-1 text-text-2"
-          onClick={onClose}
-        >
-          <X size={16} aria-hidden />
-        </button>
-      </div>
       <div className="min-h-0 flex-1 overflow-y-auto px-2">
         {error !== null && <p className="py-2 text-center text-[13px] text-danger">{error}</p>}
         {status !== null && <p className="py-4 text-center text-[13px] text-text-3">{status}</p>}
@@ -153,6 +136,6 @@ export function GifPicker({ onPick, onClose }: GifPickerProps) {
         <span>{query.trim() === "" ? "Em alta" : "Resultados"}</span>
         {provider && <span>Powered by {PROVIDER_NAMES[provider]}</span>}
       </div>
-    </div>
+    </PickerPanel>
   );
 }

@@ -1,0 +1,68 @@
+import { X } from "lucide-react";
+import { useRef, type KeyboardEvent, type ReactNode, type RefObject } from "react";
+import { useIsMobile } from "../../shell/layout/layout-context.tsx";
+import { usePopoverDismiss } from "./use-popover-dismiss.ts";
+
+export interface PickerPanelProps {
+  label: string;
+  /** The width on a wide screen; on a narrow one the panel spans the composer. */
+  wideWidth: string;
+  /** The attribute of the button that opens the panel: a click on it is left to the button. */
+  toggleAttr: string;
+  searchRef: RefObject<HTMLInputElement | null>;
+  search: {
+    value: string;
+    placeholder: string;
+    label: string;
+    onChange(value: string): void;
+    onKeyDown?(event: KeyboardEvent<HTMLInputElement>): void;
+  };
+  onClose(): void;
+  children: ReactNode;
+}
+
+/** A composer pop-over with a search box and a close button above what the search shows. */
+export function PickerPanel({
+  label,
+  wideWidth,
+  toggleAttr,
+  searchRef,
+  search,
+  onClose,
+  children,
+}: PickerPanelProps) {
+  const narrow = useIsMobile();
+  const root = useRef<HTMLDivElement>(null);
+  usePopoverDismiss(root, toggleAttr, onClose);
+  return (
+    <div
+      ref={root}
+      role="dialog"
+      aria-label={label}
+      className={`m2-pop absolute bottom-full z-30 mb-2 flex flex-col overflow-hidden rounded-lg ${
+        narrow ? "inset-x-4 h-[320px]" : `right-4 h-[380px] ${wideWidth}`
+      }`}
+    >
+      <div className="flex items-center gap-2 p-2">
+        <input
+          ref={searchRef}
+          value={search.value}
+          placeholder={search.placeholder}
+          aria-label={search.label}
+          className="min-w-0 flex-1 rounded bg-surface-1 px-2 py-1 text-[14px] text-text-1 outline-none"
+          onChange={(event) => search.onChange(event.target.value)}
+          onKeyDown={search.onKeyDown}
+        />
+        <button
+          type="button"
+          aria-label="Fechar"
+          className="m2-press rounded p-1 text-text-2"
+          onClick={onClose}
+        >
+          <X size={16} aria-hidden />
+        </button>
+      </div>
+      {children}
+    </div>
+  );
+}
