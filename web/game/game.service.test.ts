@@ -1,11 +1,11 @@
 // @vitest-environment happy-dom
 // @vitest-environment-options {"url": "http://127.0.0.1:5173/"}
 // Two players against the local service through the client's own gateway, room entry, frame reactions and store.
-import { afterAll, beforeAll, expect, it, vi } from "vitest";
-import { API_BASE } from "../core/config.ts";
+import { expect, it } from "vitest";
 import { GatewayClient } from "../core/gateway-client.ts";
 import type { IncomingFrame } from "../core/gateway-messages.ts";
-import { LocalService, waitUntil } from "../core/testing/local-service.ts";
+import { type LocalService, waitUntil } from "../core/testing/local-service.ts";
+import { serveThePageLocally } from "../core/testing/page-service.ts";
 import { tokenStore } from "../core/token-store.ts";
 import { placeFor } from "./core/places.ts";
 import { registerGameFrames, type GameServerFrame } from "./protocol/frames.ts";
@@ -16,17 +16,7 @@ import { GameStore } from "./store/game-store.ts";
 registerGameFrames();
 
 let service: LocalService;
-beforeAll(async () => {
-  service = await LocalService.start();
-  const pageFetch = globalThis.fetch;
-  vi.stubGlobal("fetch", (url: string, init?: RequestInit) =>
-    pageFetch(url.replace(API_BASE, service.base), init),
-  );
-}, 30_000);
-afterAll(async () => {
-  vi.unstubAllGlobals();
-  await service.stop();
-});
+serveThePageLocally((started) => (service = started));
 
 async function account(username: string) {
   const user = { email: `${username}@exemplo.com.br`, password: "senha-boa-123", username, name: username };

@@ -3,11 +3,11 @@
 // The server's shared list against the local service: what one member changes on the page, the other is sent,
 // and what the other changes shows on the page.
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterAll, beforeAll, expect, it, vi } from "vitest";
-import { API_BASE } from "../../core/config.ts";
+import { afterAll, expect, it } from "vitest";
 import { GatewayClient } from "../../core/gateway-client.ts";
 import type { Quest, Server } from "../../core/records.ts";
-import { LocalService, waitUntil } from "../../core/testing/local-service.ts";
+import { type LocalService, waitUntil } from "../../core/testing/local-service.ts";
+import { ana, bia, serveThePageLocally } from "../../core/testing/page-service.ts";
 import { tokenStore } from "../../core/token-store.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { createSessionDeps } from "../../shell/session/session-deps.ts";
@@ -15,23 +15,9 @@ import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { ServerQuestsPanel } from "./ServerQuestsPanel.tsx";
 
 let service: LocalService;
-const ana = { email: "ana@exemplo.com.br", password: "senha-boa-123", username: "ana", name: "Ana" };
-const bia = { email: "bia@exemplo.com.br", password: "senha-boa-456", username: "bia", name: "Bia" };
+serveThePageLocally((started) => (service = started));
 
-beforeAll(async () => {
-  service = await LocalService.start();
-  const pageFetch = globalThis.fetch;
-  // The build points the API at the default port; this run's service listens elsewhere.
-  vi.stubGlobal("fetch", (url: string, init?: RequestInit) =>
-    pageFetch(url.replace(API_BASE, service.base), init),
-  );
-}, 30_000);
-
-afterAll(async () => {
-  cleanup();
-  vi.unstubAllGlobals();
-  await service?.stop();
-});
+afterAll(() => cleanup());
 
 it("a quest Ana adds on the page reaches Bia, and Bia's tick shows on Ana's page", async () => {
   const seeded = await service.call("POST", "/test/seed", {

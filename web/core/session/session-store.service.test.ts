@@ -1,34 +1,19 @@
 // @vitest-environment happy-dom
 // @vitest-environment-options {"url": "http://127.0.0.1:5173/"}
 // The session store of one user against the local service over a real socket, with a second user on the other end.
-import { afterAll, beforeAll, expect, it, vi } from "vitest";
+import { expect, it } from "vitest";
 import { createSessionDeps } from "../../shell/session/session-deps.ts";
-import { API_BASE } from "../config.ts";
 import { GatewayClient } from "../gateway-client.ts";
 import type { Message, Server } from "../records.ts";
-import { LocalService, waitUntil } from "../testing/local-service.ts";
+import { type LocalService, waitUntil } from "../testing/local-service.ts";
+import { ana, bia, serveThePageLocally } from "../testing/page-service.ts";
 import { tokenStore } from "../token-store.ts";
 import type { ChatNotification } from "./ports.ts";
 import { SessionStore } from "./session-store.ts";
 import { ignoreFailure } from "../failures.ts";
 
 let service: LocalService;
-const ana = { email: "ana@exemplo.com.br", password: "senha-boa-123", username: "ana", name: "Ana" };
-const bia = { email: "bia@exemplo.com.br", password: "senha-boa-456", username: "bia", name: "Bia" };
-
-beforeAll(async () => {
-  service = await LocalService.start();
-  const pageFetch = globalThis.fetch;
-  // The build points the API at the default port; this run's service listens elsewhere.
-  vi.stubGlobal("fetch", (url: string, init?: RequestInit) =>
-    pageFetch(url.replace(API_BASE, service.base), init),
-  );
-}, 30_000);
-
-afterAll(async () => {
-  vi.unstubAllGlobals();
-  await service?.stop();
-});
+serveThePageLocally((started) => (service = started));
 
 it("signs in, counts another user's mention live, clears it on viewing, sends, and signs out clean", async () => {
   const seeded = await service.call("POST", "/test/seed", {
