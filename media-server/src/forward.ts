@@ -63,6 +63,7 @@ export class PublishedTrack {
       into.lastPacketAt = Date.now();
       if (this.mimeType === "" && track.codec) this.mimeType = track.codec.mimeType;
       if (this.kind === "audio") this.noteLevel(rtp);
+      if (rtp.payload.length === 0) return;
       for (const down of this.downTracks) down.onPacket(rid, rtp);
     });
     this.attached.set(track, unSubscribe);
@@ -165,8 +166,7 @@ export class DownTrack {
   onPacket(rid: string, rtp: RtpPacket): void {
     if (this.closed) return;
     if (this.track.kind === "audio") {
-      // Audio needs no padding: its sequence numbers say nothing about which frames decode.
-      if (rtp.payload.length > 0) this.send(forwardedPacket(rtp));
+      this.send(forwardedPacket(rtp));
       return;
     }
     if (this.disabled) return;

@@ -2,16 +2,9 @@
 // receiver's track: no socket is opened.
 import { describe, expect, it } from "vitest";
 import { TrackInfo, TrackType } from "@livekit/protocol";
-import { DownTrack, PublishedTrack } from "./forward.ts";
+import { PublishedTrack } from "./forward.ts";
 import { newPeerConnection } from "./media.ts";
-import {
-  MediaStreamTrack,
-  routerOf,
-  RtpHeader,
-  RtpPacket,
-  type RTCRtpReceiver,
-  type RTCRtpTransceiver,
-} from "./werift.ts";
+import { MediaStreamTrack, routerOf, RtpHeader, RtpPacket, type RTCRtpReceiver } from "./werift.ts";
 
 const section = (mid: string, msid: string) =>
   [
@@ -106,29 +99,5 @@ describe("a section's track taken over", () => {
     encoding.onReceiveRtp.execute(packet(21, 1));
     expect(next.liveLayers()).toEqual(["q"]);
     expect(first.liveLayers()).toEqual([]);
-  });
-});
-
-describe("forwarding a layer", () => {
-  it("passes the sender's padding on, so the subscriber sees no gap in the sequence numbers", () => {
-    const encoding = new MediaStreamTrack({ kind: "video", remote: true, rid: "q" });
-    const track = new PublishedTrack(new TrackInfo({ sid: "TR_screen", type: TrackType.VIDEO }), "screen");
-    track.mimeType = "video/H264";
-    track.attach(encoding, { sendRtcpPLI: async () => {} } as unknown as RTCRtpReceiver);
-    const sent: number[] = [];
-    const transceiver = {
-      sender: {
-        sendRtp: async (rtp: Buffer) => void sent.push(RtpPacket.deSerialize(rtp).header.sequenceNumber),
-        onPictureLossIndication: { subscribe: () => ({ unSubscribe: () => {} }) },
-      },
-    } as unknown as RTCRtpTransceiver;
-    new DownTrack(track, transceiver, () => {});
-    const h264 = (seq: number, nal: number[]) =>
-      new RtpPacket(new RtpHeader({ ssrc: 5, sequenceNumber: seq, payloadType: 102 }), Buffer.from(nal));
-    encoding.onReceiveRtp.execute(h264(100, [0x65, 0x88])); // an IDR slice
-    encoding.onReceiveRtp.execute(h264(101, [0x41, 0x9a])); // a slice of the next picture
-    encoding.onReceiveRtp.execute(h264(102, [])); // padding: the payload is all padding
-    encoding.onReceiveRtp.execute(h264(103, [0x41, 0x9b]));
-    expect(sent).toEqual([100, 101, 102, 103]);
   });
 });

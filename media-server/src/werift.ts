@@ -57,21 +57,3 @@ export interface RtpRouter {
   ) => void;
 }
 export const routerOf = (pc: RTCPeerConnection) => (pc as unknown as { router: RtpRouter }).router;
-
-// A socket's default receive buffer (about 200 kB, counted with the kernel's own overhead: some hundred packets)
-// overflows while the event loop is busy elsewhere on a loaded machine, and the kernel drops what does not fit: a
-// third of what a sender sent, at times. Media sockets get a larger one.
-const kSocketBufferBytes = 4 * 1024 * 1024;
-const common = require(join(dirname(require.resolve("werift")), "../../common/src/transport.js")) as {
-  UdpTransport: { prototype: { init: () => Promise<void>; socket: import("node:dgram").Socket } };
-};
-const init = common.UdpTransport.prototype.init;
-common.UdpTransport.prototype.init = async function (this: typeof common.UdpTransport.prototype) {
-  await init.call(this);
-  try {
-    this.socket.setRecvBufferSize(kSocketBufferBytes);
-    this.socket.setSendBufferSize(kSocketBufferBytes);
-  } catch {
-    // Capped or refused by the system: the default buffer still works.
-  }
-};
