@@ -74,7 +74,8 @@ async function enterRoom(who: Who): Promise<void> {
 
 const tiles = (page: Page, kind: string) => page.locator(`[data-tile="${kind}"]`);
 // A page busy with live video can take long for its next frame on a starved machine.
-const shot = (page: Page, name: string) => page.screenshot({ path: join(artifactsDir, name), timeout: 90_000 });
+const shot = (page: Page, name: string) =>
+  page.screenshot({ path: join(artifactsDir, name), timeout: 90_000 });
 
 beforeAll(async () => {
   mkdirSync(artifactsDir, { recursive: true });
@@ -169,7 +170,10 @@ it("a screen share shows Ao vivo, Assistir shows the video with its statistics, 
   }
   await watched.waitFor({ timeout: 90_000 });
   await until("cid watched by ana at the service's word", async () =>
-    cid.locator('[title^="Assistindo: "]').getAttribute("title").catch(() => null),
+    cid
+      .locator('[title^="Assistindo: "]')
+      .getAttribute("title")
+      .catch(() => null),
   );
 
   // The sharer's own preview: the video with its statistics, and the viewer over it.
@@ -220,18 +224,41 @@ it("a screen share shows Ao vivo, Assistir shows the video with its statistics, 
 
 it("the noise popover's test meter moves with the fake microphone; leaving the call closes it and stops the test", async () => {
   const ana = pages.ana;
-  await ana.getByRole("button", { name: "Supressão de ruído e teste do microfone" }).click();
+  // The share and the camera are done with: their video would starve ana's page on a two-core machine.
+  if ((await stateOf("cid"))?.roomId) {
+    await pages.cid.getByRole("button", { name: "Desconectar" }).click({ timeout: 90_000 });
+    await until("cid out of the room", async () => !(await stateOf("cid"))?.roomId);
+  }
+  const camera = pages.bia.getByRole("button", { name: "Desligar câmera" }).first();
+  if (await camera.count()) await camera.click({ timeout: 90_000 });
+  await until(
+    "no video left on ana's page",
+    async () => (await ana.locator("[data-tile] video").count()) === 0,
+  );
+
+  // A retry may find ana out of the call, or the popover still open.
+  if (!(await stateOf("ana"))?.roomId) await enterRoom("ana");
   const popover = ana.getByRole("dialog", { name: "Supressão de ruído" });
-  await popover.getByRole("button", { name: "Testar" }).click();
+  if (!(await popover.count()))
+    await ana
+      .getByRole("button", { name: "Supressão de ruído e teste do microfone" })
+      .click({ timeout: 90_000 });
+  const testButton = popover.getByRole("button", { name: "Testar" });
+  if (await testButton.count()) await testButton.click({ timeout: 90_000 });
   const meter = popover.getByRole("meter");
-  await until("the meter lit by the microphone's tone", async () => Number(await meter.getAttribute("data-lit")) > 0);
+  await until(
+    "the meter lit by the microphone's tone",
+    async () => Number(await meter.getAttribute("data-lit")) > 0,
+  );
   await shot(ana, "noise-popover-testing.png");
-  await ana.getByRole("button", { name: "Desconectar" }).click();
+  await ana.getByRole("button", { name: "Desconectar" }).click({ timeout: 90_000 });
   await popover.waitFor({ state: "detached" });
   await until("ana out of the room", async () => !(await stateOf("ana"))?.roomId);
   // Back in the call, the test is not running: the meter is dark and the button offers to start it.
   await enterRoom("ana");
-  await ana.getByRole("button", { name: "Supressão de ruído e teste do microfone" }).click();
-  await popover.getByRole("button", { name: "Testar" }).waitFor();
+  await ana
+    .getByRole("button", { name: "Supressão de ruído e teste do microfone" })
+    .click({ timeout: 90_000 });
+  await testButton.waitFor({ timeout: 90_000 });
   expect(await meter.getAttribute("data-lit")).toBe("0");
 }, 240_000);
