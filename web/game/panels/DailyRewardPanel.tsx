@@ -1,8 +1,9 @@
 // The daily prize: the cycle's ten cells, today's prize and its button.
-import { Check, Coins, Gift, X } from "lucide-react";
+import { Check, Coins, Gift } from "lucide-react";
 import { useState } from "react";
 import { furnitureCatalog } from "../core/catalogues.ts";
 import type { GameHome } from "../core/records.ts";
+import { PanelCloseButton } from "../screen/SidePanel.tsx";
 import { accents } from "./colours.ts";
 import { dailyView } from "./daily-cells.ts";
 
@@ -29,15 +30,7 @@ export function DailyRewardPanel({
           <h2 className="text-[15px] font-semibold">Recompensa diária</h2>
           <p className="text-xs opacity-70">{`dia ${view.day} de 10`}</p>
         </div>
-        <button
-          type="button"
-          aria-label="Fechar"
-          title="Fechar"
-          className="m2-press rounded-md p-1"
-          onClick={onClose}
-        >
-          <X size={16} aria-hidden />
-        </button>
+        <PanelCloseButton onClose={onClose} />
       </header>
       <div className="mt-3 grid grid-cols-5 gap-1.5">
         {view.cells.map((cell) => (

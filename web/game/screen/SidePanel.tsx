@@ -3,6 +3,21 @@
 import { X } from "lucide-react";
 import type { ReactNode } from "react";
 
+/** The header's "Fechar" of every game panel. */
+export function PanelCloseButton({ onClose }: { onClose(): void }) {
+  return (
+    <button
+      type="button"
+      aria-label="Fechar"
+      title="Fechar"
+      className="m2-press rounded-md p-1"
+      onClick={onClose}
+    >
+      <X size={16} aria-hidden />
+    </button>
+  );
+}
+
 export function PanelFrame({
   title,
   onClose,
@@ -27,15 +42,7 @@ export function PanelFrame({
       <header className="flex items-center gap-3 px-4 pb-2 pt-3">
         <h2 className="text-[15px] font-semibold">{title}</h2>
         <div className="flex min-w-0 flex-1 items-center gap-2">{header}</div>
-        <button
-          type="button"
-          aria-label="Fechar"
-          title="Fechar"
-          className="m2-press rounded-md p-1"
-          onClick={onClose}
-        >
-          <X size={16} aria-hidden />
-        </button>
+        <PanelCloseButton onClose={onClose} />
       </header>
       <div className="min-h-0 flex-1 overflow-y-auto px-4 pb-4">{children}</div>
     </section>
