@@ -50,6 +50,8 @@ async function stateOf(who: Who): Promise<VoiceState | undefined> {
 
 async function signIn(who: Who): Promise<Page> {
   const page = await newServedPage(browser, outDir, PAGE_SETUP);
+  // Three pages encoding and decoding video on two cores can take long for the frames a click waits for.
+  page.setDefaultTimeout(90_000);
   page.on("console", (m) => {
     if (m.type() === "error" && !m.text().includes("rtc/v1") && !m.text().includes("404"))
       console.error(`[${who}] ${m.text().slice(0, 300)}`);
