@@ -267,7 +267,17 @@ void ShellWindow::showEvent(QShowEvent* event) {
         });
 }
 
-void ShellWindow::follow_sight() { page_->setVisible(isVisible() && !isMinimized() && !covered_); }
+void ShellWindow::follow_sight() {
+  const bool seen = isVisible() && !isMinimized() && !covered_;
+  const bool was_seen = page_->isVisible();
+  page_->setVisible(seen);
+  // The engine takes the focus from a page it hides; an active window hands it back when the page shows
+  // again.
+  if (seen && !was_seen && isActiveWindow()) {
+    clearFocus();
+    setFocus(Qt::OtherFocusReason);
+  }
+}
 
 void ShellWindow::moveEvent(QMoveEvent* event) {
   WindowEvent window_event{WindowEvent::Kind::moved};

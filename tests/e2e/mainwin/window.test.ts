@@ -1,5 +1,5 @@
 // The main window's own title bar moves, minimises, maximises and hides the real window, the first start turns
-// start at login on, and a window covered whole rests its page.
+// start at login on, a window covered whole rests its page, and the page knows when the window has the focus.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { readdir } from "node:fs/promises";
@@ -40,7 +40,8 @@ afterAll(async () => {
 });
 
 const clickButton = (label: string) => page.clickElement(`.m2-titlebar button[aria-label="${label}"]`);
-const stateHas = (atom: string) => async () => ((await netWmState(display, windowId)).includes(atom) ? true : undefined);
+const stateHas = (atom: string) => async () =>
+  (await netWmState(display, windowId)).includes(atom) ? true : undefined;
 const stateLacks = (atom: string) => async () =>
   (await netWmState(display, windowId)).includes(atom) ? undefined : true;
 
@@ -94,10 +95,15 @@ it("moves the window when its title bar is dragged", async () => {
   expect(Math.abs(after.y - before.y - 90)).toBeLessThanOrEqual(20);
 });
 
-it("rests the page while another window covers it whole, and wakes it when some of it shows again", async () => {
+const pageFocused = (focused: boolean) => async () =>
+  (await page.evaluate<boolean>("document.hasFocus()")) === focused ? true : undefined;
+
+it("rests the page while another window covers it whole, and wakes it with its focus when some of it shows again", async () => {
   const pageState = (state: string) => async () =>
     (await page.evaluate<string>("document.visibilityState")) === state ? true : undefined;
   await waitFor("the page shown", pageState("visible"));
+  await xdotool(display, "windowactivate", "--sync", windowId);
+  await waitFor("the page focused", pageFocused(true));
   // A window the manager leaves alone, larger than the screen, over everything.
   const cover = spawn(join(buildDir, "murvela_x_test_windows"), ["Capa|4000|3000|202020|override"], {
     env: display.env,
@@ -115,8 +121,30 @@ it("rests the page while another window covers it whole, and wakes it when some 
     const at = await windowGeometry(display, windowId);
     await answer(`move 0 ${at.x + at.width - 40} 0`);
     await waitFor("the page shown again", pageState("visible"));
+    // ...with the focus it had, as the window never lost it
+    await waitFor("the page focused again", pageFocused(true));
   } finally {
     await stopProcess(cover);
+  }
+});
+
+it("tells the page when another window takes the focus, so its decorations step less often", async () => {
+  await xdotool(display, "windowactivate", "--sync", windowId);
+  await waitFor("the page focused", pageFocused(true));
+  const other = spawn(join(buildDir, "murvela_x_test_windows"), ["Outra|300|200|202020"], {
+    env: display.env,
+    stdio: ["pipe", "pipe", "ignore"],
+  });
+  try {
+    const [id] = String((await once(other.stdout!, "data"))[0])
+      .trim()
+      .split(/\s+/);
+    await xdotool(display, "windowactivate", "--sync", id);
+    await waitFor("the page unfocused", pageFocused(false));
+    await xdotool(display, "windowactivate", "--sync", windowId);
+    await waitFor("the page focused again", pageFocused(true));
+  } finally {
+    await stopProcess(other);
   }
 });
 
@@ -137,7 +165,9 @@ it("maximises, minimises and hides the window with its buttons", async () => {
   await waitFor("shown again", stateLacks("_NET_WM_STATE_HIDDEN"));
 
   await clickButton("Fechar");
-  await waitFor("hidden", async () => ((await visibleWindows(display, "Murvela")).length === 0 ? true : undefined));
+  await waitFor("hidden", async () =>
+    (await visibleWindows(display, "Murvela")).length === 0 ? true : undefined,
+  );
   // Closing the main window only hides it: the program keeps running for the tray.
   expect(program.process.exitCode).toBeNull();
 });

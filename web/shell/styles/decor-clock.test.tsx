@@ -1,6 +1,6 @@
 import { render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DECOR_STEPS_PER_SECOND, useDecorClock } from "./decor-clock.ts";
+import { DECOR_STEPS_PER_SECOND, DECOR_STEPS_PER_SECOND_UNFOCUSED, useDecorClock } from "./decor-clock.ts";
 
 function Decoration() {
   useDecorClock();
@@ -8,6 +8,12 @@ function Decoration() {
 }
 
 let visibility: DocumentVisibilityState = "visible";
+let focused = true;
+
+function setFocus(on: boolean) {
+  focused = on;
+  window.dispatchEvent(new Event(on ? "focus" : "blur"));
+}
 
 function setVisibility(state: DocumentVisibilityState) {
   visibility = state;
@@ -17,13 +23,15 @@ function setVisibility(state: DocumentVisibilityState) {
 afterEach(() => {
   vi.useRealTimers();
   vi.restoreAllMocks();
+  focused = true;
   setVisibility("visible");
 });
 
 describe("decoration clock", () => {
-  it("steps the decorative animations a few times a second, and not at all while the window is hidden", () => {
+  it("steps the decorative animations a few times a second, less often in the background, never while hidden", () => {
     vi.useFakeTimers();
     vi.spyOn(document, "visibilityState", "get").mockImplementation(() => visibility);
+    vi.spyOn(document, "hasFocus").mockImplementation(() => focused);
     let now = 1000;
     vi.spyOn(document.timeline, "currentTime", "get").mockImplementation(() => now);
     const drift = { animationName: "m2-drift-1", currentTime: 0 } as unknown as CSSAnimation;
@@ -57,6 +65,23 @@ describe("decoration clock", () => {
     Object.defineProperty(drift, "currentTime", { set: step, get: () => 0 });
     vi.advanceTimersByTime(1000);
     expect(step).toHaveBeenCalledTimes(DECOR_STEPS_PER_SECOND);
+
+    // a window in the background steps less often, and a hidden one not at all even when it regains focus
+    step.mockClear();
+    setFocus(false);
+    vi.advanceTimersByTime(4000);
+    expect(step).toHaveBeenCalledTimes(1 + 4 * DECOR_STEPS_PER_SECOND_UNFOCUSED);
+    expect(vi.getTimerCount()).toBe(1);
+    setVisibility("hidden");
+    setFocus(true);
+    step.mockClear();
+    vi.advanceTimersByTime(4000);
+    expect(step).not.toHaveBeenCalled();
+    expect(vi.getTimerCount()).toBe(0);
+    step.mockClear();
+    setVisibility("visible");
+    vi.advanceTimersByTime(1000);
+    expect(step).toHaveBeenCalledTimes(1 + DECOR_STEPS_PER_SECOND);
 
     view.unmount();
     expect(vi.getTimerCount()).toBe(0);

@@ -3,9 +3,11 @@ import { useEffect } from "react";
 /**
  * The slow decorations (aurora drift, snow, lights) are CSS animations that the style sheet keeps paused; this clock
  * moves them to the page's time a few times a second. A running animation would have the compositor redraw the whole
- * window at display rate, which costs a core without a GPU; a paused one costs nothing between two steps.
+ * window at display rate, and without a GPU each redraw of the blurred glass costs about a tenth of a second; a
+ * paused one costs nothing between two steps. A window in the background gets fewer steps, a hidden one none.
  */
 export const DECOR_STEPS_PER_SECOND = 4;
+export const DECOR_STEPS_PER_SECOND_UNFOCUSED = 1;
 
 export const DECOR_ANIMATIONS: ReadonlySet<string> = new Set([
   "m2-drift-1",
@@ -18,6 +20,7 @@ export const DECOR_ANIMATIONS: ReadonlySet<string> = new Set([
 
 let users = 0;
 let timer: ReturnType<typeof setInterval> | undefined;
+let rate = 0;
 
 const isDecor = (animation: Animation): boolean =>
   "animationName" in animation && DECOR_ANIMATIONS.has((animation as CSSAnimation).animationName);
@@ -32,24 +35,35 @@ export function stepDecorations(): void {
   }
 }
 
-function follow(): void {
-  const shown = document.visibilityState === "visible";
-  if (shown && users > 0 && timer === undefined) {
-    stepDecorations();
-    timer = setInterval(stepDecorations, 1000 / DECOR_STEPS_PER_SECOND);
-  } else if ((!shown || users === 0) && timer !== undefined) {
-    clearInterval(timer);
-    timer = undefined;
-  }
+function wantedRate(): number {
+  if (users === 0 || document.visibilityState !== "visible") return 0;
+  return document.hasFocus() ? DECOR_STEPS_PER_SECOND : DECOR_STEPS_PER_SECOND_UNFOCUSED;
 }
+
+function follow(): void {
+  const wanted = wantedRate();
+  if (wanted === rate) return;
+  if (timer !== undefined) clearInterval(timer);
+  timer = undefined;
+  rate = wanted;
+  if (rate === 0) return;
+  stepDecorations();
+  timer = setInterval(stepDecorations, 1000 / rate);
+}
+
+const SIGHT_EVENTS = [
+  [document, "visibilitychange"],
+  [window, "focus"],
+  [window, "blur"],
+] as const;
 
 /** Keeps the clock going while a decoration is mounted and the window is shown; a hidden window gets no steps. */
 export function useDecorClock(): void {
   useEffect(() => {
-    if (users++ === 0) document.addEventListener("visibilitychange", follow);
+    if (users++ === 0) for (const [target, name] of SIGHT_EVENTS) target.addEventListener(name, follow);
     follow();
     return () => {
-      if (--users === 0) document.removeEventListener("visibilitychange", follow);
+      if (--users === 0) for (const [target, name] of SIGHT_EVENTS) target.removeEventListener(name, follow);
       follow();
     };
   }, []);
