@@ -151,6 +151,12 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
   });
   // The list keeps the reader's row in place itself (below), for every change of size above it.
   virtualizer.shouldAdjustScrollPositionOnItemSizeChange = noAdjustment;
+  // Rows that arrive while the view follows the newest message are drawn from the bottom, where the view is about
+  // to be put: not the top ones first (a conversation opening), to be dropped once it gets there.
+  const drawnCount = useRef(0);
+  if (drawnCount.current !== items.length && stick.current && !gliding.current && virtualizer.scrollRect)
+    virtualizer.scrollOffset = Math.max(0, virtualizer.getTotalSize() - virtualizer.scrollRect.height);
+  drawnCount.current = items.length;
 
   const recordAnchor = useCallback(() => {
     const el = scroller.current;
