@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import outbound from "./fixtures/chromium-screen-outbound-stats.json";
 import inbound from "./fixtures/chromium-screen-inbound-stats.json";
 import { getSharePreset, shareAudioPref, shareCodec, shareHwAccel, withMonitorFirst } from "./share.ts";
-import { screenStatsFrom } from "./stream-stats.ts";
+import { FrameRates, screenStatsFrom } from "./stream-stats.ts";
 import { FakeMediaStream } from "./testing/fake-audio.ts";
 import { FakeCaptureStream, FakeMediaTrack, type FakeLocalMediaTrack } from "./testing/fake-room.ts";
 import { setup, type Setup } from "./testing/test-engine.ts";
@@ -336,6 +336,31 @@ describe("screen statistics", () => {
     ["a report without video gives none", entries(outbound).filter((e) => e.kind !== "video"), null],
   ])("%s", (_, report, expected) => {
     expect(screenStatsFrom(report, 1_234_400)).toEqual(expected);
+  });
+
+  it("without framesPerSecond the rate comes from the decoded frames between consecutive reports", () => {
+    const rates = new FrameRates();
+    const at = (ms: number, decoded: number) =>
+      entries(inbound, (e) => {
+        if (e.type !== "inbound-rtp") return;
+        delete e.framesPerSecond;
+        e.framesDecoded = decoded;
+        e.timestamp = 1_000_000 + ms;
+      });
+    const fps = (report: object[]) => screenStatsFrom(report, 0, rates)?.fps;
+    // [time of the report, decoded frames so far, rate shown]
+    const steps: [number, number, number][] = [
+      [0, 100, 0], // nothing to compare with yet
+      [1_000, 102, 2], // a slow stream still shows its frames
+      [1_200, 103, 2], // a second asker right after keeps the last rate
+      [2_000, 130, 28], // measured from the report of a second before
+      [3_000, 130, 0], // stalled
+      [4_000, 5, 0], // a new counter starts over
+      [5_000, 35, 30],
+    ];
+    expect(steps.map(([ms, decoded]) => fps(at(ms, decoded)))).toEqual(steps.map(([, , shown]) => shown));
+    // A reported rate wins over the counters.
+    expect(screenStatsFrom(inbound, 0, rates)?.fps).toBe(4);
   });
 
   it("reads the watched screen track's report and bitrate; any failure gives none", async () => {

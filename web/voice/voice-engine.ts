@@ -51,7 +51,7 @@ import {
   shareHwAccel,
   sharePublishOptions,
 } from "./share.ts";
-import { screenStatsFrom, type ScreenStats, type StatsEntries } from "./stream-stats.ts";
+import { FrameRates, screenStatsFrom, type ScreenStats, type StatsEntries } from "./stream-stats.ts";
 import {
   isRelayed,
   mediaPathOf,
@@ -203,6 +203,8 @@ export class VoiceEngine {
   private selfMicTrackId: string | null = null;
   private rttPairId: string | null = null;
   private readonly audioElements = new Map<RemoteTrack, HTMLMediaElement>();
+  // The screen statistics' frame counters between polls.
+  private readonly frameRates = new FrameRates();
   private readonly handlers: Partial<VoiceEvents> = {};
 
   /** Whether the current room mixes remote audio through web audio; without it an element plays at most at 1. */
@@ -650,7 +652,7 @@ export class VoiceEngine {
       if (!track) return null;
       const report = (await track.getRTCStatsReport()) as StatsEntries | undefined;
       if (!report) return null;
-      return screenStatsFrom(report, track.currentBitrate);
+      return screenStatsFrom(report, track.currentBitrate, this.frameRates);
     } catch {
       return null;
     }
