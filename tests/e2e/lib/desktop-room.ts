@@ -31,17 +31,7 @@ const js = (value: unknown) => JSON.stringify(value);
 export const until = <T>(what: string, probe: () => Promise<T | undefined | false | null>, ms = 90_000) =>
   waitFor(what, async () => (await probe()) || undefined, ms) as Promise<T>;
 
-/** A key bound as the settings record it. */
-export const keyBind = (code: string, key: string) => ({
-  type: "key",
-  accelerator: `CommandOrControl+Shift+${code}`,
-  label: `Ctrl + Shift + ${key}`,
-  key,
-  code,
-  ctrl: true,
-  alt: false,
-  shift: true,
-});
+export { keyBind } from "./keybinds.ts";
 
 export class DesktopRoom {
   ids!: Record<Who, string>;
