@@ -3,6 +3,7 @@
 // service's voice states, a moderator's disconnect takes one out, and a second device takes the call over.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
+import { keyBind } from "../lib/keybinds.ts";
 import { type MediaApp, startMediaApp } from "../lib/media-app.ts";
 import type { MediaStack } from "../lib/media-stack.ts";
 import * as accounts from "../lib/people.ts";
@@ -12,21 +13,10 @@ import { kQuietStart } from "../lib/web-stack.ts";
 const people = { ana: accounts.ana, bia: accounts.bia };
 type Who = keyof typeof people;
 
-const bind = (code: string, key: string) => ({
-  type: "key",
-  accelerator: `CommandOrControl+Shift+${code}`,
-  label: `Ctrl + Shift + ${key}`,
-  key,
-  code,
-  ctrl: true,
-  alt: false,
-  shift: true,
-});
-
 // Each page starts without the season decor and the style chooser, with mute and deafen on keys.
 const PAGE_SETUP = `${kQuietStart}
   localStorage.setItem("dravo.keybinds", ${JSON.stringify(
-    JSON.stringify({ toggleMute: bind("KeyM", "M"), toggleDeafen: bind("KeyD", "D") }),
+    JSON.stringify({ toggleMute: keyBind("KeyM", "M"), toggleDeafen: keyBind("KeyD", "D") }),
   )});
 `;
 
