@@ -1,0 +1,163 @@
+// The account and voice settings in the desktop program against the local service, as a new user goes through
+// them: a new display name, user name and photo show in the user panel; a changed password signs in again while
+// the old one is refused; the voice page's meter lights from a microphone on a PulseAudio server of the test's own.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import type { LocalService } from "../../../web/core/testing/local-service.ts";
+import { startOnBuiltPort } from "../lib/built-service.ts";
+import type { CdpPage } from "../lib/cdp.ts";
+import { clickButton, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
+import { startDisplay, type Display } from "../lib/display.ts";
+import { artifactsDir } from "../lib/paths.ts";
+import { waitFor } from "../lib/ports.ts";
+import { ana } from "../lib/people.ts";
+import { startPulse, type PrivatePulse } from "../lib/pulse.ts";
+
+const kNewPassword = "outra-senha-da-ana";
+
+let service: LocalService;
+let display: Display;
+let pulse: PrivatePulse;
+let program: DesktopProgram;
+let page: CdpPage;
+const scratch = mkdtempSync(join(tmpdir(), "murvela-account-"));
+
+const js = (value: unknown) => JSON.stringify(value);
+const until = (what: string, expression: string) => page.until(what, expression);
+const textShown = (text: string) => `document.body.innerText.includes(${js(text)})`;
+const strip = `document.querySelector(".m2-user-strip")`;
+// The open section's own controls; the navigation beside it names the same blocks.
+const pane = '[role="dialog"] section';
+
+/** Replaces a field's text as typing over a selection does. */
+async function retype(selector: string, text: string): Promise<void> {
+  await until(`the field ${selector}`, `!!document.querySelector(${js(selector)})`);
+  await page.evaluate(`(() => { const f = document.querySelector(${js(selector)}); f.focus(); f.select(); })()`);
+  await page.insertText(text);
+}
+
+async function openSettings(section: string): Promise<void> {
+  await clickButton(page, "Configurações", ".m2-user-strip");
+  await clickButton(page, section, 'nav[aria-label="Configurações"]');
+}
+
+const closeSettings = () => clickButton(page, "Fechar (Esc)");
+
+async function shoot(name: string): Promise<void> {
+  writeFileSync(join(artifactsDir, name), await page.screenshot());
+}
+
+beforeAll(async () => {
+  service = await startOnBuiltPort();
+  expect((await service.call("POST", "/test/seed", { users: [ana] })).status).toBe(200);
+  display = await startDisplay();
+  pulse = await startPulse();
+  // A microphone that always hears a tone, made the server's default source.
+  const pactl = (...args: string[]) => execFileSync("pactl", args, { env: { ...process.env, ...pulse.env } });
+  pactl("load-module", "module-sine-source", "source_name=murvela_mic", "frequency=440", "rate=48000");
+  pactl("set-default-source", "murvela_mic");
+  ({ program, page } = await startQuietDesktop(display, pulse.env));
+  mkdirSync(artifactsDir, { recursive: true });
+}, 180_000);
+
+afterAll(async () => {
+  page?.close();
+  await program?.stop();
+  await pulse?.stop();
+  await display?.stop();
+  await service?.stop();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+it("a new display name, user name and photo show in the user panel", async () => {
+  await signInOnDesktop(page, ana);
+  await until("the user panel", `!!${strip}?.innerText.includes("Ana")`);
+  await openSettings("Minha conta");
+
+  await retype('input[aria-label="Nome de exibição"]', "Ana Souza 🐾");
+  await until("the display name's count", textShown("Pode ter espaço, acento e emoji — 11 de 32."));
+  await page.press("Enter", "Enter", 13);
+  await until("the new name in the user panel", `${strip}.innerText.includes("Ana Souza 🐾")`);
+
+  await retype('input[aria-label="Nome de usuário"]', "ana.souza");
+  // The fixed "@" sits inside the field at the height of the text, also in the program's older web engine.
+  const offset = await page.evaluate<number>(`(() => {
+    const field = document.querySelector('input[aria-label="Nome de usuário"]');
+    const at = [...field.parentElement.querySelectorAll("span")].find((s) => s.textContent.trim() === "@");
+    const text = document.createRange();
+    text.selectNodeContents(at);
+    const [a, b] = [text.getBoundingClientRect(), field.getBoundingClientRect()];
+    return Math.abs(a.top + a.height / 2 - (b.top + b.height / 2));
+  })()`);
+  expect(offset).toBeLessThan(2);
+  await until("the free user name", textShown("@ana.souza está livre."));
+  await page.press("Enter", "Enter", 13);
+  await until("the saved user name", `!${textShown("está livre.")}`);
+  expect(await page.evaluate(`document.querySelector('input[aria-label="Nome de usuário"]').value`)).toBe("ana.souza");
+
+  // The photo: the page's own picture as the file a person picks, cut in the cropper and sent.
+  const photo = join(scratch, "foto.png");
+  writeFileSync(photo, await page.screenshot());
+  const { root } = await page.send<{ root: { nodeId: number } }>("DOM.getDocument");
+  const { nodeId } = await page.send<{ nodeId: number }>("DOM.querySelector", {
+    nodeId: root.nodeId,
+    selector: 'input[aria-label="Foto de perfil"]',
+  });
+  await page.send("DOM.setFileInputFiles", { nodeId, files: [photo] });
+  await until("the cropper", textShown("Ajustar foto"));
+  await shoot("settings-account-cropper.png");
+  await clickButton(page, "Usar");
+  await until("the photo in the user panel", `${strip}.querySelector("img")?.naturalWidth > 0`);
+  await until("the upload to end", `!${textShown("Enviando…")}`);
+  await shoot("settings-account.png");
+  await closeSettings();
+  await until("the settings to close", `!document.querySelector('nav[aria-label="Configurações"]')`);
+});
+
+it("a changed password signs in again; the old one is refused", async () => {
+  await openSettings("Minha conta");
+  await page.typeInto('input[placeholder="Senha atual"]', ana.password);
+  await page.typeInto('input[placeholder="Nova senha (8+ caracteres)"]', kNewPassword);
+  await page.typeInto('input[placeholder="Confirmar nova senha"]', kNewPassword);
+  await clickButton(page, "Trocar senha", pane);
+  await until("the password changed", textShown("Senha alterada."));
+
+  await clickButton(page, "Sair da conta", 'nav[aria-label="Configurações"]');
+  await clickButton(page, "Sair (Ana Souza 🐾)");
+  await signInOnDesktop(page, ana);
+  await until("the old password refused", `document.querySelector('[role="alert"]')?.textContent === "E-mail ou senha incorretos."`);
+  expect(await page.evaluate(`!!document.querySelector(".m2-user-strip")`)).toBe(false);
+
+  await retype('input[placeholder="Senha"]', kNewPassword);
+  await clickButton(page, "Entrar");
+  await until("signed in again", `!!${strip}?.innerText.includes("Ana Souza 🐾")`);
+});
+
+it("the voice page's meter lights from the chosen microphone", async () => {
+  await openSettings("Voz e vídeo");
+  await page.evaluate(`document.querySelector('button[aria-label="Microfone"][aria-haspopup="listbox"]').click()`);
+  const option = `[...document.querySelectorAll('[role="listbox"][aria-label="Microfone"] [role="option"]')].find((o) => /sine/i.test(o.textContent))`;
+  await until("the tone's microphone in the list", `!!${option}`);
+  await page.evaluate(`${option}.click()`);
+  await until("the microphone chosen", `/sine/i.test(document.querySelector('button[aria-label="Microfone"]').textContent)`);
+  await until("the status line", textShown("Fale alguma coisa — a barra deve acender."));
+  // The tone stands well above the floor: more than half the segments light.
+  // The probe's last answer says how far the meter got when it does not light.
+  await waitFor(
+    "the meter lit",
+    async () => {
+      const lit = await page.evaluate<number>(`document.querySelectorAll('[data-testid="mic-meter"] [data-tone="accent"]').length`);
+      if (lit > 12) return true;
+      throw new Error(`${lit} segments lit; ${await page.evaluate(`document.querySelector('[role="status"]')?.textContent`)}`);
+    },
+    60_000,
+  );
+  await shoot("settings-voice-desktop.png");
+  await clickButton(page, "Pausar teste", pane);
+  await until("the meter dark", `!document.querySelector('[data-testid="mic-meter"] [data-tone="accent"], [data-testid="mic-meter"] [data-tone="danger"]')`);
+  expect(await page.evaluate(textShown("Teste pausado."))).toBe(true);
+  await closeSettings();
+});
