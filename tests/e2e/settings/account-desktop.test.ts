@@ -138,7 +138,9 @@ it("a changed password signs in again; the old one is refused", async () => {
 
 it("the voice page's meter lights from the chosen microphone", async () => {
   await openSettings("Voz e vídeo");
-  await page.evaluate(`document.querySelector('button[aria-label="Microfone"][aria-haspopup="listbox"]').click()`);
+  const picker = `document.querySelector('button[aria-label="Microfone"][aria-haspopup="listbox"]')`;
+  await until("the microphone's list", `!!${picker}`);
+  await page.evaluate(`${picker}.click()`);
   const option = `[...document.querySelectorAll('[role="listbox"][aria-label="Microfone"] [role="option"]')].find((o) => /sine/i.test(o.textContent))`;
   await until("the tone's microphone in the list", `!!${option}`);
   await page.evaluate(`${option}.click()`);
