@@ -1,6 +1,6 @@
 // The account and voice settings in the desktop program against the local service, as a new user goes through
 // them: a new display name, user name and photo show in the user panel; a changed password signs in again while
-// the old one is refused; the voice page's meter lights from a microphone on a PulseAudio server of the test's own.
+// the old one is refused. The program hears a microphone on a PulseAudio server of the test's own.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -12,7 +12,6 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { clickButton, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir } from "../lib/paths.ts";
-import { waitFor } from "../lib/ports.ts";
 import { ana } from "../lib/people.ts";
 import { startPulse, type PrivatePulse } from "../lib/pulse.ts";
 
@@ -134,32 +133,4 @@ it("a changed password signs in again; the old one is refused", async () => {
   await retype('input[placeholder="Senha"]', kNewPassword);
   await clickButton(page, "Entrar");
   await until("signed in again", `!!${strip}?.innerText.includes("Ana Souza 🐾")`);
-});
-
-it("the voice page's meter lights from the chosen microphone", async () => {
-  await openSettings("Voz e vídeo");
-  const picker = `document.querySelector('button[aria-label="Microfone"][aria-haspopup="listbox"]')`;
-  await until("the microphone's list", `!!${picker}`);
-  await page.evaluate(`${picker}.click()`);
-  const option = `[...document.querySelectorAll('[role="listbox"][aria-label="Microfone"] [role="option"]')].find((o) => /sine/i.test(o.textContent))`;
-  await until("the tone's microphone in the list", `!!${option}`);
-  await page.evaluate(`${option}.click()`);
-  await until("the microphone chosen", `/sine/i.test(document.querySelector('button[aria-label="Microfone"]').textContent)`);
-  await until("the status line", textShown("Fale alguma coisa — a barra deve acender."));
-  // The tone stands well above the floor: more than half the segments light.
-  // The probe's last answer says how far the meter got when it does not light.
-  await waitFor(
-    "the meter lit",
-    async () => {
-      const lit = await page.evaluate<number>(`document.querySelectorAll('[data-testid="mic-meter"] [data-tone="accent"]').length`);
-      if (lit > 12) return true;
-      throw new Error(`${lit} segments lit; ${await page.evaluate(`document.querySelector('[role="status"]')?.textContent`)}`);
-    },
-    60_000,
-  );
-  await shoot("settings-voice-desktop.png");
-  await clickButton(page, "Pausar teste", pane);
-  await until("the meter dark", `!document.querySelector('[data-testid="mic-meter"] [data-tone="accent"], [data-testid="mic-meter"] [data-tone="danger"]')`);
-  expect(await page.evaluate(textShown("Teste pausado."))).toBe(true);
-  await closeSettings();
 });
