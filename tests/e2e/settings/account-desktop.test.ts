@@ -49,27 +49,34 @@ async function shoot(name: string): Promise<void> {
   writeFileSync(join(artifactsDir, name), await page.screenshot());
 }
 
-beforeAll(async () => {
-  service = await startOnBuiltPort();
-  expect((await service.call("POST", "/test/seed", { users: [ana] })).status).toBe(200);
-  display = await startDisplay();
-  pulse = await startPulse();
-  // A microphone that always hears a tone, made the server's default source.
-  const pactl = (...args: string[]) => execFileSync("pactl", args, { env: { ...process.env, ...pulse.env } });
-  pactl("load-module", "module-sine-source", "source_name=murvela_mic", "frequency=440", "rate=48000");
-  pactl("set-default-source", "murvela_mic");
-  ({ program, page } = await startQuietDesktop(display, pulse.env));
-  mkdirSync(artifactsDir, { recursive: true });
+// The teardown waits for the setup, even one that timed out, so nothing it went on to start outlives the suite.
+let setup: Promise<void> | undefined;
+
+beforeAll(() => {
+  setup = (async () => {
+    service = await startOnBuiltPort();
+    expect((await service.call("POST", "/test/seed", { users: [ana] })).status).toBe(200);
+    display = await startDisplay();
+    pulse = await startPulse();
+    // A microphone that always hears a tone, made the server's default source.
+    const pactl = (...args: string[]) => execFileSync("pactl", args, { env: { ...process.env, ...pulse.env } });
+    pactl("load-module", "module-sine-source", "source_name=murvela_mic", "frequency=440", "rate=48000");
+    pactl("set-default-source", "murvela_mic");
+    ({ program, page } = await startQuietDesktop(display, pulse.env));
+    mkdirSync(artifactsDir, { recursive: true });
+  })();
+  return setup;
 }, 180_000);
 
 afterAll(async () => {
+  await setup?.catch(() => {});
   page?.close();
   await program?.stop();
   await pulse?.stop();
   await display?.stop();
   await service?.stop();
   rmSync(scratch, { recursive: true, force: true });
-});
+}, 300_000);
 
 it("a new display name, user name and photo show in the user panel", async () => {
   await signInOnDesktop(page, ana);
