@@ -1,6 +1,7 @@
 import { defineConfig, type Plugin } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import { transformFallbackPlugin } from "./styles/transform-fallback.ts";
 
 // The service addresses are fixed at build time; the default build talks to the local stand-in.
 const apiBase = process.env.MURVELA_API_BASE ?? "http://127.0.0.1:8787";
@@ -41,7 +42,7 @@ function preloadFont(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), preloadFont()],
+  plugins: [react(), tailwindcss(), transformFallbackPlugin(), preloadFont()],
   define: {
     __API_BASE__: JSON.stringify(apiBase),
     __GATEWAY_URL__: JSON.stringify(gatewayUrl),

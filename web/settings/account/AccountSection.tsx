@@ -311,7 +311,7 @@ export function AccountSection() {
         <Block label="Nome de usuário">
           <div className="flex gap-2">
             <div className="relative flex-1">
-              <span className="pointer-events-none absolute inset-y-0 left-3 flex items-center text-[14px] text-text-3">
+              <span className="pointer-events-none absolute left-3 top-1/2 -translate-y-1/2 text-[14px] text-text-3">
                 @
               </span>
               <input
