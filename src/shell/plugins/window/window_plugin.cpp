@@ -155,7 +155,13 @@ shell::Plugin window_plugin(std::shared_ptr<ResourceTable> resources) {
     QWidget& widget = *(*window)->widget();
     const double factor = unit_factor(*unit, widget);
     if (*width <= 0 || *height <= 0) return make_error("Tamanho de janela inválido.");
-    widget.resize(int(std::lround(*width * factor)), int(std::lround(*height * factor)));
+    const QSize size(int(std::lround(*width * factor)), int(std::lround(*height * factor)));
+    // A window the user may not resize has a fixed size, which a plain resize cannot change: the page still
+    // sizes it to its content (the call widget grows and shrinks with the people in the call).
+    if (widget.minimumSize() == widget.maximumSize())
+      widget.setFixedSize(size);
+    else
+      widget.resize(size);
     return Json(nullptr);
   });
   plugin.sync("outer_position", [](const CallContext& call, const Json&) -> Result<Json> {
