@@ -11,15 +11,6 @@ export function isSameDay(a: number, b: number): boolean {
   return x.getFullYear() === y.getFullYear() && x.getMonth() === y.getMonth() && x.getDate() === y.getDate();
 }
 
-/** The local day a time falls in, as the times it starts at and the next day starts at. */
-export function dayAround(time: number): { start: number; end: number } {
-  const d = new Date(time);
-  return {
-    start: new Date(d.getFullYear(), d.getMonth(), d.getDate()).getTime(),
-    end: new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1).getTime(),
-  };
-}
-
 /** "Hoje", "Ontem", or the long date such as "05 de março de 2025". */
 export function dayLabel(time: number, now = Date.now()): string {
   if (isSameDay(time, now)) return "Hoje";

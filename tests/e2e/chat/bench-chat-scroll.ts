@@ -1,7 +1,5 @@
 // Benchmark, not a test: renders a channel of 10,000 messages in chromium, scrolls it from the newest to the oldest,
-// and prints the first paint (from the click on the channel until its newest message is on screen), the same with
-// the page's start-up counted (`fromPageStartMs`), and the frame times.
-// Run: service/node_modules/.bin/tsx tests/e2e/chat/bench-chat-scroll.ts [count]
+// and prints the first paint (until the newest message is on screen) and the frame times. Run: service/node_modules/.bin/tsx tests/e2e/chat/bench-chat-scroll.ts
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -22,40 +20,28 @@ async function main(): Promise<void> {
   const site = await serveStatic(outDir);
   const browser = await launchChromium();
   try {
-    const run = async (open: "start" | "click") => {
-      const page = await browser.newPage({
-        viewport: { width: 1200, height: 800 },
-      });
-      await page.route(
-        (url) => url.hostname !== "127.0.0.1",
-        (route) => route.abort(),
-      );
-      page.on("pageerror", (error) =>
-        console.error(`page error: ${error.message}`),
-      );
-      const count = process.argv[2] ? `&count=${process.argv[2]}` : "";
-      await page.goto(`${site.url}/?open=${open}${count}`);
-      const result = await page.waitForFunction(
-        () => (window as unknown as { __bench?: unknown }).__bench,
-        null,
-        {
-          timeout: 300_000,
-          polling: 500,
-        },
-      );
-      const figures = (await result.jsonValue()) as Record<string, number>;
-      await page.close();
-      return figures;
-    };
-    const fromStart = await run("start");
-    const opened = await run("click");
-    console.log(
-      JSON.stringify(
-        { ...opened, fromPageStartMs: fromStart.firstPaintMs },
-        null,
-        2,
-      ),
+    const page = await browser.newPage({
+      viewport: { width: 1200, height: 800 },
+    });
+    await page.route(
+      (url) => url.hostname !== "127.0.0.1",
+      (route) => route.abort(),
     );
+    page.on("pageerror", (error) =>
+      console.error(`page error: ${error.message}`),
+    );
+    await page.goto(
+      site.url + "/" + (process.argv[2] ? `?count=${process.argv[2]}` : ""),
+    );
+    const result = await page.waitForFunction(
+      () => (window as unknown as { __bench?: unknown }).__bench,
+      null,
+      {
+        timeout: 300_000,
+        polling: 500,
+      },
+    );
+    console.log(JSON.stringify(await result.jsonValue(), null, 2));
   } finally {
     await browser.close();
     await site.close();

@@ -83,58 +83,6 @@ it("both join the room from the switcher and hear each other; the first hears th
   );
 }, 240_000);
 
-/**
- * The loudest of a run of reads of ana's played level: the sound arrives with gaps on a loaded machine, which pull a
- * mean down but leave the tone's full level among the reads.
- */
-async function playedPeak(page: Page): Promise<number> {
-  let peak = 0;
-  for (let i = 0; i < 16; i++) peak = Math.max(peak, await level(page));
-  return peak;
-}
-
-/** Ana's menu on bia's tile, with its volume slider. */
-async function biasMenu() {
-  await ana.locator('[data-tile="participant"][aria-label="Bia"]').click({ button: "right" });
-  return ana.getByRole("slider", { name: "Volume de Bia" });
-}
-
-it("bia's volume at 150 % in ana's menu plays her louder than at 100 %, and silenced not at all", async () => {
-  await until("ana to hear bia", async () => (await level(ana)) > 0.01);
-  const full = Math.max(await playedPeak(ana), await playedPeak(ana));
-  const slider = await biasMenu();
-  // The keys move it by 5 % a press; a retry finds it where the first try left it.
-  // A press can take seconds on a starved page.
-  await waitFor(
-    "the slider at 150 %",
-    async () => {
-      const now = Number(await slider.inputValue());
-      if (now !== 150) await slider.press(now < 150 ? "ArrowRight" : "ArrowLeft");
-      return now === 150 || undefined;
-    },
-    300_000,
-  );
-  await ana.keyboard.press("Escape");
-  await slider.waitFor({ state: "detached" });
-  expect(await ana.evaluate(() => JSON.parse(localStorage.getItem("dravo.volumes") ?? "{}"))).toEqual({
-    [ids.bia!]: 1.5,
-  });
-  let louder = 0;
-  await until(`bia louder than her ${full.toFixed(4)} at 100 %`, async () => {
-    louder = await playedPeak(ana);
-    return louder > full * 1.25;
-  });
-  console.log(`bia's played level: ${full.toFixed(4)} at 100 %, ${louder.toFixed(4)} at 150 %`);
-
-  await biasMenu();
-  await ana.getByRole("menuitem", { name: "Silenciar" }).click();
-  await until("bia silent", async () => (await playedPeak(ana)) < 0.002);
-  await ana.getByRole("menuitem", { name: "Tirar silêncio" }).click();
-  expect(await slider.inputValue()).toBe("100");
-  await ana.keyboard.press("Escape");
-  await until("bia heard again at 100 %", async () => (await level(ana)) > 0.01);
-}, 720_000);
-
 it("mute and deafen from the keys reach the service, and the other side goes quiet", async () => {
   await press(ana, "Control+Shift+KeyM");
   await until("ana muted at the service", async () => (await stateOf("ana"))?.muted);

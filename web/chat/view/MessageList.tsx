@@ -47,16 +47,6 @@ const JUMP_FRAMES = 60;
 // Rows drawn beyond each edge of the view, so a quick scroll does not show blank space before they are drawn.
 const OVERSCAN_ROWS = 12;
 
-// After the frames in hand, or soon when the page stays busy.
-function whenIdle(run: () => void): () => void {
-  if (typeof requestIdleCallback === "function") {
-    const id = requestIdleCallback(run, { timeout: 500 });
-    return () => cancelIdleCallback(id);
-  }
-  const id = window.setTimeout(run, 0);
-  return () => window.clearTimeout(id);
-}
-
 type ListItem = MessageRow | { kind: "beginning"; key: string };
 const noAdjustment = () => false;
 const BEGINNING_KEY = "beginning";
@@ -120,20 +110,6 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
   // The position the list last put the view at itself: its scroll event says nothing about where the reader is.
   const setTop = useRef<number | null>(null);
 
-  // The list opens at the newest rows, so the oldest held ones have not been measured; a jump straight to the top
-  // would draw them at their guessed heights, and what the reader looks at would move as they are measured. Once
-  // the view is drawn, the oldest rows are drawn (out of sight) once, for each oldest row the list comes to hold.
-  const firstKey = items[0]?.key ?? null;
-  const [topPass, setTopPass] = useState<string | null>(null);
-  const topDrawn = useRef<string | null>(null);
-  useEffect(() => {
-    if (firstKey === null || topDrawn.current === firstKey) return;
-    return whenIdle(() => setTopPass(firstKey));
-  }, [firstKey]);
-  useLayoutEffect(() => {
-    if (topPass !== null) topDrawn.current = topPass;
-  }, [topPass]);
-
   const kept = (p.keepDrawn ?? []).filter((id): id is string => id !== null).join("\n");
   const rangeExtractor = useCallback(
     (range: Range) => {
@@ -141,8 +117,6 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
       const end = Math.min(range.count - 1, range.endIndex + range.overscan);
       const drawn = new Set<number>();
       for (let i = start; i <= end; i++) drawn.add(i);
-      if (topPass !== null && topDrawn.current !== topPass && itemsRef.current[0]?.key === topPass)
-        for (let i = 0; i <= Math.min(range.count - 1, end - start); i++) drawn.add(i);
       // The rows where the view is about to be put back are drawn before it gets there.
       const anchored = anchor.current ? indexByKeyRef.current.get(anchor.current.key) : undefined;
       if (anchored !== undefined)
@@ -159,7 +133,7 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
         }
       return [...drawn].sort((a, b) => a - b);
     },
-    [kept, indexOf, topPass],
+    [kept, indexOf],
   );
 
   // New functions with each list, so the virtualizer lays the rows out again when they change.
@@ -177,12 +151,6 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
   });
   // The list keeps the reader's row in place itself (below), for every change of size above it.
   virtualizer.shouldAdjustScrollPositionOnItemSizeChange = noAdjustment;
-  // Rows that arrive while the view follows the newest message are drawn from the bottom, where the view is about
-  // to be put: not the top ones first (a conversation opening), to be dropped once it gets there.
-  const drawnCount = useRef(0);
-  if (drawnCount.current !== items.length && stick.current && !gliding.current && virtualizer.scrollRect)
-    virtualizer.scrollOffset = Math.max(0, virtualizer.getTotalSize() - virtualizer.scrollRect.height);
-  drawnCount.current = items.length;
 
   const recordAnchor = useCallback(() => {
     const el = scroller.current;

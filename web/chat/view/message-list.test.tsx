@@ -225,27 +225,3 @@ it("keeps the text on screen in place when an older page of the same day comes i
   expect(list.inView("m11")).toBe(before);
   expect(list.scroller.scrollTop).toBeGreaterThan(900);
 });
-
-it("opened at the newest, keeps what is on screen in place on a jump straight to the top and the older page that follows", async () => {
-  const older = pending();
-  // The history arrives after the list is up, as it does from the service; the empty list's own ask goes first.
-  const loadOlder = vi.fn(async (): Promise<"loaded" | "busy" | "end"> => "busy");
-  const list = show([], loadOlder);
-  await settle();
-  loadOlder.mockImplementation(older.loadOlder);
-  list.redraw(range(11, 40));
-  await settle();
-  expect(list.scroller.scrollTop).toBe(list.bottom());
-  const watched = list.drawn()[0].slice("msg-".length);
-  // Where the row is when the view has just been put at the top, before anything is drawn there.
-  list.scroller.scrollTop = 0;
-  const before = list.inView(watched);
-  await settle();
-  expect(older.loadOlder).toHaveBeenCalledTimes(1);
-  expect(list.inView(watched)).toBe(before);
-  list.redraw(range(1, 40));
-  await older.finish("loaded");
-  await settle();
-  expect(list.inView(watched)).toBe(before);
-  expect(list.scroller.scrollTop).toBeGreaterThan(900);
-});

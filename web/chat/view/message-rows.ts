@@ -1,6 +1,6 @@
 // The message list as rows: day separators, group heads and grouped bodies, and blocked authors' notices.
 import type { ChatMessage } from "../../core/session/state.ts";
-import { dayAround } from "../times.ts";
+import { isSameDay } from "../times.ts";
 
 export const GROUP_WINDOW_MS = 300_000;
 
@@ -17,18 +17,14 @@ export function messageRows(
 ): MessageRow[] {
   const rows: MessageRow[] = [];
   let previous: ChatMessage | null = null;
-  // The previous message's day, so a long history makes dates only where the day changes.
-  let day = { start: 0, end: 0 };
   for (const message of messages) {
-    const newDay = previous === null || message.createdAt < day.start || message.createdAt >= day.end;
-    if (newDay) {
-      day = dayAround(message.createdAt);
+    const newDay = previous === null || !isSameDay(previous.createdAt, message.createdAt);
+    if (newDay)
       rows.push({
         kind: "day",
         key: `day-${message.createdAt}-${messageKey(message)}`,
         time: message.createdAt,
       });
-    }
     const key = messageKey(message);
     if (isBlocked(message.authorId)) {
       rows.push({ kind: "blocked", key, message });
