@@ -12,8 +12,8 @@ export interface ScreenStats {
 /** The bits of an RTCStatsReport read here; a report or a recorded list of its entries. */
 export type StatsEntries = { values(): Iterable<unknown> };
 
-const num = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);
 const isNum = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
+const num = (value: unknown): number => (isNum(value) ? value : 0);
 
 // Shorter gaps (the tile and the viewer asking at once) keep the rate last measured.
 const MIN_RATE_GAP_MS = 500;
