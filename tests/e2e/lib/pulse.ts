@@ -18,7 +18,17 @@ export interface PrivatePulse {
 export async function startPulse(): Promise<PrivatePulse> {
   const dir = mkdtempSync(join(tmpdir(), "murvela-pulse-"));
   const socket = join(dir, "native");
-  const home = { HOME: dir, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir, PULSE_STATE_PATH: dir };
+  // No D-Bus: a daemon that reaches the session bus claims one name on it, and a second test's daemon on the same
+  // bus would exit at start.
+  const noBus = `unix:path=${join(dir, "no-bus")}`;
+  const home = {
+    HOME: dir,
+    XDG_RUNTIME_DIR: dir,
+    PULSE_RUNTIME_PATH: dir,
+    PULSE_STATE_PATH: dir,
+    DBUS_SESSION_BUS_ADDRESS: noBus,
+    DBUS_SYSTEM_BUS_ADDRESS: noBus,
+  };
   const server = spawn(
     "pulseaudio",
     [
@@ -33,13 +43,20 @@ export async function startPulse(): Promise<PrivatePulse> {
       "-L",
       `module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
     ],
-    { env: { ...process.env, ...home }, stdio: "ignore" },
+    { env: { ...process.env, ...home }, stdio: ["ignore", "ignore", "pipe"] },
   );
-  await waitFor("pulseaudio to listen", async () => existsSync(socket) || undefined);
+  let log = "";
+  server.stderr!.on("data", (chunk) => (log += String(chunk)));
+  const env = { ...process.env, PULSE_SERVER: `unix:${socket}` };
+  await waitFor("pulseaudio to listen", async () => {
+    if (server.exitCode !== null || server.signalCode !== null) throw new Error(`pulseaudio exited: ${log}`);
+    if (!existsSync(socket)) return undefined;
+    execFileSync("pactl", ["info"], { env, stdio: "ignore" });
+    return true;
+  });
   return {
     env: { PULSE_SERVER: `unix:${socket}` },
     async playing() {
-      const env = { ...process.env, PULSE_SERVER: `unix:${socket}` };
       const streams = () =>
         execFileSync("pactl", ["list", "short", "sink-inputs"], { env, encoding: "utf8" });
       await waitFor("a sound stream on pulseaudio", async () => streams().trim() !== "" || undefined);

@@ -26,6 +26,11 @@ class PrivatePulse {
     if (pid_ == 0) {
       for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
         ::setenv(name, dir_.c_str(), 1);
+      // Off the session bus: a daemon there claims a name, and a second test's daemon on that bus exits at
+      // start.
+      const std::string no_bus = "unix:path=" + (dir_ / "no-bus").string();
+      for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
+        ::setenv(name, no_bus.c_str(), 1);
       const std::string native = "module-native-protocol-unix auth-anonymous=1 socket=" + socket_.string();
       const std::string log = (dir_ / "server.log").string();
       ::freopen(log.c_str(), "w", stderr);
