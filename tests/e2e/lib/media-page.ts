@@ -63,6 +63,11 @@ const kProbe = `
     async connect(url, token, options = {}) {
       // A second connect (a retried test) leaves the first room, whose late events would read as this one's.
       if (room) await room.disconnect();
+      // Nor may the first room's counts and events read as this one's.
+      heard.clear();
+      state.events.length = 0;
+      state.data.length = 0;
+      state.disconnectReason = null;
       const { autoSubscribe = true, ...roomOptions } = options;
       const current = new LK.Room({ adaptiveStream: false, dynacast: false, ...roomOptions });
       room = current;
@@ -109,6 +114,8 @@ const kProbe = `
     heard(identity) {
       return heard.get(identity) || 0;
     },
+    /** The receiving statistics of one remote participant's track of a kind. */
+    inbound,
     /** Frames decoded so far of one remote participant's video, their width and codec. */
     async video(identity) {
       const s = await inbound(identity, "video");

@@ -12,6 +12,8 @@ export interface PrivatePulse {
   env: NodeJS.ProcessEnv;
   /** Waits until some client plays on it. */
   playing(): Promise<void>;
+  /** The streams played on it, with their clients' properties, or why they could not be listed. */
+  streams(): string;
   stop(): Promise<void>;
 }
 
@@ -54,12 +56,18 @@ export async function startPulse(): Promise<PrivatePulse> {
     execFileSync("pactl", ["info"], { env, stdio: "ignore" });
     return true;
   });
+  const list = (...what: string[]) => execFileSync("pactl", ["list", ...what], { env, encoding: "utf8" });
   return {
     env: { PULSE_SERVER: `unix:${socket}` },
     async playing() {
-      const streams = () =>
-        execFileSync("pactl", ["list", "short", "sink-inputs"], { env, encoding: "utf8" });
-      await waitFor("a sound stream on pulseaudio", async () => streams().trim() !== "" || undefined);
+      await waitFor("a sound stream on pulseaudio", async () => list("short", "sink-inputs").trim() !== "" || undefined);
+    },
+    streams() {
+      try {
+        return list("sink-inputs") + list("short", "source-outputs") + list("short", "clients");
+      } catch (error) {
+        return String(error);
+      }
     },
     async stop() {
       await stopProcess(server);

@@ -60,11 +60,7 @@ beforeAll(async () => {
   anaId = body.users.find((u: { username: string }) => u.username === "ana").id;
   roomId = body.servers[0].voiceRooms[0].id;
 
-  // Bia watches from a browser in the same room, there before the program starts.
   watcher = (await openRoomPage(await stack.browser())).page;
-  expect(
-    await media(watcher, (m, a) => m.connect(a.url, a.token), { url: kMediaUrl, token: stack.token("bia-web", roomId) }),
-  ).toBe("connected");
 
   display = await startDisplay();
   pulse = await startPulse();
@@ -124,48 +120,152 @@ afterAll(async () => {
   await stack?.stop();
 });
 
+const pickerOpen = `!!document.querySelector('[role="dialog"][aria-label="Compartilhar tela"]')`;
+const signInShown = `!!document.querySelector('input[placeholder="E-mail"]')`;
+const labelled = (label: string) => `!!document.querySelector('button[aria-label="${label}"]')`;
+const clickLabelled = (label: string) => page.evaluate(`document.querySelector('button[aria-label="${label}"]').click()`);
+
+/** Ends the share through its options menu. */
+async function stopSharing(): Promise<void> {
+  await until("the share's options button", labelled("Opções da transmissão"));
+  await clickLabelled("Opções da transmissão");
+  await clickButton("Parar de compartilhar");
+}
+
+// A first try that failed leaves the program wherever it got to: signed in or not, in the room or not, sharing or
+// not, with the picker open or not. The next one starts from there.
+async function signedInOutOfTheCall(): Promise<void> {
+  await until(
+    "the sign-in screen or the rooms",
+    `${signInShown} || [...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Sala")`,
+  );
+  if (await page.evaluate<boolean>(pickerOpen)) {
+    await page.evaluate(`window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))`);
+    await until("the picker to close", `!${pickerOpen}`);
+  }
+  if (await page.evaluate<boolean>(labelled("Opções da transmissão"))) {
+    await stopSharing();
+    await until("the share to end", labelled("Compartilhar tela"));
+  }
+  if (await page.evaluate<boolean>(labelled("Desconectar"))) {
+    await clickLabelled("Desconectar");
+    await until("the call to end", `!${labelled("Desconectar")}`);
+  }
+  if (await page.evaluate<boolean>(signInShown)) await signInOnDesktop(page, ana);
+}
+
+/** What the watcher, the program, the media server and the sound server have of the share's sound. */
+async function soundReport(screen: string, since: number): Promise<string> {
+  const seen = await media(
+    watcher,
+    async (m, id) => {
+      const p = m.room().getParticipantByIdentity(id);
+      const publications = p
+        ? [...p.trackPublications.values()].map((t: any) => ({
+            kind: t.kind,
+            sid: t.trackSid,
+            subscribed: t.isSubscribed,
+            muted: t.isMuted,
+            track: !!t.track,
+          }))
+        : "no participant";
+      const a = await m.inbound(id, "audio");
+      const inbound = {
+        packetsReceived: a.packetsReceived,
+        packetsLost: a.packetsLost,
+        bytesReceived: a.bytesReceived,
+        concealedSamples: a.concealedSamples,
+        totalSamplesReceived: a.totalSamplesReceived,
+        audioLevel: a.audioLevel,
+        codec: a.codec,
+      };
+      return { publications, inbound, heard: m.heard(id), events: m.state.events };
+    },
+    screen,
+  ).catch((error: unknown) => String(error));
+  const programLines = output
+    .slice(since)
+    .split("\n")
+    .filter((l) => /udio|som|loopback|publica|stats/i.test(l))
+    .slice(-40);
+  const mediaLines = stack.mediaLog.join("").split("\n").slice(-40);
+  return [
+    `watcher: ${JSON.stringify(seen)}`,
+    `program:\n${programLines.join("\n")}`,
+    `media server:\n${mediaLines.join("\n")}`,
+    `sound streams:\n${pulse.streams()}`,
+  ].join("\n");
+}
+
 // On two cores the program, its capture and encoder, a browser and the local media server together do not get the
 // shared window's sound through in time (the server's bandwidth estimate collapses): this suite needs four.
 it.skipIf(cores < 4)("shares a window with its sound from the picker into the voice room, and Parar de compartilhar ends it", async () => {
-  await signInOnDesktop(page, ana);
-  // Choosing the voice room joins it.
-  await clickButton("Sala");
-  await until("the call's share button", `!!document.querySelector('button[aria-label="Compartilhar tela"]')`);
+  await signedInOutOfTheCall();
+  const since = output.length;
+  const logSince = () => output.slice(since);
+  // Bia watches from a browser in the same room; a new connection counts only this try's media. Beside a program
+  // starting, the browser's signalling can miss its few seconds, and it connects again.
+  let joined = "";
+  await waitFor(
+    "bia to join the room",
+    async () => {
+      joined = await media(watcher, (m, a) => m.connect(a.url, a.token), { url: kMediaUrl, token: stack.token("bia-web", roomId) });
+      return joined === "connected" ? true : undefined;
+    },
+    90_000,
+  ).catch((error: Error) => {
+    throw new Error(`${error.message}: ${joined}`);
+  });
 
-  await page.evaluate(`document.querySelector('button[aria-label="Compartilhar tela"]').click()`);
-  await until("the picker", `!!document.querySelector('[role="dialog"][aria-label="Compartilhar tela"]')`);
+  // Choosing the voice room joins it. A click while the call a first try left is still ending does nothing, so
+  // the room is chosen again until the call is there.
+  let chosenAt = 0;
+  await waitFor(
+    "the call's share button",
+    async () => {
+      if (await page.evaluate<boolean>(labelled("Compartilhar tela"))) return true;
+      if (Date.now() - chosenAt < 3_000) return undefined;
+      chosenAt = Date.now();
+      await page.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Sala")?.click()`);
+      return undefined;
+    },
+    90_000,
+  );
+
+  await clickLabelled("Compartilhar tela");
+  await until("the picker", pickerOpen);
   await clickButton("Uma janela");
   await until("the window Tom", `[...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent.includes("Tom"))`);
   await page.evaluate(`[...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes("Tom")).click()`);
   await clickButton("🔊 Com o som do programa");
   await clickButton("Transmitir");
-  await until("the picker to close", `!document.querySelector('[role="dialog"][aria-label="Compartilhar tela"]')`);
+  await until("the picker to close", `!${pickerOpen}`);
 
   const screen = `${anaId}#screen`;
-  // On a loaded two-core machine the local media server's bandwidth estimate lets only a few frames a second out.
   await waitFor(
     "bia to watch the window",
-    async () => ((await media(watcher, (m, id) => m.video(id), screen)).frames > 5 ? true : undefined),
+    async () => ((await media(watcher, (m, id) => m.video(id), screen)).frames > 30 ? true : undefined),
     150_000,
   );
-  await waitFor("bia to hear its tone", async () => ((await media(watcher, (m, id) => m.heard(id), screen)) > 5 ? true : undefined), 150_000);
-  const log = programLog();
-  expect(log).toContain("conectando na sala…");
-  expect(log).toMatch(/conectado na sala em \d+ ms/);
-  await waitFor("the share's statistics", async () => (/\] stats(\[\w+\])?: \d+x\d+ /.test(programLog()) ? true : undefined), 60_000);
-  expect(programLog()).toMatch(/captura: WGC entregou \d+ quadros\/s de \d+x\d+ /);
+  try {
+    await waitFor("bia to hear its tone", async () => ((await media(watcher, (m, id) => m.heard(id), screen)) > 5 ? true : undefined), 150_000);
+  } catch (error) {
+    throw new Error(`${(error as Error).message}\n${await soundReport(screen, since)}`);
+  }
+  expect(logSince()).toContain("conectando na sala…");
+  expect(logSince()).toMatch(/conectado na sala em \d+ ms/);
+  await waitFor("the share's statistics", async () => (/\] stats(\[\w+\])?: \d+x\d+ /.test(logSince()) ? true : undefined), 60_000);
+  expect(logSince()).toMatch(/captura: WGC entregou \d+ quadros\/s de \d+x\d+ /);
   await mkdir(artifactsDir, { recursive: true });
   await writeFile(join(artifactsDir, "native-share-desktop-sharing.png"), await page.screenshot());
   await writeFile(join(artifactsDir, "native-share-desktop-watcher.png"), await watcher.screenshot());
 
-  await until("the share's options button", `!!document.querySelector('button[aria-label="Opções da transmissão"]')`);
-  await page.evaluate(`document.querySelector('button[aria-label="Opções da transmissão"]').click()`);
-  await clickButton("Parar de compartilhar");
-  await waitFor("the share to end", async () => (programLog().includes("encerrado: stopped") ? true : undefined), 60_000);
+  await stopSharing();
+  await waitFor("the share to end", async () => (logSince().includes("encerrado: stopped") ? true : undefined), 60_000);
   await waitFor(
     "bia to see the share leave",
     async () => ((await media(watcher, (m) => m.state.events as string[])).some((e) => e === `left ${screen}`) ? true : undefined),
     60_000,
   );
-  await until("the share button back", `!!document.querySelector('button[aria-label="Compartilhar tela"]')`);
+  await until("the share button back", labelled("Compartilhar tela"));
 }, 420_000);
