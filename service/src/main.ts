@@ -39,6 +39,12 @@ const service = await startService({
 });
 console.log(`murvela service listening on http://127.0.0.1:${service.port}`);
 
-for (const signal of ["SIGINT", "SIGTERM"] as const) {
-  process.on(signal, () => void service.close().then(() => process.exit(0)));
+const stop = () => void service.close().then(() => process.exit(0));
+for (const signal of ["SIGINT", "SIGTERM"] as const) process.on(signal, stop);
+
+// A process that starts the service for itself holds its stdin open: the pipe closes however that process ends,
+// even killed outright, and the service goes with it rather than keeping the port.
+if (process.argv.includes("--exit-with-stdin")) {
+  process.stdin.on("end", stop);
+  process.stdin.resume();
 }

@@ -39,39 +39,46 @@ const SETUP = `
   }).observe(document, { subtree: true, childList: true, characterData: true });
 `;
 
-beforeAll(async () => {
-  service = await startOnBuiltPort();
-  const seeded = await service.call("POST", "/test/seed", { users: [ana] });
-  expect(seeded.status).toBe(200);
-  // Signed by a key the program does not trust: the download runs and is refused, so nothing restarts.
-  const archive = Buffer.from("not really an archive");
-  updates = await serveUpdate(
-    kNewVersion,
-    archive,
-    makeTestKey().sign(archive),
-  );
-  display = await startDisplay();
-  program = await startDesktop(
-    display,
-    {
-      MURVELA_TEST_UPDATER_PUBKEY: makeTestKey().pubkey,
-      MURVELA_TEST_UPDATER_ENDPOINTS: updates.endpoints,
-    },
-    [withKeyring, "sh", "-c", `exec '${murvelaTestBuild}'`, "sh"],
-  );
-  page = await program.page((url) => url.startsWith("murvela://app/"));
-  await page.send("Page.enable");
-  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: SETUP });
-  await page.send("Page.reload");
+// The teardown waits for the setup, even one that timed out, so nothing it went on to start outlives the suite.
+let setup: Promise<void> | undefined;
+
+beforeAll(() => {
+  setup = (async () => {
+    service = await startOnBuiltPort();
+    const seeded = await service.call("POST", "/test/seed", { users: [ana] });
+    expect(seeded.status).toBe(200);
+    // Signed by a key the program does not trust: the download runs and is refused, so nothing restarts.
+    const archive = Buffer.from("not really an archive");
+    updates = await serveUpdate(
+      kNewVersion,
+      archive,
+      makeTestKey().sign(archive),
+    );
+    display = await startDisplay();
+    program = await startDesktop(
+      display,
+      {
+        MURVELA_TEST_UPDATER_PUBKEY: makeTestKey().pubkey,
+        MURVELA_TEST_UPDATER_ENDPOINTS: updates.endpoints,
+      },
+      [withKeyring, "sh", "-c", `exec '${murvelaTestBuild}'`, "sh"],
+    );
+    page = await program.page((url) => url.startsWith("murvela://app/"));
+    await page.send("Page.enable");
+    await page.send("Page.addScriptToEvaluateOnNewDocument", { source: SETUP });
+    await page.send("Page.reload");
+  })();
+  return setup;
 }, 150_000);
 
 afterAll(async () => {
+  await setup?.catch(() => {});
   page?.close();
   await program?.stop();
   await display?.stop();
   await updates?.close();
   await service?.stop();
-});
+}, 300_000);
 
 const js = (value: unknown) => JSON.stringify(value);
 const until = (what: string, expression: string) => page.until(what, expression);

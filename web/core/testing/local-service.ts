@@ -46,11 +46,16 @@ export class LocalService {
   }
 
   private run(): Promise<void> {
-    const child = spawn(join(serviceDir, "node_modules/.bin/tsx"), ["src/main.ts", "--test-mode"], {
-      cwd: serviceDir,
-      env: { ...process.env, MURVELA_SERVICE_PORT: String(this.port), MURVELA_SERVICE_DATA: this.dataDir },
-      stdio: ["ignore", "pipe", "inherit"],
-    });
+    const child = spawn(
+      join(serviceDir, "node_modules/.bin/tsx"),
+      ["src/main.ts", "--test-mode", "--exit-with-stdin"],
+      {
+        cwd: serviceDir,
+        env: { ...process.env, MURVELA_SERVICE_PORT: String(this.port), MURVELA_SERVICE_DATA: this.dataDir },
+        // Never written to: it closes when this process ends, and the service ends with it.
+        stdio: ["pipe", "pipe", "inherit"],
+      },
+    );
     this.child = child;
     return new Promise((done, fail) => {
       child.once("exit", (code) => fail(new Error(`service exited with ${code}`)));
