@@ -48,9 +48,12 @@ export async function lockBuiltPort(): Promise<() => Promise<void>> {
   }
 }
 
-/** Starts the local service on the built port, held for this suite until the service stops. */
-export async function startOnBuiltPort(): Promise<LocalService> {
-  const release = await lockBuiltPort();
+/**
+ * Starts the local service on the built port, held for this suite until the service stops. A suite that took the
+ * port's lock in a hook of its own (so waiting for other suites is not part of its setup's time) passes its release.
+ */
+export async function startOnBuiltPort(held?: () => Promise<void>): Promise<LocalService> {
+  const release = held ?? (await lockBuiltPort());
   const deadline = Date.now() + 60_000;
   for (;;) {
     try {

@@ -16,10 +16,14 @@ export interface SeededDesktop {
   stop(): Promise<void>;
 }
 
-/** Seeds the service, lets `prepare` change what the program will find, then starts the display and the program. */
+/**
+ * Seeds the service, lets `prepare` change what the program will find, then starts the display and the program.
+ * `portHeld` is the release of the built port's lock when the suite took it beforehand.
+ */
 export async function startSeededDesktop(
   seed: unknown,
   prepare?: (service: LocalService) => Promise<void>,
+  portHeld?: () => Promise<void>,
 ): Promise<SeededDesktop> {
   const held: Partial<SeededDesktop> = {};
   const stop = async () => {
@@ -29,7 +33,7 @@ export async function startSeededDesktop(
     await held.service?.stop();
   };
   try {
-    held.service = await startOnBuiltPort();
+    held.service = await startOnBuiltPort(portHeld);
     const answer = await held.service.call("POST", "/test/seed", seed);
     if (answer.status !== 200) throw new Error(`seeding failed: ${answer.status}`);
     held.seeded = answer.json as SeededDesktop["seeded"];
