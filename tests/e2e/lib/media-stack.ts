@@ -57,6 +57,15 @@ export interface MediaStackOptions {
   env?: NodeJS.ProcessEnv;
 }
 
+/**
+ * The token with its signature changed. The signature's first character is changed, as its last one carries bits
+ * that decoding drops: a token changed there can still be valid.
+ */
+export function forgedToken(token: string): string {
+  const at = token.lastIndexOf(".") + 1;
+  return token.slice(0, at) + (token[at] === "A" ? "B" : "A") + token.slice(at + 1);
+}
+
 export class MediaStack {
   readonly keys: RoomTokenSettings = {
     livekitUrl: kMediaUrl,

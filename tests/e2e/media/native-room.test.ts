@@ -6,7 +6,7 @@ import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
-import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { forgedToken, kMediaUrl, MediaStack } from "../lib/media-stack.ts";
 import { startDisplay } from "../lib/display.ts";
 import { startPulse } from "../lib/pulse.ts";
 import { buildDir } from "../lib/paths.ts";
@@ -160,9 +160,7 @@ it("publishes in H.264 without simulcast, and hears the server end the room", as
 }, 180_000);
 
 it("refuses a forged token with the server's reason, and the reason holds no token", async () => {
-  const forged = stack
-    .token("eva#screen", "sala", "eva", true)
-    .replace(/.$/, (c) => (c === "A" ? "B" : "A"));
+  const forged = forgedToken(stack.token("eva#screen", "sala", "eva", true));
   const { child, lines } = publish(forged);
   expect(await exited(child)).toBe(1);
   const failure = lines.find((l) => l.startsWith("connect failed: "));

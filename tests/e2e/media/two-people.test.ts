@@ -5,7 +5,7 @@ import { readlinkSync } from "node:fs";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
-import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { forgedToken, kMediaUrl, MediaStack } from "../lib/media-stack.ts";
 import { waitFor } from "../lib/ports.ts";
 import { descendants } from "../lib/processes.ts";
 
@@ -45,7 +45,7 @@ it("connects two people, and refuses a bad token with 401", async () => {
   await until("ana to see bia", () => media(ana, (m) => m.remotes().some((p: any) => p.identity === "bia")));
 
   const stranger = (await openRoomPage(browser)).page;
-  const forged = stack.token("eva").replace(/.$/, (c) => (c === "A" ? "B" : "A"));
+  const forged = forgedToken(stack.token("eva"));
   const failed = await connect(stranger, forged);
   expect(failed).toContain("status 401");
   const validate = await stack.mediaRequest("GET", `/rtc/validate?access_token=${forged}`);
