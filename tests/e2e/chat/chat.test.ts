@@ -131,6 +131,7 @@ async function send(page: Page, text: string) {
 let anaPage: Page;
 let biaPage: Page;
 
+// Close to eight minutes on a loaded two-core machine, most of it the history sent one message at a time.
 it("a mention, a link and an image arrive live; reply, edit, pin and paging back all work", async () => {
   anaPage = await signIn(await personContext(), ana);
   for (let i = 1; i <= 56; i++) await send(anaPage, `mensagem antiga ${i}`);
@@ -276,7 +277,7 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
   expect(
     stack.outside.filter((u) => !u.startsWith("https://exemplo.com.br/")),
   ).toEqual([]);
-}, 480_000);
+}, 900_000);
 
 it("renders the hostile-content corpus inert: no dialog, navigation, window or script", async () => {
   // Bia's window of the first test has done its part: only the pages in use render the corpus.
