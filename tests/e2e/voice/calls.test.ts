@@ -1,7 +1,7 @@
 // Two people in the whole app, in chromium against the local service and media server inside a network namespace of
 // the test's own: they join a voice room from the quick switcher and hear each other, mute and deafen reach the
 // service's voice states, a moderator's disconnect takes one out, and a second device takes the call over.
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { keyBind } from "../lib/keybinds.ts";
 import { type MediaApp, startMediaApp } from "../lib/media-app.ts";
@@ -74,14 +74,81 @@ it("both join the room from the switcher and hear each other; the first hears th
     throw e;
   });
   await joinSala(bia);
-  await until("bia in the same room", async () => (await stateOf("bia"))?.roomId === (await stateOf("ana"))?.roomId);
+  await until(
+    "bia in the same room",
+    async () => (await stateOf("bia"))?.roomId === (await stateOf("ana"))?.roomId,
+  );
   await until("ana to hear bia", async () => (await level(ana)) > 0.01);
   await until("bia to hear ana", async () => (await level(bia)) > 0.01);
   // The join sound, E6 then B5, on ana's page twice: her own join, then bia's.
-  await until("ana to play the join sound for bia", async () =>
-    (await notes(ana)).filter((n) => n === 1318.51).length >= 2,
+  await until(
+    "ana to play the join sound for bia",
+    async () => (await notes(ana)).filter((n) => n === 1318.51).length >= 2,
   );
 }, 240_000);
+
+/**
+ * The loudest of a run of reads of ana's played level: the sound arrives with gaps on a loaded machine, which pull a
+ * mean down but leave the tone's full level among the reads.
+ */
+async function playedPeak(page: Page): Promise<number> {
+  let peak = 0;
+  for (let i = 0; i < 16; i++) peak = Math.max(peak, await level(page));
+  return peak;
+}
+
+/** Ana's menu on bia's tile, with its volume slider. */
+async function biasMenu() {
+  await ana.locator('[data-tile="participant"][aria-label="Bia"]').click({ button: "right" });
+  return ana.getByRole("slider", { name: "Volume de Bia" });
+}
+
+/** Moves the slider with its keys, 5 % a press; a press can take seconds on a starved page. */
+async function slideTo(slider: Locator, percent: number): Promise<void> {
+  await waitFor(
+    `the slider at ${percent} %`,
+    async () => {
+      const now = Number(await slider.inputValue());
+      if (now !== percent) await slider.press(now < percent ? "ArrowRight" : "ArrowLeft");
+      return now === percent || undefined;
+    },
+    300_000,
+  );
+}
+
+it("bia's volume at 150 % in ana's menu plays her louder than at 100 %, and silenced not at all", async () => {
+  // A retry finds bia where the first try left her: silenced, or louder than her 100 %.
+  let slider = await biasMenu();
+  const unsilence = ana.getByRole("menuitem", { name: "Tirar silêncio" });
+  if (await unsilence.count()) await unsilence.click();
+  else await slideTo(slider, 100);
+  await ana.keyboard.press("Escape");
+  await slider.waitFor({ state: "detached" });
+
+  await until("ana to hear bia", async () => (await level(ana)) > 0.01);
+  const full = Math.max(await playedPeak(ana), await playedPeak(ana));
+  slider = await biasMenu();
+  await slideTo(slider, 150);
+  await ana.keyboard.press("Escape");
+  await slider.waitFor({ state: "detached" });
+  expect(await ana.evaluate(() => JSON.parse(localStorage.getItem("dravo.volumes") ?? "{}"))).toEqual({
+    [ids.bia!]: 1.5,
+  });
+  let louder = 0;
+  await until(`bia louder than her ${full.toFixed(4)} at 100 %`, async () => {
+    louder = await playedPeak(ana);
+    return louder > full * 1.25;
+  });
+  console.log(`bia's played level: ${full.toFixed(4)} at 100 %, ${louder.toFixed(4)} at 150 %`);
+
+  await biasMenu();
+  await ana.getByRole("menuitem", { name: "Silenciar" }).click();
+  await until("bia silent", async () => (await playedPeak(ana)) < 0.002);
+  await ana.getByRole("menuitem", { name: "Tirar silêncio" }).click();
+  expect(await slider.inputValue()).toBe("100");
+  await ana.keyboard.press("Escape");
+  await until("bia heard again at 100 %", async () => (await level(ana)) > 0.01);
+}, 720_000);
 
 it("mute and deafen from the keys reach the service, and the other side goes quiet", async () => {
   await press(ana, "Control+Shift+KeyM");
@@ -114,8 +181,9 @@ it("a moderator's disconnect takes ana out, and bia hears her leave", async () =
   });
   expect(injected.status).toBe(200);
   await until("ana out of the room", async () => (await stateOf("ana")) === undefined);
-  await until("bia to play the leave sound", async () =>
-    (await notes(bia)).filter((n) => n === 659.25).length > before,
+  await until(
+    "bia to play the leave sound",
+    async () => (await notes(bia)).filter((n) => n === 659.25).length > before,
   );
   expect(await ana.evaluate(() => document.querySelectorAll("[data-dravo-audio]").length)).toBe(0);
 }, 240_000);
@@ -125,10 +193,13 @@ it("bia's second device takes the call over and the first says why", async () =>
   await joinSala(second);
   await bia.getByText("Chamada em outro aparelho").waitFor({ timeout: 90_000 });
   await bia
-    .getByText("Você entrou na chamada por outro aparelho, então saímos da sala aqui. Só dá para estar em uma chamada por vez.")
+    .getByText(
+      "Você entrou na chamada por outro aparelho, então saímos da sala aqui. Só dá para estar em uma chamada por vez.",
+    )
     .waitFor();
   await until("bia still in the room, on the second device", async () => (await stateOf("bia"))?.roomId);
-  await until("the first device to have left the media room", async () =>
-    (await bia.evaluate(() => document.querySelectorAll("[data-dravo-audio]").length)) === 0,
+  await until(
+    "the first device to have left the media room",
+    async () => (await bia.evaluate(() => document.querySelectorAll("[data-dravo-audio]").length)) === 0,
   );
 }, 240_000);
