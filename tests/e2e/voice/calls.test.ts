@@ -88,13 +88,45 @@ it("both join the room from the switcher and hear each other; the first hears th
 }, 240_000);
 
 /**
- * The loudest of a run of reads of ana's played level: the sound arrives with gaps on a loaded machine, which pull a
- * mean down but leave the tone's full level among the reads.
+ * The loudest of 16 reads of a page's played level, 50 ms apart in the page: the sound arrives with gaps on a loaded
+ * machine, which pull a mean down but leave the tone's full level among the reads.
  */
-async function playedPeak(page: Page): Promise<number> {
-  let peak = 0;
-  for (let i = 0; i < 16; i++) peak = Math.max(peak, await level(page));
-  return peak;
+const playedPeak = (page: Page) =>
+  page.evaluate(
+    () =>
+      new Promise<number>((resolve) => {
+        let peak = 0;
+        let reads = 0;
+        const timer = setInterval(() => {
+          peak = Math.max(peak, (window as any).audioOut.level() as number);
+          if (++reads < 16) return;
+          clearInterval(timer);
+          resolve(peak);
+        }, 50);
+      }),
+  );
+
+/**
+ * A page's played level once it holds still: runs of reads until the last five, some four seconds, lie within a
+ * tenth of each other, and their mean. After a join or a change the sender's gain control and a starved playback
+ * move the level for a while, and a level read then does not compare with one read later.
+ */
+async function steadyLevel(page: Page, what: string): Promise<number> {
+  const runs: number[] = [];
+  const settled = await waitFor(
+    what,
+    async () => {
+      runs.push(await playedPeak(page));
+      const last = runs.slice(-5);
+      const low = Math.min(...last);
+      const high = Math.max(...last);
+      if (last.length < 5 || low < 0.005 || high - low > high / 10) return undefined;
+      return last.reduce((sum, run) => sum + run, 0) / last.length;
+    },
+    240_000,
+  );
+  console.log(`${what}: ${settled.toFixed(4)} after ${runs.map((run) => run.toFixed(4)).join(" ")}`);
+  return settled;
 }
 
 /** Ana's menu on bia's tile, with its volume slider. */
@@ -117,7 +149,12 @@ async function slideTo(slider: Locator, percent: number): Promise<void> {
 }
 
 it("bia's volume at 150 % in ana's menu plays her louder than at 100 %, and silenced not at all", async () => {
-  // A retry finds bia where the first try left her: silenced, or louder than her 100 %.
+  // A retry finds bia where the first try left her: her menu open, silenced, or louder than her 100 %.
+  const menu = ana.getByRole("menu");
+  if (await menu.count()) {
+    await ana.keyboard.press("Escape");
+    await menu.waitFor({ state: "detached" });
+  }
   let slider = await biasMenu();
   const unsilence = ana.getByRole("menuitem", { name: "Tirar silêncio" });
   if (await unsilence.count()) await unsilence.click();
@@ -126,7 +163,7 @@ it("bia's volume at 150 % in ana's menu plays her louder than at 100 %, and sile
   await slider.waitFor({ state: "detached" });
 
   await until("ana to hear bia", async () => (await level(ana)) > 0.01);
-  const full = Math.max(await playedPeak(ana), await playedPeak(ana));
+  const full = await steadyLevel(ana, "bia's level at 100 %");
   slider = await biasMenu();
   await slideTo(slider, 150);
   await ana.keyboard.press("Escape");
@@ -134,12 +171,7 @@ it("bia's volume at 150 % in ana's menu plays her louder than at 100 %, and sile
   expect(await ana.evaluate(() => JSON.parse(localStorage.getItem("dravo.volumes") ?? "{}"))).toEqual({
     [ids.bia!]: 1.5,
   });
-  let louder = 0;
-  await until(`bia louder than her ${full.toFixed(4)} at 100 %`, async () => {
-    louder = await playedPeak(ana);
-    return louder > full * 1.25;
-  });
-  console.log(`bia's played level: ${full.toFixed(4)} at 100 %, ${louder.toFixed(4)} at 150 %`);
+  expect(await steadyLevel(ana, "bia's level at 150 %")).toBeGreaterThan(full * 1.25);
 
   await biasMenu();
   await ana.getByRole("menuitem", { name: "Silenciar" }).click();
