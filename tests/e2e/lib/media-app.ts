@@ -7,6 +7,7 @@ import type { Browser, Page } from "playwright-core";
 import { buildFrontEnd } from "./front-end-build.ts";
 import { kPageOrigin } from "./media-page.ts";
 import { kServicePort, MediaStack } from "./media-stack.ts";
+import { kPageLoadMs } from "./ports.ts";
 import { newServedPage, serveInNamespace } from "./voice-page.ts";
 
 export interface VoiceState {
@@ -86,7 +87,8 @@ export async function startMediaApp(
       });
       if (viewport) await page.setViewportSize(viewport);
       await page.goto(`${kPageOrigin}/`);
-      await page.getByPlaceholder("E-mail").fill(person.email);
+      // The app's first paint after the load, which a starved machine can take long for.
+      await page.getByPlaceholder("E-mail").fill(person.email, { timeout: kPageLoadMs });
       await page.getByPlaceholder("Senha").fill(person.password);
       await page.getByRole("button", { name: "Entrar", exact: true }).click();
       await page.getByRole("textbox", { name: "Mensagem para #geral" }).waitFor({ timeout: 90_000 });

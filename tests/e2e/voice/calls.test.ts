@@ -37,7 +37,12 @@ const notes = (page: Page) =>
   );
 
 const stateOf = async (who: Who) => (await app.voiceStates()).find((v) => v.userId === ids[who]);
-const signIn = (who: Who) => app.signIn(people[who], PAGE_SETUP);
+async function signIn(who: Who): Promise<Page> {
+  const page = await app.signIn(people[who], PAGE_SETUP);
+  // A page playing two calls' sound on a starved two-core machine can take long to answer a click.
+  page.setDefaultTimeout(90_000);
+  return page;
+}
 
 /** The quick switcher, as a user opens a voice room with it. */
 async function joinSala(page: Page): Promise<void> {
