@@ -6,15 +6,17 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { markMemberRow, showInStyle, signInOnDesktop } from "../lib/desktop.ts";
+import { holdBuiltPortForSuite } from "../lib/built-service.ts";
 import { type SeededDesktop, startSeededDesktop } from "../lib/seeded-desktop.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
-
 
 let desk: SeededDesktop;
 let page: CdpPage;
 
 const until = (what: string, expression: string) => page.until(what, expression);
+
+holdBuiltPortForSuite();
 
 beforeAll(async () => {
   desk = await startSeededDesktop(
@@ -51,10 +53,7 @@ afterAll(async () => {
 
 it("draws a person's popout with its rainbow frame and tinted banner, and the home screen, in both styles", async () => {
   await signInOnDesktop(page, ana);
-  await until(
-    "the rail's server",
-    `!!document.querySelector(".m2-rail .is-server")`,
-  );
+  await until("the rail's server", `!!document.querySelector(".m2-rail .is-server")`);
   await mkdir(artifactsDir, { recursive: true });
 
   for (const style of ["aurora", "nevoa"]) {
@@ -89,24 +88,15 @@ it("draws a person's popout with its rainbow frame and tinted banner, and the ho
     expect(look.banner).toContain("linear-gradient");
     expect(look.right).toBeLessThanOrEqual(look.width - 12);
     expect(look.bio).toBe("lendo Machado\ne tomando café");
-    await writeFile(
-      join(artifactsDir, `people-desktop-popout-${style}.png`),
-      await page.screenshot(),
-    );
+    await writeFile(join(artifactsDir, `people-desktop-popout-${style}.png`), await page.screenshot());
     await page.press("Escape", "Escape", 27);
-    await until(
-      "the popout closed",
-      `!document.querySelector('[aria-label="Perfil de Bia"]')`,
-    );
+    await until("the popout closed", `!document.querySelector('[aria-label="Perfil de Bia"]')`);
 
     await page.clickElement('[aria-label="Início"]');
     await until(
       "the home screen",
       `[...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Amigos")`,
     );
-    await writeFile(
-      join(artifactsDir, `people-desktop-home-${style}.png`),
-      await page.screenshot(),
-    );
+    await writeFile(join(artifactsDir, `people-desktop-home-${style}.png`), await page.screenshot());
   }
 });

@@ -1,6 +1,7 @@
 import { mkdir, readFile, rename, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { afterAll, beforeAll } from "vitest";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 
 // The packed front end talks to the address it was built with: the local service's usual port.
@@ -29,7 +30,11 @@ export async function lockBuiltPort(): Promise<() => Promise<void>> {
     try {
       await mkdir(kLockDir);
       await writeFile(owner, String(process.pid));
+      let released = false;
+      // Once only: a second call would remove a lock another suite has taken since.
       return async () => {
+        if (released) return;
+        released = true;
         await rm(kLockDir, { recursive: true, force: true });
       };
     } catch (error) {
@@ -39,7 +44,12 @@ export async function lockBuiltPort(): Promise<() => Promise<void>> {
     if (pid > 0 && !alive(pid)) {
       // Moved aside first, so only one waiter takes a dead owner's lock over.
       const aside = `${kLockDir}.${process.pid}.stale`;
-      if (await rename(kLockDir, aside).then(() => true, () => false))
+      if (
+        await rename(kLockDir, aside).then(
+          () => true,
+          () => false,
+        )
+      )
         await rm(aside, { recursive: true, force: true });
       continue;
     }
@@ -48,12 +58,27 @@ export async function lockBuiltPort(): Promise<() => Promise<void>> {
   }
 }
 
+let heldForSuite: (() => Promise<void>) | undefined;
+
 /**
- * Starts the local service on the built port, held for this suite until the service stops. A suite that took the
- * port's lock in a hook of its own (so waiting for other suites is not part of its setup's time) passes its release.
+ * Takes the built port for this suite in a hook of its own, registered before the suite's setup: waiting while other
+ * suites hold it is then not part of the setup's time. The next startOnBuiltPort uses it; the suite's end frees it
+ * whatever its setup did.
  */
-export async function startOnBuiltPort(held?: () => Promise<void>): Promise<LocalService> {
-  const release = held ?? (await lockBuiltPort());
+export function holdBuiltPortForSuite(): void {
+  beforeAll(async () => {
+    heldForSuite = await lockBuiltPort();
+  }, 30 * 60_000);
+  afterAll(async () => {
+    await heldForSuite?.();
+    heldForSuite = undefined;
+  });
+}
+
+/** Starts the local service on the built port, held for this suite until the service stops. */
+export async function startOnBuiltPort(): Promise<LocalService> {
+  const release = heldForSuite ?? (await lockBuiltPort());
+  heldForSuite = undefined;
   const deadline = Date.now() + 60_000;
   for (;;) {
     try {

@@ -16,14 +16,10 @@ export interface SeededDesktop {
   stop(): Promise<void>;
 }
 
-/**
- * Seeds the service, lets `prepare` change what the program will find, then starts the display and the program.
- * `portHeld` is the release of the built port's lock when the suite took it beforehand.
- */
+/** Seeds the service, lets `prepare` change what the program will find, then starts the display and the program. */
 export async function startSeededDesktop(
   seed: unknown,
   prepare?: (service: LocalService) => Promise<void>,
-  portHeld?: () => Promise<void>,
 ): Promise<SeededDesktop> {
   const held: Partial<SeededDesktop> = {};
   const stop = async () => {
@@ -33,7 +29,7 @@ export async function startSeededDesktop(
     await held.service?.stop();
   };
   try {
-    held.service = await startOnBuiltPort(portHeld);
+    held.service = await startOnBuiltPort();
     const answer = await held.service.call("POST", "/test/seed", seed);
     if (answer.status !== 200) throw new Error(`seeding failed: ${answer.status}`);
     held.seeded = answer.json as SeededDesktop["seeded"];

@@ -4,12 +4,11 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { startOnBuiltPort } from "../lib/built-service.ts";
+import { holdBuiltPortForSuite, startOnBuiltPort } from "../lib/built-service.ts";
 import { startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { repoRoot } from "../lib/paths.ts";
 import { ana, bia } from "../lib/people.ts";
-
 
 let service: LocalService;
 let display: Display;
@@ -28,6 +27,8 @@ const WATCH_SPLASH = `
   }).observe(document, { subtree: true, childList: true, characterData: true });
 `;
 
+holdBuiltPortForSuite();
+
 beforeAll(async () => {
   service = await startOnBuiltPort();
   const seeded = await service.call("POST", "/test/seed", {
@@ -35,7 +36,9 @@ beforeAll(async () => {
     servers: [{ name: "Gatos", owner: "ana", members: ["bia"], textChannels: ["geral", "memes"] }],
   });
   expect(seeded.status).toBe(200);
-  anaId = (seeded.json as { users: { id: string; username: string }[] }).users.find((u) => u.username === "ana")!.id;
+  anaId = (seeded.json as { users: { id: string; username: string }[] }).users.find(
+    (u) => u.username === "ana",
+  )!.id;
   display = await startDisplay();
   program = await startDesktop(display, {}, [withKeyring]);
   page = await program.page((url) => url.startsWith("murvela://app/"));
@@ -85,7 +88,10 @@ it("signs in, offers the style chooser once, switches to a channel with Ctrl+K a
   );
   await page.insertText("#mem");
   await page.press("Enter", "Enter", 13);
-  await until("the channel's pane", `[...document.querySelectorAll("h1")].some((h) => h.textContent === "#memes")`);
+  await until(
+    "the channel's pane",
+    `[...document.querySelectorAll("h1")].some((h) => h.textContent === "#memes")`,
+  );
   expect(await page.evaluate(`document.querySelector(".m2-crumb").textContent`)).toBe("Gatos#memes");
 
   // The service tells the client about a conversation with three unread messages.

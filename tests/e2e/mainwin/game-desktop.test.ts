@@ -3,18 +3,19 @@
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
-import { startOnBuiltPort } from "../lib/built-service.ts";
+import { holdBuiltPortForSuite, startOnBuiltPort } from "../lib/built-service.ts";
 import { signInOnDesktop, startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana } from "../lib/people.ts";
 import { join } from "node:path";
 import { repoRoot } from "../lib/paths.ts";
 
-
 let service: LocalService;
 let display: Display;
 let program: DesktopProgram;
 let page: CdpPage;
+
+holdBuiltPortForSuite();
 
 beforeAll(async () => {
   service = await startOnBuiltPort();
@@ -38,11 +39,17 @@ const buttonNamed = (text: string) =>
 
 it("draws the plaza in the desktop program", async () => {
   await signInOnDesktop(page, ana);
-  await until("the rail's game button", `!!document.querySelector('button[aria-label="Jogo"], button[title="Jogo"]') || !!${buttonNamed("Jogo")}`);
+  await until(
+    "the rail's game button",
+    `!!document.querySelector('button[aria-label="Jogo"], button[title="Jogo"]') || !!${buttonNamed("Jogo")}`,
+  );
   await page.evaluate(
     `(document.querySelector('button[aria-label="Jogo"], button[title="Jogo"]') ?? ${buttonNamed("Jogo")}).click()`,
   );
-  await until("the plaza's keepers", `[...document.querySelectorAll(".mv-dravon-tag")].some((t) => t.textContent === "Rumo")`);
+  await until(
+    "the plaza's keepers",
+    `[...document.querySelectorAll(".mv-dravon-tag")].some((t) => t.textContent === "Rumo")`,
+  );
   await until("the curtain down", `!document.querySelector(".mv-dravon-curtain.is-on")`);
   // the canvas holds the room: many colours, not one fill
   const colours = await page.evaluate<number>(`(() => {

@@ -4,17 +4,13 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
-import { startOnBuiltPort } from "../lib/built-service.ts";
+import { holdBuiltPortForSuite, startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir, murvelaTestBuild, repoRoot } from "../lib/paths.ts";
 import { ana } from "../lib/people.ts";
-import {
-  makeTestKey,
-  serveUpdate,
-  type UpdateServer,
-} from "../mainwin/update-server.ts";
+import { makeTestKey, serveUpdate, type UpdateServer } from "../mainwin/update-server.ts";
 
 const kNewVersion = "0.1.173";
 
@@ -23,7 +19,6 @@ let display: Display;
 let program: DesktopProgram;
 let page: CdpPage;
 let updates: UpdateServer;
-
 
 // Before the page's own scripts on every load: no season, no style chooser, and a note of every text the
 // About section's update button showed.
@@ -42,6 +37,8 @@ const SETUP = `
 // The teardown waits for the setup, even one that timed out, so nothing it went on to start outlives the suite.
 let setup: Promise<void> | undefined;
 
+holdBuiltPortForSuite();
+
 beforeAll(() => {
   setup = (async () => {
     service = await startOnBuiltPort();
@@ -49,11 +46,7 @@ beforeAll(() => {
     expect(seeded.status).toBe(200);
     // Signed by a key the program does not trust: the download runs and is refused, so nothing restarts.
     const archive = Buffer.from("not really an archive");
-    updates = await serveUpdate(
-      kNewVersion,
-      archive,
-      makeTestKey().sign(archive),
-    );
+    updates = await serveUpdate(kNewVersion, archive, makeTestKey().sign(archive));
     display = await startDisplay();
     program = await startDesktop(
       display,
@@ -87,8 +80,7 @@ const buttonNamed = (text: string) =>
 // The title bar offers the same update; these are the settings' own buttons.
 const settingsButton = (text: string) =>
   `[...document.querySelectorAll(".m2-screen button")].find((b) => b.textContent === ${js(text)})`;
-const textShown = (text: string) =>
-  `document.body.innerText.includes(${js(text)})`;
+const textShown = (text: string) => `document.body.innerText.includes(${js(text)})`;
 
 it("marks the running version in what is new and offers the newer one in About", async () => {
   // A second try finds Ana still signed in, from the keyring.
@@ -106,10 +98,7 @@ it("marks the running version in what is new and offers the newer one in About",
 
   await until("the settings", `!!${buttonNamed("Novidades")}`);
   await page.evaluate(`${buttonNamed("Novidades")}.click()`);
-  await until(
-    "the running version's tag",
-    textShown("Você está na versão 0.1.172."),
-  );
+  await until("the running version's tag", textShown("Você está na versão 0.1.172."));
   const tags = await page.evaluate<string[]>(
     `[...document.querySelectorAll("li[data-version] span")].map((s) => s.textContent).filter((t) => t === "sua versão" || t === "mais recente")`,
   );
@@ -122,18 +111,10 @@ it("marks the running version in what is new and offers the newer one in About",
 
   await page.evaluate(`${buttonNamed("Sobre")}.click()`);
   await until("the version line", textShown("Versão 0.1.172 · desktop"));
-  await until(
-    "the update button",
-    `!!${settingsButton("Procurar atualização")}`,
-  );
+  await until("the update button", `!!${settingsButton("Procurar atualização")}`);
   await page.evaluate(`${settingsButton("Procurar atualização")}.click()`);
-  await until(
-    "the offer",
-    `!!${settingsButton(`Atualizar para v${kNewVersion}`)}`,
-  );
-  await page.evaluate(
-    `${settingsButton(`Atualizar para v${kNewVersion}`)}.click()`,
-  );
+  await until("the offer", `!!${settingsButton(`Atualizar para v${kNewVersion}`)}`);
+  await page.evaluate(`${settingsButton(`Atualizar para v${kNewVersion}`)}.click()`);
   // The refused download puts the button back; on its way it said it was downloading.
   await until(
     "the button back",
@@ -146,8 +127,5 @@ it("marks the running version in what is new and offers the newer one in About",
     `Atualizar para v${kNewVersion}`,
   ]);
   mkdirSync(artifactsDir, { recursive: true });
-  writeFileSync(
-    join(artifactsDir, "settings-about-desktop.png"),
-    await page.screenshot(),
-  );
+  writeFileSync(join(artifactsDir, "settings-about-desktop.png"), await page.screenshot());
 });

@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
-import { startOnBuiltPort } from "../lib/built-service.ts";
+import { holdBuiltPortForSuite, startOnBuiltPort } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
 import { clickButton, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
@@ -34,7 +34,9 @@ const pane = '[role="dialog"] section';
 /** Replaces a field's text as typing over a selection does. */
 async function retype(selector: string, text: string): Promise<void> {
   await until(`the field ${selector}`, `!!document.querySelector(${js(selector)})`);
-  await page.evaluate(`(() => { const f = document.querySelector(${js(selector)}); f.focus(); f.select(); })()`);
+  await page.evaluate(
+    `(() => { const f = document.querySelector(${js(selector)}); f.focus(); f.select(); })()`,
+  );
   await page.insertText(text);
 }
 
@@ -52,6 +54,8 @@ async function shoot(name: string): Promise<void> {
 // The teardown waits for the setup, even one that timed out, so nothing it went on to start outlives the suite.
 let setup: Promise<void> | undefined;
 
+holdBuiltPortForSuite();
+
 beforeAll(() => {
   setup = (async () => {
     service = await startOnBuiltPort();
@@ -59,7 +63,8 @@ beforeAll(() => {
     display = await startDisplay();
     pulse = await startPulse();
     // A microphone that always hears a tone, made the server's default source.
-    const pactl = (...args: string[]) => execFileSync("pactl", args, { env: { ...process.env, ...pulse.env } });
+    const pactl = (...args: string[]) =>
+      execFileSync("pactl", args, { env: { ...process.env, ...pulse.env } });
     pactl("load-module", "module-sine-source", "source_name=murvela_mic", "frequency=440", "rate=48000");
     pactl("set-default-source", "murvela_mic");
     ({ program, page } = await startQuietDesktop(display, pulse.env));
@@ -102,7 +107,9 @@ it("a new display name, user name and photo show in the user panel", async () =>
   await until("the free user name", textShown("@ana.souza está livre."));
   await page.press("Enter", "Enter", 13);
   await until("the saved user name", `!${textShown("está livre.")}`);
-  expect(await page.evaluate(`document.querySelector('input[aria-label="Nome de usuário"]').value`)).toBe("ana.souza");
+  expect(await page.evaluate(`document.querySelector('input[aria-label="Nome de usuário"]').value`)).toBe(
+    "ana.souza",
+  );
 
   // The photo: the page's own picture as the file a person picks, cut in the cropper and sent.
   const photo = join(scratch, "foto.png");
@@ -134,7 +141,10 @@ it("a changed password signs in again; the old one is refused", async () => {
   await clickButton(page, "Sair da conta", 'nav[aria-label="Configurações"]');
   await clickButton(page, "Sair (Ana Souza 🐾)");
   await signInOnDesktop(page, ana);
-  await until("the old password refused", `document.querySelector('[role="alert"]')?.textContent === "E-mail ou senha incorretos."`);
+  await until(
+    "the old password refused",
+    `document.querySelector('[role="alert"]')?.textContent === "E-mail ou senha incorretos."`,
+  );
   expect(await page.evaluate(`!!document.querySelector(".m2-user-strip")`)).toBe(false);
 
   await retype('input[placeholder="Senha"]', kNewPassword);

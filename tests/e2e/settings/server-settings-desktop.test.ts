@@ -3,7 +3,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { lockBuiltPort } from "../lib/built-service.ts";
+import { holdBuiltPortForSuite } from "../lib/built-service.ts";
 import type { CdpPage } from "../lib/cdp.ts";
 import { clickButton, signInOnDesktop } from "../lib/desktop.ts";
 import { artifactsDir } from "../lib/paths.ts";
@@ -42,18 +42,14 @@ async function typeOnWindow(selector: string, text: string): Promise<void> {
 
 const seed = { users: [ana, bia], servers: [{ name: "Clube", owner: "ana", members: ["bia"] }] };
 
-// Other suites on the machine may hold the service's port a long while; that wait is not the setup's.
-let portHeld: () => Promise<void>;
-beforeAll(async () => {
-  portHeld = await lockBuiltPort();
-}, 30 * 60_000);
+holdBuiltPortForSuite();
 
 // The teardown waits for the setup, even one that timed out, so nothing it went on to start outlives the suite.
 let setup: Promise<void> | undefined;
 
 beforeAll(() => {
   setup = (async () => {
-    desktop = await startSeededDesktop(seed, undefined, portHeld);
+    desktop = await startSeededDesktop(seed);
     page = desktop.page;
     mkdirSync(artifactsDir, { recursive: true });
   })();

@@ -5,10 +5,10 @@ import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { showInStyle, signInOnDesktop } from "../lib/desktop.ts";
+import { holdBuiltPortForSuite } from "../lib/built-service.ts";
 import { type SeededDesktop, startSeededDesktop } from "../lib/seeded-desktop.ts";
 import { ana, bia } from "../lib/people.ts";
 import { artifactsDir, repoRoot } from "../lib/paths.ts";
-
 
 let desk: SeededDesktop;
 let page: CdpPage;
@@ -16,12 +16,18 @@ let page: CdpPage;
 const js = (value: unknown) => JSON.stringify(value);
 const until = (what: string, expression: string) => page.until(what, expression, 90_000);
 const clickButton = (text: string) =>
-  page.evaluate(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${js(text)}).click()`);
+  page.evaluate(
+    `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${js(text)}).click()`,
+  );
+
+holdBuiltPortForSuite();
 
 beforeAll(async () => {
   desk = await startSeededDesktop({
     users: [ana, bia],
-    servers: [{ name: "Gatos", owner: "ana", members: ["bia"], textChannels: ["geral"], voiceRooms: ["Sala"] }],
+    servers: [
+      { name: "Gatos", owner: "ana", members: ["bia"], textChannels: ["geral"], voiceRooms: ["Sala"] },
+    ],
   });
   ({ page } = desk);
 }, 150_000);
@@ -36,12 +42,21 @@ it("shows the user panel, a room's card and the share picker with the monitor's 
 
   for (const style of ["aurora", "nevoa"]) {
     await showInStyle(page, style);
-    await until("the status line", `document.querySelector("[data-status-line]")?.textContent === "Disponível"`);
+    await until(
+      "the status line",
+      `document.querySelector("[data-status-line]")?.textContent === "Disponível"`,
+    );
 
     // The room's card before joining.
-    await until("the room in the sidebar", `[...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Sala")`);
+    await until(
+      "the room in the sidebar",
+      `[...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Sala")`,
+    );
     await clickButton("Sala");
-    await until("the room's card", `[...document.querySelectorAll("button")].some((b) => b.textContent === "Entrar na sala")`);
+    await until(
+      "the room's card",
+      `[...document.querySelectorAll("button")].some((b) => b.textContent === "Entrar na sala")`,
+    );
     await writeFile(join(artifactsDir, `call-views-desktop-room-${style}.png`), await page.screenshot());
 
     // The share picker the call toolbar asks the panel for.
@@ -62,6 +77,9 @@ it("shows the user panel, a room's card and the share picker with the monitor's 
     ).toBe(false);
     await writeFile(join(artifactsDir, `call-views-desktop-picker-${style}.png`), await page.screenshot());
     await page.evaluate(`document.querySelector('[role="dialog"] button[aria-label="Fechar"]').click()`);
-    await until("the picker closed", `!document.querySelector('[role="dialog"][aria-label="Compartilhar tela"]')`);
+    await until(
+      "the picker closed",
+      `!document.querySelector('[role="dialog"][aria-label="Compartilhar tela"]')`,
+    );
   }
 }, 300_000);
