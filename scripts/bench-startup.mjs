@@ -61,7 +61,9 @@ async function startXvfb() {
   return { xvfb, display: `:${number}` };
 }
 
-async function evaluate(wsUrl, expression) {
+// Waits for the probe's answer, then reads the CPU time of the page's renderer: unlike the wall clock it barely
+// grows on a loaded machine, so it shows what the page itself spends up to that paint.
+async function paintAndCost(wsUrl, expression) {
   const socket = new WebSocket(wsUrl);
   await new Promise(
     (resolve, reject) => (
@@ -69,18 +71,33 @@ async function evaluate(wsUrl, expression) {
       socket.once("error", reject)
     ),
   );
-  const answer = await new Promise((resolve) => {
-    socket.on("message", (data) => resolve(JSON.parse(String(data))));
-    socket.send(
-      JSON.stringify({
-        id: 1,
-        method: "Runtime.evaluate",
-        params: { expression, returnByValue: true, awaitPromise: true },
-      }),
-    );
+  const pending = new Map();
+  socket.on("message", (data) => {
+    const message = JSON.parse(String(data));
+    pending.get(message.id)?.(message);
   });
-  socket.close();
-  return answer.result?.result?.value;
+  let id = 0;
+  const call = (method, params = {}) =>
+    new Promise((resolve) => {
+      pending.set(++id, resolve);
+      socket.send(JSON.stringify({ id, method, params }));
+    });
+  try {
+    const answer = await call("Runtime.evaluate", {
+      expression,
+      returnByValue: true,
+      awaitPromise: true,
+    });
+    const painted = answer.result?.result?.value;
+    if (painted === undefined) return undefined;
+    await call("Performance.enable");
+    const metrics =
+      (await call("Performance.getMetrics")).result?.metrics ?? [];
+    const cpu = metrics.find((m) => m.name === "ProcessTime")?.value;
+    return { ...painted, rendererCpuMs: cpu === undefined ? NaN : cpu * 1000 };
+  } finally {
+    socket.close();
+  }
 }
 
 // The process and every process below it, by parent links in /proc.
@@ -180,7 +197,7 @@ async function oneRun(subject) {
             /^(murvela|floor):\/\/app\/(index\.html)?$/.test(t.url),
         );
         if (!page) continue;
-        painted = await evaluate(
+        painted = await paintAndCost(
           page.webSocketDebuggerUrl,
           paintedProbe(subject.ready),
         );
@@ -196,6 +213,7 @@ async function oneRun(subject) {
     return {
       paintMs: painted.at - startedAt,
       navigationMs: painted.sinceNavigation,
+      rendererCpuMs: painted.rendererCpuMs,
       idleCpu,
       ...memoryKiB(tree),
     };
@@ -217,7 +235,8 @@ const median = (values) => {
 };
 
 const describe = (r) =>
-  `exec to first screen ${r.paintMs.toFixed(0)} ms (navigation ${r.navigationMs.toFixed(0)} ms), ` +
+  `exec to first screen ${r.paintMs.toFixed(0)} ms (navigation ${r.navigationMs.toFixed(0)} ms, ` +
+  `renderer CPU ${r.rendererCpuMs.toFixed(0)} ms), ` +
   `RSS ${(r.rss / 1024).toFixed(1)} MiB, PSS ${(r.pss / 1024).toFixed(1)} MiB, idle CPU ${r.idleCpu.toFixed(2)} s`;
 
 const results = { program: [], floor: [] };
@@ -232,6 +251,7 @@ for (let i = 0; i < runs; i++) {
 const rows = [
   ["exec -> first screen painted (ms)", "paintMs", (v) => v.toFixed(0)],
   ["navigation start -> that paint (ms)", "navigationMs", (v) => v.toFixed(0)],
+  ["renderer CPU to that paint (ms)", "rendererCpuMs", (v) => v.toFixed(0)],
   [
     "RSS of the whole tree after idle (MiB)",
     "rss",
