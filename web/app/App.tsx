@@ -2,7 +2,7 @@ import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
 import { Backdrop } from "../shell/styles/Backdrop.tsx";
 import { useUiZoomKeys } from "../shell/styles/ui-scale.ts";
-import { mainSessionDeps } from "../voice/engine-calls.ts";
+import { mainCallEngine, mainSessionDeps } from "../voice/call-deps.ts";
 import { AppRoot } from "./AppRoot.tsx";
 
 /** The main window's root view. */
@@ -12,7 +12,7 @@ export function App() {
     <SessionProvider deps={mainSessionDeps}>
       <LayoutProvider>
         <Backdrop />
-        <AppRoot />
+        <AppRoot beforeSignedIn={mainCallEngine.ready} />
       </LayoutProvider>
     </SessionProvider>
   );

@@ -4,21 +4,16 @@ import { AuthScreen } from "../shell/auth/AuthScreen.tsx";
 import { ImageViewer } from "../chat/content/ImageViewer.tsx";
 import { applyAutostartAtBoot } from "../shell/autostart/autostart.ts";
 import { setUnreadBadge } from "../shell/badge/unread-badge.ts";
-import { CallWidgetController } from "../shell/companion/CallWidgetController.tsx";
 import { DialogHost } from "../shell/dialogs/DialogHost.tsx";
 import { PAGE_EVENTS } from "../shell/prefs/keys.ts";
 import { dmUnreadTotalIn, mentionTotalIn } from "../core/session/derived.ts";
 import { useSessionSelector, useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { SeasonDecor } from "../shell/styles/SeasonDecor.tsx";
-import { QuickSwitcher } from "../shell/switcher/QuickSwitcher.tsx";
 import { TitleBar } from "../shell/titlebar/TitleBar.tsx";
-import { MainLayout } from "./MainLayout.tsx";
+import { loadSignedInWhenIdle, useSignedIn } from "./signed-in-loader.ts";
 import { SplashScreen } from "./SplashScreen.tsx";
 import { openGameAtStart } from "./start-params.ts";
 import { StyleChooserDialog } from "./StyleChooserDialog.tsx";
-import { SettingsHost } from "../settings/SettingsHost.tsx";
-import { ServerSettings } from "../settings/server/ServerSettings.tsx";
-import { FullProfileHost } from "../community/profile/FullProfileCard.tsx";
 
 /** Ctrl+K, or Command+K on a Mac, whatever the case of the letter. */
 export const isSwitcherKey = (event: KeyboardEvent) =>
@@ -35,9 +30,19 @@ function useInnerHeight(): number {
   return height;
 }
 
-/** The main window's content: splash, sign-in or the main layout, under the title bar and the page's overlays. */
-export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boolean }) {
+interface Props {
+  gameAtStart?: boolean;
+  /** What the signed-in views need ready besides their own code. */
+  beforeSignedIn?: () => Promise<unknown>;
+}
+
+/**
+ * The main window's content: splash, sign-in or the main layout, under the title bar and the page's overlays. The
+ * signed-in views come in a chunk of their own; a signed-in user sees the splash until it is there.
+ */
+export function AppRoot({ gameAtStart = openGameAtStart, beforeSignedIn }: Props) {
   const user = useSessionSlice("account", (s) => s.user);
+  const signedIn = useSignedIn(user !== null, beforeSignedIn);
   const authRestoring = useSessionSlice("account", (s) => s.authRestoring);
   const unread = useSessionSelector((s) => dmUnreadTotalIn(s) + mentionTotalIn(s));
   // The switcher belongs to the signed-in user who opened it: a Ctrl+K on the sign-in screen, or before signing
@@ -72,6 +77,8 @@ export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boole
     void applyAutostartAtBoot();
   }, []);
 
+  useEffect(() => loadSignedInWhenIdle(beforeSignedIn), [beforeSignedIn]);
+
   return (
     <div
       data-root="main"
@@ -85,14 +92,25 @@ export function AppRoot({ gameAtStart = openGameAtStart }: { gameAtStart?: boole
       <TitleBar />
       <SeasonDecor />
       <DialogHost />
-      {user && <CallWidgetController key={user.id} />}
+      {user && signedIn && <signedIn.CallWidgetController key={user.id} />}
       <ImageViewer />
       {!gameAtStart && <StyleChooserDialog />}
-      {user && <SettingsHost />}
-      {user && <ServerSettings />}
-      {user && <FullProfileHost />}
-      <QuickSwitcher open={user !== null && switcherFor === user} onClose={() => setSwitcherFor(null)} />
-      {authRestoring ? <SplashScreen /> : user ? <MainLayout gameAtStart={gameAtStart} /> : <AuthScreen />}
+      {user && signedIn && <signedIn.SettingsHost />}
+      {user && signedIn && <signedIn.ServerSettings />}
+      {user && signedIn && <signedIn.FullProfileHost />}
+      {signedIn && (
+        <signedIn.QuickSwitcher
+          open={user !== null && switcherFor === user}
+          onClose={() => setSwitcherFor(null)}
+        />
+      )}
+      {authRestoring || (user && !signedIn) ? (
+        <SplashScreen />
+      ) : user && signedIn ? (
+        <signedIn.MainLayout gameAtStart={gameAtStart} />
+      ) : (
+        <AuthScreen />
+      )}
     </div>
   );
 }

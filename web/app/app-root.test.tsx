@@ -1,6 +1,6 @@
 import { homeRecord } from "../game/store/testing.ts";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../core/api.ts";
 import type { Access, Bootstrap, Server } from "../core/records.ts";
 import { makeSession } from "../core/session/session-fakes.ts";
@@ -11,6 +11,7 @@ import type { Session } from "../core/session/session.ts";
 import { SessionProvider, useSession } from "../shell/session/SessionProvider.tsx";
 import { dm, person, testServer } from "../shell/switcher/switcher-fixtures.ts";
 import { AppRoot } from "./AppRoot.tsx";
+import { loadSignedIn } from "./signed-in-loader.ts";
 import { STYLE_CHOOSER_DELAY_MS } from "./StyleChooserDialog.tsx";
 
 const me = person("me", "Eu");
@@ -63,6 +64,9 @@ const settle = () => act(() => vi.advanceTimersByTimeAsync(0));
 const key = (init: KeyboardEventInit) => act(() => void fireEvent.keyDown(window, init));
 const switcher = () => screen.queryByRole("dialog", { name: "Buscar conversas, canais e servidores" });
 
+// The signed-in views are fetched once per page; here before any test, so that no test waits for them. Their
+// first import compiles most of the app: slow on a loaded machine.
+beforeAll(() => loadSignedIn(), 120_000);
 beforeEach(() => {
   vi.useFakeTimers();
   localStorage.clear();

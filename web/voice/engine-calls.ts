@@ -1,21 +1,13 @@
-// The main window's one engine, and the session's calls standing on it, the platform bridge and the sounds.
+// The main window's one engine, and the session's face of it. Fetched apart from the rest of the window's code:
+// the session reaches it through the stand-in of call-deps.ts.
 import { Room } from "livekit-client";
 import { api } from "../core/api.ts";
-import { detectRunningGame } from "../core/game-detection.ts";
-import type { CallDeps, CallEngine } from "../core/session/calls.ts";
-import type { GameDetection } from "../core/session/ports.ts";
-import { alertDialog } from "../shell/dialogs/dialog-queue.ts";
+import type { CallEngine } from "../core/session/calls.ts";
 import { createLogger } from "../shell/logging/logger.ts";
-import { platform } from "../shell/platform/platform.ts";
-import { PAGE_EVENTS } from "../shell/prefs/keys.ts";
-import { createSessionDeps } from "../shell/session/session-deps.ts";
 import { audioProbe } from "./audio-probe.ts";
-import { registerKeybinds, type KeybindDeps } from "./keybind-registration.ts";
-import { loadKeybinds, saveKeybinds } from "./keybinds.ts";
-import { ringLoop, soundEffects } from "./sounds.ts";
+import { soundEffects } from "./sounds.ts";
 import { isNoiseMode, normaliseGate } from "./mic-settings.ts";
 import { VoiceEngine } from "./voice-engine.ts";
-import { ignoreFailure } from "../core/failures.ts";
 
 let mainEngine: VoiceEngine | null = null;
 
@@ -83,42 +75,3 @@ export function sessionEngine(engine: VoiceEngine): CallEngine {
     stopMicTest: () => engine.stopMicTest(),
   };
 }
-
-export function engineCallDeps(
-  engine: CallEngine,
-  keybindDeps: KeybindDeps = { platform, log: createLogger("keybinds"), target: window },
-): CallDeps {
-  return {
-    engine,
-    native: platform,
-    sounds: {
-      play: (name) => soundEffects[name](),
-      startRing: (stillRinging) => ringLoop.start(stillRinging),
-      stopRing: () => ringLoop.stop(),
-    },
-    keybinds: {
-      load: loadKeybinds,
-      save: saveKeybinds,
-      register: (keybinds, run) => registerKeybinds(keybinds, run, keybindDeps),
-    },
-    alert: (title, message) =>
-      void alertDialog({ title, message }).catch(ignoreFailure("the room was left whether or not it shows")),
-    shareLog: createLogger("native-share"),
-  };
-}
-
-/** In the desktop program only: the running game, now, every 30 s and when the settings ask. */
-export function gameDetection(): GameDetection | null {
-  if (!platform.isDesktop) return null;
-  return {
-    detect: detectRunningGame,
-    onRequest(listener) {
-      window.addEventListener(PAGE_EVENTS.gameActivity, listener);
-      return () => window.removeEventListener(PAGE_EVENTS.gameActivity, listener);
-    },
-  };
-}
-
-/** The main window's session surroundings, with its calls answered by the main engine. */
-export const mainSessionDeps = () =>
-  createSessionDeps({ calls: engineCallDeps(sessionEngine(mainVoiceEngine())), games: gameDetection() });

@@ -61,6 +61,19 @@ describe("boot", () => {
     },
   );
 
+  it("asks for the version while the mirror is still loading, and renders only once the mirror is done", async () => {
+    let mirrored = () => {};
+    const { steps, order } = recordingSteps("main", {
+      startPrefsMirror: () => new Promise<void>((resolve) => (mirrored = resolve)),
+    });
+    const booted = boot(steps);
+    await Promise.resolve();
+    expect(order).toEqual(["version"]);
+    mirrored();
+    await booted;
+    expect(order).toContain("render main");
+  });
+
   it("a failing mirror or version query never stops the boot", async () => {
     const { steps, order } = recordingSteps("main", {
       startPrefsMirror: () => Promise.reject(new Error("sem arquivo")),

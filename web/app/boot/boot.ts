@@ -24,19 +24,22 @@ export interface BootSteps {
   startAudioProbe(): void;
 }
 
+async function settle<T>(run: () => Promise<T>, otherwise: T): Promise<T> {
+  try {
+    return await run();
+  } catch {
+    return otherwise;
+  }
+}
+
 export async function boot(steps: BootSteps): Promise<void> {
   steps.root.setAttribute("data-os", steps.os);
-  try {
-    await steps.startPrefsMirror();
-  } catch {
-    // the mirror gives up quietly; the page keeps its local preferences
-  }
-  let version = "?";
-  try {
-    version = await steps.getAppVersion();
-  } catch {
-    version = "?";
-  }
+  // Both are round trips to the shell, asked at once: the first paint waits for the slower only.
+  // The mirror gives up quietly; the page keeps its local preferences.
+  const mirrored = settle(steps.startPrefsMirror, undefined);
+  const asked = settle(steps.getAppVersion, "?");
+  await mirrored;
+  const version = await asked;
   steps.initLogging({ appVersion: version });
   steps.logInfo("app", BOOT_MESSAGES[steps.kind], { version });
   const isMain = steps.kind === "main";

@@ -49,7 +49,15 @@ describe("code each window loads at start", () => {
     expect(staticGraph(root).filter((file) => mainOnly(file) && !allowed(file))).toEqual([]);
   });
 
-  it("the main window's chunk holds its app", () => {
-    expect(staticGraph("app/boot/main-window.tsx")).toEqual(expect.arrayContaining(["app/App.tsx"]));
+  it("the main window's chunk holds its app and the sign-in screen, not the signed-in views nor the voice engine", () => {
+    const graph = staticGraph("app/boot/main-window.tsx");
+    expect(graph).toEqual(expect.arrayContaining(["app/App.tsx", "shell/auth/AuthScreen.tsx"]));
+    const signedInOnly = (file: string) =>
+      /^(chat\/view|community|settings|game)\//.test(file) ||
+      ["app/MainLayout.tsx", "voice/voice-engine.ts", "voice/engine-calls.ts", "voice/share.ts"].includes(
+        file,
+      );
+    expect(graph.filter(signedInOnly)).toEqual([]);
+    expect(staticGraph("app/signed-in.tsx")).toEqual(expect.arrayContaining(["app/MainLayout.tsx"]));
   });
 });

@@ -1,0 +1,56 @@
+// Fetches the signed-in part of the main window: as soon as a user is there, or in idle time after the first paint,
+// so that signing in rarely waits for it.
+import { useEffect, useSyncExternalStore } from "react";
+import { logFailure } from "../core/failures.ts";
+import type * as SignedIn from "./signed-in.tsx";
+
+export type SignedInModule = typeof SignedIn;
+
+let loaded: SignedInModule | null = null;
+let loading: Promise<SignedInModule> | null = null;
+const listeners = new Set<() => void>();
+
+/** Fetches the signed-in part once, and with it what its views need ready (the voice engine, in the program). */
+export function loadSignedIn(before: () => Promise<unknown> = async () => {}): Promise<SignedInModule> {
+  return (loading ??= Promise.all([import("./signed-in.tsx"), before()]).then(
+    ([module]) => {
+      loaded = module;
+      for (const listener of listeners) listener();
+      return module;
+    },
+    (error: unknown) => {
+      // A failed fetch is tried again at the next need.
+      loading = null;
+      throw error;
+    },
+  ));
+}
+
+const subscribe = (listener: () => void) => {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+};
+
+/** The signed-in part once it is there; while `wanted`, it is fetched. */
+export function useSignedIn(wanted: boolean, before?: () => Promise<unknown>): SignedInModule | null {
+  const module = useSyncExternalStore(subscribe, () => loaded);
+  useEffect(() => {
+    if (wanted && !loaded) loadSignedIn(before).catch(logFailure("signed-in views"));
+  }, [wanted, before]);
+  return module;
+}
+
+/** Fetches the signed-in part once the page has painted and the renderer has nothing else to do. */
+export function loadSignedInWhenIdle(before?: () => Promise<unknown>): () => void {
+  const load = () => void loadSignedIn(before).catch(logFailure("signed-in views"));
+  let stopIdle = () => {};
+  const frame = requestAnimationFrame(() => {
+    if (typeof requestIdleCallback !== "function") return load();
+    const idle = requestIdleCallback(load, { timeout: 3000 });
+    stopIdle = () => cancelIdleCallback(idle);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    stopIdle();
+  };
+}
