@@ -9,6 +9,12 @@ const kRidQuality: Record<string, VideoQuality> = {
 };
 const kLayerSilenceMs = 1500;
 const kKeyFrameRequestGapMs = 300;
+// How often a subscriber's layer is chosen again while packets flow: a sender starts and stops its higher layers
+// as its bandwidth estimate moves.
+const kRetargetIntervalMs = 500;
+// A key frame asked for again when the awaited one has not come: at a low rate one key frame takes seconds to
+// arrive, and every request makes the sender start another.
+const kKeyFrameRetryMs = 3000;
 // A frame at 30 frames a second on the 90 kHz video clock: the gap left in timestamps when a layer switch happens.
 const kFrameTicks = 3000;
 
@@ -60,7 +66,8 @@ export class PublishedTrack {
     const into = layer;
     const { unSubscribe } = track.onReceiveRtp.subscribe((rtp: RtpPacket) => {
       into.ssrc = rtp.header.ssrc;
-      into.lastPacketAt = Date.now();
+      // Padding says nothing of pictures: a sender keeps padding a layer it has stopped encoding.
+      if (rtp.payload.length > 0) into.lastPacketAt = Date.now();
       if (this.mimeType === "" && track.codec) this.mimeType = track.codec.mimeType;
       if (this.kind === "audio") this.noteLevel(rtp);
       if (rtp.payload.length === 0) return;
@@ -132,6 +139,8 @@ export class DownTrack {
   private lastTs = 0;
   private started = false;
   private closed = false;
+  private retargetedAt = 0;
+  private targetAskedAt = 0;
   private readonly unsubscribePli: () => void;
 
   constructor(
@@ -150,17 +159,17 @@ export class DownTrack {
   /** Chooses the layer to send again: after a quality request, and when layers start or stop arriving. */
   retarget(): void {
     if (this.track.kind !== "video") return;
+    this.retargetedAt = Date.now();
     const wanted = this.track.pickLayer(this.quality);
     if (wanted === undefined) return;
-    if (wanted !== this.current && wanted !== this.target) {
-      this.target = wanted;
-      this.track.requestKeyFrame(wanted);
-    } else if (wanted === this.current) {
+    if (wanted === this.current) {
       this.target = undefined;
+      return;
     }
-    // The layer being sent went quiet: nothing else to wait for but the new one's key frame.
-    if (this.current !== undefined && !this.track.liveLayers().includes(this.current))
-      this.track.requestKeyFrame(wanted);
+    if (wanted === this.target && this.retargetedAt - this.targetAskedAt < kKeyFrameRetryMs) return;
+    this.target = wanted;
+    this.targetAskedAt = this.retargetedAt;
+    this.track.requestKeyFrame(wanted);
   }
 
   onPacket(rid: string, rtp: RtpPacket): void {
@@ -170,7 +179,11 @@ export class DownTrack {
       return;
     }
     if (this.disabled) return;
-    if (this.current === undefined && this.target === undefined) this.retarget();
+    if (
+      (this.current === undefined && this.target === undefined) ||
+      Date.now() - this.retargetedAt >= kRetargetIntervalMs
+    )
+      this.retarget();
     if (rid === this.target && isKeyFrame(this.track.mimeType, rtp.payload)) {
       this.current = rid;
       this.target = undefined;
