@@ -179,12 +179,16 @@ export class DownTrack {
       return;
     }
     if (this.disabled) return;
+    const keyFrame = rid !== this.current && isKeyFrame(this.track.mimeType, rtp.payload);
+    // A layer that starts again starts with a key frame, and only its first packet tells: the choice cannot wait
+    // for the next look, or the layer goes by until a key frame asked for arrives.
     if (
       (this.current === undefined && this.target === undefined) ||
+      (keyFrame && rid !== this.target) ||
       Date.now() - this.retargetedAt >= kRetargetIntervalMs
     )
       this.retarget();
-    if (rid === this.target && isKeyFrame(this.track.mimeType, rtp.payload)) {
+    if (rid === this.target && keyFrame) {
       this.current = rid;
       this.target = undefined;
       if (this.started) {

@@ -201,6 +201,22 @@ describe("switching a subscriber between layers", () => {
     expect(atSwitch - beforeSwitch).toBe(3000);
   });
 
+  it("moves up at the key frame a higher layer starts again with, without waiting for its next look", () => {
+    const { sent, send, later } = screenInLayers();
+    send("h", kIdr);
+    send("q", kSlice);
+    // h pauses (the estimate fell) and the subscriber goes down to q.
+    later(2000);
+    send("q", kSlice);
+    send("q", kIdr);
+    // h starts again with a key frame, a moment after the layer was last chosen.
+    later(100);
+    send("h", kIdr);
+    send("h", kSlice);
+    send("q", kSlice);
+    expect(sent.map((packet) => packet.from.slice(-2))).toEqual(["02", "01", "02", "02"]);
+  });
+
   it("moves down when the layer it sends stops, asking the lower one for a key frame", () => {
     const { sent, keyFramesAsked, send, later } = screenInLayers();
     send("h", kIdr);
