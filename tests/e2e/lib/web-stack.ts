@@ -6,6 +6,7 @@ import { join } from "node:path";
 import type { Browser, BrowserContext, BrowserContextOptions, Page } from "playwright-core";
 import { LocalService } from "../../../web/core/testing/local-service.ts";
 import { launchChromium } from "./browser.ts";
+import { kPageLoadMs } from "./ports.ts";
 import { buildFrontEnd } from "./front-end-build.ts";
 import { serveStatic, type StaticServer } from "./static-server.ts";
 
@@ -73,8 +74,9 @@ export async function startWebStack(name: string, root?: string): Promise<WebSta
 
 /** Opens the app on `page` and signs in with the login form. */
 export async function signInWithForm(page: Page, siteUrl: string, who: { email: string; password: string }) {
-  await page.goto(siteUrl + "/");
-  await page.getByPlaceholder("E-mail").fill(who.email);
+  // Among several busy pages on two cores the app's first load alone can take longer than the default 30 s.
+  await page.goto(siteUrl + "/", { timeout: kPageLoadMs });
+  await page.getByPlaceholder("E-mail").fill(who.email, { timeout: kPageLoadMs });
   await page.getByPlaceholder("Senha").fill(who.password);
   await page.getByRole("button", { name: "Entrar", exact: true }).click();
 }
