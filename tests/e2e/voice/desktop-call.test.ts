@@ -1,0 +1,304 @@
+// A call in a direct conversation reaching the desktop program from a browser page: the program rings with its notice
+// while its window sits in the tray, the notice brings the conversation up to answer it, both hear each other, and
+// the call widget stands at the screen's right edge above other windows with both people; a call the caller gives
+// up, or one nobody answers, stops ringing and leaves nobody in it.
+import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { readFile, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import type { CdpPage } from "../lib/cdp.ts";
+import { DesktopRoom, until } from "../lib/desktop-room.ts";
+import { stopProcess } from "../lib/display.ts";
+import { pageOfWindow } from "../lib/host-pages.ts";
+import { buildDir } from "../lib/paths.ts";
+import {
+  closeWindow,
+  netWmState,
+  visibleWindows,
+  windowGeometry,
+  windowProperty,
+  xdotool,
+} from "../lib/x11.ts";
+
+// The test screen is 1920 pixels wide at scale 1: the widget's place is 16 pixels in from its right edge.
+const screenWidth = 1920;
+const kRingNote = 1108.73; // the ring's upper note, in no other sound
+const kRingBody = "Abra a conversa e toque em Entrar na chamada.";
+
+let room: DesktopRoom;
+let notifier: ChildProcess | undefined;
+let notices: string;
+let other: ChildProcess | undefined;
+/** The conversation's id, which is also its call's room. */
+let dmId: string | undefined;
+
+interface Notice {
+  id: number;
+  summary: string;
+  body: string;
+}
+
+const noticesShown = async () =>
+  (await readFile(notices, "utf8"))
+    .split("\n")
+    .filter(Boolean)
+    .map((line) => JSON.parse(line) as Notice);
+
+/** How many rings the program has played. */
+const rings = () =>
+  room.desk.evaluate<number>(
+    `window.audioOut.started.filter((n) => Math.round(n.freq * 100) / 100 === ${kRingNote}).length / 2`,
+  );
+
+/** Waits until the program has played no ring for a while longer than the ring's own period, and counts them. */
+async function ringsOnceQuiet(): Promise<number> {
+  let last = await rings();
+  let since = Date.now();
+  return until(
+    "the ringing to stop",
+    async () => {
+      const now = await rings();
+      if (now !== last) [last, since] = [now, Date.now()];
+      return Date.now() - since > 6_000 && now;
+    },
+    120_000,
+  );
+}
+
+/** Bia is in the conversation's call (the first time, the room she is in names it). */
+const biaInCall = async () => {
+  const roomId = (await room.stateOf("bia"))?.roomId;
+  if (roomId && !Object.values(room.rooms).includes(roomId)) dmId ??= roomId;
+  return roomId !== undefined && roomId === dmId;
+};
+
+/** The user clicks a notice. */
+const clickNotice = (id: number) =>
+  promisify(execFile)(
+    "gdbus",
+    [
+      "call",
+      "--session",
+      "--dest",
+      "org.freedesktop.Notifications",
+      "--object-path",
+      "/test",
+      "--method",
+      "org.murvela.FakeNotifications.Click",
+      String(id),
+    ],
+    { env: { ...room.display.env, ...room.tray.env } },
+  );
+
+/** Bia opens her conversation with Ana from the quick switcher and calls her. */
+async function biaCalls(): Promise<void> {
+  const page = room.biaPage;
+  await page.keyboard.press("Control+k");
+  await page.getByPlaceholder("Pra onde vamos?").fill("Ana");
+  await page.keyboard.press("Enter");
+  await page.getByTitle("Ligar para Ana").click({ timeout: 90_000 });
+  await until("bia in the call", biaInCall);
+}
+
+const biaHangsUp = () =>
+  room.biaPage.getByRole("button", { name: "Sair da chamada" }).click({ timeout: 90_000 });
+
+/** Neither is in a call, as after an earlier try of a case that stopped half-way. */
+async function noCall(): Promise<void> {
+  if ((await room.stateOf("bia"))?.roomId) await biaHangsUp();
+  if ((await room.stateOf("ana"))?.roomId) await room.clickDesk("Sair da chamada");
+  await until("nobody in a call", async () => !(await room.stateOf("ana")) && !(await room.stateOf("bia")));
+}
+
+/** Closes the program's main window, which goes to the tray. */
+async function mainToTray(): Promise<void> {
+  const [main] = await visibleWindows(room.display, "Murvela");
+  if (main) await closeWindow(room.display, main);
+  await until(
+    "the main window in the tray",
+    async () => (await visibleWindows(room.display, "Murvela")).length === 0,
+  );
+}
+
+/** The window manager's stacking order of its windows, bottom first. */
+async function stacking(): Promise<number[]> {
+  const { stdout } = await promisify(execFile)("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"], {
+    env: room.display.env,
+  });
+  return (stdout.split("#")[1] ?? "").split(",").map((id) => Number(id.trim()));
+}
+
+beforeAll(async () => {
+  room = await DesktopRoom.start({});
+  // A notification server on the program's bus; it writes each notice it gets to a file.
+  notices = join(room.display.home, "notices.jsonl");
+  await writeFile(notices, "");
+  notifier = spawn(join(buildDir, "murvela_fake_notification_server"), [notices], {
+    env: { ...room.display.env, ...room.tray.env },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  await new Promise<void>((resolve, reject) => {
+    notifier!.stdout?.once("data", () => resolve());
+    notifier!.once("exit", (code) => reject(new Error(`the notification server exited with ${code}`)));
+  });
+}, 480_000);
+
+afterAll(async () => {
+  if (other) await stopProcess(other);
+  if (notifier) await stopProcess(notifier);
+  await room?.stop();
+}, 150_000);
+
+it("rings in the tray with its notice, which opens the conversation to answer; both hear each other", async () => {
+  await noCall();
+  await mainToTray();
+  await biaCalls();
+  await until("the program to ring", async () => (await rings()) >= 1);
+  const notice = await until("the ringing notice", async () =>
+    (await noticesShown()).find((n) => n.summary === "Bia está te ligando"),
+  );
+  expect(notice.body).toBe(kRingBody);
+
+  await clickNotice(notice.id);
+  await until(
+    "the main window back",
+    async () => (await visibleWindows(room.display, "Murvela")).length === 1,
+  );
+  await room.clickDesk("Entrar na chamada");
+  await until("ana in the call", async () => (await room.stateOf("ana"))?.roomId === dmId);
+  const answeredAt = await rings();
+  // A loaded machine may take minutes to get the media going.
+  await until("the program to hear bia", async () => (await room.deskLevel()) > 0.01, 180_000);
+  await until("bia to hear the program", async () => (await room.pageLevel(room.biaPage)) > 0.01, 180_000);
+  await until("the tray in the call", async () => (await room.tray.tooltip()) === "Murvela — em sala");
+  // Answering stops the ring at once.
+  expect(await rings()).toBe(answeredAt);
+}, 480_000);
+
+let widget: CdpPage;
+let widgetId: string;
+
+it("the call widget stands at the right edge above other windows, with both people and who is speaking", async () => {
+  const { display } = room;
+  widgetId = await until(
+    "the call widget",
+    async () => (await visibleWindows(display, "Murvela — chamada"))[0],
+  );
+  widget = await pageOfWindow(room.program, "call-widget");
+  const people = `[...document.querySelectorAll("[data-person]")]`;
+  await widget.until(
+    "both people in the widget",
+    `${people}.map((p) => p.title).sort().join() === "Ana,Bia"`,
+    90_000,
+  );
+  // The tone both microphones play makes both speak.
+  await widget.until(
+    "bia's speaking ring",
+    `${people}.find((p) => p.title === "Bia").style.boxShadow.includes("rgb(76, 212, 122)")`,
+    90_000,
+  );
+
+  await mainToTray();
+  const place = await windowGeometry(display, widgetId);
+  // The page sizes the window to its pill and keeps its top-left corner where the program put it.
+  expect({ x: place.x, y: place.y }).toEqual({ x: screenWidth - 64 - 16, y: 160 });
+  // All of the pill fits, its hide button too: the window took the column's size although the user cannot resize it.
+  const column = await widget.evaluate<{ width: number; height: number }>(
+    `(() => { const r = document.querySelector("[data-root=call-widget] > div").getBoundingClientRect(); return { width: Math.ceil(r.width), height: Math.ceil(r.height) }; })()`,
+  );
+  expect(column.height).toBeGreaterThan(120);
+  await until("the window sized to the pill", async () => {
+    const size = await windowGeometry(display, widgetId);
+    return size.width === column.width && size.height === column.height;
+  });
+  expect(await netWmState(display, widgetId)).toContain("_NET_WM_STATE_ABOVE");
+
+  // Another program's window over the same place, with the focus: the widget stays above it.
+  other = spawn(
+    "xev",
+    ["-name", "outra-janela", "-geometry", `400x400+${screenWidth - 300}+100`, "-event", "button"],
+    {
+      env: display.env,
+      stdio: "ignore",
+    },
+  );
+  const otherId = await until(
+    "the other window",
+    async () => (await visibleWindows(display, "outra-janela"))[0],
+  );
+  await xdotool(display, "windowactivate", "--sync", otherId);
+  await until("both in the window manager's stack", async () => {
+    const order = await stacking();
+    return order.includes(Number(otherId)) && order.includes(Number(widgetId));
+  });
+  const order = await stacking();
+  expect(order.indexOf(Number(widgetId))).toBeGreaterThan(order.indexOf(Number(otherId)));
+}, 240_000);
+
+it("its hide button closes it for the rest of the call, and hanging up ends the call on both sides", async () => {
+  const { display } = room;
+  const button = await widget.evaluate<{ x: number; y: number }>(
+    `(() => { const r = document.querySelector('button[aria-label="Esconder até a próxima chamada"]').getBoundingClientRect(); return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) }; })()`,
+  );
+  // A real click on the widget, which acts on its page although another window has the focus.
+  await xdotool(display, "mousemove", "--window", widgetId, String(button.x), String(button.y), "click", "1");
+  await until(
+    "the widget to close",
+    async () => (await visibleWindows(display, "Murvela — chamada")).length === 0,
+  );
+  widget.close();
+
+  // The call goes on and changes: the widget stays closed.
+  await room.biaPage.getByRole("button", { name: "Silenciar microfone" }).click({ timeout: 90_000 });
+  await until("bia muted", async () => (await room.stateOf("bia"))?.muted);
+  await room.onDesk("the program to show bia muted", `!!document.querySelector('[aria-label="Mudo"]')`);
+  expect(await visibleWindows(display, "Murvela — chamada")).toEqual([]);
+  expect((await room.stateOf("ana"))?.roomId).toBe(dmId);
+
+  // Ana brings the window back from the tray and hangs up; Bia, alone in the call, is taken out of it.
+  await room.tray.activate();
+  await until("the main window back", async () => (await visibleWindows(display, "Murvela")).length === 1);
+  await room.clickDesk("Sair da chamada");
+  await until("ana out of the call", async () => (await room.stateOf("ana")) === undefined);
+  await until("the tray back to idle", async () => (await room.tray.tooltip()) === "Murvela");
+  await until("bia out of the call", async () => (await room.stateOf("bia")) === undefined, 120_000);
+  await room.biaPage.getByTitle("Ligar para Ana").waitFor({ timeout: 90_000 });
+  await room.onDesk(
+    "the call button to read Ligar again",
+    `!!document.querySelector('button[title="Ligar para Bia"]')`,
+  );
+}, 300_000);
+
+it("a call the caller gives up stops ringing at the next ring", async () => {
+  const before = await rings();
+  await room.biaPage.getByTitle("Ligar para Ana").click({ timeout: 90_000 });
+  await until("bia in the call", biaInCall);
+  await until("the program to ring", async () => (await rings()) > before);
+  await biaHangsUp();
+  await until("bia out of the call", async () => (await room.stateOf("bia")) === undefined);
+  const atHangUp = await rings();
+  // At most one more ring, one already due when the hang-up arrived; far fewer than 30 s of ringing.
+  expect(await ringsOnceQuiet()).toBeLessThanOrEqual(atHangUp + 1);
+  await room.onDesk(
+    "the call button to read Ligar",
+    `!!document.querySelector('button[title="Ligar para Bia"]')`,
+  );
+}, 240_000);
+
+it("a call nobody answers stops ringing and takes the caller out, leaving nobody in it", async () => {
+  const before = await rings();
+  await room.biaPage.getByTitle("Ligar para Ana").click({ timeout: 90_000 });
+  await until("bia in the call", biaInCall);
+  await until("the program to ring", async () => (await rings()) > before);
+  // The ring gives up after 30 s, and so does the caller alone in the call.
+  await until("bia out of the call", async () => (await room.stateOf("bia")) === undefined, 150_000);
+  const rang = (await ringsOnceQuiet()) - before;
+  expect(rang).toBeGreaterThan(1);
+  expect(rang).toBeLessThanOrEqual(16); // every 2 s for 30 s, and the first at once
+  expect((await room.stateOf("ana"))?.roomId).toBeUndefined();
+  await room.onDesk(
+    "the call button to read Ligar",
+    `!!document.querySelector('button[title="Ligar para Bia"]')`,
+  );
+}, 300_000);
