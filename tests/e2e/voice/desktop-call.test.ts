@@ -94,8 +94,10 @@ const clickNotice = (id: number) =>
 /** Bia opens her conversation with Ana from the quick switcher and calls her. */
 async function biaCalls(): Promise<void> {
   const page = room.biaPage;
-  await page.keyboard.press("Control+k");
-  await page.getByPlaceholder("Pra onde vamos?").fill("Ana");
+  const search = page.getByPlaceholder("Pra onde vamos?");
+  // An earlier try may have left the switcher open, where the shortcut would close it.
+  if (!(await search.isVisible())) await page.keyboard.press("Control+k");
+  await search.fill("Ana");
   await page.keyboard.press("Enter");
   await page.getByTitle("Ligar para Ana").click({ timeout: 90_000 });
   await until("bia in the call", biaInCall);
@@ -104,11 +106,52 @@ async function biaCalls(): Promise<void> {
 const biaHangsUp = () =>
   room.biaPage.getByRole("button", { name: "Sair da chamada" }).click({ timeout: 90_000 });
 
-/** Neither is in a call, as after an earlier try of a case that stopped half-way. */
+/** Neither is in a call, as after an earlier try of a case that stopped half-way, and no ring is left playing. */
 async function noCall(): Promise<void> {
-  if ((await room.stateOf("bia"))?.roomId) await biaHangsUp();
-  if ((await room.stateOf("ana"))?.roomId) await room.clickDesk("Sair da chamada");
+  const [ana, bia] = [await room.stateOf("ana"), await room.stateOf("bia")];
+  if (bia?.roomId) await biaHangsUp();
+  if (ana?.roomId) await room.clickDesk("Sair da chamada");
   await until("nobody in a call", async () => !(await room.stateOf("ana")) && !(await room.stateOf("bia")));
+  if (ana || bia) await ringsOnceQuiet();
+}
+
+/** Bia calls, and the program rings with a new notice. */
+async function biaCallsAnaRings(): Promise<Notice> {
+  const [ringsBefore, noticesBefore] = [await rings(), (await noticesShown()).length];
+  await biaCalls();
+  await until("the program to ring", async () => (await rings()) > ringsBefore);
+  return until("the ringing notice", async () =>
+    (await noticesShown()).slice(noticesBefore).find((n) => n.summary === "Bia está te ligando"),
+  );
+}
+
+/** A click on the ringing notice brings the conversation up, and Ana answers; gives the rings played by then. */
+async function anaAnswers(notice: Notice): Promise<number> {
+  await clickNotice(notice.id);
+  await until(
+    "the main window back",
+    async () => (await visibleWindows(room.display, "Murvela")).length === 1,
+  );
+  await room.clickDesk("Entrar na chamada");
+  await until("ana in the call", async () => (await room.stateOf("ana"))?.roomId === dmId, 180_000).catch(
+    async (error: Error) => {
+      const buttons = await room.desk.evaluate<string>(
+        `[...document.querySelectorAll("button")].map((b) => b.textContent.trim()).filter(Boolean).join("|")`,
+      );
+      throw new Error(
+        `${error.message}; bia ${JSON.stringify(await room.stateOf("bia"))}; buttons ${buttons}`,
+      );
+    },
+  );
+  return rings();
+}
+
+/** Both are in the conversation's call, as the first case leaves them; a later case's retry starts one again. */
+async function inCall(): Promise<void> {
+  const [ana, bia] = [await room.stateOf("ana"), await room.stateOf("bia")];
+  if (dmId && ana?.roomId === dmId && bia?.roomId === dmId) return;
+  await noCall();
+  await anaAnswers(await biaCallsAnaRings());
 }
 
 /** Closes the program's main window, which goes to the tray. */
@@ -145,6 +188,7 @@ beforeAll(async () => {
 }, 480_000);
 
 afterAll(async () => {
+  widgetPage?.close();
   if (other) await stopProcess(other);
   if (notifier) await stopProcess(notifier);
   await room?.stop();
@@ -153,21 +197,9 @@ afterAll(async () => {
 it("rings in the tray with its notice, which opens the conversation to answer; both hear each other", async () => {
   await noCall();
   await mainToTray();
-  await biaCalls();
-  await until("the program to ring", async () => (await rings()) >= 1);
-  const notice = await until("the ringing notice", async () =>
-    (await noticesShown()).find((n) => n.summary === "Bia está te ligando"),
-  );
+  const notice = await biaCallsAnaRings();
   expect(notice.body).toBe(kRingBody);
-
-  await clickNotice(notice.id);
-  await until(
-    "the main window back",
-    async () => (await visibleWindows(room.display, "Murvela")).length === 1,
-  );
-  await room.clickDesk("Entrar na chamada");
-  await until("ana in the call", async () => (await room.stateOf("ana"))?.roomId === dmId);
-  const answeredAt = await rings();
+  const answeredAt = await anaAnswers(notice);
   // A loaded machine may take minutes to get the media going.
   await until("the program to hear bia", async () => (await room.deskLevel()) > 0.01, 180_000);
   await until("bia to hear the program", async () => (await room.pageLevel(room.biaPage)) > 0.01, 180_000);
@@ -176,16 +208,23 @@ it("rings in the tray with its notice, which opens the conversation to answer; b
   expect(await rings()).toBe(answeredAt);
 }, 480_000);
 
-let widget: CdpPage;
-let widgetId: string;
+let widgetPage: CdpPage | undefined;
+
+/** The call widget's window and page. */
+async function callWidget(): Promise<{ id: string; page: CdpPage }> {
+  const id = await until(
+    "the call widget",
+    async () => (await visibleWindows(room.display, "Murvela — chamada"))[0],
+  );
+  widgetPage?.close();
+  widgetPage = await pageOfWindow(room.program, "call-widget");
+  return { id, page: widgetPage };
+}
 
 it("the call widget stands at the right edge above other windows, with both people and who is speaking", async () => {
   const { display } = room;
-  widgetId = await until(
-    "the call widget",
-    async () => (await visibleWindows(display, "Murvela — chamada"))[0],
-  );
-  widget = await pageOfWindow(room.program, "call-widget");
+  await inCall();
+  const { id: widgetId, page: widget } = await callWidget();
   const people = `[...document.querySelectorAll("[data-person]")]`;
   await widget.until(
     "both people in the widget",
@@ -215,14 +254,15 @@ it("the call widget stands at the right edge above other windows, with both peop
   expect(await netWmState(display, widgetId)).toContain("_NET_WM_STATE_ABOVE");
 
   // Another program's window over the same place, with the focus: the widget stays above it.
-  other = spawn(
-    "xev",
-    ["-name", "outra-janela", "-geometry", `400x400+${screenWidth - 300}+100`, "-event", "button"],
-    {
-      env: display.env,
-      stdio: "ignore",
-    },
-  );
+  if (other?.exitCode !== null)
+    other = spawn(
+      "xev",
+      ["-name", "outra-janela", "-geometry", `400x400+${screenWidth - 300}+100`, "-event", "button"],
+      {
+        env: display.env,
+        stdio: "ignore",
+      },
+    );
   const otherId = await until(
     "the other window",
     async () => (await visibleWindows(display, "outra-janela"))[0],
@@ -238,19 +278,28 @@ it("the call widget stands at the right edge above other windows, with both peop
 
 it("its hide button closes it for the rest of the call, and hanging up ends the call on both sides", async () => {
   const { display } = room;
-  const button = await widget.evaluate<{ x: number; y: number }>(
-    `(() => { const r = document.querySelector('button[aria-label="Esconder até a próxima chamada"]').getBoundingClientRect(); return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) }; })()`,
-  );
-  // A real click on the widget, which acts on its page although another window has the focus.
-  await xdotool(display, "mousemove", "--window", widgetId, String(button.x), String(button.y), "click", "1");
-  await until(
-    "the widget to close",
-    async () => (await visibleWindows(display, "Murvela — chamada")).length === 0,
-  );
-  widget.close();
+  await inCall();
+  // A retry finds the widget already hidden if the first try got that far.
+  if ((await visibleWindows(display, "Murvela — chamada")).length > 0) {
+    const { id, page } = await callWidget();
+    const hide = `document.querySelector('button[aria-label="Esconder até a próxima chamada"]')`;
+    await page.until("the hide button", `!!${hide}`, 90_000);
+    const button = await page.evaluate<{ x: number; y: number }>(
+      `(() => { const r = ${hide}.getBoundingClientRect(); return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) }; })()`,
+    );
+    // A real click on the widget, which acts on its page although another window has the focus.
+    await xdotool(display, "mousemove", "--window", id, String(button.x), String(button.y), "click", "1");
+    await until(
+      "the widget to close",
+      async () => (await visibleWindows(display, "Murvela — chamada")).length === 0,
+    );
+  }
+  widgetPage?.close();
+  widgetPage = undefined;
 
   // The call goes on and changes: the widget stays closed.
-  await room.biaPage.getByRole("button", { name: "Silenciar microfone" }).click({ timeout: 90_000 });
+  if (!(await room.stateOf("bia"))?.muted)
+    await room.biaPage.getByRole("button", { name: "Silenciar microfone" }).click({ timeout: 90_000 });
   await until("bia muted", async () => (await room.stateOf("bia"))?.muted);
   await room.onDesk("the program to show bia muted", `!!document.querySelector('[aria-label="Mudo"]')`);
   expect(await visibleWindows(display, "Murvela — chamada")).toEqual([]);
@@ -259,7 +308,7 @@ it("its hide button closes it for the rest of the call, and hanging up ends the 
   // Ana brings the window back from the tray and hangs up; Bia, alone in the call, is taken out of it.
   await room.tray.activate();
   await until("the main window back", async () => (await visibleWindows(display, "Murvela")).length === 1);
-  await room.clickDesk("Sair da chamada");
+  if ((await room.stateOf("ana"))?.roomId) await room.clickDesk("Sair da chamada");
   await until("ana out of the call", async () => (await room.stateOf("ana")) === undefined);
   await until("the tray back to idle", async () => (await room.tray.tooltip()) === "Murvela");
   await until("bia out of the call", async () => (await room.stateOf("bia")) === undefined, 120_000);
@@ -271,9 +320,9 @@ it("its hide button closes it for the rest of the call, and hanging up ends the 
 }, 300_000);
 
 it("a call the caller gives up stops ringing at the next ring", async () => {
+  await noCall();
   const before = await rings();
-  await room.biaPage.getByTitle("Ligar para Ana").click({ timeout: 90_000 });
-  await until("bia in the call", biaInCall);
+  await biaCalls();
   await until("the program to ring", async () => (await rings()) > before);
   await biaHangsUp();
   await until("bia out of the call", async () => (await room.stateOf("bia")) === undefined);
@@ -286,16 +335,18 @@ it("a call the caller gives up stops ringing at the next ring", async () => {
   );
 }, 240_000);
 
-it("a call nobody answers stops ringing and takes the caller out, leaving nobody in it", async () => {
+it("a call nobody answers rings on in the tray, then stops and takes the caller out, leaving nobody in it", async () => {
+  await noCall();
+  await mainToTray();
   const before = await rings();
-  await room.biaPage.getByTitle("Ligar para Ana").click({ timeout: 90_000 });
-  await until("bia in the call", biaInCall);
+  await biaCalls();
   await until("the program to ring", async () => (await rings()) > before);
   // The ring gives up after 30 s, and so does the caller alone in the call.
   await until("bia out of the call", async () => (await room.stateOf("bia")) === undefined, 150_000);
   const rang = (await ringsOnceQuiet()) - before;
-  expect(rang).toBeGreaterThan(1);
-  expect(rang).toBeLessThanOrEqual(16); // every 2 s for 30 s, and the first at once
+  // Every 2 s for 30 s and the first at once: the page in the tray keeps its timers, so it is not one ring or two.
+  expect(rang).toBeGreaterThanOrEqual(8);
+  expect(rang).toBeLessThanOrEqual(16);
   expect((await room.stateOf("ana"))?.roomId).toBeUndefined();
   await room.onDesk(
     "the call button to read Ligar",
