@@ -341,7 +341,7 @@ it("a call nobody answers rings on in the tray, then stops and takes the caller 
   const before = await rings();
   await biaCalls();
   await until("the program to ring", async () => (await rings()) > before);
-  // The ring gives up after 30 s, and so does the caller alone in the call.
+  // The ring gives up after 30 s, and the caller alone in the call a little later.
   await until("bia out of the call", async () => (await room.stateOf("bia")) === undefined, 150_000);
   const rang = (await ringsOnceQuiet()) - before;
   // Every 2 s for 30 s and the first at once: the page in the tray keeps its timers, so it is not one ring or two.

@@ -71,7 +71,7 @@ describe("a call in a conversation", () => {
       ],
       true,
     ],
-  ] as const)("the caller's call ends 30 s after being left alone in it: %s", async (_, steps, ends) => {
+  ] as const)("the caller's call ends 45 s after being left alone in it: %s", async (_, steps, ends) => {
     const s = await start();
     await s.store.joinRoom(dm.id);
     let at = 0;
@@ -80,11 +80,22 @@ describe("a call in a conversation", () => {
       at = time;
       s.gateway.deliver("voiceState", vs(bia.id, roomId));
     }
-    await vi.advanceTimersByTimeAsync(29_999);
+    await vi.advanceTimersByTimeAsync(44_999);
     expect(s.store.getState().connectedRoomId).toBe(dm.id);
     await vi.advanceTimersByTimeAsync(1);
     expect(s.store.getState().connectedRoomId).toBe(ends ? null : dm.id);
     if (ends) expect(s.gateway.sentOf("voice:leave")).toHaveLength(1);
+  });
+
+  it("an answer at the callee's last ring still finds the caller in the call", async () => {
+    const s = await start();
+    await s.store.joinRoom(dm.id);
+    // The call reaches the other side a second late; it rings there for 30 s, and its join takes 5 s more.
+    await vi.advanceTimersByTimeAsync(36_000);
+    expect(s.store.getState().connectedRoomId).toBe(dm.id);
+    s.gateway.deliver("voiceState", vs(bia.id, dm.id));
+    await vi.advanceTimersByTimeAsync(120_000);
+    expect(s.store.getState().connectedRoomId).toBe(dm.id);
   });
 
   it("a server's voice room is never left for being alone in it", async () => {

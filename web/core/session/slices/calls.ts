@@ -12,8 +12,11 @@ import { initialCalls, without, type CallsState } from "../state.ts";
 export const STREAM_GRACE_MS = 10_000;
 export const REPLACE_WAIT_MS = 3_000;
 export const LATENCY_POLL_MS = 2_000;
-/** The ring's own cap: a conversation call nobody else is in ends once the other side has stopped ringing. */
-export const UNANSWERED_CALL_MS = 30_000;
+/**
+ * A conversation call nobody else is in ends once the other side has stopped ringing: the ring's own 30 s, which
+ * start when the call reaches that side, and the time an answer given at the last ring takes to join and be seen.
+ */
+export const UNANSWERED_CALL_MS = 45_000;
 
 export const RINGING_BODY = "Abra a conversa e toque em Entrar na chamada.";
 export const TAKEOVER_TITLE = "Chamada em outro aparelho";
