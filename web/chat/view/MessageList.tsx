@@ -234,9 +234,16 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
     setLoadingOlder(false);
   }, [loadOlder]);
 
+  // Cleared when the list goes, so a highlight's end never fires into a page that is gone.
+  const highlightTimer = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(highlightTimer.current), []);
   const flash = useCallback((messageId: string) => {
     setHighlight(messageId);
-    window.setTimeout(() => setHighlight((h) => (h === messageId ? null : h)), HIGHLIGHT_MS);
+    window.clearTimeout(highlightTimer.current);
+    highlightTimer.current = window.setTimeout(
+      () => setHighlight((h) => (h === messageId ? null : h)),
+      HIGHLIGHT_MS,
+    );
   }, []);
 
   useImperativeHandle(
