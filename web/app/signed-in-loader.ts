@@ -1,6 +1,6 @@
 // Fetches the signed-in part of the main window: as soon as a user is there, or in idle time after the first paint,
 // so that signing in rarely waits for it.
-import { useEffect, useSyncExternalStore } from "react";
+import { useEffect, useState, useSyncExternalStore } from "react";
 import { logFailure } from "../core/failures.ts";
 import type * as SignedIn from "./signed-in.tsx";
 
@@ -31,12 +31,30 @@ const subscribe = (listener: () => void) => {
   return () => listeners.delete(listener);
 };
 
-/** The signed-in part once it is there; while `wanted`, it is fetched. */
+/** Pauses before each new try after a failed fetch, the last one repeated. */
+const kRetryMs = [1_000, 2_000, 5_000, 10_000, 30_000];
+
+/**
+ * The signed-in part once it is there; while `wanted`, it is fetched, and fetched again after a pause when that
+ * fails, so a signed-in user never stays on the splash for one failed fetch.
+ */
 export function useSignedIn(wanted: boolean, before?: () => Promise<unknown>): SignedInModule | null {
   const module = useSyncExternalStore(subscribe, () => loaded);
+  const [failures, setFailures] = useState(0);
   useEffect(() => {
-    if (wanted && !loaded) loadSignedIn(before).catch(logFailure("signed-in views"));
-  }, [wanted, before]);
+    if (!wanted || loaded) return;
+    let gone = false;
+    let retry: ReturnType<typeof setTimeout> | undefined;
+    loadSignedIn(before).catch((error: unknown) => {
+      logFailure("signed-in views")(error);
+      if (gone) return;
+      retry = setTimeout(() => setFailures((n) => n + 1), kRetryMs[Math.min(failures, kRetryMs.length - 1)]);
+    });
+    return () => {
+      gone = true;
+      clearTimeout(retry);
+    };
+  }, [wanted, before, failures]);
   return module;
 }
 
