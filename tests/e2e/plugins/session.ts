@@ -1,12 +1,12 @@
 // Test-only: the desktop services the plugins talk to, private to one test file: a D-Bus session bus with an
 // unlocked gnome-keyring and a fake notification server, and a fake system opener that records its arguments.
 
-import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { chmod, mkdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { stopProcess, type Display } from "../lib/display.ts";
-import { buildDir } from "../lib/paths.ts";
+import type { Display } from "../lib/display.ts";
+import { startFakeNotifications, type Notice } from "../lib/fake-notifications.ts";
 
 const run = promisify(execFile);
 
@@ -18,7 +18,7 @@ export interface DesktopSession {
   /** Whether an xdg-open that was started has not ended yet. */
   openerRunning(): Promise<boolean>;
   /** Notifications the server received. */
-  notifications(): Promise<{ id: number; app: string; summary: string; body: string }[]>;
+  notifications(): Promise<Notice[]>;
   /** The user clicks a notification. */
   clickNotification(id: number): Promise<void>;
   stop(): Promise<void>;
@@ -31,7 +31,6 @@ export async function startDesktopSession(display: Display): Promise<DesktopSess
   const openerLog = join(folder, "opened.txt");
   const notificationLog = join(folder, "notifications.jsonl");
   await writeFile(openerLog, "");
-  await writeFile(notificationLog, "");
   await writeFile(join(bin, "xdg-open"), `#!/bin/sh\nprintf '%s\\n' "$*" >> '${openerLog}'\n`);
   await chmod(join(bin, "xdg-open"), 0o755);
 
@@ -44,22 +43,13 @@ export async function startDesktopSession(display: Display): Promise<DesktopSess
     DBUS_SESSION_BUS_ADDRESS: address,
     PATH: `${bin}:${display.env.PATH ?? ""}`,
   };
-  const helpers: ChildProcess[] = [];
   const keyring = spawn("gnome-keyring-daemon", ["--unlock", "--components=secrets"], {
     env,
     stdio: ["pipe", "ignore", "ignore"],
   });
   keyring.stdin?.end("test");
   await new Promise((resolve) => keyring.once("exit", resolve)); // it forks into the background
-  const server = spawn(join(buildDir, "murvela_fake_notification_server"), [notificationLog], {
-    env,
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  helpers.push(server);
-  await new Promise<void>((resolve, reject) => {
-    server.stdout?.once("data", () => resolve());
-    server.once("exit", (code) => reject(new Error(`the notification server exited with ${code}`)));
-  });
+  const notifier = await startFakeNotifications(env, notificationLog);
 
   return {
     env,
@@ -73,32 +63,10 @@ export async function startDesktopSession(display: Display): Promise<DesktopSess
         () => false,
       );
     },
-    async notifications() {
-      const text = await readFile(notificationLog, "utf8");
-      return text
-        .split("\n")
-        .filter(Boolean)
-        .map((line) => JSON.parse(line) as { id: number; app: string; summary: string; body: string });
-    },
-    async clickNotification(id) {
-      await run(
-        "gdbus",
-        [
-          "call",
-          "--session",
-          "--dest",
-          "org.freedesktop.Notifications",
-          "--object-path",
-          "/test",
-          "--method",
-          "org.murvela.FakeNotifications.Click",
-          String(id),
-        ],
-        { env },
-      );
-    },
+    notifications: () => notifier.shown(),
+    clickNotification: (id) => notifier.click(id),
     async stop() {
-      for (const helper of helpers) await stopProcess(helper);
+      await notifier.stop();
       // The keyring daemon leaves with the bus.
       try {
         process.kill(Number(pid), "SIGTERM");

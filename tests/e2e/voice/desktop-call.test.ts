@@ -3,7 +3,6 @@
 // the call widget stands at the screen's right edge above other windows with both people; a call the caller gives
 // up, or one nobody answers, stops ringing and leaves nobody in it.
 import { execFile, spawn, type ChildProcess } from "node:child_process";
-import { readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, expect, it } from "vitest";
@@ -11,7 +10,7 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { DesktopRoom, until } from "../lib/desktop-room.ts";
 import { stopProcess } from "../lib/display.ts";
 import { pageOfWindow } from "../lib/host-pages.ts";
-import { buildDir } from "../lib/paths.ts";
+import { startFakeNotifications, type FakeNotifications, type Notice } from "../lib/fake-notifications.ts";
 import {
   closeWindow,
   netWmState,
@@ -27,23 +26,12 @@ const kRingNote = 1108.73; // the ring's upper note, in no other sound
 const kRingBody = "Abra a conversa e toque em Entrar na chamada.";
 
 let room: DesktopRoom;
-let notifier: ChildProcess | undefined;
-let notices: string;
+let notifier: FakeNotifications | undefined;
 let other: ChildProcess | undefined;
 /** The conversation's id, which is also its call's room. */
 let dmId: string | undefined;
 
-interface Notice {
-  id: number;
-  summary: string;
-  body: string;
-}
-
-const noticesShown = async () =>
-  (await readFile(notices, "utf8"))
-    .split("\n")
-    .filter(Boolean)
-    .map((line) => JSON.parse(line) as Notice);
+const noticesShown = () => notifier!.shown();
 
 /** How many rings the program has played. */
 const rings = () =>
@@ -74,22 +62,7 @@ const biaInCall = async () => {
 };
 
 /** The user clicks a notice. */
-const clickNotice = (id: number) =>
-  promisify(execFile)(
-    "gdbus",
-    [
-      "call",
-      "--session",
-      "--dest",
-      "org.freedesktop.Notifications",
-      "--object-path",
-      "/test",
-      "--method",
-      "org.murvela.FakeNotifications.Click",
-      String(id),
-    ],
-    { env: { ...room.display.env, ...room.tray.env } },
-  );
+const clickNotice = (id: number) => notifier!.click(id);
 
 /** Bia opens her conversation with Ana from the quick switcher and calls her. */
 async function biaCalls(): Promise<void> {
@@ -175,22 +148,16 @@ async function stacking(): Promise<number[]> {
 beforeAll(async () => {
   room = await DesktopRoom.start({});
   // A notification server on the program's bus; it writes each notice it gets to a file.
-  notices = join(room.display.home, "notices.jsonl");
-  await writeFile(notices, "");
-  notifier = spawn(join(buildDir, "murvela_fake_notification_server"), [notices], {
-    env: { ...room.display.env, ...room.tray.env },
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  await new Promise<void>((resolve, reject) => {
-    notifier!.stdout?.once("data", () => resolve());
-    notifier!.once("exit", (code) => reject(new Error(`the notification server exited with ${code}`)));
-  });
+  notifier = await startFakeNotifications(
+    { ...room.display.env, ...room.tray.env },
+    join(room.display.home, "notices.jsonl"),
+  );
 }, 480_000);
 
 afterAll(async () => {
   widgetPage?.close();
   if (other) await stopProcess(other);
-  if (notifier) await stopProcess(notifier);
+  await notifier?.stop();
   await room?.stop();
 }, 150_000);
 
