@@ -61,4 +61,13 @@ describe("the session's detection loop", () => {
     await vi.advanceTimersByTimeAsync(30_000);
     expect(s.gateway.sentOf("game:set").map((f) => f.d.name)).toEqual(["Terraria", null]);
   });
+
+  it("sends nothing while no game has run: none is what the service already holds", async () => {
+    vi.useFakeTimers();
+    const s = makeSession({}, { games: { detect: async () => null, onRequest: () => () => {} } });
+    s.gateway.deliver("ready", readyPayload());
+    await s.store.start();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(s.gateway.sentOf("game:set")).toEqual([]);
+  });
 });

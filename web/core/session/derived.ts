@@ -100,7 +100,6 @@ const sumOver = (counts: Record<string, number>, server: Server) =>
 /** The name the service's own bot always goes by. */
 export const BOT_NAME = "Murvela";
 
-/** The user's own name, else the first member with that id, else the conversation partner's; the bot is itself. */
 /**
  * A person's picture as the session knows it now: their own record, a server's member list (which the service
  * sends again when someone changes their photo), a friend link, then a conversation's partner. Undefined when the
@@ -121,6 +120,7 @@ export function pictureIn(
   return dm ? (dm.other.image ?? null) : undefined;
 }
 
+/** The user's own name, else the first member with that id, else the conversation partner's; the bot is itself. */
 export function displayNameIn(
   s: Pick<SessionState, "user" | "serverList" | "dms">,
   userId: string,

@@ -61,7 +61,8 @@ class SessionRoot {
   #started = false;
   #lastUserId: string | undefined = undefined;
   #lastViewedKey: string | null = null;
-  #lastGame: string | null | undefined = undefined;
+  /** The game last told to the service; none at start, so a first detection of none sends nothing. */
+  #lastGame: string | null = null;
 
   constructor(deps: SessionDeps) {
     this.#deps = deps;
