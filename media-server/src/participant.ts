@@ -62,6 +62,10 @@ export interface SessionSettings {
 
 type SignalMessage = SignalResponse["message"];
 
+/** A transceiver that no offer has carried yet. */
+const isUnoffered = (transceiver: RTCRtpTransceiver) =>
+  transceiver.mid === null && transceiver.mLineIndex === undefined;
+
 /** One connection of a participant: its signalling socket, its two peer connections and what it publishes. */
 export class Participant {
   readonly sid = newSid("PA");
@@ -578,6 +582,9 @@ export class Participant {
     } catch {
       // Already gone with its connection.
     }
+    // werift leaves a section sending when it stopped the transceiver or the client answered it idle: the track
+    // would stay in it, and a re-subscription would offer it in two sections, which the browser refuses.
+    down.transceiver.setDirection("inactive");
     this.negotiateSubscriber();
   }
 
@@ -613,9 +620,16 @@ export class Participant {
    */
   private placeNewSections(pc: RTCPeerConnection): void {
     const list = pc.getTransceivers();
-    const live = new Set([...this.downTracks.values()].map((down) => down.transceiver));
-    const isNew = (t: RTCRtpTransceiver) => t.mid === null && t.mLineIndex === undefined;
-    for (const transceiver of list.filter(isNew)) {
+    const live = new Set(
+      [...this.downTracks.values()].map((down) => down.transceiver),
+    );
+    // A track taken and let go before it was ever offered needs no section: offered, it would be a rejected one,
+    // and a rejected section may not take the place of another.
+    for (const transceiver of list.filter(
+      (t) => isUnoffered(t) && !live.has(t),
+    ))
+      list.splice(list.indexOf(transceiver), 1);
+    for (const transceiver of list.filter(isUnoffered)) {
       const slot = list.find(
         (old) =>
           old.kind === transceiver.kind &&
@@ -666,10 +680,20 @@ export class Participant {
       pc.signalingState !== "have-local-offer"
     )
       return;
-    await pc.setRemoteDescription({
-      type: "answer",
-      sdp: withoutMdnsCandidates(answer.sdp),
-    });
+    // Tracks subscribed while the offer was out are not in its answer, and werift stops a transceiver the answer
+    // does not name: a stopped one never lets its section go.
+    const list = pc.getTransceivers();
+    const unoffered = list.filter(isUnoffered);
+    for (const transceiver of unoffered)
+      list.splice(list.indexOf(transceiver), 1);
+    try {
+      await pc.setRemoteDescription({
+        type: "answer",
+        sdp: withoutMdnsCandidates(answer.sdp),
+      });
+    } finally {
+      list.push(...unoffered);
+    }
     this.subscriberNegotiating = false;
     this.freeSections = rejectedSections(this.lastSubscriberOffer, answer.sdp);
     if (pc.connectionState === "connected") this.askKeyFrames();
