@@ -178,6 +178,23 @@ it("a screen share shows Ao vivo, Assistir shows the video with its statistics, 
       .catch(() => null),
   );
 
+  // Another person sees the stream's statistics on its tile, and in the viewer with frames coming.
+  const statsLine = /^\d+p · (\d+) FPS( · \d+\.\d Mbps)?/;
+  const anaStats = ana.locator('[data-tile="stream"] [data-stream-stats]');
+  await until("the statistics of cid's stream on ana's tile", async () =>
+    statsLine.test((await anaStats.textContent().catch(() => "")) ?? ""),
+  );
+  const anaViewer = ana.getByRole("dialog", { name: "Tela de Cid" });
+  if (!(await anaViewer.count())) await watched.click();
+  const viewerStats = anaViewer.locator("[data-stream-stats]");
+  const seen = await until("the statistics in ana's viewer of cid's screen, with frames", async () => {
+    const text = (await viewerStats.textContent().catch(() => "")) ?? "";
+    return Number(statsLine.exec(text)?.[1] ?? 0) >= 1 && text;
+  });
+  console.log(`stream statistics in another person's viewer: ${seen}`);
+  await ana.keyboard.press("Escape");
+  await anaViewer.waitFor({ state: "detached" });
+
   // The sharer's own preview: the video with its statistics, and the viewer over it.
   const ownPreview = cid.locator('[data-tile="stream"] video');
   if (!(await ownPreview.count()))
