@@ -77,7 +77,7 @@ export function MainLayout({
       {membersShown && (!isMobile || membersOpen) && (
         <aside
           aria-label="Membros"
-          className="m2-panel m2-members flex w-[240px] shrink-0 flex-col max-md:absolute max-md:inset-0 max-md:z-30 max-md:w-full max-md:bg-bg"
+          className="m2-panel m2-members flex w-[200px] shrink-0 flex-col max-md:absolute max-md:inset-0 max-md:z-30 max-md:w-full max-md:bg-bg"
         >
           <MobileHeader title="Membros" onBack={closeMembers} />
           <MemberList />

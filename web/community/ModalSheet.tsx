@@ -1,5 +1,6 @@
 // A modal sheet over a dark scrim: Escape and a press on the scrim close it, a press inside the sheet does not.
 import type { ReactNode } from "react";
+import { createPortal } from "react-dom";
 import { useEscapeLayer } from "../shell/dialogs/escape-layers.ts";
 
 interface Props {
@@ -13,7 +14,8 @@ interface Props {
 
 export function ModalSheet({ label, onClose, width, className = "", children }: Props) {
   useEscapeLayer(true, onClose);
-  return (
+  // Drawn at the end of the page: the navigation column's glass and slide would otherwise hold the scrim inside it.
+  return createPortal(
     <div
       className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center bg-black/60 p-4"
       onMouseDown={onClose}
@@ -27,7 +29,8 @@ export function ModalSheet({ label, onClose, width, className = "", children }: 
       >
         {children}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
 

@@ -6,6 +6,8 @@ import type { SessionApi } from "../core/session/ports.ts";
 import { ana, bia, makeSignedInSession, server } from "../core/session/session-fakes.ts";
 import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
+import { MemberList } from "./members/MemberList.tsx";
+import { UserContextMenu } from "./menus/UserContextMenu.tsx";
 import { AddServerDialog } from "./rail/AddServerDialog.tsx";
 import { ChannelSidebar } from "./sidebar/ChannelSidebar.tsx";
 
@@ -35,6 +37,18 @@ afterEach(() => {
 });
 
 describe("add-server dialog", () => {
+  it("covers the whole window, not only the navigation column it is opened from", async () => {
+    // The column's glass blur and slide make it the box that fixed descendants are placed in.
+    await show(
+      <nav aria-label="Navegação" style={{ backdropFilter: "blur(8px)", translate: "0px 0px" }}>
+        <AddServerDialog open onClose={() => {}} />
+      </nav>,
+    );
+    const dialog = screen.getByRole("dialog", { name: "Criar ou entrar em servidor" });
+    expect(screen.getByRole("navigation").contains(dialog)).toBe(false);
+    expect(dialog.parentElement?.parentElement).toBe(document.body);
+  });
+
   it("joins with the code alone from a pasted link, and says why a join was refused", async () => {
     const joinServer = vi
       .fn<SessionApi["joinServer"]>()
@@ -94,5 +108,37 @@ describe("channel sidebar", () => {
     expect(createCategory).toHaveBeenCalledWith("s1", "Filmes");
     expect(screen.getByRole("dialog", { name: "Criar categoria" })).toBeTruthy();
     expect(screen.getByRole("alert").textContent).toBe("Não deu certo. Tenta de novo.");
+  });
+});
+
+describe("role colours from the service", () => {
+  // Another member with the right to manage roles chooses these; only "#rrggbb" may reach a style.
+  const hostile = "url(https://rastreio.exemplo.com/px.gif)";
+  const painted: Server = server("s1", {
+    roles: [
+      { id: "r1", serverId: "s1", name: "Mods", color: hostile, position: 1, hoist: true, permissions: 0 },
+    ],
+    members: [
+      { ...ana, image: null, roleIds: ["r1"], voiceMuted: false },
+      { ...bia, image: null, roleIds: ["r1"], voiceMuted: false },
+    ],
+  });
+  const styled = () =>
+    [...document.body.querySelectorAll<HTMLElement>("[style]")].map((el) => el.getAttribute("style"));
+
+  it("never reach the role dots of the menu on a person nor the group headings of the member list", async () => {
+    const env = makeSignedInSession(ana, [painted]);
+    render(
+      <SessionProvider deps={() => env.deps}>
+        <LayoutProvider>
+          <MemberList />
+          <UserContextMenu position={{ x: 10, y: 10 }} userId={bia.id} name={bia.name} onClose={() => {}} />
+        </LayoutProvider>
+      </SessionProvider>,
+    );
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(screen.getByRole("region", { name: "Mods" })).toBeTruthy();
+    expect(screen.getByRole("menuitem", { name: /Mods/ })).toBeTruthy();
+    expect(styled().filter((style) => style?.includes("rastreio"))).toEqual([]);
   });
 });

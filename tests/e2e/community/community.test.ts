@@ -118,6 +118,11 @@ it("a server is created, joined by its link, arranged by drag for both, and its 
   await anaPage.getByPlaceholder("ex. Clube do Livro").fill("Clube");
   await create.click();
   await anaPage.getByRole("heading", { name: "Servidor criado" }).waitFor();
+  // Opened from the navigation column, the dialog is still centred in the window rather than held inside it.
+  const sheet = (await anaPage
+    .getByRole("dialog", { name: "Criar ou entrar em servidor" })
+    .boundingBox())!;
+  expect(Math.abs(sheet.x + sheet.width / 2 - 640)).toBeLessThan(2);
   const linkButton = anaPage.getByRole("button", { name: /\/i\// });
   const link = (await linkButton.textContent())!.trim();
   expect(link).toMatch(/^https:\/\/murvela\.app\/i\/[A-Za-z0-9_-]+$/);
@@ -149,6 +154,10 @@ it("a server is created, joined by its link, arranged by drag for both, and its 
     .getByRole("complementary", { name: "Membros" })
     .getByText("Bia")
     .waitFor();
+  const members = (await anaPage
+    .getByRole("complementary", { name: "Membros" })
+    .boundingBox())!;
+  expect(members.width).toBe(200);
 
   // Ana makes a category and a second room; Bia sees both.
   await serverMenu(anaPage, "Criar categoria");

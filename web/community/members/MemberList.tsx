@@ -1,6 +1,6 @@
 // The members of the open server, grouped by hoisted role and presence.
 import { useState } from "react";
-import { memberColor } from "../../core/permissions.ts";
+import { memberColor, safeRoleColor } from "../../core/permissions.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import type { MenuPosition } from "../menus/ContextMenu.tsx";
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
@@ -22,11 +22,12 @@ export function MemberList() {
     <div className="min-h-0 w-full flex-1 overflow-y-auto px-2 py-3">
       {groups.map((group) => {
         const offline = group.key === "offline";
+        const colour = safeRoleColor(group.color);
         return (
           <section key={group.key} aria-label={group.label} className="mb-3">
             <h3
               className="px-2 pb-1 text-[11px] font-semibold tracking-wide text-text-3 uppercase"
-              style={group.color ? { color: group.color } : undefined}
+              style={colour ? { color: colour } : undefined}
             >
               {group.label} — {group.members.length}
             </h3>

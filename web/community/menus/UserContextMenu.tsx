@@ -4,6 +4,7 @@ import { useState } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import type { ModerateRequest } from "../../core/requests.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { roleDotColor } from "../../settings/server/RoleChip.tsx";
 import {
   ContextMenu,
   CopyMenuItem,
@@ -176,7 +177,7 @@ export function UserContextMenu({ position, userId, name, onClose, noServer = fa
                 >
                   {held && <Check size={12} aria-hidden />}
                 </span>
-                <span className="size-2.5 rounded-full" style={{ background: role.color ?? "#8a8f98" }} />
+                <span className="size-2.5 rounded-full" style={{ background: roleDotColor(role) }} />
                 <span className="truncate">{role.name}</span>
               </MenuItem>
             );
