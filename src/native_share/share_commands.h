@@ -19,7 +19,8 @@
 
 namespace murvela::share {
 
-inline constexpr std::string_view kLogTarget = "murvela_lib::native_share::imp";
+// The target the share's records carry in the log line.
+inline constexpr std::string_view kLogTarget = "native-share";
 inline constexpr std::string_view kShareEndedEvent = "native-share-ended";
 
 struct StartNativeShareArgs {

@@ -124,7 +124,7 @@ TEST(AudioCapture, ASetUpFailureIsAWarningAndTheReport) {
   EXPECT_EQ(ch.format_rx->try_receive(more), Received::closed);  // the thread let go of its channels
   std::ifstream in(dir.path / "murvela.log");
   const std::string text{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_NE(text.find("[WARN][murvela_lib::native_share::imp] loopback de áudio indisponível: conexão com o "
+  EXPECT_NE(text.find("[WARN][native-share] loopback de áudio indisponível: conexão com o "
                       "servidor de áudio: Connection refused"),
             std::string::npos);
 }

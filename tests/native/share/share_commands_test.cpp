@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 
+#include "base/log.h"
 #include "fake_app.h"
 
 namespace murvela::share {
@@ -391,6 +393,41 @@ TEST(StartShare, FailsWithTheTextOfEachRefusalAndRegistersNothing) {
   std::lock_guard lock(s.state->lock);
   EXPECT_FALSE(s.state->stop_handle);
   EXPECT_TRUE(s.app.emitted.empty()) << "a start that failed emits no end";
+}
+
+TEST(StartShare, LogsItsTargetOnceTheArgumentsAndTheSingleShareRulePassed) {
+  fakes::TempDir dir;
+  ASSERT_TRUE(log::start({dir.path, "murvela", "log", log::Level::info, 5'000'000, false}).ok());
+  Starter s;
+  Json bad = start_args();
+  bad["width"] = 1280.5;
+  EXPECT_FALSE(s.start(bad));
+  Json monitor = start_args();
+  monitor["audio"] = true;
+  EXPECT_TRUE(s.start(monitor));
+  EXPECT_FALSE(s.start()) << "refused while the first runs";
+  stop_native_share(*s.state);
+  s.wait_ended(1);
+  Json window = start_args();
+  window["windowHwnd"] = "+500";
+  window["hwAccel"] = true;
+  EXPECT_TRUE(s.start(window));
+  stop_native_share(*s.state);
+  s.wait_ended(2);
+  Json unreadable = start_args();
+  unreadable["windowHwnd"] = "abc";
+  EXPECT_EQ(s.start(unreadable).error(), "Janela inválida.");
+  log::stop();
+
+  std::ifstream in(dir.path / "murvela.log");
+  std::vector<std::string> records;
+  // Each line after its date and time; neither the room's address nor its token is in any of them.
+  for (std::string line; std::getline(in, line);) records.push_back(line.substr(line.find("][", 12) + 1));
+  EXPECT_EQ(records,
+            (std::vector<std::string>{
+                "[INFO][native-share] iniciando: alvo=monitor 1 1280x720@30 audio=true hw_accel=false",
+                "[INFO][native-share] iniciando: alvo=janela +500 1280x720@30 audio=false hw_accel=true",
+                "[INFO][native-share] iniciando: alvo=janela abc 1280x720@30 audio=false hw_accel=false"}));
 }
 
 TEST(StartShare, OfTwoOverlappingStartsTheLastToFinishIsRegistered) {

@@ -70,7 +70,9 @@ TEST(X11Display, MonitorPicturesScaledByTheServerLookLikeTheOnesScaledHere) {
     const auto want = picture_bytes(reference[m]);
     // 640 x 1024 as 360 x 576.
     const auto& rect = (*listed)[m].rect;
-    if (rect.width == 640) EXPECT_EQ(want.size(), 360u * 576u * 4u);
+    if (rect.width == 640) {
+      EXPECT_EQ(want.size(), 360u * 576u * 4u);
+    }
     ASSERT_EQ(want.size(), 360u * thumbnail_height(rect.width, rect.height, 360) * 4u) << "monitor " << m;
     ASSERT_EQ(got.size(), want.size()) << "monitor " << m;
     // The same picture but for a pixel's width of blur along the edges of the windows.
