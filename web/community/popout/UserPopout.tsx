@@ -140,6 +140,8 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
 
   const { closeProfile } = session;
   useEscapeLayer(crop === null, closeProfile);
+  // Escape is taken on the window before the text area sees it: the open editor is a layer above the popout.
+  useEscapeLayer(isSelf && bioEditor.open && crop === null, () => setBioEditor({ open: false, text: "" }));
 
   // Armed on the next tick, so the click that opened the popout does not close it.
   useEffect(() => {
@@ -202,11 +204,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
   };
 
   const onBioKey = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (event.key === "Escape") {
-      event.preventDefault();
-      event.stopPropagation();
-      setBioEditor({ open: false, text: "" });
-    } else if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
+    if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
       event.preventDefault();
       void saveBio();
     }
@@ -504,7 +502,6 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
     document.body,
   );
 }
-
 
 function FriendButtons({
   friend,

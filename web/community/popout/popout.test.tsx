@@ -194,6 +194,20 @@ describe("the popout", () => {
     expect(screen.queryByTitle("Editar descrição")).toBeNull();
   });
 
+  it("closes the open bio editor on Escape and keeps the popout; the next Escape closes the popout", async () => {
+    mount();
+    await open("eu");
+    await screen.findByText("bio de me");
+    fireEvent.click(screen.getByTitle("Editar descrição"));
+    const editor = screen.getByRole("textbox", { name: "Sobre mim" });
+    fireEvent.keyDown(editor, { key: "Escape" });
+    expect(screen.queryByRole("textbox", { name: "Sobre mim" })).toBeNull();
+    expect(screen.getByRole("dialog", { name: "Perfil de Eu" })).toBeTruthy();
+    expect(screen.getByText("bio de me")).toBeTruthy();
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Perfil de Eu" })).toBeNull();
+  });
+
   it("drops a profile that answers after the target moved on", async () => {
     let answerBia: (p: Profile) => void = () => {};
     getProfile.mockImplementation((id) =>
