@@ -1,6 +1,6 @@
 // The account and voice settings in the desktop program against the local service, as a new user goes through
 // them: a new display name, user name and photo show in the user panel; a changed password signs in again while
-// the old one is refused. The program hears a microphone on a PulseAudio server of the test's own.
+// the old one is refused; the voice page's meter moves with a microphone on a PulseAudio server of the test's own.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -12,6 +12,7 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { clickButton, signInOnDesktop, startQuietDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir } from "../lib/paths.ts";
+import { waitFor } from "../lib/ports.ts";
 import { ana } from "../lib/people.ts";
 import { startPulse, type PrivatePulse } from "../lib/pulse.ts";
 
@@ -44,6 +45,9 @@ async function openSettings(section: string): Promise<void> {
   await clickButton(page, "Configurações", ".m2-user-strip");
   await clickButton(page, section, 'nav[aria-label="Configurações"]');
 }
+
+const buttonIn = (text: string) =>
+  `[...document.querySelectorAll('${pane} button')].find((b) => b.textContent.trim() === ${js(text)})`;
 
 const closeSettings = () => clickButton(page, "Fechar (Esc)");
 
@@ -150,4 +154,91 @@ it("a changed password signs in again; the old one is refused", async () => {
   await retype('input[placeholder="Senha"]', kNewPassword);
   await clickButton(page, "Entrar");
   await until("signed in again", `!!${strip}?.innerText.includes("Ana Souza 🐾")`);
+});
+
+/** How many of the meter's segments show each tone. */
+const meterTones = () =>
+  page.evaluate<
+    Record<string, number>
+  >(`[...document.querySelectorAll('[data-testid="mic-meter"] [data-tone]')]
+    .reduce((n, s) => ({ ...n, [s.dataset.tone]: (n[s.dataset.tone] ?? 0) + 1 }), {})`);
+const statusText = () =>
+  page.evaluate<string>(`document.querySelector('${pane} [role="status"]')?.textContent ?? ""`);
+
+/** Waits until the meter and the status line agree with `expected`; a failure says what they showed last. */
+async function untilMeter(
+  what: string,
+  expected: (tones: Record<string, number>, status: string) => boolean,
+) {
+  let last = "";
+  await waitFor(
+    what,
+    async () => {
+      const [tones, status] = [await meterTones(), await statusText()];
+      last = `${JSON.stringify(tones)} "${status}"`;
+      return expected(tones, status) || undefined;
+    },
+    90_000,
+  ).catch((error: Error) => {
+    throw new Error(`${error.message}; the meter showed ${last}`);
+  });
+}
+
+// A try that failed may have left the settings open, the gate manual or the test paused: each step starts from
+// whatever it finds.
+it("the voice page's meter moves with the chosen microphone", async () => {
+  if (!(await page.evaluate(`!!document.querySelector('nav[aria-label="Configurações"]')`)))
+    await clickButton(page, "Configurações", ".m2-user-strip");
+  await clickButton(page, "Voz e vídeo", 'nav[aria-label="Configurações"]');
+  const picker = `document.querySelector('${pane} button[aria-label="Microfone"][aria-haspopup="listbox"]')`;
+  const tone = `[...document.querySelectorAll('[role="listbox"][aria-label="Microfone"] [role="option"]')].find((o) => /sine/i.test(o.textContent))`;
+  // The devices come from the web engine a moment after the section shows; the open list takes them in.
+  const listbox = `document.querySelector('[role="listbox"][aria-label="Microfone"]')`;
+  await until("the microphone's list", `!!${picker}`);
+  if (!(await page.evaluate(`!!${listbox}`))) await page.evaluate(`${picker}.click()`);
+  await until("the tone's microphone listed", `!!${tone}`);
+  await page.evaluate(`${tone}.click()`);
+  await until("the tone's microphone chosen", `/sine/i.test(${picker}.textContent)`);
+  await clickButton(page, "Desligada", pane);
+  if (await page.evaluate(`!!${buttonIn("Testar mic")}`)) await clickButton(page, "Testar mic", pane);
+
+  // The tone stands well above the meter's floor.
+  const lit = (t: Record<string, number>) => (t.accent ?? 0) + (t.red ?? 0);
+  await untilMeter(
+    "the meter lit",
+    (t, status) => lit(t) >= 12 && status === "Fale alguma coisa — a barra deve acender.",
+  );
+  await shoot("settings-voice-desktop.png");
+
+  // In the manual gate the tone is above the lowest threshold and below the highest; the slider's keys set them
+  // whatever an earlier try left.
+  const slider = `document.querySelector('input[aria-label="Limiar da sensibilidade"]')`;
+  const manualHint = " Arraste até a barra ficar cinza no silêncio e verde quando falar.";
+  await clickButton(page, "Manual", pane);
+  await until("the threshold's slider", `!!${slider}`);
+  await page.evaluate(`${slider}.focus()`);
+  await page.press("Home", "Home", 36);
+  await untilMeter(
+    "the gate open",
+    (t, status) =>
+      lit(t) >= 12 &&
+      status.endsWith(manualHint) &&
+      /^Microfone aberto \(-\d+ dB · limiar -90 dB\)\.$/.test(status.replace(manualHint, "")),
+  );
+  await page.press("End", "End", 35);
+  await untilMeter(
+    "the gate shut",
+    (t, status) =>
+      (t.grey ?? 0) >= 12 &&
+      /^Silêncio — abaixo do limiar \(-\d+ dB · limiar -10 dB\)\.$/.test(status.replace(manualHint, "")) &&
+      status.endsWith(manualHint),
+  );
+  await shoot("settings-voice-desktop-gate.png");
+  await clickButton(page, "Desligada", pane);
+
+  await clickButton(page, "Pausar teste", pane);
+  await untilMeter("the meter dark", (t, status) => t.dark === 24 && status === "Teste pausado.");
+  await clickButton(page, "Testar mic", pane);
+  await untilMeter("the meter lit again", (t) => lit(t) >= 12);
+  await closeSettings();
 });
