@@ -207,10 +207,7 @@ class FfiVideoSource final : public VideoSource {
     auto* capture = request.mutable_capture_video_frame();
     capture->set_source_handle(handle_.id());
     capture->set_rotation(lk::VIDEO_ROTATION_0);
-    capture->set_timestamp_us(
-        frame.timestamp_us != 0
-            ? frame.timestamp_us
-            : std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count());
+    capture->set_timestamp_us(capture_timestamp_us(frame.timestamp_us));
     auto* buffer = capture->mutable_buffer();
     buffer->set_type(lk::I420);
     buffer->set_width(frame.width);

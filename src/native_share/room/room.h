@@ -110,6 +110,15 @@ struct I420View {
   std::int64_t timestamp_us = 0;  // 0: the source stamps the time of the push
 };
 
+// The time a pushed frame carries: its own, or for 0 the wall-clock time of the push, in microseconds since
+// the Unix epoch.
+inline std::int64_t capture_timestamp_us(std::int64_t given) {
+  if (given != 0) return given;
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 class VideoSource {
  public:
   virtual ~VideoSource() = default;

@@ -365,6 +365,16 @@ TEST(ShareStats, StreamLinesOnlyForActiveOutboundVideo) {
   EXPECT_EQ(whole_kbps(1e30), std::numeric_limits<std::uint64_t>::max());
 }
 
+TEST(ShareFrames, AZeroTimestampIsTheWallClockOfThePush) {
+  using namespace std::chrono;
+  const auto before = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  const std::int64_t stamped = room::capture_timestamp_us(0);
+  const auto after = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  EXPECT_GE(stamped, before);
+  EXPECT_LE(stamped, after);
+  EXPECT_EQ(room::capture_timestamp_us(1234), 1234) << "a frame's own time is kept";
+}
+
 TEST(ShareEnded, ReasonNamesAndPayload) {
   EXPECT_EQ(disconnect_reason_name(3), "ServerShutdown");
   EXPECT_EQ(disconnect_reason_name(0), "UnknownReason");
