@@ -310,7 +310,7 @@ export class Participant {
         for (const transceiver of pc.getTransceivers())
           transceiver.usedForSender = true;
         await pc.setRemoteDescription({ type: "offer", sdp });
-        this.preferAskedCodecs(sdp, pc);
+        this.pinCodecs(sdp, pc);
         await pc.setLocalDescription(await pc.createAnswer());
         this.send({
           case: "answer",
@@ -325,19 +325,26 @@ export class Participant {
       .catch((error) => this.fail("publisher offer", error));
   }
 
-  /** Answers a new track's section with the codec the client asked for when it announced the track. */
-  private preferAskedCodecs(sdp: string, pc: RTCPeerConnection): void {
+  /**
+   * Answers a new track's section with the codec the client asked for when it announced the track, and a section
+   * that already carries a track with that track's codec: werift answers later offers in the client's order of
+   * codecs, VP8 first, and the browser would move a running H.264 screen to VP8 under subscribers that take H.264.
+   */
+  private pinCodecs(sdp: string, pc: RTCPeerConnection): void {
     for (const section of offeredSections(sdp)) {
-      const asked =
+      const pending =
         section.trackId === undefined
-          ? ""
-          : this.pendingTracks.get(section.trackId)?.askedCodec;
+          ? undefined
+          : this.pendingTracks.get(section.trackId);
+      const codec = pending
+        ? pending.askedCodec
+        : this.trackOfSection.get(section.mid)?.mimeType.toLowerCase();
       const transceiver = pc
         .getTransceivers()
         .find((candidate) => candidate.mid === section.mid);
-      if (!asked || !transceiver) continue;
+      if (!codec || !transceiver) continue;
       const matching = transceiver.codecs.filter(
-        (codec) => codec.mimeType.toLowerCase() === asked,
+        (candidate) => candidate.mimeType.toLowerCase() === codec,
       );
       if (matching.length > 0) transceiver.codecs = matching;
     }

@@ -182,6 +182,16 @@ it("a change of ana's source keeps the share going, with no lost share", async (
     async () => (await sidOf(bia, true))?.trim() === after?.split(" ")[0],
   );
   expect(await shareEnded(ana)).toBe(0);
+  // Bia still watches: the new source's video keeps coming, not just its first frames.
+  const first = await until("bia to decode the new source", async () => {
+    const seen = await remoteVideo(bia, "ana", "screen_share");
+    return seen.frames > 3 && seen.frames;
+  });
+  await until(
+    "bia to go on decoding the new source",
+    async () =>
+      (await remoteVideo(bia, "ana", "screen_share")).frames > first + 30,
+  );
 
   await engine(ana, "stopScreenShare");
   expect(

@@ -1,12 +1,16 @@
-// The subscriber connection's renegotiations, as a browser takes them: the server's offers are answered by a werift
-// peer that stands in for the client, and each offer is checked against what the browser holds from the last
-// negotiation. Candidates are never gathered and transports never connect: no socket is opened.
+// Renegotiations of both connections as a browser sees them. On the subscriber connection the server's offers are
+// answered by a werift peer that stands in for the client, and each offer is checked against what the browser holds
+// from the last negotiation; on the publisher connection a werift peer offers as the client would. Candidates are
+// never gathered and transports never connect: no socket is opened.
 import { EventEmitter } from "node:events";
 import {
+  AddTrackRequest,
   SessionDescription,
+  SimulcastCodec,
   SignalRequest,
   SignalResponse,
   TrackInfo,
+  TrackSource,
   TrackType,
   UpdateSubscription,
 } from "@livekit/protocol";
@@ -17,7 +21,7 @@ import { PublishedTrack } from "./forward.ts";
 import { keepOfferedSections } from "./media.ts";
 import { Participant } from "./participant.ts";
 import { Room } from "./room.ts";
-import { RTCPeerConnection } from "./werift.ts";
+import { MediaStream, RTCPeerConnection, useH264, useVP8 } from "./werift.ts";
 
 /** A werift peer connection that never gathers candidates nor connects. */
 function offline<T extends RTCPeerConnection>(pc: T): T {
@@ -99,6 +103,8 @@ class Client extends EventEmitter {
   readyState = 1;
   readonly browser = offline(new RTCPeerConnection({}));
   readonly offers: string[] = [];
+  /** The server's answers to the client's publisher offers. */
+  readonly answers: string[] = [];
   readonly refusals: string[] = [];
   holding = false;
   private held: SessionDescription[] = [];
@@ -108,6 +114,7 @@ class Client extends EventEmitter {
 
   send(bytes: Uint8Array): void {
     const { message } = SignalResponse.fromBinary(bytes);
+    if (message.case === "answer") this.answers.push(message.value.sdp);
     if (message.case !== "offer") return;
     this.offers.push(message.value.sdp);
     if (this.holding) this.held.push(message.value);
@@ -219,6 +226,7 @@ function room() {
     info: () => ({}),
     send: () => {},
     unsubscribeFrom: () => {},
+    subscribe: () => {},
     audioLevel: () => 0,
   } as unknown as Participant;
   sala.participants.set("ana", ana);
@@ -239,11 +247,16 @@ function room() {
   sala.participants.set("bia", bia);
   const inner = bia as unknown as {
     ensureSubscriber(): RTCPeerConnection;
+    ensurePublisher(): RTCPeerConnection;
     subscriber?: RTCPeerConnection;
+    publisher?: RTCPeerConnection;
   };
-  const ensure = inner.ensureSubscriber.bind(bia);
+  const ensureSubscriber = inner.ensureSubscriber.bind(bia);
   inner.ensureSubscriber = () =>
-    inner.subscriber ? ensure() : offline(ensure());
+    inner.subscriber ? ensureSubscriber() : offline(ensureSubscriber());
+  const ensurePublisher = inner.ensurePublisher.bind(bia);
+  inner.ensurePublisher = () =>
+    inner.publisher ? ensurePublisher() : offline(ensurePublisher());
   bia.start();
   bia.primaryConnected = true;
   const state = bia as unknown as {
@@ -256,6 +269,7 @@ function room() {
   closers.push(async () => {
     bia.close(undefined, "test over");
     await inner.subscriber?.close();
+    await inner.publisher?.close();
     await client.browser.close();
   });
   const publish = (sid: string, kind: "audio" | "video") => {
@@ -275,7 +289,7 @@ function room() {
     tracks.get(sid)?.close();
     tracks.delete(sid);
   };
-  return { client, publish, unpublish };
+  return { client, publish, unpublish, bia };
 }
 
 describe("the subscriber connection's later offers", () => {
@@ -427,5 +441,74 @@ describe("a long run of tracks coming, going and taken again", () => {
       .map((section) => section.split(" ")[2])
       .filter((track) => track !== undefined && track !== "-");
     expect(sent.sort()).toEqual([...wanted].sort());
+  });
+});
+
+describe("the publisher connection's later answers", () => {
+  it("keep a section that carries a track on that track's codec, as the client offers VP8 first", async () => {
+    const { client, bia } = room();
+    const phone = offline(
+      new RTCPeerConnection({
+        codecs: {
+          video: [useVP8({ payloadType: 96 }), useH264({ payloadType: 102 })],
+        },
+      }),
+    );
+    closers.push(() => phone.close());
+    const sections = new Map<string, string>();
+    const publish = async (cid: string, codec: string) => {
+      client.request({
+        case: "addTrack",
+        value: new AddTrackRequest({
+          cid,
+          type: TrackType.VIDEO,
+          source: TrackSource.SCREEN_SHARE,
+          simulcastCodecs: [new SimulcastCodec({ codec, cid })],
+        }),
+      });
+      const transceiver = phone.addTransceiver("video", {
+        direction: "sendonly",
+      });
+      transceiver.sender.setStreams([new MediaStream({ id: "stream" })]);
+      (transceiver.sender as { trackId: string }).trackId = cid;
+      // A browser offers every codec it has in each offer, not only the one answered before.
+      for (const each of phone.getTransceivers())
+        each.codecs = phone.config.codecs.video!;
+      await phone.setLocalDescription(await phone.createOffer());
+      const count = client.answers.length;
+      client.request({
+        case: "offer",
+        value: new SessionDescription({
+          type: "offer",
+          sdp: phone.localDescription!.sdp,
+          id: count + 1,
+        }),
+      });
+      while (client.answers.length === count)
+        await new Promise((resolve) => setTimeout(resolve, 5));
+      await phone.setRemoteDescription({
+        type: "answer",
+        sdp: client.answers.at(-1)!,
+      });
+      sections.set(cid, transceiver.mid!);
+      const codecs = (mid: string) =>
+        client.answers
+          .at(-1)!
+          .split(/\r?\nm=/)
+          .find((block) => block.includes(`\r\na=mid:${mid}\r\n`))!
+          .match(/^a=rtpmap:\d+ \S+/gm)!
+          .map((line) => line.split(" ")[1]!.toUpperCase());
+      return Object.fromEntries(
+        [...sections].map(([track, mid]) => [track, codecs(mid)]),
+      );
+    };
+    expect(await publish("screen", "h264")).toEqual({
+      screen: ["H264/90000"],
+    });
+    expect(await publish("camera", "vp8")).toEqual({
+      screen: ["H264/90000"],
+      camera: ["VP8/90000"],
+    });
+    expect(bia.tracks.size).toBe(2);
   });
 });
