@@ -60,9 +60,8 @@ describe("monster motion", () => {
     expect(half.lift).toBeCloseTo(1, 9);
     const landed = monsterPosition(slime, 550);
     expect(landed).toMatchObject({ x: point(1).x, y: point(1).y });
-    expect(landed.lift).toBeCloseTo(0, 9);
-    expect(monsterPosition(slime, 1000)).toMatchObject({ x: point(1).x, y: point(1).y });
-    expect(monsterPosition(slime, 1000).lift).toBeCloseTo(0, 9);
+    expect(landed.lift).toBe(0);
+    expect(monsterPosition(slime, 1000)).toMatchObject({ x: point(1).x, y: point(1).y, lift: 0 });
     expect(monsterPosition(slime, 1100)).toMatchObject({ x: point(1).x, y: point(1).y });
     expect(monsterPosition(slime, 1100).heading.x).toBeCloseTo(point(2).x - point(1).x, 9);
   });

@@ -65,12 +65,10 @@ export function monsterPosition(monster: MonsterMotion, age: number): MonsterPos
     const s = Math.min(1, (age % 1100) / 550);
     const from = point(hop);
     const to = point(hop + 1);
-    return {
-      x: from.x + (to.x - from.x) * s,
-      y: from.y + (to.y - from.y) * s,
-      lift: Math.sin(s * Math.PI),
-      heading: { x: to.x - from.x, y: to.y - from.y },
-    };
+    const heading = { x: to.x - from.x, y: to.y - from.y };
+    // Landed for the rest of the hop: exactly on the point and the floor, which sin(π) and the sum miss by a hair.
+    if (s === 1) return { x: to.x, y: to.y, lift: 0, heading };
+    return { x: from.x + heading.x * s, y: from.y + heading.y * s, lift: Math.sin(s * Math.PI), heading };
   }
   const t = age / 1000;
   const s = seededUnit(seed, 1) * TAU;
