@@ -563,14 +563,19 @@ export class FightState {
     const dt = this.lastUpdate === null ? 0 : Math.min(0.25, Math.max(0, (now - this.lastUpdate) / 1000));
     this.lastUpdate = now;
     this.updateFoes(now);
-    this.updateSummons(now, dt);
-    this.updateStrikes(now);
-    this.updateWaves(now, dt);
-    this.updateBolts(now);
+    this.updatePowers(now, dt);
     this.updateBoss(now);
     this.updateLife(now, dt);
     if (!options.decorating) this.updateGate(now);
     while (this.hitsDue.length > 0) this.events.hit?.(this.hitsDue.splice(0, HITS_PER_REPORT_MAX));
+  }
+
+  /** The powers' share of an update: summons and their minions, swings and bursts, flying cuts, bolts. */
+  updatePowers(now = this.now(), dt = 0): void {
+    this.updateSummons(now, dt);
+    this.updateStrikes(now);
+    this.updateWaves(now, dt);
+    this.updateBolts(now);
   }
 
   private hit(by: string, foe: Foe, damage: number): void {
