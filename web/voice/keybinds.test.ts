@@ -115,6 +115,13 @@ describe("matching a key press", () => {
     ["no code: a numpad key by its code", bind({ key: "Numpad5" }), key("5", "Numpad5"), true],
     ["no code: the digit row is not the numpad", bind({ key: "Numpad5" }), key("5", "Digit5"), false],
     ["neither code nor key", bind({}), key("m", "KeyM"), false],
+    ["flags left out count as not held", { type: "key", code: "KeyM" } as KeyBind, key("m", "KeyM"), true],
+    [
+      "flags left out: a held Ctrl differs",
+      { type: "key", code: "KeyM" } as KeyBind,
+      key("m", "KeyM", { ctrl: true }),
+      false,
+    ],
   ])("%s", (_, binding, event, matches) => {
     expect(keyBindMatches(event, binding)).toBe(matches);
   });

@@ -118,7 +118,13 @@ export function keyBindMatches(event: KeyEventLike, bind: Bind): boolean {
   } else {
     return false;
   }
-  return event.ctrlKey === bind.ctrl && event.altKey === bind.alt && event.shiftKey === bind.shift;
+  // A binding written without a modifier's flag (by hand, or by an older version) means it is not held.
+  const held = (flag: boolean | undefined) => flag === true;
+  return (
+    event.ctrlKey === held(bind.ctrl) &&
+    event.altKey === held(bind.alt) &&
+    event.shiftKey === held(bind.shift)
+  );
 }
 
 function parseBind(value: unknown): Bind | null {
