@@ -134,6 +134,9 @@ describe("zoom and pan", () => {
     expect(seen).toEqual([1.6, 2.56, 4.096, 6, 1]);
     expect(wheelZoom({ s: 1.2, x: 10, y: 5 }, 100, 0, 0, box)).toEqual(ZOOM_RESET);
     expect(wheelZoom(ZOOM_RESET, -100, 400, 200, box).s).toBeCloseTo(1.2);
+    // A sideways swipe scrolls neither up nor down.
+    const zoomed = { s: 2, x: 30, y: 10 };
+    expect(wheelZoom(zoomed, 0, 400, 200, box)).toBe(zoomed);
   });
 
   it("a press that moved more than 3 px is a drag", () => {

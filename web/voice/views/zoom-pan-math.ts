@@ -47,8 +47,9 @@ export function clickZoom(state: ZoomPan, cx: number, cy: number, box: Box): Zoo
   return zoomTo(state, Math.min(MAX_ZOOM, Math.max(1, state.s * CLICK_STEP)), cx, cy, box);
 }
 
-/** The wheel: up zooms in, down zooms out, at the pointer. */
+/** The wheel: up zooms in, down zooms out, at the pointer; a sideways scroll leaves the zoom as it is. */
 export function wheelZoom(state: ZoomPan, deltaY: number, cx: number, cy: number, box: Box): ZoomPan {
+  if (deltaY === 0) return state;
   const next = deltaY < 0 ? Math.min(MAX_ZOOM, Math.max(1, state.s * WHEEL_STEP)) : state.s / WHEEL_STEP;
   return zoomTo(state, next, cx, cy, box);
 }
