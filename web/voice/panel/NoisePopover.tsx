@@ -5,6 +5,9 @@ import { platform } from "../../shell/platform/platform.ts";
 import { isAiNoiseMode, noiseModeLabel, onMicTestLevel } from "./noise-modes.ts";
 import { METER_EVERY_MS, meterSegments, type SegmentLook } from "./panel-model.ts";
 import { Popover } from "./ShareDialogs.tsx";
+import { pressedOnToggle } from "./usePopoverClose.ts";
+
+const onNoiseButton = pressedOnToggle("noise");
 
 export const DEEPFILTER_PAGE = "https://github.com/Rikorose/DeepFilterNet";
 
@@ -50,7 +53,7 @@ export function NoisePopover({
   const level = useTestLevel(testing);
   const segments = meterSegments(level?.db ?? null, testing, level?.open ?? true);
   return (
-    <Popover label="Supressão de ruído" onClose={onClose}>
+    <Popover label="Supressão de ruído" onClose={onClose} ignore={onNoiseButton}>
       <div className="flex items-center justify-between gap-2">
         <h3 className="text-[14px] font-semibold">Supressão de ruído</h3>
         <button

@@ -11,8 +11,11 @@ import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { RoleChip } from "../../settings/server/RoleChip.tsx";
 import { STATUS_CHOICES } from "./panel-model.ts";
 import { Popover } from "./ShareDialogs.tsx";
+import { pressedOnToggle } from "./usePopoverClose.ts";
 
 export const COPIED_MS = 1_200;
+
+const onProfileButton = pressedOnToggle("profile");
 
 export const presenceOf = (status: MyStatus) => (status === "invisible" ? "offline" : status);
 
@@ -58,7 +61,7 @@ export function ProfilePopover({
   const row =
     "m2-press flex w-full items-center gap-2 rounded-[var(--radius-md)] px-2 py-1.5 text-left text-[13px] hover:bg-surface-2";
   return (
-    <Popover label="Meu perfil" onClose={onClose} className="overflow-hidden p-0">
+    <Popover label="Meu perfil" onClose={onClose} ignore={onProfileButton} className="overflow-hidden p-0">
       <div className="h-12" style={{ background: colour ? `${colour}33` : "var(--color-surface-2)" }} />
       <div className="-mt-6 px-3">
         <Avatar

@@ -13,7 +13,7 @@ import {
   type QualityResolution,
 } from "./panel-model.ts";
 import { getSharePreset, setShareAudioPref, shareAudioPref } from "../share.ts";
-import { usePopoverClose } from "./usePopoverClose.ts";
+import { pressedOnToggle, usePopoverClose } from "./usePopoverClose.ts";
 
 function Choice<T extends string>({
   label,
@@ -168,6 +168,10 @@ export function Popover({
   );
 }
 
+// The panel's share button and the call toolbar's open and close the running share's options themselves.
+const onBrowserShareButtons = pressedOnToggle("browser-share", "share-setup");
+const onToolbarShareButton = pressedOnToggle("share-setup");
+
 const LiveDot = () => <span className="size-2 shrink-0 rounded-full bg-danger" aria-hidden />;
 
 export function BrowserShareOptions({
@@ -187,7 +191,7 @@ export function BrowserShareOptions({
   const [fps, setFps] = useState<QualityFps>(start.fps);
   const chosen = presetIdOf(resolution, fps);
   return (
-    <Popover label="Transmissão" onClose={onClose}>
+    <Popover label="Transmissão" onClose={onClose} ignore={onBrowserShareButtons}>
       <div className="flex items-center gap-2 text-[13px] font-semibold">
         <LiveDot />
         Transmitindo · {presetLabel(current)}
@@ -220,8 +224,9 @@ export function BrowserShareOptions({
   );
 }
 
-/** The panel's own native share button toggles this popover itself; its presses are not "outside". */
-const onNativeShareButton = (target: Element) => !!target.closest("[data-native-share-btn]");
+/** The panel's own native share button and the call toolbar's toggle this popover themselves. */
+const onNativeShareButton = (target: Element) =>
+  !!target.closest("[data-native-share-btn]") || onToolbarShareButton(target);
 
 export function NativeShareOptions({
   onSwitch,

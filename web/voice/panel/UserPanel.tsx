@@ -42,6 +42,7 @@ export function PanelIconButton({
   onClick,
   children,
   className = "",
+  toggles,
 }: {
   label: string;
   active?: boolean;
@@ -49,6 +50,8 @@ export function PanelIconButton({
   onClick(): void;
   children: ReactNode;
   className?: string;
+  /** The popover this button opens and closes. */
+  toggles?: string;
 }) {
   return (
     <button
@@ -56,6 +59,7 @@ export function PanelIconButton({
       title={label}
       aria-label={label}
       aria-pressed={active}
+      data-popover-toggle={toggles}
       className={`m2-press flex size-8 shrink-0 items-center justify-center rounded-lg ${
         danger
           ? "m2-danger-hover text-danger-soft"
@@ -76,12 +80,14 @@ function MediaButton({
   onClick,
   children,
   native = false,
+  toggles,
 }: {
   label: string;
   on: boolean;
   onClick(): void;
   children: ReactNode;
   native?: boolean;
+  toggles?: string;
 }) {
   return (
     <button
@@ -90,6 +96,7 @@ function MediaButton({
       aria-label={label}
       aria-pressed={on}
       data-native-share-btn={native ? "" : undefined}
+      data-popover-toggle={toggles}
       className={`m2-vp-btn m2-press flex h-8 flex-1 items-center justify-center ${on ? "is-on" : "text-text-2 hover:text-text-1"}`}
       onClick={onClick}
     >
@@ -234,7 +241,11 @@ export function UserPanel({
                 <div className="truncate text-[12px] text-text-3">Chamada privada</div>
               )}
             </div>
-            <PanelIconButton label="Supressão de ruído e teste do microfone" onClick={toggleNoise}>
+            <PanelIconButton
+              label="Supressão de ruído e teste do microfone"
+              toggles="noise"
+              onClick={toggleNoise}
+            >
               <AudioLines
                 size={16}
                 className={isAiNoiseMode(session.noiseMode) ? "text-accent" : ""}
@@ -258,6 +269,7 @@ export function UserPanel({
                 <MediaButton
                   label={session.sharing ? "Opções da transmissão" : "Compartilhar tela"}
                   on={session.sharing}
+                  toggles="browser-share"
                   onClick={() => (session.sharing ? setBrowserOptions((o) => !o) : setQualityOpen(true))}
                 >
                   <MonitorUp size={16} aria-hidden />
@@ -345,6 +357,7 @@ export function UserPanel({
         <button
           type="button"
           title="Meu perfil e status"
+          data-popover-toggle="profile"
           className="flex min-w-0 flex-1 items-center gap-2 text-left"
           onClick={() => setProfileOpen((o) => !o)}
         >

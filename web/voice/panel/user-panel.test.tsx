@@ -16,6 +16,8 @@ import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { ShareSourcePicker, type PickerBridge } from "../share/ShareSourcePicker.tsx";
 import { VoiceEngine } from "../voice-engine.ts";
+import { platform } from "../../shell/platform/platform.ts";
+import { CallStageControls } from "../views/CallControls.tsx";
 import { UserPanel } from "./UserPanel.tsx";
 
 const gatos = server("s1");
@@ -115,6 +117,43 @@ describe("user panel", () => {
     fireEvent.click(button);
     fireEvent.keyDown(window, { key: "Escape" });
     expect(dialog("Supressão de ruído")).toBeNull();
+  });
+
+  it.each([
+    ["the noise button", "Supressão de ruído e teste do microfone", "Supressão de ruído"],
+    ["the name", "Meu perfil e status", "Meu perfil"],
+    ["the panel's share button", "Opções da transmissão", "Transmissão"],
+    ["the call toolbar's share button", "Opções da transmissão", "Transmissão"],
+  ])("%s closes the popover it opened, on a real press", async (where, button, popover) => {
+    const kind = platform.shareKind;
+    (platform as { shareKind: ShareKind }).shareKind = "browser";
+    try {
+      const { engine } = await panel(
+        "browser",
+        {},
+        <>
+          <UserPanel shareKind="browser" accounts={() => []} />
+          <CallStageControls roomId={sala.id} />
+        </>,
+      );
+      await act(async () => {
+        engine.sharing = true;
+        engine.fire("roomChanged");
+      });
+      const buttons = () => screen.getAllByTitle(button);
+      const target = () => (where.includes("toolbar") ? buttons().at(-1)! : buttons()[0]!);
+      const press = async () => {
+        fireEvent.mouseDown(target());
+        fireEvent.click(target());
+        await act(() => vi.advanceTimersByTimeAsync(0));
+      };
+      await press();
+      expect(dialog(popover)).toBeTruthy();
+      await press();
+      expect(dialog(popover)).toBeNull();
+    } finally {
+      (platform as { shareKind: ShareKind }).shareKind = kind;
+    }
   });
 
   it("moves the test meter with the test's levels, and ending the call closes the popover and stops the test", async () => {

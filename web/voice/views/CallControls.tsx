@@ -24,17 +24,21 @@ function StageButton({
   state,
   onClick,
   children,
+  toggles,
 }: {
   label: string;
   state?: "is-off" | "is-on" | "is-leave" | "";
   onClick(): void;
   children: ReactNode;
+  /** The popover this button opens and closes, when it does. */
+  toggles?: string;
 }) {
   return (
     <button
       type="button"
       title={label}
       aria-label={label}
+      data-popover-toggle={toggles}
       aria-pressed={state === "is-off" || state === "is-on" ? true : undefined}
       className={`m2-stage-btn m2-press flex items-center justify-center ${state ?? ""}`}
       onClick={onClick}
@@ -82,6 +86,7 @@ export function CallStageControls({ roomId }: { roomId: string }) {
           <StageButton
             label={s.sharing ? "Opções da transmissão" : "Compartilhar tela"}
             state={s.sharing ? "is-on" : ""}
+            toggles="share-setup"
             onClick={requestShareSetup}
           >
             <MonitorUp size={20} aria-hidden />
