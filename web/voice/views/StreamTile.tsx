@@ -102,37 +102,45 @@ export function StreamTile(props: Props) {
     setMenu(r ? { x: r.left - 160, y: r.bottom + 4 } : { x: event.clientX, y: event.clientY });
   };
   const close = () => setMenu(null);
+  // The menu is drawn over the page, yet its events still pass through the tile on their way up: a choice must
+  // not also start watching, nor a right-click open the person's menu.
   const optionsMenu = menu && (
-    <ContextMenu position={menu} onClose={close}>
-      {own
-        ? [
-            <MenuItem
-              key="preview"
-              onSelect={() => (close(), previewOn || focused ? hidePreview() : setPreviewOn(true))}
-            >
-              {previewOn || focused ? "Ocultar prévia" : "Ver prévia"}
-            </MenuItem>,
-            <MenuItem key="min" onSelect={() => (close(), focused && onExitFocus(), onMinimize())}>
-              Minimizar
-            </MenuItem>,
-            <MenuItem key="stop" danger onSelect={() => (close(), stopSharing())}>
-              Parar de compartilhar
-            </MenuItem>,
-          ]
-        : [
-            <MenuItem key="watch" onSelect={() => (close(), watching ? stopWatching() : startShowing())}>
-              {watching ? "Parar de assistir" : "Assistir"}
-            </MenuItem>,
-            watching && !focused && (
-              <MenuItem key="focus" onSelect={() => (close(), onFocus())}>
-                Focar nesta live
-              </MenuItem>
-            ),
-            <MenuItem key="min" onSelect={() => (close(), focused && onExitFocus(), onMinimize())}>
-              Minimizar
-            </MenuItem>,
-          ]}
-    </ContextMenu>
+    <span
+      className="contents"
+      onClick={(event) => event.stopPropagation()}
+      onContextMenu={(event) => event.stopPropagation()}
+    >
+      <ContextMenu position={menu} onClose={close}>
+        {own
+          ? [
+              <MenuItem
+                key="preview"
+                onSelect={() => (close(), previewOn || focused ? hidePreview() : setPreviewOn(true))}
+              >
+                {previewOn || focused ? "Ocultar prévia" : "Ver prévia"}
+              </MenuItem>,
+              <MenuItem key="min" onSelect={() => (close(), focused && onExitFocus(), onMinimize())}>
+                Minimizar
+              </MenuItem>,
+              <MenuItem key="stop" danger onSelect={() => (close(), stopSharing())}>
+                Parar de compartilhar
+              </MenuItem>,
+            ]
+          : [
+              <MenuItem key="watch" onSelect={() => (close(), watching ? stopWatching() : startShowing())}>
+                {watching ? "Parar de assistir" : "Assistir"}
+              </MenuItem>,
+              watching && !focused && (
+                <MenuItem key="focus" onSelect={() => (close(), onFocus())}>
+                  Focar nesta live
+                </MenuItem>
+              ),
+              <MenuItem key="min" onSelect={() => (close(), focused && onExitFocus(), onMinimize())}>
+                Minimizar
+              </MenuItem>,
+            ]}
+      </ContextMenu>
+    </span>
   );
   const optionsButton = (
     <button

@@ -151,6 +151,27 @@ describe("voice room view", () => {
     expect(screen.getByText("Carregando a tela de Bia…")).toBeTruthy();
   });
 
+  it("a choice in a stream's options does not also activate the tile under it", async () => {
+    const { env, engine, ready } = await mount(ana);
+    ready([vs(bia.id, { sharing: true })]);
+    engine.sharing = true;
+    await act(() => env.store.joinRoom(sala.id));
+    const options = (name: string) =>
+      within(screen.getByRole("button", { name })).getByRole("button", { name: "Opções da live" });
+    const restore = (name: string) =>
+      fireEvent.click(screen.getAllByTitle("Restaurar").find((b) => b.textContent?.includes(name))!);
+    fireEvent.click(options("Assistir a live de Bia"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Minimizar" }));
+    // Minimised, and still not fetched.
+    expect(engine.watched.has(bia.id)).toBe(false);
+    restore("Bia");
+    expect(screen.getByRole("button", { name: "Assistir a live de Bia" })).toBeTruthy();
+    fireEvent.click(options("Ver a prévia da sua live"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Minimizar" }));
+    restore("Ana");
+    expect(screen.getByRole("button", { name: "Ver a prévia da sua live" })).toBeTruthy();
+  });
+
   it("offers kick to a moderator over a member, never on the owner or the user's own tile", async () => {
     const moderate = vi.fn<SessionApi["moderate"]>(async () => {});
     await inRoom(bia, [vs(ana.id), vs(cid.id)], { moderate });
