@@ -18,7 +18,7 @@ import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { forgetDecorations } from "./DecoratedAvatar.tsx";
 import { DmCallButton, DmCallPanel } from "./DmCall.tsx";
 import { useAttachedVideo } from "./video.ts";
-import { VoiceRoomView } from "./VoiceRoomView.tsx";
+import { TileGrid, VoiceRoomView } from "./VoiceRoomView.tsx";
 
 const cid = { id: "u-cid", name: "Cid", username: "cid" };
 const member = (u: typeof ana, roleIds: string[] = []) => ({ ...u, image: null, roleIds, voiceMuted: false });
@@ -225,6 +225,16 @@ describe("a direct conversation's call", () => {
     expect(screen.getByRole("heading", { name: "Chamada com Bia" })).toBeTruthy();
     expect(tiles("participant")).toHaveLength(2);
     expect(screen.queryByRole("button", { name: "Desconectar da sala" })).toBeNull();
+  });
+});
+
+describe("tile grid", () => {
+  it("fits the tiles inside the grid's padding", async () => {
+    const padded = { paddingLeft: "12px", paddingRight: "12px", paddingTop: "12px", paddingBottom: "12px" };
+    vi.spyOn(window, "getComputedStyle").mockReturnValue(padded as unknown as CSSStyleDeclaration);
+    render(<TileGrid count={4}>{(width) => <span data-width={width} />}</TileGrid>);
+    // 1000 × 600 less 12 px on each side: two columns of (975 − 12) / 2.
+    expect(document.querySelector("[data-width]")?.getAttribute("data-width")).toBe("481");
   });
 });
 

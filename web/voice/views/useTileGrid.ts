@@ -1,6 +1,16 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { TILE_GAP, tileWidthFor } from "./tile-grid.ts";
 
+/** The box the tiles are laid out in: the container's own padding is not theirs. */
+function contentSize(el: HTMLElement): { w: number; h: number } {
+  const style = getComputedStyle(el);
+  const px = (value: string) => parseFloat(value) || 0;
+  return {
+    w: el.clientWidth - px(style.paddingLeft) - px(style.paddingRight),
+    h: el.clientHeight - px(style.paddingTop) - px(style.paddingBottom),
+  };
+}
+
 /** The width of each tile for `count` tiles in the observed container. */
 export function useTileGrid(count: number, gap = TILE_GAP) {
   const ref = useRef<HTMLDivElement>(null);
@@ -8,12 +18,10 @@ export function useTileGrid(count: number, gap = TILE_GAP) {
   useLayoutEffect(() => {
     const el = ref.current;
     if (!el) return;
-    const measure = () =>
-      setSize((held) =>
-        held.w === el.clientWidth && held.h === el.clientHeight
-          ? held
-          : { w: el.clientWidth, h: el.clientHeight },
-      );
+    const measure = () => {
+      const next = contentSize(el);
+      setSize((held) => (held.w === next.w && held.h === next.h ? held : next));
+    };
     measure();
     if (typeof ResizeObserver !== "function") return;
     const observer = new ResizeObserver(measure);
