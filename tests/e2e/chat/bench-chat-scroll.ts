@@ -1,12 +1,27 @@
 // Benchmark, not a test: renders a channel of 10,000 messages in chromium, scrolls it from the newest to the oldest,
-// and prints the first paint (until the newest message is on screen) and the frame times. Run: service/node_modules/.bin/tsx tests/e2e/chat/bench-chat-scroll.ts
+// and prints the first paint (from the click on the channel until its newest message is on screen), the same with
+// the page's start-up counted (`fromPageStartMs`), and the frame times.
+// Run: service/node_modules/.bin/tsx tests/e2e/chat/bench-chat-scroll.ts [count]
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import type { Page } from "playwright-core";
 import { launchChromium } from "../lib/browser.ts";
 import { buildFrontEnd } from "../lib/front-end-build.ts";
 import { repoRoot } from "../lib/paths.ts";
 import { serveStatic } from "../lib/static-server.ts";
+
+/** Waits until the page is ready for a step of the run, then lets it go on. */
+async function handOver(page: Page, step: string): Promise<void> {
+  await page.waitForFunction(
+    (name) => (window as unknown as Record<string, unknown>)[`__${name}Ready`],
+    step,
+    { timeout: 300_000, polling: 100 },
+  );
+  await page.evaluate((name) => {
+    (window as unknown as Record<string, unknown>)[`__${name}Go`] = true;
+  }, step);
+}
 
 async function main(): Promise<void> {
   const outDir = mkdtempSync(join(tmpdir(), "murvela-chat-bench-"));
@@ -20,28 +35,55 @@ async function main(): Promise<void> {
   const site = await serveStatic(outDir);
   const browser = await launchChromium();
   try {
-    const page = await browser.newPage({
-      viewport: { width: 1200, height: 800 },
-    });
-    await page.route(
-      (url) => url.hostname !== "127.0.0.1",
-      (route) => route.abort(),
-    );
-    page.on("pageerror", (error) =>
-      console.error(`page error: ${error.message}`),
-    );
-    await page.goto(
-      site.url + "/" + (process.argv[2] ? `?count=${process.argv[2]}` : ""),
-    );
-    const result = await page.waitForFunction(
-      () => (window as unknown as { __bench?: unknown }).__bench,
-      null,
-      {
-        timeout: 300_000,
-        polling: 500,
-      },
-    );
-    console.log(JSON.stringify(await result.jsonValue(), null, 2));
+    const run = async (open: "start" | "click") => {
+      const page = await browser.newPage({
+        viewport: { width: 1200, height: 800 },
+      });
+      await page.route(
+        (url) => url.hostname !== "127.0.0.1",
+        (route) => route.abort(),
+      );
+      page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+      const count = process.argv[2] ? `&count=${process.argv[2]}` : "";
+      await page.goto(`${site.url}/?open=${open}${count}`);
+      let layouts: number | null = null;
+      if (open === "click") {
+        // Layouts the browser ran while scrolling, from its own count, per frame below.
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send("Performance.enable");
+        const layoutCount = async () =>
+          (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "LayoutCount")?.value ??
+          0;
+        await handOver(page, "open");
+        await page.waitForFunction(
+          () => (window as unknown as { __scrollReady?: boolean }).__scrollReady,
+          null,
+          { timeout: 300_000, polling: 100 },
+        );
+        const before = await layoutCount();
+        await handOver(page, "scroll");
+        await page.waitForFunction(() => (window as unknown as { __bench?: unknown }).__bench, null, {
+          timeout: 300_000,
+          polling: 500,
+        });
+        layouts = (await layoutCount()) - before;
+      }
+      const result = await page.waitForFunction(
+        () => (window as unknown as { __bench?: unknown }).__bench,
+        null,
+        {
+          timeout: 300_000,
+          polling: 500,
+        },
+      );
+      const figures = (await result.jsonValue()) as Record<string, number>;
+      if (layouts !== null) figures.layoutsPerFrame = +(layouts / figures.frames).toFixed(2);
+      await page.close();
+      return figures;
+    };
+    const fromStart = await run("start");
+    const opened = await run("click");
+    console.log(JSON.stringify({ ...opened, fromPageStartMs: fromStart.firstPaintMs }, null, 2));
   } finally {
     await browser.close();
     await site.close();

@@ -1,5 +1,9 @@
-// A page for the chat benchmark: one channel of 10,000 messages in the real chat view, then a scroll from the
+// A page for the chat benchmark: a channel of 10,000 messages in the real chat view, then a scroll from the
 // newest to the oldest; the numbers land in window.__bench for the runner to print.
+// ?open=click (the default) opens a small channel first and times the click on "#geral" until its newest message
+// is on screen, as a user waits for it; ?open=start opens "#geral" at once and times from the script's start, so
+// the page's start-up is counted too.
+import { useState } from "react";
 import { createRoot } from "react-dom/client";
 import "./page.css";
 import type { Access, Bootstrap, Message } from "../../core/records.ts";
@@ -8,7 +12,9 @@ import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { ChatView } from "../view/ChatView.tsx";
 
-const COUNT = Number(new URLSearchParams(location.search).get("count")) || 10_000;
+const query = new URLSearchParams(location.search);
+const COUNT = Number(query.get("count")) || 10_000;
+const FROM_START = query.get("open") === "start";
 const SCROLL_STEP_PX = 240;
 
 const me = { id: "me", name: "Eu", username: "eu" };
@@ -26,7 +32,10 @@ const server = {
   captureProtected: false,
   roles: [],
   categories: [],
-  textChannels: [{ id: "c1", serverId: "s1", name: "geral", position: 0, categoryId: null }],
+  textChannels: [
+    { id: "c0", serverId: "s1", name: "avisos", position: 0, categoryId: null },
+    { id: "c1", serverId: "s1", name: "geral", position: 1, categoryId: null },
+  ],
   voiceRooms: [],
   members: [me, ...people].map((u) => ({ ...u, image: null, roleIds: [], voiceMuted: false })),
 };
@@ -63,28 +72,57 @@ const boot: Bootstrap = {
   friends: { friends: [], incoming: [], outgoing: [] },
 };
 const messages = history();
+const notices: Message[] = [0, 1, 2].map((i) => ({
+  ...messages[i],
+  id: `n${i}`,
+  channelId: "c0",
+  content: `aviso ${i}`,
+}));
 const env = makeSession({
   getAccess: async () => access,
   getBootstrap: async () => boot,
-  getMessages: async () => ({ messages, hasMore: false }),
+  getMessages: async (channelId) => ({ messages: channelId === "c1" ? messages : notices, hasMore: false }),
 });
 
 const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 
 // What a person sees on opening the channel: its newest message on screen.
-function newestOnScreen(): boolean {
+function newestOnScreen(id: string): boolean {
   const scroller = document.querySelector<HTMLElement>("[data-testid=message-scroller]");
-  const newest = document.getElementById(`msg-m${COUNT - 1}`);
+  const newest = document.getElementById(`msg-${id}`);
   if (!scroller || !newest) return false;
   const view = scroller.getBoundingClientRect();
   const row = newest.getBoundingClientRect();
   return row.height > 0 && row.top >= view.top && row.bottom <= view.bottom + 1;
 }
 
+async function shown(id: string): Promise<number> {
+  while (!newestOnScreen(id)) await frame();
+  return frame();
+}
+
 async function measure(startedAt: number) {
-  while (!newestOnScreen()) await frame();
-  const shownAt = await frame();
+  // The runner starts its measures, then lets the page go on: before the click, and before the scroll.
+  const bench = window as unknown as Record<string, unknown>;
+  const handOver = async (step: string) => {
+    bench[`__${step}Ready`] = true;
+    while (!bench[`__${step}Go`]) await frame();
+  };
+  let openedAt = startedAt;
+  if (!FROM_START) {
+    await shown(notices[notices.length - 1].id);
+    await handOver("open");
+    await frame();
+    openedAt = performance.now();
+    document.querySelector<HTMLButtonElement>("[data-testid=open-geral]")!.click();
+  }
+  const shownAt = await shown(`m${COUNT - 1}`);
+  if (FROM_START) {
+    bench.__bench = { firstPaintMs: Math.round(shownAt - startedAt) };
+    return;
+  }
   const scroller = document.querySelector<HTMLElement>("[data-testid=message-scroller]")!;
+  await handOver("scroll");
   const frames: number[] = [];
   let last = await frame();
   while (scroller.scrollTop > 0) {
@@ -95,9 +133,9 @@ async function measure(startedAt: number) {
   }
   frames.sort((a, b) => a - b);
   const at = (q: number) => frames[Math.min(frames.length - 1, Math.floor(q * frames.length))];
-  (window as unknown as { __bench: unknown }).__bench = {
+  bench.__bench = {
     messages: COUNT,
-    firstPaintMs: Math.round(shownAt - startedAt),
+    firstPaintMs: Math.round(shownAt - openedAt),
     frames: frames.length,
     frameP50Ms: +at(0.5).toFixed(1),
     frameP95Ms: +at(0.95).toFixed(1),
@@ -105,13 +143,23 @@ async function measure(startedAt: number) {
   };
 }
 
+function Page() {
+  const [channel, setChannel] = useState(FROM_START ? "c1" : "c0");
+  return (
+    <div className="flex h-screen flex-col bg-bg text-text-1">
+      <button type="button" data-testid="open-geral" onClick={() => setChannel("c1")}>
+        #geral
+      </button>
+      <ChatView channelId={channel} target={{ kind: "text", name: channel === "c1" ? "geral" : "avisos" }} />
+    </div>
+  );
+}
+
 const startedAt = performance.now();
 createRoot(document.getElementById("root")!).render(
   <SessionProvider deps={() => env.deps}>
     <LayoutProvider>
-      <div className="flex h-screen flex-col bg-bg text-text-1">
-        <ChatView channelId="c1" target={{ kind: "text", name: "geral" }} />
-      </div>
+      <Page />
     </LayoutProvider>
   </SessionProvider>,
 );

@@ -1,4 +1,4 @@
-import { useVirtualizer, type Range } from "@tanstack/react-virtual";
+import { measureElement, useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
 import { Hash } from "lucide-react";
 import {
   forwardRef,
@@ -51,7 +51,7 @@ type ListItem = MessageRow | { kind: "beginning"; key: string };
 const noAdjustment = () => false;
 const BEGINNING_KEY = "beginning";
 
-// First guesses at a row's height; each row is measured once drawn.
+// First guesses at a row's height, before any row of its shape was measured.
 function estimatedHeight(item: ListItem | undefined): number {
   switch (item?.kind) {
     case "beginning":
@@ -65,6 +65,23 @@ function estimatedHeight(item: ListItem | undefined): number {
     default:
       return 40;
   }
+}
+
+const LINK = /https?:\/\//;
+const bodyShapes = new WeakMap<ChatMessage, string>();
+// Rows that tend to be of one height: a guess that matches what the row measures moves nothing once it is drawn,
+// so scrolling into rows never drawn lays the page out once a frame instead of again for each row that was off.
+function rowShape(item: ListItem | undefined): string {
+  if (!item) return "";
+  if (item.kind !== "message") return item.kind;
+  const m = item.message;
+  let body = bodyShapes.get(m);
+  if (body === undefined) {
+    // A long text wraps onto more lines.
+    body = `${LINK.test(m.content) ? "link" : ""} ${Math.min(8, Math.floor(m.content.length / 80))}`;
+    bodyShapes.set(m, body);
+  }
+  return `${item.head ? (m.replyTo ? "reply" : "head") : "body"} ${body}`;
 }
 
 /**
@@ -103,10 +120,11 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
   const indexByKeyRef = useRef(indexByKey);
   indexByKeyRef.current = indexByKey;
 
-  // The row the reader is on and how far its bottom is from the top of the view. Whatever changes above it (an
-  // older page, rows measured as they are drawn, a message that joins a group and loses its author line), the
-  // view is put back so that it stays there. Its bottom, so that the text stays even when its head goes.
-  const anchor = useRef<{ key: string; fromTop: number } | null>(null);
+  // The row the reader is on, where its bottom was in the list and where the view was. Whatever changes above it
+  // (an older page, rows measured as they are drawn, a message that joins a group and loses its author line), the
+  // view moves by as much, so that the row stays where it is on screen. Its bottom, so that the text stays even
+  // when its head goes.
+  const anchor = useRef<{ key: string; end: number; top: number } | null>(null);
   // The position the list last put the view at itself: its scroll event says nothing about where the reader is.
   const setTop = useRef<number | null>(null);
 
@@ -136,9 +154,40 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
     [kept, indexOf],
   );
 
-  // New functions with each list, so the virtualizer lays the rows out again when they change.
-  const estimateSize = useCallback((index: number) => estimatedHeight(items[index]), [items]);
-  const getItemKey = useCallback((index: number) => items[index]?.key ?? index, [items]);
+  // Until the list is laid out: about the window's height, so a list that opens at its newest rows draws enough
+  // of them.
+  const openingRect = useMemo(() => ({ width: 0, height: window.innerHeight }), []);
+  // The last measured height of each row shape, the guess for rows of that shape not drawn yet.
+  const measuredShapes = useRef(new Map<string, number>());
+  // A shape measured for the first time guesses anew every row not drawn yet.
+  const [shapesSeen, setShapesSeen] = useState(0);
+  // New functions with each list and each new shape, so the virtualizer lays the rows out again (it does on a new
+  // key function).
+  const estimateSize = useCallback(
+    (index: number) => {
+      const item = items[index];
+      return measuredShapes.current.get(rowShape(item)) ?? estimatedHeight(item);
+    },
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [items, shapesSeen],
+  );
+  const measureRow = useCallback(
+    (
+      element: Element,
+      entry: ResizeObserverEntry | undefined,
+      instance: Virtualizer<HTMLDivElement, Element>,
+    ) => {
+      const size = measureElement(element, entry, instance);
+      const index = instance.indexFromElement(element);
+      const shape = rowShape(itemsRef.current[index]);
+      if (!measuredShapes.current.has(shape)) setShapesSeen((n) => n + 1);
+      measuredShapes.current.set(shape, size);
+      return size;
+    },
+    [],
+  );
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const getItemKey = useCallback((index: number) => items[index]?.key ?? index, [items, shapesSeen]);
   // The view reads the virtualizer's rows afresh on every render and is not compiled.
   // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
@@ -148,9 +197,19 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
     getItemKey,
     overscan: OVERSCAN_ROWS,
     rangeExtractor,
+    measureElement: measureRow,
+    initialRect: openingRect,
   });
   // The list keeps the reader's row in place itself (below), for every change of size above it.
   virtualizer.shouldAdjustScrollPositionOnItemSizeChange = noAdjustment;
+  // While the view follows the newest message, rows are drawn from the bottom, where the view is about to be put
+  // (a conversation opening, rows guessed anew): never the rows at the old position first, to be dropped once the
+  // view gets there.
+  if (stick.current && !gliding.current)
+    virtualizer.scrollOffset = Math.max(
+      0,
+      virtualizer.getTotalSize() - (virtualizer.scrollRect ?? openingRect).height,
+    );
 
   const recordAnchor = useCallback(() => {
     const el = scroller.current;
@@ -164,7 +223,7 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
       const item = itemsRef.current[i];
       if (!row || !item) break;
       if ((item.kind === "message" || item.kind === "blocked") && row.end > top) {
-        anchor.current = { key: item.key, fromTop: row.end - top };
+        anchor.current = { key: item.key, end: row.end, top };
         return;
       }
     }
@@ -179,10 +238,18 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
     virtualizer.getTotalSize();
     const row = virtualizer.measurementsCache[index];
     if (!row) return;
-    const want = row.end - held.fromTop;
-    if (Math.abs(want - el.scrollTop) < 1) return;
-    el.scrollTop = want;
-    setTop.current = el.scrollTop;
+    const shift = row.end - held.end;
+    // Nothing moved above the reader: the position is left alone and not even read, as reading it right after a
+    // redraw makes the browser lay the page out there and then.
+    if (Math.abs(shift) < 1) return;
+    // A position set since the anchor was taken (the reader's move, whose scroll event comes a frame later) is
+    // kept, and the shift goes on top of it.
+    const now = el.scrollTop;
+    const moved = Math.abs(now - held.top) >= 1;
+    el.scrollTop = (moved ? now : held.top) + shift;
+    anchor.current = { key: held.key, end: row.end, top: el.scrollTop };
+    // After a move of the reader's, its scroll event takes the anchor afresh, where the view is then.
+    setTop.current = moved ? null : anchor.current.top;
   }, [virtualizer]);
 
   const toBottom = useCallback(
@@ -214,7 +281,14 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
       virtualizer.scrollToIndex(index, {
         align: "center",
         behavior: smooth ? "smooth" : "auto",
-        onSettled: () => (gliding.current = false),
+        onSettled: () => {
+          if (!smooth) {
+            gliding.current = false;
+            return;
+          }
+          // Rows measured on the way (guessed until then) can have moved it: centred again, at once.
+          virtualizer.scrollToIndex(index, { align: "center", onSettled: () => (gliding.current = false) });
+        },
       });
     },
     [virtualizer],

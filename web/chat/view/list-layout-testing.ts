@@ -31,6 +31,8 @@ export function fakeListLayout({
   ] as const;
   const builtIn = patched.map(([proto, name]) => Object.getOwnPropertyDescriptor(proto, name));
   const tops = new WeakMap<Element, number>();
+  // Reading a position makes a browser lay the page out there and then when something changed since.
+  let topReads = 0;
 
   const clamp = (el: Element, top: number) => Math.max(0, Math.min(top, contentHeight(el, viewPx) - viewPx));
   Object.defineProperty(HTMLElement.prototype, "clientHeight", {
@@ -48,6 +50,7 @@ export function fakeListLayout({
   Object.defineProperty(Element.prototype, "scrollTop", {
     configurable: true,
     get(this: Element) {
+      if (isScroller(this)) topReads++;
       return tops.get(this) ?? 0;
     },
     // A browser reports a changed position with a scroll event of its own, after the change.
@@ -102,6 +105,8 @@ export function fakeListLayout({
       if (entries.length > 0) callback(entries as unknown as ResizeObserverEntry[], {} as ResizeObserver);
     });
   return {
+    /** How often the list's scroll position was read. */
+    topReads: () => topReads,
     /** Every observer told that something changed size. */
     resize,
     /** What a browser does between two frames: scroll events, then size observers, then what they caused. */

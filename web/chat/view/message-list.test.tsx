@@ -40,6 +40,7 @@ function show(
     keepDrawn?: string[];
     loadUntil?: (id: string) => Promise<boolean>;
     onShowNewer?: (show: boolean) => void;
+    onDraw?: (id: string) => void;
   } = {},
 ) {
   const handle = createRef<MessageListHandle>();
@@ -51,11 +52,14 @@ function show(
     beginning: null,
     background: null,
     keepDrawn: extra.keepDrawn,
-    renderMessage: (m: ChatMessage, head: boolean, highlighted: boolean) => (
-      <div id={`msg-${m.id}`} data-head={head || undefined} data-highlighted={highlighted || undefined}>
-        {m.content}
-      </div>
-    ),
+    renderMessage: (m: ChatMessage, head: boolean, highlighted: boolean) => {
+      extra.onDraw?.(m.id);
+      return (
+        <div id={`msg-${m.id}`} data-head={head || undefined} data-highlighted={highlighted || undefined}>
+          {m.content}
+        </div>
+      );
+    },
     onShowNewer: extra.onShowNewer ?? (() => {}),
   };
   const view = render(<MessageList ref={handle} {...props} messages={messages} />);
@@ -224,4 +228,56 @@ it("keeps the text on screen in place when an older page of the same day comes i
   expect(document.querySelector("#msg-m11[data-head]")).toBeNull();
   expect(list.inView("m11")).toBe(before);
   expect(list.scroller.scrollTop).toBeGreaterThan(900);
+});
+
+describe("opening", () => {
+  it.each([
+    ["already held", true],
+    ["arriving after the list is up", false],
+  ])("draws a long history from its newest rows, never its oldest first (%s)", async (_, held) => {
+    const drawn = new Set<string>();
+    const list = show(held ? range(1, 2000) : [], async () => "busy", { onDraw: (id) => drawn.add(id) });
+    if (!held) {
+      await settle();
+      list.redraw(range(1, 2000));
+    }
+    await settle();
+    expect(list.scroller.scrollTop).toBe(list.bottom());
+    expect(list.drawn()).toContain("msg-m2000");
+    expect([...drawn].filter((id) => Number(id.slice(1)) < 1900)).toEqual([]);
+  });
+});
+
+describe("keeping the reader's place", () => {
+  it("keeps a move the reader just made, and puts an older page arriving in the same frame on top of it", async () => {
+    const list = show(range(11, 30), async () => "busy");
+    await settle();
+    list.scrollTo(1500);
+    await settle();
+    // The reader moves; the scroll event for it comes after the redraw that brings ten older messages.
+    list.scroller.scrollTop = 1200;
+    list.redraw(range(1, 30));
+    expect(list.scroller.scrollTop).toBe(1200 + 10 * ROW_PX);
+    await settle();
+    expect(list.scroller.scrollTop).toBe(1200 + 10 * ROW_PX);
+    // The anchor was taken afresh where the reader is: a later change above keeps that place.
+    const watched = list.inView("m14");
+    list.redraw(range(-4, 30));
+    await settle();
+    expect(list.inView("m14")).toBe(watched);
+  });
+
+  it("neither moves nor reads the position on a redraw that changes nothing above the reader", async () => {
+    const list = show(range(1, 60), async () => "busy");
+    await settle();
+    list.scrollTo(2000);
+    await settle();
+    // A move of the reader's whose scroll event is still to come.
+    list.scroller.scrollTop = 1800;
+    const reads = layout.topReads();
+    list.redraw([...range(1, 59), { ...message(60), content: "editada" }]);
+    expect(layout.topReads()).toBe(reads);
+    await settle();
+    expect(list.scroller.scrollTop).toBe(1800);
+  });
 });
