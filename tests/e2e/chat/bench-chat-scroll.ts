@@ -46,27 +46,38 @@ async function main(): Promise<void> {
       page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
       const count = process.argv[2] ? `&count=${process.argv[2]}` : "";
       await page.goto(`${site.url}/?open=${open}${count}`);
-      let layouts: number | null = null;
+      let scrollMetrics: Record<string, number> | null = null;
       if (open === "click") {
-        // Layouts the browser ran while scrolling, from its own count, per frame below.
+        // The browser's own counts while scrolling (layouts, and milliseconds of script, style and layout), per
+        // frame below.
         const cdp = await page.context().newCDPSession(page);
         await cdp.send("Performance.enable");
-        const layoutCount = async () =>
-          (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "LayoutCount")?.value ??
-          0;
+        const metrics = async () =>
+          Object.fromEntries(
+            (await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]),
+          );
         await handOver(page, "open");
         await page.waitForFunction(
           () => (window as unknown as { __scrollReady?: boolean }).__scrollReady,
           null,
-          { timeout: 300_000, polling: 100 },
+          {
+            timeout: 300_000,
+            polling: 100,
+          },
         );
-        const before = await layoutCount();
+        const before = await metrics();
         await handOver(page, "scroll");
         await page.waitForFunction(() => (window as unknown as { __bench?: unknown }).__bench, null, {
           timeout: 300_000,
           polling: 500,
         });
-        layouts = (await layoutCount()) - before;
+        const after = await metrics();
+        scrollMetrics = Object.fromEntries(
+          ["LayoutCount", "ScriptDuration", "RecalcStyleDuration", "LayoutDuration"].map((name) => [
+            name,
+            (after[name] ?? 0) - (before[name] ?? 0),
+          ]),
+        );
       }
       const result = await page.waitForFunction(
         () => (window as unknown as { __bench?: unknown }).__bench,
@@ -77,7 +88,15 @@ async function main(): Promise<void> {
         },
       );
       const figures = (await result.jsonValue()) as Record<string, number>;
-      if (layouts !== null) figures.layoutsPerFrame = +(layouts / figures.frames).toFixed(2);
+      if (scrollMetrics !== null) {
+        const counts = scrollMetrics;
+        const perFrame = (name: string, scale: number) =>
+          +((counts[name] * scale) / figures.frames).toFixed(2);
+        figures.layoutsPerFrame = perFrame("LayoutCount", 1);
+        figures.scriptMsPerFrame = perFrame("ScriptDuration", 1000);
+        figures.styleMsPerFrame = perFrame("RecalcStyleDuration", 1000);
+        figures.layoutMsPerFrame = perFrame("LayoutDuration", 1000);
+      }
       await page.close();
       return figures;
     };

@@ -1,5 +1,5 @@
 import { Pencil, Pin, Reply, Trash2 } from "lucide-react";
-import { memo, type MouseEvent, type ReactNode } from "react";
+import { memo, useState, type MouseEvent, type ReactNode } from "react";
 import type { PresenceStatus } from "../../core/records.ts";
 import type { ChatMessage } from "../../core/session/state.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
@@ -77,11 +77,7 @@ function HoverBar(p: MessageItemProps) {
       </div>
     );
   return (
-    <div
-      className={`m2-pop absolute -top-4 right-3 z-10 items-center gap-0.5 rounded-md p-0.5 ${
-        p.alwaysShowBar ? "flex" : "hidden group-hover:flex"
-      }`}
-    >
+    <div className="m2-pop absolute -top-4 right-3 z-10 flex items-center gap-0.5 rounded-md p-0.5">
       <BarButton label="Responder" onClick={() => p.onReply(message)}>
         <Reply size={15} aria-hidden />
       </BarButton>
@@ -124,14 +120,19 @@ function Body(p: MessageItemProps) {
 export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
   const { message } = p;
   const live = !message.pending && message.failed === undefined;
+  // The bar is made only while the pointer is over the message: a long history scrolls through many rows, and
+  // each would otherwise make its buttons to hide them.
+  const [hovered, setHovered] = useState(false);
   const profile = (event: MouseEvent) => p.onProfile(message.authorId, event.clientX, event.clientY);
   return (
     <div
       id={`msg-${message.id}`}
       data-pending={message.pending || undefined}
-      className={`group relative px-4 transition-colors hover:bg-surface-1/60 ${p.head ? "mt-3 pt-1" : ""} ${
+      className={`relative px-4 transition-colors hover:bg-surface-1/60 ${p.head ? "mt-3 pt-1" : ""} ${
         message.pending ? "opacity-50" : ""
       } ${p.highlighted ? "bg-[rgb(var(--accent-rgb)/0.14)]" : ""}`}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
       onContextMenu={
         live
           ? (event) => {
@@ -198,7 +199,7 @@ export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
           </button>
         </div>
       )}
-      {live && !p.editing && <HoverBar {...p} />}
+      {live && !p.editing && (hovered || p.alwaysShowBar || p.confirmingDelete) && <HoverBar {...p} />}
     </div>
   );
 });

@@ -47,6 +47,16 @@ const JUMP_FRAMES = 60;
 // Rows drawn beyond each edge of the view, so a quick scroll does not show blank space before they are drawn.
 const OVERSCAN_ROWS = 12;
 
+// After the frames in hand, or soon when the page stays busy.
+function whenIdle(run: () => void): () => void {
+  if (typeof requestIdleCallback === "function") {
+    const id = requestIdleCallback(run, { timeout: 500 });
+    return () => cancelIdleCallback(id);
+  }
+  const id = window.setTimeout(run, 0);
+  return () => window.clearTimeout(id);
+}
+
 type ListItem = MessageRow | { kind: "beginning"; key: string };
 const noAdjustment = () => false;
 const BEGINNING_KEY = "beginning";
@@ -128,6 +138,21 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
   // The position the list last put the view at itself: its scroll event says nothing about where the reader is.
   const setTop = useRef<number | null>(null);
 
+  // The list opens at its newest rows, so the oldest ones held have never been measured: a jump straight to the
+  // top would draw them at their guessed heights, and what the reader looks at there would move as they are
+  // measured. Once the view is drawn, the oldest rows are drawn out of sight once, in idle time, for each oldest
+  // row the list comes to hold.
+  const firstKey = items[0]?.key ?? null;
+  const [topPass, setTopPass] = useState<string | null>(null);
+  const topDrawn = useRef<string | null>(null);
+  useEffect(() => {
+    if (firstKey === null || topDrawn.current === firstKey) return;
+    return whenIdle(() => setTopPass(firstKey));
+  }, [firstKey]);
+  useLayoutEffect(() => {
+    if (topPass !== null) topDrawn.current = topPass;
+  }, [topPass]);
+
   const kept = (p.keepDrawn ?? []).filter((id): id is string => id !== null).join("\n");
   const rangeExtractor = useCallback(
     (range: Range) => {
@@ -135,6 +160,8 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
       const end = Math.min(range.count - 1, range.endIndex + range.overscan);
       const drawn = new Set<number>();
       for (let i = start; i <= end; i++) drawn.add(i);
+      if (topPass !== null && topDrawn.current !== topPass && itemsRef.current[0]?.key === topPass)
+        for (let i = 0; i <= Math.min(range.count - 1, end - start); i++) drawn.add(i);
       // The rows where the view is about to be put back are drawn before it gets there.
       const anchored = anchor.current ? indexByKeyRef.current.get(anchor.current.key) : undefined;
       if (anchored !== undefined)
@@ -151,7 +178,7 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
         }
       return [...drawn].sort((a, b) => a - b);
     },
-    [kept, indexOf],
+    [kept, indexOf, topPass],
   );
 
   // Until the list is laid out: about the window's height, so a list that opens at its newest rows draws enough

@@ -49,6 +49,11 @@ const input = () => screen.getByRole("textbox", { name: "Mensagem para #geral" }
 const type = (text: string) =>
   fireEvent.change(input(), { target: { value: text, selectionStart: text.length } });
 const enter = () => fireEvent.keyDown(input(), { key: "Enter" });
+// The hover bar of the only message, which shows while the pointer is over it.
+const barButton = (name: string) => {
+  fireEvent.mouseEnter(document.querySelector("[id^=msg-]")!);
+  return screen.getByRole("button", { name });
+};
 const file = (name: string, type = "text/plain") => new File(["x"], name, { type });
 
 beforeEach(() => {
@@ -93,7 +98,7 @@ describe("composer", () => {
     ];
     const { sent } = start(undefined, history);
     await settle();
-    fireEvent.click(screen.getByRole("button", { name: "Responder" }));
+    fireEvent.click(barButton("Responder"));
     expect(screen.getByText(/Respondendo a/)).toBeTruthy();
     let n = 0;
     upload.mockImplementation(async () => `http://127.0.0.1:8787/attachments/${channelId}/f${++n}.pdf`);
@@ -202,7 +207,7 @@ describe("messages", () => {
   it("deletes from the context menu at once, and from the hover bar only after Apagar? Sim", async () => {
     const { deleted } = start(undefined, [mine]);
     await settle();
-    fireEvent.click(screen.getByRole("button", { name: "Apagar" }));
+    fireEvent.click(barButton("Apagar"));
     expect(screen.getByText("Apagar?")).toBeTruthy();
     expect(deleted).toEqual([]);
     fireEvent.click(screen.getByRole("button", { name: "Sim" }));
@@ -238,7 +243,7 @@ describe("messages", () => {
       "edit",
       { editMessage: () => Promise.reject(new ApiError(403, "forbidden", "Você não pode editar isso.")) },
       () => {
-        fireEvent.click(screen.getByRole("button", { name: "Editar" }));
+        fireEvent.click(barButton("Editar"));
         const editor = screen.getByRole("textbox", { name: "Editar mensagem" });
         fireEvent.change(editor, { target: { value: "outra" } });
         fireEvent.keyDown(editor, { key: "Enter" });

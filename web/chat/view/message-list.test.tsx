@@ -235,8 +235,8 @@ describe("opening", () => {
     ["already held", true],
     ["arriving after the list is up", false],
   ])("draws a long history from its newest rows, never its oldest first (%s)", async (_, held) => {
-    const drawn = new Set<string>();
-    const list = show(held ? range(1, 2000) : [], async () => "busy", { onDraw: (id) => drawn.add(id) });
+    const drawn: string[] = [];
+    const list = show(held ? range(1, 2000) : [], async () => "busy", { onDraw: (id) => drawn.push(id) });
     if (!held) {
       await settle();
       list.redraw(range(1, 2000));
@@ -244,7 +244,38 @@ describe("opening", () => {
     await settle();
     expect(list.scroller.scrollTop).toBe(list.bottom());
     expect(list.drawn()).toContain("msg-m2000");
-    expect([...drawn].filter((id) => Number(id.slice(1)) < 1900)).toEqual([]);
+    const opening = drawn.slice(0, drawn.indexOf("m2000"));
+    expect(opening.filter((id) => Number(id.slice(1)) < 1900)).toEqual([]);
+  });
+
+  it("keeps what is on screen in place on a jump straight to the top and the older page that follows", async () => {
+    layout.restore();
+    // The oldest message replies, and no row of that shape is among the newest ones drawn first.
+    layout = fakeListLayout({
+      rowPx: (row) => (row.querySelector("#msg-m11") ? 150 : 100),
+      viewPx: VIEW_PX,
+    });
+    const older = pending();
+    const messages = range(11, 40);
+    messages[0] = {
+      ...messages[0],
+      replyTo: { id: "m1", authorId: "ana", authorName: "Ana", content: "antes" },
+    };
+    const list = show(messages, older.loadOlder);
+    await settle();
+    expect(list.scroller.scrollTop).toBe(list.bottom());
+    const watched = "m14";
+    // Where the row is when the view has just been put at the top, before anything is drawn there.
+    list.scroller.scrollTop = 0;
+    const before = list.inView(watched);
+    await settle();
+    expect(older.loadOlder).toHaveBeenCalledTimes(1);
+    expect(list.inView(watched)).toBe(before);
+    list.redraw([...range(1, 10), ...messages]);
+    await older.finish("loaded");
+    await settle();
+    expect(list.inView(watched)).toBe(before);
+    expect(list.scroller.scrollTop).toBeGreaterThan(900);
   });
 });
 
