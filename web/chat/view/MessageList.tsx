@@ -96,7 +96,7 @@ function rowShape(item: ListItem | undefined): string {
 
 /**
  * The scrolling history. Only the rows near the view are drawn; older pages come in at the top without moving
- * what is on screen (the virtualizer keeps the row at the top of the view where it was).
+ * what is on screen (the list keeps the row the reader is on where it was).
  */
 export const MessageList = forwardRef<MessageListHandle, MessageListProps>(function MessageList(p, ref) {
   const scroller = useRef<HTMLDivElement>(null);
