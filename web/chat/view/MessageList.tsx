@@ -47,14 +47,18 @@ const JUMP_FRAMES = 60;
 // Rows drawn beyond each edge of the view, so a quick scroll does not show blank space before they are drawn.
 const OVERSCAN_ROWS = 12;
 
-// After the frames in hand, or soon when the page stays busy.
+// A while after the view is up, once the page is idle (or soon when it stays busy).
+const IDLE_AFTER_MS = 300;
 function whenIdle(run: () => void): () => void {
-  if (typeof requestIdleCallback === "function") {
-    const id = requestIdleCallback(run, { timeout: 500 });
-    return () => cancelIdleCallback(id);
-  }
-  const id = window.setTimeout(run, 0);
-  return () => window.clearTimeout(id);
+  let idle: number | undefined;
+  const wait = window.setTimeout(() => {
+    if (typeof requestIdleCallback === "function") idle = requestIdleCallback(run, { timeout: 500 });
+    else run();
+  }, IDLE_AFTER_MS);
+  return () => {
+    window.clearTimeout(wait);
+    if (idle !== undefined) cancelIdleCallback(idle);
+  };
 }
 
 type ListItem = MessageRow | { kind: "beginning"; key: string };

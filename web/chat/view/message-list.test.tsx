@@ -264,6 +264,13 @@ describe("opening", () => {
     const list = show(messages, older.loadOlder);
     await settle();
     expect(list.scroller.scrollTop).toBe(list.bottom());
+    // A while after opening, the oldest rows are drawn out of sight once.
+    await vi.waitFor(async () => {
+      await layout.frame();
+      expect(list.drawn()).toContain("msg-m11");
+    });
+    await settle();
+    expect(list.scroller.scrollTop).toBe(list.bottom());
     const watched = "m14";
     // Where the row is when the view has just been put at the top, before anything is drawn there.
     list.scroller.scrollTop = 0;
