@@ -75,4 +75,31 @@ describe("emoji picker in the composer", () => {
     fireEvent.keyDown(document.body, { key: "Escape" });
     expect(picker()).toBeNull();
   });
+
+  it("closing gives the focus back to the input at the remembered caret, unless it went elsewhere", () => {
+    start();
+    fireEvent.change(input(), { target: { value: "oi tudo" } });
+    for (const close of [
+      () => fireEvent.keyDown(document.activeElement ?? document.body, { key: "Escape" }),
+      () => fireEvent.click(screen.getByRole("button", { name: "Fechar" })),
+      () => fireEvent.click(toggle()),
+    ]) {
+      // A click puts the caret into the text.
+      input().focus();
+      input().setSelectionRange(2, 2);
+      fireEvent.mouseUp(input());
+      fireEvent.click(toggle());
+      expect(document.activeElement).not.toBe(input());
+      close();
+      expect(picker()).toBeNull();
+      expect(document.activeElement).toBe(input());
+      expect([input().selectionStart, input().selectionEnd]).toEqual([2, 2]);
+    }
+    fireEvent.click(toggle());
+    const elsewhere = screen.getByRole("button", { name: "fora" });
+    fireEvent.mouseDown(elsewhere);
+    elsewhere.focus();
+    expect(picker()).toBeNull();
+    expect(document.activeElement).toBe(elsewhere);
+  });
 });

@@ -24,7 +24,7 @@ import {
 import { addAttachments, attachmentSummary, formatSize, totalSize } from "./attachments.ts";
 import { replyQuote } from "./MessageItem.tsx";
 import { MentionList } from "./MentionList.tsx";
-import { EmojiPicker } from "../emoji/EmojiPicker.tsx";
+import { EMOJI_TOGGLE_ATTR, EmojiPicker } from "../emoji/EmojiPicker.tsx";
 import { GIF_TOGGLE_ATTR, GifPicker, useGifConfig } from "../gif/GifPicker.tsx";
 import { commandMatches, type BotCommand, type CommandTable } from "../commands/bot-commands.ts";
 import { CommandList } from "../commands/CommandList.tsx";
@@ -99,6 +99,19 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     selectionAfterRender.current = null;
     el.setSelectionRange(at, at);
   }, [text]);
+
+  // A closed emoji picker hands the focus back to the input at the caret, unless the user put it somewhere else.
+  const emojiWasOpen = useRef(false);
+  useLayoutEffect(() => {
+    const el = input.current;
+    const active = document.activeElement;
+    const focusLost = !active || active === document.body || !!active.closest(`[${EMOJI_TOGGLE_ATTR}]`);
+    if (emojiWasOpen.current && !emojiOpen && el && focusLost) {
+      el.focus();
+      el.setSelectionRange(caretRef.current.start, caretRef.current.end);
+    }
+    emojiWasOpen.current = emojiOpen;
+  }, [emojiOpen]);
 
   const rememberCaret = (el: HTMLTextAreaElement) => {
     caretRef.current = { start: el.selectionStart, end: el.selectionEnd };
@@ -435,7 +448,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
           type="button"
           aria-label="Emojis"
           aria-expanded={emojiOpen}
-          data-emoji-toggle=""
+          {...{ [EMOJI_TOGGLE_ATTR]: "" }}
           className="m2-press grid size-8 shrink-0 place-items-center rounded text-text-2"
           onClick={() => setEmojiOpen((open) => !open)}
         >
