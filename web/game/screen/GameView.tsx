@@ -20,7 +20,14 @@ import { BuilderTray, DecorateTray, PieceToolbar } from "./DecorateControls.tsx"
 import { GameClock } from "./GameClock.tsx";
 import { GameScreen, type Panel } from "./game-screen.ts";
 import { LoadingCurtain } from "./LoadingCurtain.tsx";
-import { interactionLabel, interactionOf, noCabinYet, SPEECH_CUT, stageState } from "./screen-rules.ts";
+import {
+  interactionLabel,
+  interactionOf,
+  noCabinYet,
+  pieceStoryAction,
+  SPEECH_CUT,
+  stageState,
+} from "./screen-rules.ts";
 import { SidePanel } from "./SidePanel.tsx";
 import { LookEditor } from "../editor/LookEditor.tsx";
 import { InstrumentPanel } from "../music/InstrumentPanel.tsx";
@@ -248,15 +255,11 @@ export function GameView() {
     return { left: anchor.x * scale, top: (anchor.y - anchor.top - 6) * scale };
   };
   const step = home ? currentStep(home.story) : null;
+  const actionLabel = storyPreview && selectedPiece ? pieceStoryAction(step, selectedPiece.id, room) : null;
   const pieceAction =
-    storyPreview &&
-    selectedPiece &&
-    step?.kind === "use" &&
-    step.item === selectedPiece.id &&
-    step.place === room &&
-    step.action
+    selectedPiece && actionLabel
       ? {
-          label: step.action,
+          label: actionLabel,
           run: () => {
             screen.goAct(selectedPiece.id);
             screen.closePanel();

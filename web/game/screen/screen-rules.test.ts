@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { LOBBY_ID } from "../core/places.ts";
 import { powerCooldowns } from "../core/catalogues.ts";
+import { storyChapters, type StoryStep } from "../core/story.ts";
 import { homeRecord } from "../store/testing.ts";
 import {
   BubbleThrottle,
@@ -10,6 +11,7 @@ import {
   Navigator,
   NO_CABIN_NOTICE,
   NoteBucket,
+  pieceStoryAction,
   placeCode,
   powerReady,
   strikeSeed,
@@ -141,4 +143,18 @@ describe("the dungeon pill", () => {
     [{ cleared: false, count: 0, bossUp: true }, "chefe"],
     [{ cleared: true, count: 0, bossUp: false }, "portão aberto"],
   ])("%o reads %s", (arena, text) => expect(stageState(arena)).toBe(text));
+});
+
+describe("the story's button on a piece's card", () => {
+  const stepOf = (chapter: string): StoryStep => storyChapters.find((c) => c.id === chapter)!.steps[0]!;
+  it.each([
+    ["a use step on its piece", stepOf("ocarina"), "watcher", "place:forest", "Pegar a ocarina"],
+    ["a leave step on its piece", stepOf("leave"), "trail", "place:forest", "Seguir pela trilha"],
+    ["another piece", stepOf("leave"), "gate", "place:forest", null],
+    ["another room", stepOf("ocarina"), "watcher", LOBBY_ID, null],
+    ["a reach step", stepOf("wake"), "watcher", "place:forest", null],
+    ["no step", null, "watcher", "place:forest", null],
+  ])("%s", (_, step, pieceId, room, label) => {
+    expect(pieceStoryAction(step, pieceId, room)).toBe(label);
+  });
 });

@@ -4,6 +4,7 @@ import { furnitureCatalog, lightKinds, powerCooldowns } from "../core/catalogues
 import type { PowerId } from "../core/enums.ts";
 import { LOBBY_ID, isNamedPiece } from "../core/places.ts";
 import { NOTE_BUCKET, NOTES_PER_SECOND, type GameHome, type RoomItem } from "../core/records.ts";
+import type { StoryStep } from "../core/story.ts";
 
 export const NAVIGATION_DELAY_MS = 250;
 export const CURTAIN_MIN_MS = 400;
@@ -189,4 +190,10 @@ export function placeCode(items: readonly RoomItem[]): string {
       return isNamedPiece(item.id) ? `named(${JSON.stringify(item.id)}, ${at});` : `put(${at});`;
     })
     .join("\n");
+}
+
+/** The story's button on a piece's card: a use or leave step of this room whose item is the piece. */
+export function pieceStoryAction(step: StoryStep | null, pieceId: string, room: string): string | null {
+  if (!step || (step.kind !== "use" && step.kind !== "leave")) return null;
+  return step.item === pieceId && step.place === room ? (step.action ?? null) : null;
 }
