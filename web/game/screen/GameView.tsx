@@ -21,6 +21,7 @@ import { GameClock } from "./GameClock.tsx";
 import { GameScreen, type Panel } from "./game-screen.ts";
 import { LoadingCurtain } from "./LoadingCurtain.tsx";
 import {
+  bottomControl,
   interactionLabel,
   interactionOf,
   noCabinYet,
@@ -223,6 +224,7 @@ export function GameView() {
   const builderMode = !!place && home?.builder === true;
   const { view, world, zoom, panel, decorating, entered } = snap;
   const playedInstrument = screen.playedInstrument();
+  const bottom = bottomControl({ panel, playing: !!playedInstrument, decorating, builderMode, mine });
   const goTo = screen.goTo;
   const toggle = screen.togglePanel;
 
@@ -634,7 +636,7 @@ export function GameView() {
             onClose={screen.closePanel}
           />
         )}
-        {panel === "explore" && (
+        {bottom === "explore" && (
           <ExplorePanel
             rooms={store.rooms}
             places={explorerPlaces(store.places, storyPreview)}
@@ -650,7 +652,7 @@ export function GameView() {
             onClose={screen.closePanel}
           />
         )}
-        {panel === "news" && <GameNewsPanel onClose={screen.closePanel} />}
+        {bottom === "news" && <GameNewsPanel onClose={screen.closePanel} />}
         {entered && !decorating && panel !== "music" && panel !== "stand" && (
           <SkillBar
             powers={screen.powers()}
@@ -678,7 +680,7 @@ export function GameView() {
         )}
         {place?.arena && entered && !decorating && <LifeBar life={snap.life} />}
         {snap.boss && <BossBar life={snap.boss.life} max={snap.boss.max} />}
-        {playedInstrument && (
+        {bottom === "instrument" && playedInstrument && (
           <InstrumentPanel
             instrument={playedInstrument}
             season={home?.season ?? null}
@@ -689,7 +691,7 @@ export function GameView() {
           />
         )}
 
-        {decorating && builderMode && (
+        {bottom === "builder" && (
           <BuilderTray
             items={view.items}
             placing={selectedKind}
@@ -698,10 +700,10 @@ export function GameView() {
             onReset={screen.resetPlace}
           />
         )}
-        {decorating && mine && home && (
+        {bottom === "decorate" && home && (
           <DecorateTray home={home} placing={selectedKind} onPick={screen.pick} />
         )}
-        {!decorating && panel !== "music" && (
+        {bottom === "speech" && (
           <form
             className="absolute bottom-3 left-1/2 z-10 flex w-[min(420px,60%)] -translate-x-1/2 gap-1.5"
             onSubmit={(event) => {

@@ -4,6 +4,7 @@ import { powerCooldowns } from "../core/catalogues.ts";
 import { storyChapters, type StoryStep } from "../core/story.ts";
 import { homeRecord } from "../store/testing.ts";
 import {
+  bottomControl,
   BubbleThrottle,
   curtainLeft,
   firstVisit,
@@ -156,5 +157,22 @@ describe("the story's button on a piece's card", () => {
     ["no step", null, "watcher", "place:forest", null],
   ])("%s", (_, step, pieceId, room, label) => {
     expect(pieceStoryAction(step, pieceId, room)).toBe(label);
+  });
+});
+
+describe("the bottom of the stage", () => {
+  const base = { panel: null, playing: false, decorating: false, builderMode: false, mine: true };
+  it.each([
+    ["nothing open", {}, "speech"],
+    ["a side panel", { panel: "bag" }, "speech"],
+    ["the explorer", { panel: "explore" }, "explore"],
+    ["the news", { panel: "news" }, "news"],
+    ["the explorer while decorating", { panel: "explore", decorating: true }, "explore"],
+    ["an instrument played", { panel: "music", playing: true }, "instrument"],
+    ["the instrument panel with nothing to play", { panel: "music" }, null],
+    ["decorating the own cabin", { decorating: true }, "decorate"],
+    ["building a place", { decorating: true, builderMode: true, mine: false }, "builder"],
+  ] as const)("%s", (_, over, expected) => {
+    expect(bottomControl({ ...base, ...over })).toBe(expected);
   });
 });

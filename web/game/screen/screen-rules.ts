@@ -197,3 +197,19 @@ export function pieceStoryAction(step: StoryStep | null, pieceId: string, room: 
   if (!step || (step.kind !== "use" && step.kind !== "leave")) return null;
   return step.item === pieceId && step.place === room ? (step.action ?? null) : null;
 }
+
+export type BottomControl = "explore" | "news" | "instrument" | "builder" | "decorate" | "speech";
+
+/** The one thing shown over the bottom of the stage: a panel that fills it, a tray, or the speech box. */
+export function bottomControl(o: {
+  panel: string | null;
+  playing: boolean;
+  decorating: boolean;
+  builderMode: boolean;
+  mine: boolean;
+}): BottomControl | null {
+  if (o.panel === "explore" || o.panel === "news") return o.panel;
+  if (o.panel === "music") return o.playing ? "instrument" : null;
+  if (o.decorating) return o.builderMode ? "builder" : o.mine ? "decorate" : null;
+  return "speech";
+}
