@@ -20,6 +20,7 @@ import { BuilderTray, DecorateTray, PieceToolbar } from "./DecorateControls.tsx"
 import { GameClock } from "./GameClock.tsx";
 import { GameScreen, type Panel } from "./game-screen.ts";
 import { LoadingCurtain } from "./LoadingCurtain.tsx";
+import { Pill } from "./Pill.tsx";
 import {
   bottomControl,
   interactionLabel,
@@ -45,6 +46,7 @@ import { explorerPlaces } from "../panels/explore-rules.ts";
 import { ExplorePanel } from "../panels/ExplorePanel.tsx";
 import { GameNewsPanel } from "../panels/GameNewsPanel.tsx";
 import { InventoryPanel } from "../panels/InventoryPanel.tsx";
+import { LootPill } from "../panels/LootPill.tsx";
 import { PieceCard } from "../panels/PieceCard.tsx";
 import { ShopPanel } from "../panels/ShopPanel.tsx";
 import { SkillBar } from "../panels/SkillBar.tsx";
@@ -69,17 +71,6 @@ const sidePanelTitles: Partial<Record<Panel, string>> = {
   quests: "Missões",
   party: "Grupo",
 };
-
-function Pill({ children, title }: { children: ReactNode; title?: string }) {
-  return (
-    <div
-      title={title}
-      className="flex items-center gap-1.5 rounded-full bg-[#14101cdd] px-3 py-1 text-xs font-semibold text-white"
-    >
-      {children}
-    </div>
-  );
-}
 
 function SideButton({
   label,
@@ -417,6 +408,7 @@ export function GameView() {
                 </Pill>
               </button>
             )}
+            {home && <LootPill home={home} onOpen={() => void game.openLoot()} />}
           </div>
           {!decorating && (party || (storyPreview && home)) && (
             <div className="pointer-events-auto flex flex-col gap-2 max-md:hidden">
