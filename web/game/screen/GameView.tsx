@@ -28,6 +28,7 @@ import {
   noCabinYet,
   pieceStoryAction,
   SPEECH_CUT,
+  stageGround,
   stageState,
 } from "./screen-rules.ts";
 import { SidePanel } from "./SidePanel.tsx";
@@ -283,6 +284,7 @@ export function GameView() {
       <div
         ref={setStage}
         className="mv-dravon-stage relative min-h-0 flex-1 overflow-hidden"
+        style={{ background: stageGround(mine && home ? home.theme : view.theme, festive) }}
         onPointerDown={() => unlockGameAudio()}
         data-testid="game-stage"
       >

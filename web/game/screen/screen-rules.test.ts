@@ -17,6 +17,7 @@ import {
   powerReady,
   strikeSeed,
   SEED_MAX,
+  stageGround,
   stageState,
 } from "./screen-rules.ts";
 
@@ -174,5 +175,20 @@ describe("the bottom of the stage", () => {
     ["building a place", { decorating: true, builderMode: true, mine: false }, "builder"],
   ] as const)("%s", (_, over, expected) => {
     expect(bottomControl({ ...base, ...over })).toBe(expected);
+  });
+});
+
+describe("the stage's ground", () => {
+  it.each([
+    ["cabin", false, undefined],
+    ["cabin", true, undefined],
+    ["forest", false, "#1d3a2b"],
+    ["cave", true, "#121018"],
+    ["beach", false, "#e3d3a0"],
+    ["night", false, "#1b2a36"],
+    ["plaza", false, "#5f9450"],
+    ["plaza", true, "#dfe8f1"],
+  ] as const)("%s, festive %s: %s", (theme, festive, colour) => {
+    expect(stageGround(theme, festive)).toBe(colour);
   });
 });

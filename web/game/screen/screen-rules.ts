@@ -1,10 +1,11 @@
 // The game screen's rules that need no React: navigation, the curtain's minimum, the first visit, the speech bubble
 // throttle, the note bucket, powers, the nearby piece and the room code a staff member copies.
 import { furnitureCatalog, lightKinds, powerCooldowns } from "../core/catalogues.ts";
-import type { PowerId } from "../core/enums.ts";
+import type { PowerId, ThemeId } from "../core/enums.ts";
 import { LOBBY_ID, isNamedPiece } from "../core/places.ts";
 import { NOTE_BUCKET, NOTES_PER_SECOND, type GameHome, type RoomItem } from "../core/records.ts";
 import type { StoryStep } from "../core/story.ts";
+import { groundColour, snowOn } from "../render/floors.ts";
 
 export const NAVIGATION_DELAY_MS = 250;
 export const CURTAIN_MIN_MS = 400;
@@ -213,3 +214,7 @@ export function bottomControl(o: {
   if (o.decorating) return o.builderMode ? "builder" : o.mine ? "decorate" : null;
   return "speech";
 }
+
+/** The stage's colour around the room: the style sheet's for a cabin, the theme's ground for any other. */
+export const stageGround = (theme: ThemeId, festive: boolean): string | undefined =>
+  theme === "cabin" ? undefined : groundColour(theme, snowOn(festive, theme));
