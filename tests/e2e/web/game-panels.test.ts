@@ -243,6 +243,8 @@ it("a stove cooks, pots are watered once a day, fertilised and harvested, the sh
   const page = a.page;
   await curtainDown(page);
   await page.getByRole("button", { name: "Decorar" }).waitFor();
+  // on the game tab the user panel is docked in the game's own bar
+  await page.locator(".mv-game-bar").getByRole("button", { name: "Configurações" }).waitFor();
 
   const open = async (x: number, y: number, name: string) => {
     const menu = page.getByRole("menu", { name });

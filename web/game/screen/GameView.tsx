@@ -32,6 +32,7 @@ import {
   stageState,
 } from "./screen-rules.ts";
 import { SidePanel } from "./SidePanel.tsx";
+import { UserPanel } from "../../voice/panel/UserPanel.tsx";
 import { LookEditor } from "../editor/LookEditor.tsx";
 import { InstrumentPanel } from "../music/InstrumentPanel.tsx";
 import { BossBar, LifeBar } from "../fight/FightBars.tsx";
@@ -583,6 +584,10 @@ export function GameView() {
           >
             <Plus size={16} aria-hidden />
           </button>
+        </div>
+
+        <div className="absolute bottom-3 left-3 z-10 w-[272px] max-md:hidden" data-testid="game-bar">
+          <UserPanel dock className="mv-game-bar rounded-xl" />
         </div>
 
         {statusLine && (
