@@ -4,7 +4,7 @@ import { PREF_KEYS } from "../../shell/prefs/keys.ts";
 import { renderComposer as start } from "../view/composer-testing.tsx";
 
 const input = () => screen.getByRole("textbox", { name: "Mensagem" }) as HTMLTextAreaElement;
-const toggle = () => screen.getByRole("button", { name: "Emojis" });
+const toggle = () => screen.getByTitle("Emojis");
 const picker = () => screen.queryByRole("dialog", { name: "Emojis" });
 const search = (text: string) =>
   fireEvent.change(screen.getByRole("textbox", { name: "Buscar emoji" }), { target: { value: text } });

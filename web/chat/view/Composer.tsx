@@ -447,6 +447,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
         <button
           type="button"
           aria-label="Emojis"
+          title="Emojis"
           aria-expanded={emojiOpen}
           {...{ [EMOJI_TOGGLE_ATTR]: "" }}
           className="m2-press grid size-8 shrink-0 place-items-center rounded text-text-2"
