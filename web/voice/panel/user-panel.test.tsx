@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SessionApi } from "../../core/session/ports.ts";
 import {
@@ -13,7 +14,8 @@ import type { MonitorInfo, WindowInfo } from "../../shell/platform/records.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import type { ShareKind } from "../../shell/platform/types.ts";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
-import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
+import { SessionProvider, useSession } from "../../shell/session/SessionProvider.tsx";
+import type { Session } from "../../core/session/session.ts";
 import { ShareSourcePicker, type PickerBridge } from "../share/ShareSourcePicker.tsx";
 import { VoiceEngine } from "../voice-engine.ts";
 import { platform } from "../../shell/platform/platform.ts";
@@ -119,25 +121,34 @@ describe("user panel", () => {
     expect(dialog("Supressão de ruído")).toBeNull();
   });
 
-  it.each([
-    ["the noise button", "Supressão de ruído e teste do microfone", "Supressão de ruído"],
-    ["the name", "Meu perfil e status", "Meu perfil"],
-    ["the panel's share button", "Opções da transmissão", "Transmissão"],
-    ["the call toolbar's share button", "Opções da transmissão", "Transmissão"],
-  ])("%s closes the popover it opened, on a real press", async (where, button, popover) => {
-    const kind = platform.shareKind;
-    (platform as { shareKind: ShareKind }).shareKind = "browser";
+  it.each<[string, ShareKind, string, string]>([
+    ["the noise button", "browser", "Supressão de ruído e teste do microfone", "Supressão de ruído"],
+    ["the name", "browser", "Meu perfil e status", "Meu perfil"],
+    ["the panel's share button", "browser", "Opções da transmissão", "Transmissão"],
+    ["the call toolbar's share button", "browser", "Opções da transmissão", "Transmissão"],
+    ["the call toolbar's share button", "native", "Opções da transmissão", "Zevura Ridaz"],
+  ])("%s (%s share) closes the popover it opened, on a real press", async (where, kind, button, popover) => {
+    const held = platform.shareKind;
+    (platform as { shareKind: ShareKind }).shareKind = kind;
     try {
+      const seen: { session: Session | null } = { session: null };
+      function Grab() {
+        const session = useSession();
+        useEffect(() => void (seen.session = session));
+        return null;
+      }
       const { engine } = await panel(
-        "browser",
+        kind,
         {},
         <>
-          <UserPanel shareKind="browser" accounts={() => []} />
+          <Grab />
+          <UserPanel shareKind={kind} accounts={() => []} />
           <CallStageControls roomId={sala.id} />
         </>,
       );
       await act(async () => {
-        engine.sharing = true;
+        if (kind === "native") await seen.session!.startNativeShare(0, 1280, 720, 60, true);
+        engine.sharing = kind === "browser";
         engine.fire("roomChanged");
       });
       const buttons = () => screen.getAllByTitle(button);
@@ -152,7 +163,7 @@ describe("user panel", () => {
       await press();
       expect(dialog(popover)).toBeNull();
     } finally {
-      (platform as { shareKind: ShareKind }).shareKind = kind;
+      (platform as { shareKind: ShareKind }).shareKind = held;
     }
   });
 
