@@ -13,10 +13,10 @@ import {
   useRepairedRtpStreamId,
   useSdesMid,
   useSdesRTPStreamId,
-  useTransportWideCC,
-  useTWCC,
+  useREMB,
   useVP8,
 } from "./werift.ts";
+import { advertiseBitrate } from "./feedback.ts";
 
 /** Where the WebRTC side of the server listens: one IPv4 address for media, and the loopback STUN responder. */
 export interface MediaSettings {
@@ -26,7 +26,12 @@ export interface MediaSettings {
 
 export const kAudioLevelUri = "urn:ietf:params:rtp-hdrext:ssrc-audio-level";
 
-/** A peer connection that gathers one host candidate on the media address and asks only our own STUN responder. */
+/**
+ * A peer connection that gathers one host candidate on the media address and asks only our own STUN responder.
+ * Transport-wide congestion feedback is not offered: werift reports arrival times of a busy event loop, per section
+ * and with gaps, which senders read as loss and queueing and answer by dropping to their lowest bitrate. Senders get
+ * a receiver estimate instead, and go by the losses of their receiver reports.
+ */
 export function newPeerConnection(settings: MediaSettings): RTCPeerConnection {
   const pc = new RTCPeerConnection({
     codecs: {
@@ -34,27 +39,26 @@ export function newPeerConnection(settings: MediaSettings): RTCPeerConnection {
         useOPUS({
           payloadType: 111,
           parameters: "minptime=10;useinbandfec=1",
-          rtcpFeedback: [useTWCC()],
+          rtcpFeedback: [],
         }),
       ],
       video: [
         useVP8({
           payloadType: 96,
-          rtcpFeedback: [useNACK(), usePLI(), useTWCC()],
+          rtcpFeedback: [useNACK(), usePLI(), useREMB()],
         }),
         useH264({
           payloadType: 102,
-          rtcpFeedback: [useNACK(), usePLI(), useTWCC()],
+          rtcpFeedback: [useNACK(), usePLI(), useREMB()],
         }),
       ],
     },
     headerExtensions: {
-      audio: [useSdesMid(), useAudioLevelIndication(), useTransportWideCC()],
+      audio: [useSdesMid(), useAudioLevelIndication()],
       video: [
         useSdesMid(),
         useSdesRTPStreamId(),
         useRepairedRtpStreamId(),
-        useTransportWideCC(),
       ],
     },
     iceServers: [{ urls: `stun:127.0.0.1:${settings.stunPort}` }],
@@ -64,6 +68,7 @@ export function newPeerConnection(settings: MediaSettings): RTCPeerConnection {
     iceUseLinkLocalAddress: false,
   });
   routeLayersBySection(pc);
+  advertiseBitrate(pc);
   return pc;
 }
 

@@ -34,6 +34,7 @@ import {
 } from "./werift.ts";
 import type WebSocket from "ws";
 import type { Grant } from "./auth.ts";
+import { withoutTransportFeedback } from "./feedback.ts";
 import { DownTrack, PublishedTrack } from "./forward.ts";
 import {
   kAudioLevelUri,
@@ -304,7 +305,7 @@ export class Participant {
       .then(async () => {
         if (this.closed) return;
         const pc = this.ensurePublisher();
-        const sdp = withoutMdnsCandidates(offer.sdp);
+        const sdp = withoutTransportFeedback(withoutMdnsCandidates(offer.sdp));
         // werift hands an idle transceiver's slot to a new section of any kind, although the offer still lists
         // the idle one (the native room client keeps idle receivers up front): the answer then lacks that section.
         for (const transceiver of pc.getTransceivers())

@@ -17,6 +17,28 @@ iceBase.CONSENT_TIMEOUT = 90;
 iceBase.CONSENT_RESPONSE_TIMEOUT = 3000;
 iceBase.CONSENT_RESPONSE_TIMEOUT_MIN = 3000;
 
+// A media socket fills while the event loop is busy (a renegotiation, a burst of key frames): with the default
+// buffer of a few hundred kilobytes the kernel drops what comes meanwhile, which senders count as loss and answer
+// with a lower bitrate. The kernel caps the size at its net.core.rmem_max / wmem_max.
+export const kSocketBufferBytes = 4 * 1024 * 1024;
+interface UdpTransport {
+  socket: import("node:dgram").Socket;
+  init(): Promise<void>;
+}
+const udp = require(join(dirname(require.resolve("werift")), "../../common/src/transport.js")) as {
+  UdpTransport: { prototype: UdpTransport };
+};
+const init = udp.UdpTransport.prototype.init;
+udp.UdpTransport.prototype.init = async function (this: UdpTransport) {
+  await init.call(this);
+  try {
+    this.socket.setRecvBufferSize(kSocketBufferBytes);
+    this.socket.setSendBufferSize(kSocketBufferBytes);
+  } catch {
+    // Left at the system's size.
+  }
+};
+
 export const {
   MediaStream,
   MediaStreamTrack,
@@ -32,8 +54,7 @@ export const {
   useRepairedRtpStreamId,
   useSdesMid,
   useSdesRTPStreamId,
-  useTransportWideCC,
-  useTWCC,
+  useREMB,
   useVP8,
   rtpHeaderExtensionsParser,
 } = werift;

@@ -16,7 +16,6 @@ import { artifactsDir, buildDir, murvelaBinary } from "../lib/paths.ts";
 import { ana, bia } from "../lib/people.ts";
 import { freePort, kFirstPageMs, waitFor } from "../lib/ports.ts";
 import { startPulse, type PrivatePulse } from "../lib/pulse.ts";
-import { cores } from "../lib/machine.ts";
 import { kQuietStart } from "../lib/web-stack.ts";
 
 let stack: MediaStack;
@@ -49,7 +48,6 @@ const media = <T>(watcher: Page, call: (m: Media, arg: any) => T | Promise<T>, a
 const programLog = () => output;
 
 beforeAll(async () => {
-  if (cores < 4) return;
   stack = await MediaStack.start({ service: true });
   const seeded = await stack.serviceRequest("POST", "/test/seed", {
     users: [ana, bia],
@@ -197,9 +195,7 @@ async function soundReport(screen: string, since: number): Promise<string> {
   ].join("\n");
 }
 
-// On two cores the program, its capture and encoder, a browser and the local media server together do not get the
-// shared window's sound through in time (the server's bandwidth estimate collapses): this suite needs four.
-it.skipIf(cores < 4)("shares a window with its sound from the picker into the voice room, and Parar de compartilhar ends it", async () => {
+it("shares a window with its sound from the picker into the voice room, and Parar de compartilhar ends it", async () => {
   await signedInOutOfTheCall();
   const since = output.length;
   const logSince = () => output.slice(since);
