@@ -75,7 +75,8 @@ function DevicePicker({ choice, onChosen }: { choice: DeviceChoice; onChosen?: (
       <Dropdown
         aria-label={choice.title}
         value={chosen}
-        options={deviceOptions(devices ?? [], choice)}
+        // Until the devices are listed there is nothing to choose, and nothing yet to say about them.
+        options={devices === null ? [] : deviceOptions(devices, choice)}
         onChange={(id) => {
           setChosen(id);
           onChosen?.(id);

@@ -1,7 +1,11 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { makeSignedInSession } from "../../core/session/session-fakes.ts";
+import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
+import { person } from "../../shell/switcher/switcher-fixtures.ts";
 import { mixOffEnabled } from "../../voice/audio-probe.ts";
-import { deviceOptions, PhoneAudioOutput } from "./VoiceSection.tsx";
+import { VoiceEngine } from "../../voice/voice-engine.ts";
+import { deviceOptions, PhoneAudioOutput, VoiceSection } from "./VoiceSection.tsx";
 
 const mic = {
   kind: "audioinput",
@@ -25,6 +29,29 @@ describe("device options", () => {
     ],
   ])("%j", (devices, options) => {
     expect(deviceOptions(devices, mic)).toEqual(options);
+  });
+});
+
+describe("the device pickers", () => {
+  it("say nothing about the devices until they are listed, then name them or say there are none", async () => {
+    const listed = new Map<string, (devices: MediaDeviceInfo[]) => void>();
+    const list = vi
+      .spyOn(VoiceEngine, "listAudioDevices")
+      .mockImplementation((kind) => new Promise((resolve) => listed.set(kind, resolve)));
+    const env = makeSignedInSession(person("ana", "Ana"), [], []);
+    render(
+      <SessionProvider deps={() => env.deps}>
+        <VoiceSection />
+      </SessionProvider>,
+    );
+    const picker = (name: string) => screen.getByRole("button", { name });
+    expect([picker("Microfone").textContent, picker("Saída de áudio").textContent]).toEqual(["—", "—"]);
+    listed.get("audioinput")!([{ deviceId: "usb", label: "USB" } as MediaDeviceInfo]);
+    listed.get("audiooutput")!([]);
+    await waitFor(() => expect(picker("Microfone").textContent).toBe("USB"));
+    expect(picker("Saída de áudio").textContent).toBe("Nenhuma saída encontrada");
+    list.mockRestore();
+    cleanup();
   });
 });
 

@@ -77,6 +77,10 @@ export class FakeAudioContext extends EventTarget {
     this.setState("running");
   }
 
+  async close() {
+    this.setState("closed");
+  }
+
   setState(state: AudioContextState) {
     this.state = state;
     this.dispatchEvent(new Event("statechange"));
