@@ -17,7 +17,7 @@ export const kServicePort = 8787;
 export const kMediaUrl = `ws://127.0.0.1:${kMediaPort}`;
 
 /** A sine tone as a 16-bit mono WAV, for chromium's fake microphone. */
-export function toneWav(path: string, hz = 440, seconds = 2, rate = 48000): void {
+export function toneWav(path: string, hz = 440, seconds = 2, rate = 48000, amplitude = 12000): void {
   const samples = seconds * rate;
   const wav = Buffer.alloc(44 + samples * 2);
   wav.write("RIFF", 0);
@@ -33,7 +33,7 @@ export function toneWav(path: string, hz = 440, seconds = 2, rate = 48000): void
   wav.write("data", 36);
   wav.writeUInt32LE(samples * 2, 40);
   for (let i = 0; i < samples; i++)
-    wav.writeInt16LE(Math.round(Math.sin((2 * Math.PI * hz * i) / rate) * 12000), 44 + i * 2);
+    wav.writeInt16LE(Math.round(Math.sin((2 * Math.PI * hz * i) / rate) * amplitude), 44 + i * 2);
   writeFileSync(path, wav);
 }
 

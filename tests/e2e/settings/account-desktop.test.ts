@@ -1,7 +1,7 @@
 // The account and voice settings in the desktop program against the local service, as a new user goes through
 // them: a new display name, user name and photo show in the user panel; a changed password signs in again while
-// the old one is refused; the voice page's meter moves with a microphone on a PulseAudio server of the test's own.
-import { execFileSync } from "node:child_process";
+// the old one is refused; the voice page's meter moves with the web engine's fake microphone playing a tone. The
+// program's sound goes to a PulseAudio server of the test's own.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -13,6 +13,7 @@ import { clickButton, signInOnDesktop, startQuietDesktop, type DesktopProgram } 
 import { startDisplay, type Display } from "../lib/display.ts";
 import { artifactsDir } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
+import { toneWav } from "../lib/media-stack.ts";
 import { ana } from "../lib/people.ts";
 import { startPulse, type PrivatePulse } from "../lib/pulse.ts";
 
@@ -66,12 +67,15 @@ beforeAll(() => {
     expect((await service.call("POST", "/test/seed", { users: [ana] })).status).toBe(200);
     display = await startDisplay();
     pulse = await startPulse();
-    // A microphone that always hears a tone, made the server's default source.
-    const pactl = (...args: string[]) =>
-      execFileSync("pactl", args, { env: { ...process.env, ...pulse.env } });
-    pactl("load-module", "module-sine-source", "source_name=murvela_mic", "frequency=440", "rate=48000");
-    pactl("set-default-source", "murvela_mic");
-    ({ program, page } = await startQuietDesktop(display, pulse.env));
+    // The fake microphone rather than one on the PulseAudio server: on a loaded two-core machine the web engine
+    // took minutes to open a PulseAudio source while its device list opened and stopped the same source.
+    const tone = join(scratch, "tone.wav");
+    // A quiet tone, so that the highest gate threshold stays above it.
+    toneWav(tone, 440, 2, 48000, 6000);
+    ({ program, page } = await startQuietDesktop(display, {
+      ...pulse.env,
+      QTWEBENGINE_CHROMIUM_FLAGS: `--use-fake-device-for-media-stream --use-file-for-fake-audio-capture=${tone}`,
+    }));
     mkdirSync(artifactsDir, { recursive: true });
   })();
   return setup;
@@ -165,6 +169,9 @@ const meterTones = () =>
 const statusText = () =>
   page.evaluate<string>(`document.querySelector('${pane} [role="status"]')?.textContent ?? ""`);
 
+// Listing and opening the microphone waits on the web engine's media service, slow on a loaded machine.
+const kMicrophoneMs = 90_000;
+
 /** Waits until the meter and the status line agree with `expected`; a failure says what they showed last. */
 async function untilMeter(
   what: string,
@@ -178,7 +185,7 @@ async function untilMeter(
       last = `${JSON.stringify(tones)} "${status}"`;
       return expected(tones, status) || undefined;
     },
-    90_000,
+    kMicrophoneMs,
   ).catch((error: Error) => {
     throw new Error(`${error.message}; the meter showed ${last}`);
   });
@@ -191,14 +198,20 @@ it("the voice page's meter moves with the chosen microphone", async () => {
     await clickButton(page, "Configurações", ".m2-user-strip");
   await clickButton(page, "Voz e vídeo", 'nav[aria-label="Configurações"]');
   const picker = `document.querySelector('${pane} button[aria-label="Microfone"][aria-haspopup="listbox"]')`;
-  const tone = `[...document.querySelectorAll('[role="listbox"][aria-label="Microfone"] [role="option"]')].find((o) => /sine/i.test(o.textContent))`;
-  // The devices come from the web engine a moment after the section shows; the open list takes them in.
+  const fakeMic = `[...document.querySelectorAll('[role="listbox"][aria-label="Microfone"] [role="option"]')].find((o) => o.textContent === "Fake Audio Input 1")`;
+  // The devices come from the web engine a moment after the section shows; until then the list does not open.
   const listbox = `document.querySelector('[role="listbox"][aria-label="Microfone"]')`;
-  await until("the microphone's list", `!!${picker}`);
-  if (!(await page.evaluate(`!!${listbox}`))) await page.evaluate(`${picker}.click()`);
-  await until("the tone's microphone listed", `!!${tone}`);
-  await page.evaluate(`${tone}.click()`);
-  await until("the tone's microphone chosen", `/sine/i.test(${picker}.textContent)`);
+  await waitFor(
+    "the fake microphone listed",
+    async () => {
+      if (await page.evaluate(`!!${fakeMic}`)) return true;
+      if (await page.evaluate(`!!${picker} && !${listbox}`)) await page.evaluate(`${picker}.click()`);
+      return undefined;
+    },
+    kMicrophoneMs,
+  );
+  await page.evaluate(`${fakeMic}.click()`);
+  await until("the fake microphone chosen", `${picker}.textContent === "Fake Audio Input 1"`);
   await clickButton(page, "Desligada", pane);
   if (await page.evaluate(`!!${buttonIn("Testar mic")}`)) await clickButton(page, "Testar mic", pane);
 
@@ -206,7 +219,7 @@ it("the voice page's meter moves with the chosen microphone", async () => {
   const lit = (t: Record<string, number>) => (t.accent ?? 0) + (t.red ?? 0);
   await untilMeter(
     "the meter lit",
-    (t, status) => lit(t) >= 12 && status === "Fale alguma coisa — a barra deve acender.",
+    (t, status) => lit(t) >= 10 && status === "Fale alguma coisa — a barra deve acender.",
   );
   await shoot("settings-voice-desktop.png");
 
@@ -221,7 +234,7 @@ it("the voice page's meter moves with the chosen microphone", async () => {
   await untilMeter(
     "the gate open",
     (t, status) =>
-      lit(t) >= 12 &&
+      lit(t) >= 10 &&
       status.endsWith(manualHint) &&
       /^Microfone aberto \(-\d+ dB · limiar -90 dB\)\.$/.test(status.replace(manualHint, "")),
   );
@@ -239,6 +252,6 @@ it("the voice page's meter moves with the chosen microphone", async () => {
   await clickButton(page, "Pausar teste", pane);
   await untilMeter("the meter dark", (t, status) => t.dark === 24 && status === "Teste pausado.");
   await clickButton(page, "Testar mic", pane);
-  await untilMeter("the meter lit again", (t) => lit(t) >= 12);
+  await untilMeter("the meter lit again", (t) => lit(t) >= 10);
   await closeSettings();
-});
+}, 600_000);
