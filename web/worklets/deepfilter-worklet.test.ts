@@ -27,14 +27,14 @@ beforeAll(async () => {
 });
 
 /** A stand-in for the module: hops of 480 samples come back halved, and what it was given is kept. */
-function standIn(fail?: string) {
+function standIn(fail?: string, state = 7) {
   const seen: { model: number[]; atten: number; frames: number } = { model: [], atten: 0, frames: 0 };
   binding.bind = () => ({
     create(model, atten) {
       if (fail) throw new Error(fail);
       seen.model = [...model];
       seen.atten = atten;
-      return 7;
+      return state;
     },
     frameLength: (state) => (state === 7 ? 480 : 0),
     processFrame(_, frame) {
@@ -87,10 +87,14 @@ describe("the DeepFilterNet3 worklet", () => {
     expect(windows[1].underruns).toBe(0);
   });
 
-  it("reports a model that cannot be created and passes the audio through", () => {
-    standIn("model archive is not a tar");
+  it.each([
+    ["cannot be created", "model archive is not a tar", 7],
+    ["gives a hop of no samples", undefined, 8],
+  ])("reports a model that %s and passes the audio through", (_, fail, state) => {
+    standIn(fail, state);
     const filter = new Filter(options(30));
-    expect(filter.port.posted).toEqual([{ type: "error", message: "model archive is not a tar" }]);
+    expect(filter.ready).toBe(false);
+    expect(filter.port.posted).toEqual([{ type: "error", message: fail ?? "hop inválido: 0 amostras" }]);
     const [block] = run(filter, 1);
     expect(block[0]).toBe(1);
   });

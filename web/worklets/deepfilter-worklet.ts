@@ -141,6 +141,8 @@ export class DravoDeepFilterProcessor extends scope.AudioWorkletProcessor {
       const binding = moduleBinding.bind(wasmModule);
       this.state = binding.create(new Uint8Array(modelBytes), attenLimDb ?? 100);
       this.hop = binding.frameLength(this.state);
+      // A hop of no samples would spin the render loop forever on the audio thread.
+      if (!(this.hop > 0)) throw new Error(`hop inválido: ${this.hop} amostras`);
       this.binding = binding;
       this.input = new Fifo(this.hop * FIFO_HOPS);
       this.output = new Fifo(this.hop * FIFO_HOPS);
