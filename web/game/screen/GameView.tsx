@@ -165,6 +165,14 @@ export function GameView() {
     if (store.error) screen.errorShown();
   }, [screen, store.error]);
 
+  // The frame that first shows the curtain over a room starts its minimum time.
+  const curtainUp = snap.curtain.shown;
+  useEffect(() => {
+    if (!curtainUp) return;
+    const frame = requestAnimationFrame(() => screen.curtainDrawn());
+    return () => cancelAnimationFrame(frame);
+  }, [screen, curtainUp, snap.room]);
+
   useEffect(() => {
     const onBubble = (event: Event) => {
       const detail = (event as CustomEvent<{ userId: string; text: string } | undefined>).detail;

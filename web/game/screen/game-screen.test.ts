@@ -92,6 +92,25 @@ const state = (ownerId: string) => ({
 });
 
 describe("the game screen", () => {
+  it("counts the curtain's 400 ms from when it was drawn, not from the room change before", () => {
+    const h = harness();
+    h.screen.start();
+    h.screen.setSession({ ownId: "me", status: "connected", festive: false });
+    h.screen.attach(h.stage());
+    // setting the world up took a while before the first frame
+    h.advance(150);
+    h.screen.curtainDrawn();
+    h.deliver(state(LOBBY_ID));
+    expect(h.screen.get().entered).toBe(true);
+    h.advance(399);
+    expect(h.screen.get().curtain.shown).toBe(true);
+    h.advance(400);
+    expect(h.screen.get().curtain.shown).toBe(false);
+    // once down, a late note changes nothing
+    h.screen.curtainDrawn();
+    expect(h.screen.get().curtain.shown).toBe(false);
+  });
+
   it("mounting twice leaves one world and one subscription; leaving the room sends dravon:leave", async () => {
     const h = harness();
     h.screen.start();

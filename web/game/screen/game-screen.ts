@@ -556,6 +556,17 @@ export class GameScreen {
     );
   }
 
+  /**
+   * The curtain was drawn: its minimum counts from now. Setting the room and its world up runs before the first
+   * frame shows the curtain, and on a busy machine that can eat much of the 400 ms.
+   */
+  curtainDrawn(): void {
+    if (!this.#snapshot.curtain.shown) return;
+    this.ports.clearTimeout(this.#timers.curtain);
+    this.#timers.curtain = null;
+    this.#set({ curtain: { shown: true, since: this.ports.now() } });
+  }
+
   #openGuide(): void {
     if (this.#snapshot.visit !== "guide" || this.#guideOpened) return;
     const guide = this.#snapshot.view.items.find((item) => item.kind === "npcguide");
