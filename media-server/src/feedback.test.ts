@@ -11,6 +11,7 @@ import {
   withoutTransportFeedback,
 } from "./feedback.ts";
 import { newPeerConnection } from "./media.ts";
+import { offerSession, transportLines } from "./test-sdp.ts";
 import { routerOf, RtpHeader, RtpPacket } from "./werift.ts";
 
 const decoded = (packet: Buffer) => {
@@ -59,18 +60,10 @@ describe("a publisher connection", () => {
   afterEach(() => vi.useRealTimers());
 
   const offer = [
-    "v=0",
-    "o=- 1 2 IN IP4 127.0.0.1",
-    "s=-",
-    "t=0 0",
-    "a=group:BUNDLE 0 1",
-    "a=msid-semantic: WMS stream",
+    ...offerSession("0", "1"),
     "m=audio 9 UDP/TLS/RTP/SAVPF 111",
     "c=IN IP4 0.0.0.0",
-    "a=ice-ufrag:abcd",
-    "a=ice-pwd:abcdefghijklmnopqrstuvwx",
-    `a=fingerprint:sha-256 ${Array(32).fill("AB").join(":")}`,
-    "a=setup:actpass",
+    ...transportLines,
     "a=mid:0",
     "a=extmap:1 urn:ietf:params:rtp-hdrext:ssrc-audio-level",
     "a=extmap:3 http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01",
@@ -83,10 +76,7 @@ describe("a publisher connection", () => {
     "a=ssrc:6001 cname:x",
     "m=video 9 UDP/TLS/RTP/SAVPF 96",
     "c=IN IP4 0.0.0.0",
-    "a=ice-ufrag:abcd",
-    "a=ice-pwd:abcdefghijklmnopqrstuvwx",
-    `a=fingerprint:sha-256 ${Array(32).fill("AB").join(":")}`,
-    "a=setup:actpass",
+    ...transportLines,
     "a=mid:1",
     "a=extmap:3 http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01",
     "a=extmap:4 urn:ietf:params:rtp-hdrext:sdes:mid",

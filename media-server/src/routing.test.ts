@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { TrackInfo, TrackType, VideoQuality } from "@livekit/protocol";
 import { DownTrack, PublishedTrack } from "./forward.ts";
 import { newPeerConnection } from "./media.ts";
+import { offerSession, transportLines } from "./test-sdp.ts";
 import {
   MediaStreamTrack,
   routerOf,
@@ -18,10 +19,7 @@ const section = (mid: string, msid: string) =>
     `m=video 9 UDP/TLS/RTP/SAVPF 96`,
     `c=IN IP4 0.0.0.0`,
     `a=rtcp:9 IN IP4 0.0.0.0`,
-    `a=ice-ufrag:abcd`,
-    `a=ice-pwd:abcdefghijklmnopqrstuvwx`,
-    `a=fingerprint:sha-256 ${Array(32).fill("AB").join(":")}`,
-    `a=setup:actpass`,
+    ...transportLines,
     `a=mid:${mid}`,
     `a=extmap:4 urn:ietf:params:rtp-hdrext:sdes:mid`,
     `a=extmap:10 urn:ietf:params:rtp-hdrext:sdes:rtp-stream-id`,
@@ -35,12 +33,7 @@ const section = (mid: string, msid: string) =>
   ].join("\r\n");
 
 const offer = [
-  "v=0",
-  "o=- 1 2 IN IP4 127.0.0.1",
-  "s=-",
-  "t=0 0",
-  "a=group:BUNDLE 0 1",
-  "a=msid-semantic: WMS stream",
+  ...offerSession("0", "1"),
   section("0", "camera"),
   section("1", "screen"),
   "",
