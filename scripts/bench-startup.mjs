@@ -21,6 +21,8 @@ const WebSocket = require("ws");
 
 const runs = Number(process.env.BENCH_RUNS ?? 5);
 const idleMs = 10_000;
+// The page's decorations rest once nobody has touched the window for 30 s; the second idle figure is taken then.
+const leftAloneMs = 32_000;
 const build =
   process.env.BENCH_BUILD ?? new URL("../build", import.meta.url).pathname;
 const subjects = {
@@ -205,17 +207,24 @@ async function oneRun(subject) {
     }
     if (painted === undefined)
       throw new Error(`${subject.binary} never painted its first screen`);
-    await sleep(2000);
-    const cpuBefore = cpuSeconds(processTree(program.pid));
-    await sleep(idleMs);
+    const idleFrom = Date.now() + 2000;
+    const idleCpuFrom = async (at) => {
+      await sleep(at - Date.now());
+      const before = cpuSeconds(processTree(program.pid));
+      await sleep(idleMs);
+      return cpuSeconds(processTree(program.pid)) - before;
+    };
+    const idleCpu = await idleCpuFrom(idleFrom);
     const tree = processTree(program.pid);
-    const idleCpu = cpuSeconds(tree) - cpuBefore;
+    const memory = memoryKiB(tree);
+    const leftAloneCpu = await idleCpuFrom(idleFrom + leftAloneMs);
     return {
       paintMs: painted.at - startedAt,
       navigationMs: painted.sinceNavigation,
       rendererCpuMs: painted.rendererCpuMs,
       idleCpu,
-      ...memoryKiB(tree),
+      leftAloneCpu,
+      ...memory,
     };
   } finally {
     program.kill("SIGTERM");
@@ -237,7 +246,8 @@ const median = (values) => {
 const describe = (r) =>
   `exec to first screen ${r.paintMs.toFixed(0)} ms (navigation ${r.navigationMs.toFixed(0)} ms, ` +
   `renderer CPU ${r.rendererCpuMs.toFixed(0)} ms), ` +
-  `RSS ${(r.rss / 1024).toFixed(1)} MiB, PSS ${(r.pss / 1024).toFixed(1)} MiB, idle CPU ${r.idleCpu.toFixed(2)} s`;
+  `RSS ${(r.rss / 1024).toFixed(1)} MiB, PSS ${(r.pss / 1024).toFixed(1)} MiB, idle CPU ${r.idleCpu.toFixed(2)} s, ` +
+  `left alone ${r.leftAloneCpu.toFixed(2)} s`;
 
 const results = { program: [], floor: [] };
 for (let i = 0; i < runs; i++) {
@@ -263,16 +273,21 @@ const rows = [
     (v) => (v / 1024).toFixed(1),
   ],
   [`idle CPU per ${idleMs / 1000} s (s)`, "idleCpu", (v) => v.toFixed(2)],
+  [
+    `idle CPU per ${idleMs / 1000} s, left alone ${leftAloneMs / 1000} s (s)`,
+    "leftAloneCpu",
+    (v) => v.toFixed(2),
+  ],
 ];
 console.log(`\nmedians of ${runs} interleaved runs`);
 console.log(
-  `${"measure".padEnd(42)}${"program".padStart(10)}${"floor".padStart(10)}${"ratio".padStart(8)}`,
+  `${"measure".padEnd(50)}${"program".padStart(10)}${"floor".padStart(10)}${"ratio".padStart(8)}`,
 );
 for (const [label, key, format] of rows) {
   const program = median(results.program.map((r) => r[key]));
   const floor = median(results.floor.map((r) => r[key]));
   const ratio = floor > 0 ? (program / floor).toFixed(2) : "-";
   console.log(
-    `${label.padEnd(42)}${format(program).padStart(10)}${format(floor).padStart(10)}${ratio.padStart(8)}`,
+    `${label.padEnd(50)}${format(program).padStart(10)}${format(floor).padStart(10)}${ratio.padStart(8)}`,
   );
 }

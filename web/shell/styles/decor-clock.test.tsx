@@ -1,6 +1,11 @@
 import { render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DECOR_STEPS_PER_SECOND, DECOR_STEPS_PER_SECOND_UNFOCUSED, useDecorClock } from "./decor-clock.ts";
+import {
+  DECOR_REST_AFTER_MS,
+  DECOR_STEPS_PER_SECOND,
+  DECOR_STEPS_PER_SECOND_UNFOCUSED,
+  useDecorClock,
+} from "./decor-clock.ts";
 
 function Decoration() {
   useDecorClock();
@@ -49,17 +54,18 @@ describe("decoration clock", () => {
     vi.advanceTimersByTime(1000);
     expect(drift.currentTime).toBe(6000);
     expect(sheet.currentTime).toBe(0);
-    expect(vi.getTimerCount()).toBe(1);
+    // the step interval and the rest timer
+    expect(vi.getTimerCount()).toBe(2);
 
     setVisibility("hidden");
-    expect(vi.getTimerCount()).toBe(0);
+    expect(vi.getTimerCount()).toBe(1);
     now = 9000;
     vi.advanceTimersByTime(5000);
     expect(drift.currentTime).toBe(6000);
 
     setVisibility("visible");
     expect(drift.currentTime).toBe(9000);
-    expect(vi.getTimerCount()).toBe(1);
+    expect(vi.getTimerCount()).toBe(2);
     const step = vi.fn();
     drift.currentTime = 0;
     Object.defineProperty(drift, "currentTime", { set: step, get: () => 0 });
@@ -71,17 +77,59 @@ describe("decoration clock", () => {
     setFocus(false);
     vi.advanceTimersByTime(4000);
     expect(step).toHaveBeenCalledTimes(1 + 4 * DECOR_STEPS_PER_SECOND_UNFOCUSED);
-    expect(vi.getTimerCount()).toBe(1);
+    expect(vi.getTimerCount()).toBe(2);
     setVisibility("hidden");
     setFocus(true);
     step.mockClear();
     vi.advanceTimersByTime(4000);
     expect(step).not.toHaveBeenCalled();
-    expect(vi.getTimerCount()).toBe(0);
+    expect(vi.getTimerCount()).toBe(1);
     step.mockClear();
     setVisibility("visible");
     vi.advanceTimersByTime(1000);
     expect(step).toHaveBeenCalledTimes(1 + DECOR_STEPS_PER_SECOND);
+
+    view.unmount();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it("rests a window nobody touches, and goes on from where the decorations stood at the next input", () => {
+    vi.useFakeTimers({
+      toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "performance"],
+    });
+    vi.spyOn(document, "visibilityState", "get").mockImplementation(() => visibility);
+    vi.spyOn(document, "hasFocus").mockImplementation(() => focused);
+    let now = 0;
+    vi.spyOn(document.timeline, "currentTime", "get").mockImplementation(() => now);
+    const drift = { animationName: "mv-snow-fall", currentTime: 0 } as unknown as CSSAnimation;
+    document.getAnimations = () => [drift];
+    const advance = (ms: number) => {
+      now += ms;
+      vi.advanceTimersByTime(ms);
+    };
+
+    const view = render(<Decoration />);
+    // input now and then keeps it stepping
+    advance(DECOR_REST_AFTER_MS - 1000);
+    window.dispatchEvent(new Event("pointermove"));
+    advance(DECOR_REST_AFTER_MS - 1000);
+    expect(drift.currentTime).toBe(now - (now % (1000 / DECOR_STEPS_PER_SECOND)));
+
+    // quiet for the whole delay: no step any more, and no interval left to wake the page
+    advance(2000);
+    const restedAt = drift.currentTime as number;
+    expect(restedAt).toBeGreaterThanOrEqual(now - 1000 / DECOR_STEPS_PER_SECOND);
+    advance(60_000);
+    expect(drift.currentTime).toBe(restedAt);
+    expect(vi.getTimerCount()).toBe(0);
+
+    // a key press wakes it; the minute of rest is not skipped over
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "a" }));
+    expect(vi.getTimerCount()).toBe(2);
+    expect(drift.currentTime as number).toBeLessThanOrEqual(restedAt + 1000 / DECOR_STEPS_PER_SECOND);
+    advance(1000);
+    expect(drift.currentTime as number).toBeGreaterThan(restedAt);
+    expect(drift.currentTime as number).toBeLessThanOrEqual(restedAt + 1000 + 1000 / DECOR_STEPS_PER_SECOND);
 
     view.unmount();
     expect(vi.getTimerCount()).toBe(0);

@@ -1,0 +1,17 @@
+#include "os/gpu_device.h"
+
+#include <system_error>
+
+namespace murvela::os {
+
+bool has_gpu_device(const std::filesystem::path& dri_folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(dri_folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+}  // namespace murvela::os
