@@ -237,11 +237,13 @@ describe("style gallery in chromium", () => {
         ].map((name) => `${name}:paused`),
       ),
     );
-    // ...and yet they move
+    // ...and yet they move, as long as somebody uses the window (left alone for half a minute, they rest)
+    const inUse = () => page.evaluate(() => window.dispatchEvent(new Event("pointermove")));
     const blob = () =>
       page.evaluate(
         () => getComputedStyle(document.querySelector(".m2-blob-1")!).transform,
       );
+    await inUse();
     const first = await blob();
     await expect.poll(blob, { timeout: 30000 }).not.toBe(first);
 
@@ -265,6 +267,7 @@ describe("style gallery in chromium", () => {
     const steps = 8;
     for (let step = 0, last = await blob(); step < steps; step++) {
       const seen = last;
+      await inUse();
       await page.waitForFunction(
         (before) =>
           getComputedStyle(document.querySelector(".m2-blob-1")!).transform !==
