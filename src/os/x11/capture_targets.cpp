@@ -13,13 +13,10 @@
 #include <memory>
 #include <utility>
 
+#include "os/x11/transient_display.h"
+
 namespace murvela::os::x11 {
 namespace {
-
-struct CloseDisplay {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, CloseDisplay>;
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -29,14 +26,14 @@ Reply<T> reply(T* raw) {
   return Reply<T>(raw, &std::free);
 }
 
-Result<DisplayPtr> open_display() {
-  DisplayPtr display(XOpenDisplay(nullptr));
+Result<TransientDisplay> open_display() {
+  auto display = TransientDisplay::open();
   if (!display) {
     const char* name = std::getenv("DISPLAY");
     return make_error("An X11 call failed: cannot open the display \"" + std::string(name ? name : "") +
                       "\"");
   }
-  return display;
+  return std::move(*display);
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
@@ -382,7 +379,7 @@ namespace {
 
 // A connection of its own, with the screen's root window and the root's geometry.
 struct Root {
-  DisplayPtr display;
+  std::optional<TransientDisplay> display;
   xcb_connection_t* c = nullptr;
   xcb_window_t window = 0;
   Reply<xcb_get_geometry_reply_t> geometry{nullptr, &std::free};
@@ -393,8 +390,8 @@ std::optional<Root> open_root() {
   if (!display) return std::nullopt;
   Root root;
   root.display = std::move(*display);
-  root.c = XGetXCBConnection(root.display.get());
-  root.window = static_cast<xcb_window_t>(DefaultRootWindow(root.display.get()));
+  root.c = XGetXCBConnection(root.display->get());
+  root.window = static_cast<xcb_window_t>(DefaultRootWindow(root.display->get()));
   root.geometry = reply(xcb_get_geometry_reply(root.c, xcb_get_geometry(root.c, root.window), nullptr));
   if (!root.geometry) return std::nullopt;
   return root;

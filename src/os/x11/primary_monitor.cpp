@@ -7,12 +7,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "os/x11/transient_display.h"
+
 namespace murvela::os::x11 {
 namespace {
-
-struct CloseDisplay {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
 
 // The scale Qt applies on X11 too: the desktop's Xft.dpi over 96, or 1 when it sets none.
 double scale_factor(Display* display) {
@@ -35,10 +33,10 @@ double scale_factor(Display* display) {
 }  // namespace
 
 std::optional<MonitorMetrics> primary_monitor() {
-  std::unique_ptr<Display, CloseDisplay> display(XOpenDisplay(nullptr));
+  auto display = TransientDisplay::open();
   if (!display) return std::nullopt;
   int count = 0;
-  XRRMonitorInfo* monitors = XRRGetMonitors(display.get(), DefaultRootWindow(display.get()), True, &count);
+  XRRMonitorInfo* monitors = XRRGetMonitors(display->get(), DefaultRootWindow(display->get()), True, &count);
   if (monitors == nullptr) return std::nullopt;
   const XRRMonitorInfo* chosen = nullptr;
   for (int i = 0; i < count && chosen == nullptr; ++i) {
@@ -50,7 +48,7 @@ std::optional<MonitorMetrics> primary_monitor() {
   }
   std::optional<MonitorMetrics> metrics;
   if (chosen != nullptr)
-    metrics = MonitorMetrics{static_cast<double>(chosen->width), scale_factor(display.get())};
+    metrics = MonitorMetrics{static_cast<double>(chosen->width), scale_factor(display->get())};
   XRRFreeMonitors(monitors);
   return metrics;
 }
