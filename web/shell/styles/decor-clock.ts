@@ -38,7 +38,7 @@ const timelineNow = (): number | null => {
 const isDecor = (animation: Animation): boolean =>
   "animationName" in animation && DECOR_ANIMATIONS.has((animation as CSSAnimation).animationName);
 
-/** Puts every decorative animation at the page's current time, as if it had been running since the page opened. */
+/** Puts every decorative animation at the page's current time less the time it rested, as if it had run all along. */
 export function stepDecorations(): void {
   if (typeof document.getAnimations !== "function") return;
   const now = timelineNow();
