@@ -76,6 +76,13 @@ export async function isViewable(display: Display, id: string): Promise<boolean>
   return /Map State: IsViewable/.test(stdout);
 }
 
+/** Whether the window manager has taken the window (decimal id) over and it can be seen, as a share list needs. */
+export async function isManagedAndViewable(display: Display, id: string): Promise<boolean> {
+  const { stdout } = await run("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"], { env: display.env });
+  const listed = (stdout.split("#")[1] ?? "").split(",").some((hex) => Number(hex.trim()) === Number(id));
+  return listed && (await isViewable(display, id));
+}
+
 /** Turns the mouse wheel over a window with Ctrl held, as a user zooming a browser does. */
 export async function ctrlWheel(display: Display, id: string, clicks: number): Promise<void> {
   const wheel = Array.from({ length: clicks }, () => ["click", "4"]).flat();

@@ -10,6 +10,7 @@ import { forgedToken, kMediaUrl, MediaStack } from "../lib/media-stack.ts";
 import { startDisplay } from "../lib/display.ts";
 import { startPulse } from "../lib/pulse.ts";
 import { buildDir } from "../lib/paths.ts";
+import { isManagedAndViewable } from "../lib/x11.ts";
 import { waitFor } from "../lib/ports.ts";
 
 let stack: MediaStack;
@@ -268,6 +269,7 @@ it("shares a window that plays a tone with its sound, which a browser in the roo
       player.stdout!.once("data", (chunk: Buffer) => resolve(chunk.toString().trim()));
       player.once("exit", (code) => reject(new Error(`the window's client exited with ${code}`)));
     });
+    await until("the window on the screen", () => isManagedAndViewable(display, windowId));
     await pulse.playing();
     expect(
       await media(watcher, (m, a) => m.connect(a.url, a.token), {
@@ -285,7 +287,9 @@ it("shares a window that plays a tone with its sound, which a browser in the roo
     await shareStarted(lines);
     await until("hugo to hear the window's tone", () =>
       media(watcher, (m, id) => m.heard(id) > 5, sharer),
-    );
+    ).catch((error: Error) => {
+      throw new Error(`${error.message}; the share's output:\n${lines.join("\n")}`);
+    });
     const video = await until("hugo to watch the window", async () => {
       const v = await media(watcher, (m, id) => m.video(id), sharer);
       return v.frames > 10 && v;
