@@ -149,8 +149,23 @@ function memoryKiB(pids) {
 
 // Resolves with the wall-clock time of the first frame that shows the element, and that time from navigation
 // start: the animation frame after the element is in the document is the frame that paints it.
+// The frame that draws the element starts at the animation frame after it appears; it is on the display at the
+// first contentful paint, which the engine stamps when the frame is presented (the later of the two, as some
+// text may have been painted before the element came).
 const paintedProbe = (selector) => `new Promise((resolve) => {
-  const painted = () => requestAnimationFrame((at) => resolve({ at: performance.timeOrigin + at, sinceNavigation: at }));
+  const done = (at) => resolve({ at: performance.timeOrigin + at, sinceNavigation: at });
+  const presented = (frameAt) => {
+    const entry = () => performance.getEntriesByName("first-contentful-paint")[0];
+    if (entry()) return done(Math.max(frameAt, entry().startTime));
+    const fallback = setTimeout(() => done(frameAt), 10000);
+    new PerformanceObserver((list, observer) => {
+      if (!entry()) return;
+      observer.disconnect();
+      clearTimeout(fallback);
+      done(Math.max(frameAt, entry().startTime));
+    }).observe({ type: "paint", buffered: true });
+  };
+  const painted = () => requestAnimationFrame(presented);
   if (document.querySelector(${JSON.stringify(selector)})) return painted();
   const observer = new MutationObserver(() => {
     if (!document.querySelector(${JSON.stringify(selector)})) return;

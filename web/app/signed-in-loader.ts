@@ -1,7 +1,8 @@
-// Fetches the signed-in part of the main window: as soon as a user is there, or in idle time after the first paint,
-// so that signing in rarely waits for it.
+// Fetches the signed-in part of the main window: as soon as a user is there, or in idle time once the first screen
+// is on the display, so that signing in rarely waits for it.
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { logFailure } from "../core/failures.ts";
+import { afterFirstScreen } from "../core/first-paint.ts";
 import type * as SignedIn from "./signed-in.tsx";
 
 export type SignedInModule = typeof SignedIn;
@@ -58,17 +59,17 @@ export function useSignedIn(wanted: boolean, before?: () => Promise<unknown>): S
   return module;
 }
 
-/** Fetches the signed-in part once the page has painted and the renderer has nothing else to do. */
+/** Fetches the signed-in part once the first screen is on the display and the renderer has nothing else to do. */
 export function loadSignedInWhenIdle(before?: () => Promise<unknown>): () => void {
   const load = () => void loadSignedIn(before).catch(logFailure("signed-in views"));
   let stopIdle = () => {};
-  const frame = requestAnimationFrame(() => {
+  const stopWaiting = afterFirstScreen(() => {
     if (typeof requestIdleCallback !== "function") return load();
     const idle = requestIdleCallback(load, { timeout: 3000 });
     stopIdle = () => cancelIdleCallback(idle);
   });
   return () => {
-    cancelAnimationFrame(frame);
+    stopWaiting();
     stopIdle();
   };
 }

@@ -1,0 +1,58 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterFirstScreen, FIRST_PAINT_WAIT_MS, firstScreenShown } from "./first-paint.ts";
+import { fakePaintEngine } from "./testing/fake-paint.ts";
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe("after the first screen", () => {
+  it("goes on at once where the engine has no paint entries", () => {
+    vi.stubGlobal("PerformanceObserver", undefined);
+    const then = vi.fn();
+    afterFirstScreen(then);
+    expect(firstScreenShown()).toBe(true);
+    expect(then).toHaveBeenCalledOnce();
+  });
+
+  it("waits for the first contentful paint, not for the first paint of the background", () => {
+    const engine = fakePaintEngine();
+    const then = vi.fn();
+    afterFirstScreen(then);
+    engine.paint("first-paint");
+    expect(then).not.toHaveBeenCalled();
+    engine.paint();
+    engine.paint();
+    expect(then).toHaveBeenCalledOnce();
+    expect(engine.watching()).toBe(0);
+    vi.advanceTimersByTime(FIRST_PAINT_WAIT_MS);
+    expect(then).toHaveBeenCalledOnce();
+    // once shown, later callers go on at once
+    const later = vi.fn();
+    afterFirstScreen(later);
+    expect(later).toHaveBeenCalledOnce();
+  });
+
+  it("goes on after the longest wait when nothing is painted (a window started hidden)", () => {
+    const engine = fakePaintEngine();
+    const then = vi.fn();
+    afterFirstScreen(then);
+    vi.advanceTimersByTime(FIRST_PAINT_WAIT_MS - 1);
+    expect(then).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(then).toHaveBeenCalledOnce();
+    expect(engine.watching()).toBe(0);
+  });
+
+  it("a cancelled wait never goes on", () => {
+    const engine = fakePaintEngine();
+    const then = vi.fn();
+    afterFirstScreen(then)();
+    engine.paint();
+    vi.advanceTimersByTime(FIRST_PAINT_WAIT_MS);
+    expect(then).not.toHaveBeenCalled();
+  });
+});
