@@ -1,6 +1,35 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { afterFirstScreen, FIRST_PAINT_WAIT_MS, firstScreenShown } from "./first-paint.ts";
-import { fakePaintEngine } from "./testing/fake-paint.ts";
+
+/**
+ * An engine with paint entries, whose first contentful paint happens when the test says. Undone by
+ * vi.unstubAllGlobals and vi.restoreAllMocks.
+ */
+function fakePaintEngine() {
+  const observers = new Set<() => void>();
+  let painted = false;
+  class FakeObserver {
+    static supportedEntryTypes = ["paint", "mark"];
+    constructor(private readonly callback: () => void) {}
+    observe() {
+      observers.add(this.callback);
+    }
+    disconnect() {
+      observers.delete(this.callback);
+    }
+  }
+  vi.stubGlobal("PerformanceObserver", FakeObserver);
+  vi.spyOn(performance, "getEntriesByName").mockImplementation((name) =>
+    name === "first-contentful-paint" && painted ? ([{ name }] as PerformanceEntryList) : [],
+  );
+  return {
+    paint(name = "first-contentful-paint") {
+      if (name === "first-contentful-paint") painted = true;
+      for (const callback of [...observers]) callback();
+    },
+    watching: () => observers.size,
+  };
+}
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
