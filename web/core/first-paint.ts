@@ -22,9 +22,11 @@ export function afterFirstScreen(then: () => void): () => void {
     then();
     return () => {};
   }
-  let waiting = true;
+  const stop = () => {
+    observer.disconnect();
+    clearTimeout(timer);
+  };
   const finish = () => {
-    if (!waiting) return;
     stop();
     then();
   };
@@ -33,10 +35,5 @@ export function afterFirstScreen(then: () => void): () => void {
   });
   observer.observe({ type: "paint", buffered: true });
   const timer = setTimeout(finish, FIRST_PAINT_WAIT_MS);
-  const stop = () => {
-    waiting = false;
-    observer.disconnect();
-    clearTimeout(timer);
-  };
   return stop;
 }
