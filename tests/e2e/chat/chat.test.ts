@@ -270,7 +270,8 @@ it("a mention, a link and an image arrive live; reply, edit, pin and paging back
     4 * kWaitMs,
   );
   expect(await oldest.count()).toBe(1);
-  expect(anchorShifts.every((shift) => shift <= 2)).toBe(true);
+  // each paging back keeps the watched message within 2 px; the largest shift says by how much it missed
+  expect(Math.max(...anchorShifts)).toBeLessThanOrEqual(2);
   // The list draws only what is near the view: the beginning shows once the view is back at the top.
   await scroller.evaluate((el) => (el.scrollTop = 0));
   await biaPage.getByText("Este é o começo de #geral.").waitFor();

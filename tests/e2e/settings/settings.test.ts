@@ -105,7 +105,7 @@ it("searches, changes the look at once and for good, sends the logs and signs ou
     (t) => console.warn(`teste de envio ana@exemplo.com.br Bearer ${t}`),
     token,
   );
-  await settings(page).getByRole("button", { name: "Sobre" }).click();
+  await settings(page).getByRole("button", { name: "Sobre", exact: true }).click();
   await page.getByText("Versão navegador · navegador").waitFor();
   expect(await page.getByText("Procurar atualização").count()).toBe(0);
   await page
