@@ -22,6 +22,7 @@
 #include "base/log.h"
 #include "fake_app.h"
 #include "native_share/share_commands.h"
+#include "native_share/share_session.h"
 
 using namespace murvela;
 using namespace murvela::share;
@@ -84,7 +85,14 @@ int main(int argc, char** argv) {
   (void)log::start({std::filesystem::temp_directory_path(), "murvela-share-runner", "log", log::Level::info,
                     5'000'000, true});
   RunnerApp app;
-  const ShareCommands commands{x11_display(), default_share_session()};
+  // The session gives the sound's set-up 5 s; a test PulseAudio server on a starved machine can take longer
+  // to answer, and the share would then go on without sound, as it should, but this runner is there to hear
+  // it.
+  auto platform = std::make_shared<SharePlatform>(program_share_platform());
+  platform->audio_format_wait = std::chrono::seconds(30);
+  const ShareCommands commands{x11_display(), [platform](ShareSessionParams params) {
+                                 native_share_session(std::move(params), *platform);
+                               }};
   auto state = std::make_shared<NativeShareState>();
   std::promise<Result<void>> answer;
   auto answered = answer.get_future();
