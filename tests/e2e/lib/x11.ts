@@ -76,10 +76,14 @@ export async function isViewable(display: Display, id: string): Promise<boolean>
   return /Map State: IsViewable/.test(stdout);
 }
 
-/** Whether the window manager has taken the window (decimal id) over and it can be seen, as a share list needs. */
+/**
+ * Whether the window (decimal id) can be seen and, when a window manager keeps a list of its windows, is on it: a
+ * share list reads that list when there is one.
+ */
 export async function isManagedAndViewable(display: Display, id: string): Promise<boolean> {
   const { stdout } = await run("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"], { env: display.env });
-  const listed = (stdout.split("#")[1] ?? "").split(",").some((hex) => Number(hex.trim()) === Number(id));
+  const list = stdout.includes("#") ? stdout.split("#")[1] : undefined;
+  const listed = list === undefined || list.split(",").some((hex) => Number(hex.trim()) === Number(id));
   return listed && (await isViewable(display, id));
 }
 

@@ -8,6 +8,7 @@ import { holdBuiltPortForSuite, startOnBuiltPort } from "../lib/built-service.ts
 import { startDesktop, withKeyring, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { repoRoot } from "../lib/paths.ts";
+import { kPageLoadMs } from "../lib/ports.ts";
 import { ana, bia } from "../lib/people.ts";
 
 let service: LocalService;
@@ -75,8 +76,13 @@ it("signs in, offers the style chooser once, switches to a channel with Ctrl+K a
   await page.typeInto('input[placeholder="Senha"]', ana.password);
   await page.evaluate(`${buttonNamed("Entrar")}.click()`);
 
-  // The chooser takes the keys once it has put the focus on its button.
-  await until("the style chooser", `document.activeElement === ${buttonNamed("Continuar com Aurora")}`);
+  // The chooser takes the keys once it has put the focus on its button. Signing in first loads the signed-in
+  // views, as long as a page load on a starved machine.
+  await page.until(
+    "the style chooser",
+    `document.activeElement === ${buttonNamed("Continuar com Aurora")}`,
+    kPageLoadMs,
+  );
   await page.press("Escape", "Escape", 27);
   await until("the chooser closed", `!${buttonNamed("Continuar com Aurora")}`);
   expect(await page.evaluate("localStorage.getItem('dravo.uiVersionChosen')")).toBe("1");
