@@ -147,11 +147,10 @@ function memoryKiB(pids) {
   return { rss, pss };
 }
 
-// Resolves with the wall-clock time of the first frame that shows the element, and that time from navigation
-// start: the animation frame after the element is in the document is the frame that paints it.
-// The frame that draws the element starts at the animation frame after it appears; it is on the display at the
-// first contentful paint, which the engine stamps when the frame is presented (the later of the two, as some
-// text may have been painted before the element came).
+// Resolves with the wall-clock time the element reaches the display, and that time from navigation start. The
+// frame that draws it starts at the animation frame after it appears and is on the display at the first
+// contentful paint, which the engine stamps when the frame is presented: the later of the two, as some text may
+// have been painted before the element came.
 const paintedProbe = (selector) => `new Promise((resolve) => {
   const done = (at) => resolve({ at: performance.timeOrigin + at, sinceNavigation: at });
   const presented = (frameAt) => {

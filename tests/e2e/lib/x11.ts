@@ -76,14 +76,23 @@ export async function isViewable(display: Display, id: string): Promise<boolean>
   return /Map State: IsViewable/.test(stdout);
 }
 
+/** The window manager's stacking order of its windows, bottom first; undefined when no manager keeps one. */
+export async function managerStacking(display: Display): Promise<number[] | undefined> {
+  const { stdout } = await run("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"], { env: display.env });
+  if (!stdout.includes("#")) return undefined;
+  return stdout
+    .split("#")[1]
+    .split(",")
+    .map((id) => Number(id.trim()));
+}
+
 /**
  * Whether the window (decimal id) can be seen and, when a window manager keeps a list of its windows, is on it: a
  * share list reads that list when there is one.
  */
 export async function isManagedAndViewable(display: Display, id: string): Promise<boolean> {
-  const { stdout } = await run("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"], { env: display.env });
-  const list = stdout.includes("#") ? stdout.split("#")[1] : undefined;
-  const listed = list === undefined || list.split(",").some((hex) => Number(hex.trim()) === Number(id));
+  const stacking = await managerStacking(display);
+  const listed = stacking === undefined || stacking.includes(Number(id));
   return listed && (await isViewable(display, id));
 }
 

@@ -56,7 +56,8 @@ afterAll(async () => {
 
 const js = (value: unknown) => JSON.stringify(value);
 const has = (selector: string) => page.evaluate<boolean>(`!!document.querySelector(${js(selector)})`);
-const until = (what: string, expression: string) => page.until(what, expression);
+const until = (what: string, expression: string, timeoutMs?: number) =>
+  page.until(what, expression, timeoutMs);
 const buttonNamed = (text: string) =>
   `[...document.querySelectorAll("button")].find((b) => b.textContent === ${js(text)})`;
 
@@ -78,7 +79,7 @@ it("signs in, offers the style chooser once, switches to a channel with Ctrl+K a
 
   // The chooser takes the keys once it has put the focus on its button. Signing in first loads the signed-in
   // views, as long as a page load on a starved machine.
-  await page.until(
+  await until(
     "the style chooser",
     `document.activeElement === ${buttonNamed("Continuar com Aurora")}`,
     kPageLoadMs,

@@ -2,9 +2,8 @@
 // while its window sits in the tray, the notice brings the conversation up to answer it, both hear each other, and
 // the call widget stands at the screen's right edge above other windows with both people; a call the caller gives
 // up, or one nobody answers, stops ringing and leaves nobody in it.
-import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { spawn, type ChildProcess } from "node:child_process";
 import { join } from "node:path";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { DesktopRoom, until } from "../lib/desktop-room.ts";
@@ -13,6 +12,7 @@ import { pageOfWindow } from "../lib/host-pages.ts";
 import { startFakeNotifications, type FakeNotifications, type Notice } from "../lib/fake-notifications.ts";
 import {
   closeWindow,
+  managerStacking,
   netWmState,
   visibleWindows,
   windowGeometry,
@@ -138,12 +138,7 @@ async function mainToTray(): Promise<void> {
 }
 
 /** The window manager's stacking order of its windows, bottom first. */
-async function stacking(): Promise<number[]> {
-  const { stdout } = await promisify(execFile)("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"], {
-    env: room.display.env,
-  });
-  return (stdout.split("#")[1] ?? "").split(",").map((id) => Number(id.trim()));
-}
+const stacking = async (): Promise<number[]> => (await managerStacking(room.display)) ?? [];
 
 beforeAll(async () => {
   room = await DesktopRoom.start({});
