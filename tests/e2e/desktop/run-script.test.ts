@@ -49,6 +49,22 @@ const groupGone = (pgid: number) => {
   }
 };
 
+/** Runs a script as a group of its own and returns what it wrote to stderr; if it has not ended in time, the group is ended. */
+async function runToEnd(script: string, env: NodeJS.ProcessEnv): Promise<string> {
+  const child = spawn(script, { env, detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  let closed = false;
+  child.stderr!.setEncoding("utf8").on("data", (chunk: string) => (stderr += chunk));
+  // "close" comes once its output has all been read, too.
+  child.once("close", () => (closed = true));
+  try {
+    await waitFor("the script to end", async () => (closed ? true : undefined), kFirstPageMs);
+  } finally {
+    await endGroup(child);
+  }
+  return stderr;
+}
+
 let display: Display;
 beforeAll(async () => {
   display = await startDisplay();
@@ -69,6 +85,7 @@ describe("scripts/run", () => {
 
   it("sets up only what running needs: the front end and the program, no test programs", async () => {
     // Stand-ins for the build tools note how they were called; the service's start then fails, which ends the run.
+    // The service's stand-in lives a moment, as a real start would, while the script is already waiting for it.
     const tools = await mkdtemp(join(tmpdir(), "murvela-run-tools-"));
     const calls = join(tools, "calls");
     try {
@@ -77,13 +94,20 @@ describe("scripts/run", () => {
           join(tools, tool),
           `#!/bin/sh
 echo "${tool} $*" >> '${calls}'
+${tool === "npx" ? "sleep 1" : ""}
 `,
         );
         await chmod(join(tools, tool), 0o755);
       }
-      const env = { ...display.env, PATH: `${tools}:${process.env.PATH}` };
-      const result = spawnSync(join(repoRoot, "scripts", "run"), { env, encoding: "utf8" });
-      expect(result.stderr).toContain("the local service did not start");
+      // The script waits for its service on a port nobody listens on: another suite's service on the usual
+      // port would otherwise pass for this one, and the script would go on to start the program.
+      const env = {
+        ...display.env,
+        PATH: `${tools}:${process.env.PATH}`,
+        MURVELA_SERVICE_PORT: String(await freePort()),
+      };
+      const stderr = await runToEnd(join(repoRoot, "scripts", "run"), env);
+      expect(stderr).toContain("the local service did not start");
       const builds = (await readFile(calls, "utf8")).split("\n").filter((line) => !/\btsx\b/.test(line));
       expect(builds.filter((line) => line.startsWith("cmake --build"))).toEqual([
         "cmake --build build --target murvela",
