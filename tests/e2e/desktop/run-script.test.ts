@@ -1,6 +1,7 @@
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { createConnection } from "node:net";
+import { once } from "node:events";
+import { createConnection, createServer, type AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -81,6 +82,21 @@ describe("scripts/run", () => {
     expect(result.status).not.toBe(0);
     expect(result.stderr.trim().split("\n")).toHaveLength(1);
     expect(result.stderr).toContain("no display");
+  });
+
+  it("refuses in one line when another program holds the service's port, and starts nothing", async () => {
+    const holder = createServer().listen(0, "127.0.0.1");
+    await once(holder, "listening");
+    const port = (holder.address() as AddressInfo).port;
+    try {
+      const env = { ...display.env, MURVELA_RUN_PREBUILT: "1", MURVELA_SERVICE_PORT: String(port) };
+      const stderr = await runToEnd(join(repoRoot, "scripts", "run"), env);
+      expect(stderr.trim().split("\n")).toEqual([
+        `scripts/run: port ${port} is taken by another program; the local service needs it`,
+      ]);
+    } finally {
+      holder.close();
+    }
   });
 
   it("sets up only what running needs: the front end and the program, no test programs", async () => {
