@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "capability.h"
-#include "os/gpu_device.h"
 #include "shell/app_builder.h"
 #include "shell/app_scheme.h"
 #include "shell/core_plugins.h"
@@ -24,6 +23,7 @@
 #include "shell/paths.h"
 #include "shell/runtime.h"
 #include "shell/shell_window.h"
+#include "shell/software_graphics.h"
 
 namespace murvela::shell {
 
@@ -40,14 +40,6 @@ void hand_browser_args_to_engine(const std::string& args) {
   if (!flags.empty()) flags += ' ';
   flags += args;
   setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
-}
-
-// Without a graphics device, OpenGL is a software rasteriser: the engine composites in software anyway, and
-// drawing its output through emulated OpenGL costs each frame again and starts slower. Qt's software scene
-// graph shows the frames as they are. A backend the user chose stays.
-void choose_scene_graph() {
-  if (std::getenv("QT_QUICK_BACKEND") == nullptr && !os::has_gpu_device())
-    setenv("QT_QUICK_BACKEND", "software", 1);
 }
 
 // A termination request (the session ending, a service manager) ends the loop like a quit, so the web view
@@ -89,10 +81,11 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
         runtime_(std::max(2u, std::min(8u, std::thread::hardware_concurrency()))) {
     register_app_schemes();
     hand_browser_args_to_engine(context_.browser_args);
-    choose_scene_graph();
+    use_software_graphics_without_gpu();
     // The engine prints its whole start-up configuration at info level on every start.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     qt_ = std::make_unique<QApplication>(argc, argv);
+    forget_opengl_setting();
     main_queue_ = std::make_unique<MainQueue>([app = qt_.get()](std::function<void()> run) {
       QMetaObject::invokeMethod(app, std::move(run), Qt::QueuedConnection);
     });

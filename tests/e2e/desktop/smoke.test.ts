@@ -1,4 +1,5 @@
-import { mkdir } from "node:fs/promises";
+import { existsSync, readdirSync } from "node:fs";
+import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startDisplay, type Display } from "../lib/display.ts";
@@ -29,5 +30,17 @@ describe("desktop program under Xvfb", () => {
     await mkdir(artifactsDir, { recursive: true });
     await display.screenshot(join(artifactsDir, "desktop-smoke.png"));
     page.close();
+  });
+
+  // Mesa's software rasteriser takes a quarter of a second to come up and draws nothing the engine needs.
+  const hasGpu =
+    existsSync("/dev/nvidiactl") ||
+    (existsSync("/dev/dri") && readdirSync("/dev/dri").some((name) => /^(card|renderD)/.test(name)));
+  it.skipIf(hasGpu)("without a graphics device it never loads software OpenGL", async () => {
+    (await program.page()).close();
+    const maps = await readFile(`/proc/${program.process.pid}/maps`, "utf8");
+    expect(maps).toContain("libQt6WebEngineCore");
+    expect(maps).not.toMatch(/swrast_dri|libGLX_mesa|libLLVM/);
+    expect(program.output()).not.toMatch(/OpenGL context|graphics backend/);
   });
 });
