@@ -122,6 +122,8 @@ describe("at start, in the main window", () => {
       "outra.chave": "x",
       "dravo.sfx": "off",
     });
+    // The boot waits for the mirror: one read of the file, not one per direction.
+    expect(host.calls.filter((c) => c.command === "plugin:store|entries")).toHaveLength(1);
   });
 
   it("does nothing outside the desktop shell", async () => {

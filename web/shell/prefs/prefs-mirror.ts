@@ -60,10 +60,12 @@ export function createPrefsMirror(deps: PrefsMirrorDeps) {
 
   // The main window's rule: a key the page already holds keeps its local value; keys the file lacks are added to it.
   async function mergeBothWays(opened: PrefsStore): Promise<void> {
-    for (const [key, value] of textEntries(await opened.entries())) {
+    // Read once: the boot waits for this, and nothing writes the file in between.
+    const fileEntries = await opened.entries();
+    for (const [key, value] of textEntries(fileEntries)) {
       if (storage.getItem(key) === null) storage.setItem(key, value);
     }
-    const inFile = new Set((await opened.entries()).map(([key]) => key));
+    const inFile = new Set(fileEntries.map(([key]) => key));
     for (const key of localKeys(storage)) {
       if (!isMirroredKey(key) || inFile.has(key)) continue;
       const value = storage.getItem(key);
