@@ -87,7 +87,7 @@ export function ChristmasLights() {
 
 export function SeasonDecor() {
   const season = useSeason();
-  useDecorClock();
+  useDecorClock(season.active === "xmas" ? "season" : "drift");
   if (season.active !== "xmas") return null;
   return (
     <>

@@ -4,11 +4,14 @@ import {
   DECOR_REST_AFTER_MS,
   DECOR_STEPS_PER_SECOND,
   DECOR_STEPS_PER_SECOND_UNFOCUSED,
+  DRIFT_STEPS_PER_SECOND,
+  DRIFT_STEPS_PER_SECOND_UNFOCUSED,
   useDecorClock,
+  type DecorKind,
 } from "./decor-clock.ts";
 
-function Decoration() {
-  useDecorClock();
+function Decoration({ kind = "season" }: { kind?: DecorKind }) {
+  useDecorClock(kind);
   return null;
 }
 
@@ -90,6 +93,35 @@ describe("decoration clock", () => {
     expect(step).toHaveBeenCalledTimes(1 + DECOR_STEPS_PER_SECOND);
 
     view.unmount();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it("steps the aurora alone once a second, and at the season's rate while its snow and lights are shown", () => {
+    vi.useFakeTimers();
+    vi.spyOn(document, "visibilityState", "get").mockImplementation(() => "visible");
+    vi.spyOn(document, "hasFocus").mockImplementation(() => focused);
+    vi.spyOn(document.timeline, "currentTime", "get").mockImplementation(() => 1000);
+    const step = vi.fn();
+    const drift = { animationName: "m2-drift-2" } as unknown as CSSAnimation;
+    Object.defineProperty(drift, "currentTime", { set: step, get: () => 0 });
+    document.getAnimations = () => [drift];
+    const stepsIn = (ms: number) => {
+      step.mockClear();
+      vi.advanceTimersByTime(ms);
+      return step.mock.calls.length;
+    };
+
+    const backdrop = render(<Decoration kind="drift" />);
+    expect(stepsIn(8000)).toBe(8 * DRIFT_STEPS_PER_SECOND);
+    setFocus(false);
+    expect(stepsIn(8000)).toBe(8 * DRIFT_STEPS_PER_SECOND_UNFOCUSED);
+    setFocus(true);
+    const season = render(<Decoration kind="season" />);
+    expect(stepsIn(2000)).toBe(2 * DECOR_STEPS_PER_SECOND);
+    season.unmount();
+    expect(stepsIn(8000)).toBe(8 * DRIFT_STEPS_PER_SECOND);
+
+    backdrop.unmount();
     expect(vi.getTimerCount()).toBe(0);
   });
 

@@ -2,15 +2,24 @@ import { useEffect } from "react";
 
 /**
  * The slow decorations (aurora drift, snow, lights) are CSS animations that the style sheet keeps paused; this clock
- * moves them to the page's time a few times a second. A running animation would have the compositor redraw the whole
- * window at display rate, and without a GPU each redraw of the blurred glass costs about a tenth of a second; a
- * paused one costs nothing between two steps. A window in the background gets fewer steps, a hidden one none, and
- * one nobody has touched for a while rests until the next input: the decorations then go on from where they stood
- * instead of jumping ahead, so nobody sees that they rested.
+ * moves them to the page's time a few times a second, or the aurora alone once a second. A running animation would
+ * have the compositor redraw the whole window at display rate, and without a GPU each redraw of the blurred glass
+ * costs some tens of milliseconds; a paused one costs nothing between two steps. A window in the background gets
+ * fewer steps, a hidden one none, and one nobody has touched for a while rests until the next input: the
+ * decorations then go on from where they stood instead of jumping ahead, so nobody sees that they rested.
  */
 export const DECOR_STEPS_PER_SECOND = 4;
 export const DECOR_STEPS_PER_SECOND_UNFOCUSED = 1;
+/**
+ * The aurora alone is far slower than snow: its soft glows drift about six pixels a second, and one step a second
+ * moves them less than the eye tells from a glide, at a quarter of the cost.
+ */
+export const DRIFT_STEPS_PER_SECOND = 1;
+export const DRIFT_STEPS_PER_SECOND_UNFOCUSED = 0.5;
 export const DECOR_REST_AFTER_MS = 30_000;
+
+/** "season" for the season's snow and lights, "drift" for the aurora; all move together at the faster one's rate. */
+export type DecorKind = "drift" | "season";
 
 export const DECOR_ANIMATIONS: ReadonlySet<string> = new Set([
   "m2-drift-1",
@@ -21,7 +30,8 @@ export const DECOR_ANIMATIONS: ReadonlySet<string> = new Set([
   "mv-twinkle",
 ]);
 
-let users = 0;
+const users: Record<DecorKind, number> = { drift: 0, season: 0 };
+const anyUser = () => users.drift + users.season > 0;
 let timer: ReturnType<typeof setInterval> | undefined;
 let rate = 0;
 let lastInputAt = 0;
@@ -49,8 +59,10 @@ export function stepDecorations(): void {
 }
 
 function wantedRate(): number {
-  if (users === 0 || restingSince !== undefined || document.visibilityState !== "visible") return 0;
-  return document.hasFocus() ? DECOR_STEPS_PER_SECOND : DECOR_STEPS_PER_SECOND_UNFOCUSED;
+  if (!anyUser() || restingSince !== undefined || document.visibilityState !== "visible") return 0;
+  const focused = document.hasFocus();
+  if (users.season > 0) return focused ? DECOR_STEPS_PER_SECOND : DECOR_STEPS_PER_SECOND_UNFOCUSED;
+  return focused ? DRIFT_STEPS_PER_SECOND : DRIFT_STEPS_PER_SECOND_UNFOCUSED;
 }
 
 function armRest(delay: number): void {
@@ -72,7 +84,7 @@ function noteInput(): void {
     restingSince = undefined;
     follow();
   }
-  if (restTimer === undefined && users > 0) armRest(DECOR_REST_AFTER_MS);
+  if (restTimer === undefined && anyUser()) armRest(DECOR_REST_AFTER_MS);
 }
 
 function follow(): void {
@@ -112,13 +124,16 @@ function stop(): void {
  * Keeps the clock going while a decoration is mounted and the window is shown and in use; a hidden window gets no
  * steps, nor one left without input for `DECOR_REST_AFTER_MS`.
  */
-export function useDecorClock(): void {
+export function useDecorClock(kind: DecorKind): void {
   useEffect(() => {
-    if (users++ === 0) start();
+    const first = !anyUser();
+    users[kind]++;
+    if (first) start();
     follow();
     return () => {
-      if (--users === 0) stop();
+      users[kind]--;
+      if (!anyUser()) stop();
       follow();
     };
-  }, []);
+  }, [kind]);
 }
