@@ -136,20 +136,26 @@ async function lateCameraAfterIdleAudio(cid: Page): Promise<void> {
       { kind, on },
     );
   await until("cid to see ana's microphone and camera", async () => (await subscribe("audio", false)) && subscribe("video", false));
-  // Taken and let go at once: the audio section is never sent on, and the next negotiation leaves it idle on both
-  // sides. The camera then needs a section of its own kind, on a transport that is still there.
-  await subscribe("audio", true);
-  await subscribe("audio", false);
-  await until("the audio section idle on both sides", () =>
+  // The audio section as the last finished negotiation left it: "sending", "idle", or "none" before any.
+  const audioSection = () =>
     media(cid, (m) => {
       const pc = m.room().engine.pcManager?.subscriber?.pc as RTCPeerConnection | undefined;
-      const idle = (sdp = "") => {
+      if (pc?.signalingState !== "stable") return "negotiating";
+      const state = (sdp = "") => {
         const audio = sdp.split(/\r\nm=/).find((section) => section.startsWith("audio "));
-        return !!audio && (audio.startsWith("audio 0 ") || audio.includes("\r\na=inactive"));
+        if (!audio) return "none";
+        return audio.startsWith("audio 0 ") || audio.includes("\r\na=inactive") ? "idle" : "sending";
       };
-      return pc?.signalingState === "stable" && idle(pc.remoteDescription?.sdp) && idle(pc.localDescription?.sdp);
-    }),
-  );
+      const offered = state(pc.remoteDescription?.sdp);
+      return offered === state(pc.localDescription?.sdp) ? offered : "negotiating";
+    });
+  // Taken and offered, then let go before anything was sent on it: the next negotiation leaves the section idle on
+  // both sides. (Let go before the service offered it, it would get no section at all.) The camera then needs a
+  // section of its own kind, on a transport that is still there.
+  await subscribe("audio", true);
+  await until("the audio section offered", async () => (await audioSection()) === "sending");
+  await subscribe("audio", false);
+  await until("the audio section idle on both sides", async () => (await audioSection()) === "idle");
   await subscribe("video", true);
   await until("cid to decode ana's camera", async () => {
     const video = await media(cid, (m) => m.video("ana"));
