@@ -149,9 +149,9 @@ async function lateCameraAfterIdleAudio(cid: Page): Promise<void> {
       const offered = state(pc.remoteDescription?.sdp);
       return offered === state(pc.localDescription?.sdp) ? offered : "negotiating";
     });
-  // Taken and offered, then let go before anything was sent on it: the next negotiation leaves the section idle on
-  // both sides. (Let go before the service offered it, it would get no section at all.) The camera then needs a
-  // section of its own kind, on a transport that is still there.
+  // Taken until the service has offered it, then let go: the next negotiation leaves the section idle on both
+  // sides. (Let go before the offer, it would get no section at all.) The camera then needs a section of its own
+  // kind, on a transport that is still there.
   await subscribe("audio", true);
   await until("the audio section offered", async () => (await audioSection()) === "sending");
   await subscribe("audio", false);
