@@ -243,7 +243,9 @@ async function oneRun(subject) {
   } finally {
     program.kill("SIGTERM");
     await new Promise((resolve) =>
-      program.exitCode !== null ? resolve() : program.once("exit", resolve),
+      program.exitCode !== null || program.signalCode !== null
+        ? resolve()
+        : program.once("exit", resolve),
     );
     wm.kill();
     xvfb.kill();
