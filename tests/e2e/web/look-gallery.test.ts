@@ -247,8 +247,8 @@ describe("style gallery in chromium", () => {
     const first = await blob();
     await expect.poll(blob, { timeout: 30000 }).not.toBe(first);
 
-    // the compositor hands out a frame only when something changed: over eight steps of the drift, a page that
-    // animated at display rate would hand out about fifteen frames a step
+    // the compositor hands out a frame only when something changed: eight steps of the drift take eight seconds,
+    // in which the snow steps four times a second and a page animated at display rate would hand out some 480 frames
     await page.evaluate(() =>
       document.querySelectorAll(".m2-vp-ring").forEach((ring) => ring.remove()),
     );
@@ -278,7 +278,7 @@ describe("style gallery in chromium", () => {
       last = await blob();
     }
     await cdp.send("Page.stopScreencast");
-    expect(frames).toBeLessThan(steps * 4);
+    expect(frames).toBeLessThan(steps * 8);
     await page.context().close();
   });
 });

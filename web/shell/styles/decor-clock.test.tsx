@@ -2,8 +2,8 @@ import { render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   DECOR_REST_AFTER_MS,
-  DECOR_STEPS_PER_SECOND,
-  DECOR_STEPS_PER_SECOND_UNFOCUSED,
+  SEASON_STEPS_PER_SECOND,
+  SEASON_STEPS_PER_SECOND_UNFOCUSED,
   DRIFT_STEPS_PER_SECOND,
   DRIFT_STEPS_PER_SECOND_UNFOCUSED,
   useDecorClock,
@@ -42,7 +42,7 @@ describe("decoration clock", () => {
     vi.spyOn(document, "hasFocus").mockImplementation(() => focused);
     let now = 1000;
     vi.spyOn(document.timeline, "currentTime", "get").mockImplementation(() => now);
-    const drift = { animationName: "m2-drift-1", currentTime: 0 } as unknown as CSSAnimation;
+    const drift = { animationName: "mv-snow-fall", currentTime: 0 } as unknown as CSSAnimation;
     const sheet = { animationName: "m2-rise", currentTime: 0 } as unknown as CSSAnimation;
     document.getAnimations = () => [drift, sheet];
 
@@ -73,13 +73,13 @@ describe("decoration clock", () => {
     drift.currentTime = 0;
     Object.defineProperty(drift, "currentTime", { set: step, get: () => 0 });
     vi.advanceTimersByTime(1000);
-    expect(step).toHaveBeenCalledTimes(DECOR_STEPS_PER_SECOND);
+    expect(step).toHaveBeenCalledTimes(SEASON_STEPS_PER_SECOND);
 
     // a window in the background steps less often, and a hidden one not at all even when it regains focus
     step.mockClear();
     setFocus(false);
     vi.advanceTimersByTime(4000);
-    expect(step).toHaveBeenCalledTimes(1 + 4 * DECOR_STEPS_PER_SECOND_UNFOCUSED);
+    expect(step).toHaveBeenCalledTimes(1 + 4 * SEASON_STEPS_PER_SECOND_UNFOCUSED);
     expect(vi.getTimerCount()).toBe(2);
     setVisibility("hidden");
     setFocus(true);
@@ -90,36 +90,52 @@ describe("decoration clock", () => {
     step.mockClear();
     setVisibility("visible");
     vi.advanceTimersByTime(1000);
-    expect(step).toHaveBeenCalledTimes(1 + DECOR_STEPS_PER_SECOND);
+    expect(step).toHaveBeenCalledTimes(1 + SEASON_STEPS_PER_SECOND);
 
     view.unmount();
     expect(vi.getTimerCount()).toBe(0);
   });
 
-  it("steps the aurora alone once a second, and at the season's rate while its snow and lights are shown", () => {
+  it("steps the aurora once a second, and the season's snow and lights at their own rate beside it", () => {
     vi.useFakeTimers();
     vi.spyOn(document, "visibilityState", "get").mockImplementation(() => "visible");
     vi.spyOn(document, "hasFocus").mockImplementation(() => focused);
     vi.spyOn(document.timeline, "currentTime", "get").mockImplementation(() => 1000);
-    const step = vi.fn();
-    const drift = { animationName: "m2-drift-2" } as unknown as CSSAnimation;
-    Object.defineProperty(drift, "currentTime", { set: step, get: () => 0 });
-    document.getAnimations = () => [drift];
+    const counted = (animationName: string) => {
+      const step = vi.fn(() => Date.now());
+      const animation = { animationName } as unknown as CSSAnimation;
+      Object.defineProperty(animation, "currentTime", { set: step, get: () => 0 });
+      return { animation, step };
+    };
+    const drift = counted("m2-drift-2");
+    const snow = counted("mv-snow-sway");
+    document.getAnimations = () => [drift.animation, snow.animation];
     const stepsIn = (ms: number) => {
-      step.mockClear();
+      drift.step.mockClear();
+      snow.step.mockClear();
       vi.advanceTimersByTime(ms);
-      return step.mock.calls.length;
+      return { drift: drift.step.mock.calls.length, snow: snow.step.mock.calls.length };
     };
 
     const backdrop = render(<Decoration kind="drift" />);
-    expect(stepsIn(8000)).toBe(8 * DRIFT_STEPS_PER_SECOND);
+    expect(stepsIn(8000)).toEqual({ drift: 8 * DRIFT_STEPS_PER_SECOND, snow: 0 });
     setFocus(false);
-    expect(stepsIn(8000)).toBe(8 * DRIFT_STEPS_PER_SECOND_UNFOCUSED);
+    expect(stepsIn(8000)).toEqual({ drift: 8 * DRIFT_STEPS_PER_SECOND_UNFOCUSED, snow: 0 });
     setFocus(true);
+    vi.advanceTimersByTime(100);
     const season = render(<Decoration kind="season" />);
-    expect(stepsIn(2000)).toBe(2 * DECOR_STEPS_PER_SECOND);
+    expect(stepsIn(2000)).toEqual({ drift: 2 * DRIFT_STEPS_PER_SECOND, snow: 2 * SEASON_STEPS_PER_SECOND });
+    // the aurora steps with the snow, so the window is redrawn once for both
+    const snowTimes = snow.step.mock.results.map((result) => result.value);
+    for (const { value } of drift.step.mock.results) expect(snowTimes).toContain(value);
+    setFocus(false);
+    expect(stepsIn(4000)).toEqual({
+      drift: 4 * DRIFT_STEPS_PER_SECOND_UNFOCUSED,
+      snow: 4 * SEASON_STEPS_PER_SECOND_UNFOCUSED,
+    });
+    setFocus(true);
     season.unmount();
-    expect(stepsIn(8000)).toBe(8 * DRIFT_STEPS_PER_SECOND);
+    expect(stepsIn(8000)).toEqual({ drift: 8 * DRIFT_STEPS_PER_SECOND, snow: 0 });
 
     backdrop.unmount();
     expect(vi.getTimerCount()).toBe(0);
@@ -145,12 +161,12 @@ describe("decoration clock", () => {
     advance(DECOR_REST_AFTER_MS - 1000);
     window.dispatchEvent(new Event("pointermove"));
     advance(DECOR_REST_AFTER_MS - 1000);
-    expect(drift.currentTime).toBe(now - (now % (1000 / DECOR_STEPS_PER_SECOND)));
+    expect(drift.currentTime).toBe(now - (now % (1000 / SEASON_STEPS_PER_SECOND)));
 
     // quiet for the whole delay: no step any more, and no interval left to wake the page
     advance(2000);
     const restedAt = drift.currentTime as number;
-    expect(restedAt).toBeGreaterThanOrEqual(now - 1000 / DECOR_STEPS_PER_SECOND);
+    expect(restedAt).toBeGreaterThanOrEqual(now - 1000 / SEASON_STEPS_PER_SECOND);
     advance(60_000);
     expect(drift.currentTime).toBe(restedAt);
     expect(vi.getTimerCount()).toBe(0);
@@ -158,10 +174,10 @@ describe("decoration clock", () => {
     // a key press wakes it; the minute of rest is not skipped over
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "a" }));
     expect(vi.getTimerCount()).toBe(2);
-    expect(drift.currentTime as number).toBeLessThanOrEqual(restedAt + 1000 / DECOR_STEPS_PER_SECOND);
+    expect(drift.currentTime as number).toBeLessThanOrEqual(restedAt + 1000 / SEASON_STEPS_PER_SECOND);
     advance(1000);
     expect(drift.currentTime as number).toBeGreaterThan(restedAt);
-    expect(drift.currentTime as number).toBeLessThanOrEqual(restedAt + 1000 + 1000 / DECOR_STEPS_PER_SECOND);
+    expect(drift.currentTime as number).toBeLessThanOrEqual(restedAt + 1000 + 1000 / SEASON_STEPS_PER_SECOND);
 
     view.unmount();
     expect(vi.getTimerCount()).toBe(0);

@@ -2,38 +2,41 @@ import { useEffect } from "react";
 
 /**
  * The slow decorations (aurora drift, snow, lights) are CSS animations that the style sheet keeps paused; this clock
- * moves them to the page's time a few times a second, or the aurora alone once a second. A running animation would
- * have the compositor redraw the whole window at display rate, and without a GPU each redraw of the blurred glass
- * costs some tens of milliseconds; a paused one costs nothing between two steps. A window in the background gets
- * fewer steps, a hidden one none, and one nobody has touched for a while rests until the next input: the
- * decorations then go on from where they stood instead of jumping ahead, so nobody sees that they rested.
+ * moves them to the page's time a few times a second. A running animation would have the compositor redraw the
+ * window at display rate, which without a GPU costs a core; a paused one costs nothing between two steps. A window
+ * in the background gets fewer steps, a hidden one none, and one nobody has touched for a while rests until the
+ * next input: the decorations then go on from where they stood instead of jumping ahead, so nobody sees that they
+ * rested.
  */
-export const DECOR_STEPS_PER_SECOND = 4;
-export const DECOR_STEPS_PER_SECOND_UNFOCUSED = 1;
+export const SEASON_STEPS_PER_SECOND = 4;
+export const SEASON_STEPS_PER_SECOND_UNFOCUSED = 1;
 /**
- * The aurora alone is far slower than snow: its soft glows drift about six pixels a second, and one step a second
- * moves them less than the eye tells from a glide, at a quarter of the cost.
+ * The aurora is far slower than snow: its soft glows drift about six pixels a second, and one step a second moves
+ * them less than the eye tells from a glide. Moving them is also the dearest step (the glows span most of the
+ * window), so they keep this rate while the snow falls at its own.
  */
 export const DRIFT_STEPS_PER_SECOND = 1;
 export const DRIFT_STEPS_PER_SECOND_UNFOCUSED = 0.5;
 export const DECOR_REST_AFTER_MS = 30_000;
 
-/** "season" for the season's snow and lights, "drift" for the aurora; all move together at the faster one's rate. */
+/** "season" for the season's snow and lights, "drift" for the aurora; each kind steps at its own rate. */
 export type DecorKind = "drift" | "season";
 
-export const DECOR_ANIMATIONS: ReadonlySet<string> = new Set([
-  "m2-drift-1",
-  "m2-drift-2",
-  "m2-drift-3",
-  "mv-snow-fall",
-  "mv-snow-sway",
-  "mv-twinkle",
+const KIND_OF_ANIMATION: ReadonlyMap<string, DecorKind> = new Map([
+  ["m2-drift-1", "drift"],
+  ["m2-drift-2", "drift"],
+  ["m2-drift-3", "drift"],
+  ["mv-snow-fall", "season"],
+  ["mv-snow-sway", "season"],
+  ["mv-twinkle", "season"],
 ]);
+export const DECOR_ANIMATIONS: ReadonlySet<string> = new Set(KIND_OF_ANIMATION.keys());
 
+const KINDS: readonly DecorKind[] = ["drift", "season"];
 const users: Record<DecorKind, number> = { drift: 0, season: 0 };
 const anyUser = () => users.drift + users.season > 0;
 let timer: ReturnType<typeof setInterval> | undefined;
-let rate = 0;
+let rates: Record<DecorKind, number> = { drift: 0, season: 0 };
 let lastInputAt = 0;
 let restTimer: ReturnType<typeof setTimeout> | undefined;
 let restingSince: number | undefined;
@@ -45,23 +48,27 @@ const timelineNow = (): number | null => {
   return typeof now === "number" ? now : null;
 };
 
-const isDecor = (animation: Animation): boolean =>
-  "animationName" in animation && DECOR_ANIMATIONS.has((animation as CSSAnimation).animationName);
+const kindOf = (animation: Animation): DecorKind | undefined =>
+  "animationName" in animation ? KIND_OF_ANIMATION.get((animation as CSSAnimation).animationName) : undefined;
 
-/** Puts every decorative animation at the page's current time less the time it rested, as if it had run all along. */
-export function stepDecorations(): void {
+/**
+ * Puts the decorative animations of the given kinds at the page's current time less the time they rested, as if
+ * they had run all along.
+ */
+export function stepDecorations(kinds: readonly DecorKind[] = KINDS): void {
   if (typeof document.getAnimations !== "function") return;
   const now = timelineNow();
   if (now === null) return;
   for (const animation of document.getAnimations()) {
-    if (isDecor(animation)) animation.currentTime = now - restedMs;
+    const kind = kindOf(animation);
+    if (kind !== undefined && kinds.includes(kind)) animation.currentTime = now - restedMs;
   }
 }
 
-function wantedRate(): number {
-  if (!anyUser() || restingSince !== undefined || document.visibilityState !== "visible") return 0;
+function wantedRate(kind: DecorKind): number {
+  if (users[kind] === 0 || restingSince !== undefined || document.visibilityState !== "visible") return 0;
   const focused = document.hasFocus();
-  if (users.season > 0) return focused ? DECOR_STEPS_PER_SECOND : DECOR_STEPS_PER_SECOND_UNFOCUSED;
+  if (kind === "season") return focused ? SEASON_STEPS_PER_SECOND : SEASON_STEPS_PER_SECOND_UNFOCUSED;
   return focused ? DRIFT_STEPS_PER_SECOND : DRIFT_STEPS_PER_SECOND_UNFOCUSED;
 }
 
@@ -87,15 +94,27 @@ function noteInput(): void {
   if (restTimer === undefined && anyUser()) armRest(DECOR_REST_AFTER_MS);
 }
 
+// Both kinds step on one timer at the faster rate, the slower kind on every n-th tick: each step redraws the
+// window, and two kinds stepping apart would redraw it twice.
 function follow(): void {
-  const wanted = wantedRate();
-  if (wanted === rate) return;
-  if (timer !== undefined) clearInterval(timer);
+  const wanted = { drift: wantedRate("drift"), season: wantedRate("season") };
+  if (KINDS.every((kind) => wanted[kind] === rates[kind])) return;
+  clearInterval(timer);
   timer = undefined;
-  rate = wanted;
-  if (rate === 0) return;
-  stepDecorations();
-  timer = setInterval(stepDecorations, 1000 / rate);
+  rates = wanted;
+  const fastest = Math.max(wanted.drift, wanted.season);
+  if (fastest === 0) return;
+  const due = KINDS.filter((kind) => wanted[kind] > 0).map((kind) => ({
+    kind,
+    every: Math.round(fastest / wanted[kind]),
+  }));
+  let tick = 0;
+  const step = () => {
+    stepDecorations(due.filter(({ every }) => tick % every === 0).map(({ kind }) => kind));
+    tick++;
+  };
+  step();
+  timer = setInterval(step, 1000 / fastest);
 }
 
 const SIGHT_EVENTS = [
