@@ -262,7 +262,7 @@ const median = (values) => {
 const describe = (r) =>
   `exec to first screen ${r.paintMs.toFixed(0)} ms (navigation ${r.navigationMs.toFixed(0)} ms, ` +
   `renderer CPU ${r.rendererCpuMs.toFixed(0)} ms), ` +
-  `RSS ${(r.rss / 1024).toFixed(1)} MiB, PSS ${(r.pss / 1024).toFixed(1)} MiB, idle CPU ${r.idleCpu.toFixed(2)} s, ` +
+  `RSS ${(r.rss / 1024).toFixed(1)} MiB, PSS ${(r.pss / 1024).toFixed(1)} MiB, CPU just after ${r.idleCpu.toFixed(2)} s, ` +
   `left alone ${r.leftAloneCpu.toFixed(2)} s`;
 
 const results = { program: [], floor: [] };
@@ -288,7 +288,11 @@ const rows = [
     "pss",
     (v) => (v / 1024).toFixed(1),
   ],
-  [`idle CPU per ${idleMs / 1000} s (s)`, "idleCpu", (v) => v.toFixed(2)],
+  [
+    `CPU per ${idleMs / 1000} s just after, decorations moving (s)`,
+    "idleCpu",
+    (v) => v.toFixed(2),
+  ],
   [
     `idle CPU per ${idleMs / 1000} s, left alone ${leftAloneMs / 1000} s (s)`,
     "leftAloneCpu",
