@@ -30,7 +30,6 @@ const KIND_OF_ANIMATION: ReadonlyMap<string, DecorKind> = new Map([
   ["mv-snow-sway", "season"],
   ["mv-twinkle", "season"],
 ]);
-export const DECOR_ANIMATIONS: ReadonlySet<string> = new Set(KIND_OF_ANIMATION.keys());
 
 const KINDS: readonly DecorKind[] = ["drift", "season"];
 const users: Record<DecorKind, number> = { drift: 0, season: 0 };
@@ -55,7 +54,7 @@ const kindOf = (animation: Animation): DecorKind | undefined =>
  * Puts the decorative animations of the given kinds at the page's current time less the time they rested, as if
  * they had run all along.
  */
-export function stepDecorations(kinds: readonly DecorKind[] = KINDS): void {
+export function stepDecorations(kinds: readonly DecorKind[]): void {
   if (typeof document.getAnimations !== "function") return;
   const now = timelineNow();
   if (now === null) return;
