@@ -2,9 +2,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFakeHost, FakeNetwork, type FakeHost } from "../../host/fake.ts";
 import { loadStore } from "../../host/store.ts";
 import { createPrefsMirror, PREFS_FILE } from "./prefs-mirror.ts";
+import { removePref, setPrefsSink, writePref } from "./storage.ts";
 
-// A storage facility of our own: happy-dom binds its storage methods to each object on first use, so wrapping
-// its prototype would not reach them as it does in a browser.
+// A storage facility of our own, one per page, standing in for the page's local storage.
 class MemoryStorage implements Storage {
   private data = new Map<string, string>();
   get length() {
@@ -27,26 +27,23 @@ class MemoryStorage implements Storage {
   }
   [name: string]: unknown;
 }
-const builtInSet = MemoryStorage.prototype.setItem;
-const builtInRemove = MemoryStorage.prototype.removeItem;
 
 let localStorage: MemoryStorage;
-let sessionStorage: MemoryStorage;
 let host: FakeHost;
 let uninstall: () => void;
 let unload: EventTarget;
 
 beforeEach(() => {
   localStorage = new MemoryStorage();
-  sessionStorage = new MemoryStorage();
+  vi.stubGlobal("localStorage", localStorage);
   host = createFakeHost();
   uninstall = host.install();
   unload = new EventTarget();
 });
 afterEach(() => {
-  MemoryStorage.prototype.setItem = builtInSet;
-  MemoryStorage.prototype.removeItem = builtInRemove;
+  setPrefsSink(null);
   uninstall();
+  vi.unstubAllGlobals();
   vi.useRealTimers();
 });
 
@@ -61,7 +58,6 @@ function start(options: { fileIsSource?: boolean; isDesktop?: boolean } = {}) {
     fileIsSource: options.fileIsSource,
     target: unload as unknown as Window,
     storage: localStorage,
-    storagePrototype: MemoryStorage.prototype,
   });
   return mirror;
 }
@@ -130,7 +126,7 @@ describe("at start, in the main window", () => {
     localStorage.setItem("dravo.sfx", "off");
     await start({ isDesktop: false }).startPrefsMirror();
     expect(host.calls).toEqual([]);
-    localStorage.setItem("dravo.sfx", "on");
+    writePref("dravo.sfx", "on");
     expect(host.calls).toEqual([]);
   });
 });
@@ -168,8 +164,7 @@ describe("at start, on the plain origin", () => {
 
       // One run of the program: the party widget's page and the main page boot over the same file.
       async function run(during?: () => void) {
-        MemoryStorage.prototype.setItem = builtInSet;
-        MemoryStorage.prototype.removeItem = builtInRemove;
+        setPrefsSink(null);
         const network = new FakeNetwork();
         for (const [name, values] of files) network.files.set(name, values);
         for (const [label, storage, fileIsSource] of [
@@ -182,7 +177,6 @@ describe("at start, on the plain origin", () => {
             openStore: () => loadStore(PREFS_FILE, { autoSave: false }),
             fileIsSource,
             storage,
-            storagePrototype: MemoryStorage.prototype,
             target: unload as unknown as Window,
           }).startPrefsMirror();
           await vi.advanceTimersByTimeAsync(0);
@@ -196,7 +190,10 @@ describe("at start, on the plain origin", () => {
         files = new Map(network.files);
       }
 
-      await run(() => mainStorage.removeItem("dravo.accent"));
+      await run(() => {
+        vi.stubGlobal("localStorage", mainStorage);
+        removePref("dravo.accent");
+      });
       await run();
       await run();
       expect(mainStorage.getItem("dravo.accent")).toBe(accentAfterRestarts);
@@ -205,23 +202,23 @@ describe("at start, on the plain origin", () => {
 });
 
 describe("after start", () => {
-  it("mirrors the page's writes and removals of preference keys, never tokens, session storage or other keys", async () => {
+  it("mirrors the page's writes and removals of preference keys, never tokens, other keys or writes past the preference storage", async () => {
     await startSettled();
     const before = saves();
 
-    localStorage.setItem("dravo.accent", "#123456");
-    localStorage.setItem("dravo.token", "segredo");
-    localStorage.setItem("dravo.accounts.api.exemplo", "[]");
-    localStorage.setItem("outra", "x");
-    sessionStorage.setItem("dravo.pendingServerInvite", "abc");
+    writePref("dravo.accent", "#123456");
+    writePref("dravo.token", "segredo");
+    writePref("dravo.accounts.api.exemplo", "[]");
+    writePref("outra", "x");
+    localStorage.setItem("dravo.sfx", "off");
     await vi.advanceTimersByTimeAsync(299);
     expect(saves()).toBe(before);
     await vi.advanceTimersByTimeAsync(1);
     expect(saves()).toBe(before + 1);
     expect(file()).toEqual({ "dravo.accent": "#123456" });
 
-    localStorage.removeItem("dravo.accent");
-    localStorage.removeItem("dravo.token");
+    removePref("dravo.accent");
+    removePref("dravo.token");
     await vi.advanceTimersByTimeAsync(300);
     expect(file()).toEqual({});
   });
@@ -230,7 +227,7 @@ describe("after start", () => {
     await startSettled();
     const before = saves();
     for (let i = 0; i < 10; i++) {
-      localStorage.setItem("dravo.uiScale", String(i));
+      writePref("dravo.uiScale", String(i));
       await vi.advanceTimersByTimeAsync(100);
     }
     expect(saves()).toBe(before);
@@ -243,7 +240,7 @@ describe("after start", () => {
 
   it("saves at once when the page unloads", async () => {
     await start().startPrefsMirror();
-    localStorage.setItem("dravo.sfx", "off");
+    writePref("dravo.sfx", "off");
     await settle();
     unload.dispatchEvent(new Event("beforeunload"));
     await vi.waitFor(() => expect(file()).toEqual({ "dravo.sfx": "off" }));
@@ -260,8 +257,8 @@ describe("store failures", () => {
     localStorage.setItem("dravo.sfx", "off");
     await expect(start().startPrefsMirror()).resolves.toBeUndefined();
     const calls = host.calls.length;
-    localStorage.setItem("dravo.accent", "#123456");
-    localStorage.removeItem("dravo.sfx");
+    writePref("dravo.accent", "#123456");
+    removePref("dravo.sfx");
     expect(localStorage.getItem("dravo.accent")).toBe("#123456");
     expect(host.calls.length).toBe(calls);
   });
@@ -270,7 +267,7 @@ describe("store failures", () => {
     await startSettled();
     host.network.fail("plugin:store|set", "disco cheio");
     host.network.fail("plugin:store|save", "disco cheio");
-    localStorage.setItem("dravo.sfx", "off");
+    writePref("dravo.sfx", "off");
     await vi.advanceTimersByTimeAsync(400);
     expect(localStorage.getItem("dravo.sfx")).toBe("off");
   });

@@ -1,4 +1,5 @@
 import { isMirroredKey } from "./keys.ts";
+import { setPrefsSink, type PrefsSink } from "./storage.ts";
 import { logFailure } from "../../core/failures.ts";
 
 export const PREFS_FILE = "prefs.json";
@@ -23,7 +24,8 @@ export interface PrefsMirrorDeps {
    */
   fileIsSource?: boolean;
   storage?: Storage;
-  storagePrototype?: Pick<Storage, "setItem" | "removeItem">;
+  /** Where the mirror connects its sink for the page's later writes; the preference storage's by default. */
+  connectSink?: (sink: PrefsSink) => void;
   target?: Pick<Window, "addEventListener">;
 }
 
@@ -44,7 +46,6 @@ function textEntries(entries: [string, unknown][]): [string, string][] {
 
 export function createPrefsMirror(deps: PrefsMirrorDeps) {
   const storage = deps.storage ?? globalThis.localStorage;
-  const proto = deps.storagePrototype ?? Storage.prototype;
   let store: PrefsStore | null = null;
   let saveTimer: ReturnType<typeof setTimeout> | null = null;
 
@@ -82,21 +83,15 @@ export function createPrefsMirror(deps: PrefsMirrorDeps) {
     for (const [key, value] of fromFile) storage.setItem(key, value);
   }
 
-  function wrapStorage(): void {
-    const builtInSet = proto.setItem;
-    const builtInRemove = proto.removeItem;
-    const mirrors = (target: Storage, key: string) =>
-      target === storage && store !== null && isMirroredKey(key);
-    proto.setItem = function (this: Storage, key: string, value: string) {
-      builtInSet.call(this, key, value);
-      if (mirrors(this, key))
-        store?.set(key, String(value)).then(schedulePrefsSave, logFailure("prefs file"));
-    };
-    proto.removeItem = function (this: Storage, key: string) {
-      builtInRemove.call(this, key);
-      if (mirrors(this, key)) store?.delete(key).then(schedulePrefsSave, logFailure("prefs file"));
-    };
+  function mirror(key: string, write: (open: PrefsStore) => Promise<unknown>): void {
+    if (store === null || !isMirroredKey(key)) return;
+    write(store).then(schedulePrefsSave, logFailure("prefs file"));
   }
+
+  const sink: PrefsSink = {
+    written: (key, value) => mirror(key, (open) => open.set(key, value)),
+    removed: (key) => mirror(key, (open) => open.delete(key)),
+  };
 
   async function startPrefsMirror(): Promise<void> {
     if (!deps.isDesktop) return;
@@ -108,8 +103,8 @@ export function createPrefsMirror(deps: PrefsMirrorDeps) {
       store = null;
       return;
     }
-    // Wrapping only now keeps the values copied in at start from being written back.
-    wrapStorage();
+    // Connecting only now keeps the values copied in at start from being written back.
+    (deps.connectSink ?? setPrefsSink)(sink);
     (deps.target ?? window).addEventListener("beforeunload", () => {
       store?.save().catch(logFailure("prefs file"));
     });

@@ -2,6 +2,19 @@ import { PREF_KEYS, mutedChannelsKey } from "./keys.ts";
 
 // Storage access is guarded: an unreadable preference counts as absent and a failed write is ignored.
 
+/** Where every preference written or removed in local storage is passed on: the desktop's preferences file. */
+export interface PrefsSink {
+  written(key: string, value: string): void;
+  removed(key: string): void;
+}
+
+let sink: PrefsSink | null = null;
+
+/** Connects the sink that hears of every later write and removal; null disconnects it. */
+export function setPrefsSink(next: PrefsSink | null): void {
+  sink = next;
+}
+
 export function readPref(key: string): string | null {
   try {
     return localStorage.getItem(key);
@@ -15,7 +28,9 @@ export function writePref(key: string, value: string): void {
     localStorage.setItem(key, value);
   } catch {
     // storage full or blocked: the preference keeps its old value
+    return;
   }
+  sink?.written(key, value);
 }
 
 export function removePref(key: string): void {
@@ -23,7 +38,9 @@ export function removePref(key: string): void {
     localStorage.removeItem(key);
   } catch {
     // blocked storage: nothing to remove from
+    return;
   }
+  sink?.removed(key);
 }
 
 /** The parsed JSON of a preference, or undefined when it is absent or does not parse. */
