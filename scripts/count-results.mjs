@@ -1,4 +1,5 @@
-// Adds up the results that ctest (JUnit) and vitest (JSON) wrote, and prints the closing line.
+// Adds up the results that ctest (JUnit), vitest (JSON) and eslint (JSON, one result per file) wrote, and prints
+// the closing line.
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
@@ -9,7 +10,18 @@ let skipped = 0;
 
 for (const file of readdirSync(dir)) {
   const text = readFileSync(join(dir, file), "utf8");
-  if (file.endsWith(".json")) {
+  if (file.startsWith("eslint-") && file.endsWith(".json")) {
+    for (const result of JSON.parse(text)) {
+      if (result.errorCount === 0) {
+        passed += 1;
+        continue;
+      }
+      failed += 1;
+      for (const m of result.messages.filter((m) => m.severity === 2))
+        console.log(`eslint: ${result.filePath}:${m.line}:${m.column} ${m.message} (${m.ruleId})`);
+      if (result.messages.length === 0) console.log(`eslint: ${result.filePath}`);
+    }
+  } else if (file.endsWith(".json")) {
     const report = JSON.parse(text);
     passed += report.numPassedTests;
     failed += report.numFailedTests + (report.numRuntimeErrors ?? 0);

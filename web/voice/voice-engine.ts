@@ -15,6 +15,7 @@ import {
   type RoomOptions,
   type TrackPublication,
 } from "livekit-client";
+import { ignoreFailure } from "../core/failures.ts";
 import type { RoomToken } from "../core/records.ts";
 import type { CallEngineEvents } from "../core/session/calls.ts";
 import type { ScopedLogger } from "../shell/logging/logging.ts";
@@ -162,8 +163,6 @@ export class JoinCancelled extends Error {
 const LATENCY_INTERVAL_MS = 2000;
 const CHAIN_FAILED = "[mic] cadeia do microfone falhou — seguindo sem filtro";
 const TEST_CHAIN_FAILED = "[mic] teste: cadeia falhou — tocando sem filtro";
-
-const ignore = () => {};
 
 /** The error with the room token taken out of its text; it keeps its kind for callers that look at it. */
 function withoutSecret(error: unknown, secret: string): unknown {
@@ -351,7 +350,8 @@ export class VoiceEngine {
       element.remove();
     }
     this.audioElements.clear();
-    if (room) await room.disconnect().catch(ignore);
+    if (room)
+      await room.disconnect().catch(ignoreFailure("a room that cannot say goodbye is left all the same"));
     // The chain ends with the room's tracks.
     this.micProcessor = null;
   }
@@ -538,7 +538,9 @@ export class VoiceEngine {
       return false;
     }
     const track = room.localParticipant.getTrackPublication(Track.Source.ScreenShare)?.track;
-    await track?.mediaStreamTrack.applyConstraints(shareConstraints(preset)).catch(ignore);
+    await track?.mediaStreamTrack
+      .applyConstraints(shareConstraints(preset))
+      .catch(ignoreFailure("the encoder keeps its present size; the preset is only a wish"));
     if (playSound) this.deps.sounds.shareStart();
     return true;
   }
@@ -573,7 +575,9 @@ export class VoiceEngine {
       } catch {
         // a hint is only advice to the encoder
       }
-      await video.applyConstraints(shareConstraints(preset)).catch(ignore);
+      await video
+        .applyConstraints(shareConstraints(preset))
+        .catch(ignoreFailure("the encoder keeps its present size; the preset is only a wish"));
       await participant.publishTrack(video, {
         ...sharePublishOptions(preset),
         source: Track.Source.ScreenShare,
@@ -584,7 +588,13 @@ export class VoiceEngine {
           .publishTrack(sound, { source: Track.Source.ScreenShareAudio, dtx: false })
           .catch(() => sound.stop());
       }
-      video.addEventListener("ended", () => void participant.setScreenShareEnabled(false).catch(ignore));
+      video.addEventListener(
+        "ended",
+        () =>
+          void participant
+            .setScreenShareEnabled(false)
+            .catch(ignoreFailure("the shared track has ended; nothing of it is sent any more")),
+      );
       return true;
     } catch {
       for (const track of capture.getTracks()) track.stop();
@@ -769,7 +779,8 @@ export class VoiceEngine {
     if (!this.room || this.muted || this.deafened) return;
     try {
       const track = this.micTrack();
-      if (this.micProcessor && track) await track.stopProcessor().catch(ignore);
+      if (this.micProcessor && track)
+        await track.stopProcessor().catch(ignoreFailure("the processor goes with the track it ran on"));
       this.micProcessor = null;
       await this.restartMicCapture();
     } catch {
@@ -809,7 +820,7 @@ export class VoiceEngine {
         return;
       }
       if (this.micProcessor) {
-        await track.stopProcessor().catch(ignore);
+        await track.stopProcessor().catch(ignoreFailure("the processor goes with the track it ran on"));
         this.micProcessor = null;
       }
       const create = await this.loadMicChain();
@@ -850,7 +861,8 @@ export class VoiceEngine {
     audio.autoplay = true;
     const speakerId = readPref(PREF_KEYS.speakerId);
     const sink = audio as HTMLAudioElement & { setSinkId?(id: string): Promise<void> };
-    if (speakerId && typeof sink.setSinkId === "function") await sink.setSinkId(speakerId).catch(ignore);
+    if (speakerId && typeof sink.setSinkId === "function")
+      await sink.setSinkId(speakerId).catch(ignoreFailure("the system's output device plays instead"));
     this.micTest = { stream, processor: null, audio, gen: 0 };
     await this.rebuildMicTest();
   }
@@ -861,7 +873,7 @@ export class VoiceEngine {
     const gen = ++test.gen;
     const old = test.processor;
     test.processor = null;
-    await old?.destroy().catch(ignore);
+    await old?.destroy().catch(ignoreFailure("the old chain is dropped either way"));
     const track = test.stream.getAudioTracks()[0];
     if (!track) return;
     let chain: MicChain | null = null;
@@ -878,12 +890,14 @@ export class VoiceEngine {
       chain = null;
     }
     if (this.micTest !== test || test.gen !== gen) {
-      await chain?.destroy().catch(ignore);
+      await chain
+        ?.destroy()
+        .catch(ignoreFailure("a test that was stopped meanwhile drops its chain either way"));
       return;
     }
     test.processor = chain;
     test.audio.srcObject = new MediaStream([chain?.processedTrack ?? track]);
-    await test.audio.play()?.catch(ignore);
+    await test.audio.play()?.catch(ignoreFailure("the test plays as soon as the page may play sound"));
   }
 
   stopMicTest(): void {
@@ -894,7 +908,7 @@ export class VoiceEngine {
     test.audio.pause();
     test.audio.srcObject = null;
     for (const track of test.stream.getTracks()) track.stop();
-    void test.processor?.destroy().catch(ignore);
+    void test.processor?.destroy().catch(ignoreFailure("the test's chain is dropped either way"));
     test.processor = null;
   }
 
@@ -962,9 +976,11 @@ export class VoiceEngine {
     writePref(kind === "audioinput" ? PREF_KEYS.micId : PREF_KEYS.speakerId, deviceId);
     if (this.micTest) {
       this.stopMicTest();
-      await this.startMicTest().catch(ignore);
+      await this.startMicTest().catch(ignoreFailure("the test stays off until its button is pressed again"));
     }
-    await this.room?.switchActiveDevice(kind, deviceId).catch(ignore);
+    await this.room
+      ?.switchActiveDevice(kind, deviceId)
+      .catch(ignoreFailure("the room keeps its present device; the choice is stored for the next call"));
   }
 
   async unblockAudio(): Promise<void> {
@@ -990,12 +1006,13 @@ export class VoiceEngine {
       const ctx = this.speakCtx;
       // Browsers start a context suspended until the page is used; the first press or key resumes it.
       const resume = () => {
-        if (ctx.state === "suspended") ctx.resume().catch(ignore);
+        if (ctx.state === "suspended") ctx.resume().catch(ignoreFailure("the next press or key tries again"));
       };
       window.addEventListener("pointerdown", resume, true);
       window.addEventListener("keydown", resume, true);
     }
-    if (this.speakCtx.state === "suspended") this.speakCtx.resume().catch(ignore);
+    if (this.speakCtx.state === "suspended")
+      this.speakCtx.resume().catch(ignoreFailure("the next press or key tries again"));
     return this.speakCtx;
   }
 
@@ -1047,7 +1064,8 @@ export class VoiceEngine {
   }
 
   private speakingTick(): void {
-    if (this.speakCtx?.state === "suspended") this.speakCtx.resume().catch(ignore);
+    if (this.speakCtx?.state === "suspended")
+      this.speakCtx.resume().catch(ignoreFailure("the next tick tries again"));
     this.syncSelfAnalyser();
     const now = this.deps.now();
     const speaking = new Set<string>();

@@ -13,6 +13,7 @@ import { openUrl, revealItemInDir } from "../../host/opener.ts";
 import { relaunch } from "../../host/process.ts";
 import { check, type Update } from "../../host/updater.ts";
 import { getCurrentWindow } from "../../host/window.ts";
+import { ignoreFailure } from "../../core/failures.ts";
 import { alertDialog } from "../dialogs/dialog-queue.ts";
 import { desktopShareKind, hasDisplayCapture, osFromUserAgent } from "./os.ts";
 import { toDownloadProgress } from "./progress.ts";
@@ -20,7 +21,6 @@ import { NotificationTargetSchema, type MonitorInfo, type WindowInfo } from "./r
 import { DEFAULT_LOG_TAIL_BYTES, type PlatformBridge } from "./types.ts";
 
 const noop = () => {};
-const ignore = () => {};
 
 /** A link the shell would not open: the user clicked it, so the shell's own reason is shown instead of nothing. */
 function showOpenRefusal(reason: unknown): void {
@@ -72,7 +72,7 @@ export function createDesktopPlatform(): PlatformBridge {
         if (event.state === "Pressed") handler();
       });
       return () => {
-        unregister(accelerator).catch(ignore);
+        unregister(accelerator).catch(ignoreFailure("keys the shell no longer holds are free already"));
       };
     },
 
@@ -127,16 +127,22 @@ export function createDesktopPlatform(): PlatformBridge {
     toggleOverlay: () => command("toggle_overlay"),
     showCallWidget: () => command("show_call_widget"),
     hideCallWidget: () => command("hide_call_widget"),
-    focusWindow: () => getCurrentWindow().setFocus().catch(ignore),
+    focusWindow: () =>
+      getCurrentWindow().setFocus().catch(ignoreFailure("the window manager decides the focus")),
     openExternal: (url) => openUrl(url).catch(showOpenRefusal),
-    setCaptureProtection: (on) => command("set_capture_protection", { on }).catch(ignore),
-    setStreamBoost: (on) => command("set_stream_boost", { on }).catch(ignore),
+    setCaptureProtection: (on) =>
+      command("set_capture_protection", { on }).catch(
+        ignoreFailure("a window the system will not protect is captured as before"),
+      ),
+    setStreamBoost: (on) =>
+      command("set_stream_boost", { on }).catch(ignoreFailure("the share runs at the usual priority")),
     listMonitors: () => command<MonitorInfo[]>("list_monitors"),
     monitorPreviews: () => command<string[]>("monitor_previews").catch(() => []),
     listWindows: () => command<WindowInfo[]>("list_windows"),
     windowPreviews: (hwnds) => command<string[]>("window_previews", { hwnds }),
     startNativeShare: (args) => command("start_native_share", { ...args }),
-    stopNativeShare: () => command("stop_native_share").catch(ignore),
+    stopNativeShare: () =>
+      command("stop_native_share").catch(ignoreFailure("a share that is gone is stopped already")),
 
     onNativeShareEnded: (handler) =>
       listen<{ reason?: unknown; shareId?: unknown } | null>("native-share-ended", (event) => {
@@ -151,7 +157,9 @@ export function createDesktopPlatform(): PlatformBridge {
     writeLog(level, scope, text) {
       // Swallowed without a word: reporting it would go through the log and fail again.
       try {
-        log(nativeLogLevel(level), text, { file: scope }).catch(ignore);
+        log(nativeLogLevel(level), text, { file: scope }).catch(
+          ignoreFailure("reporting it would go through the log again"),
+        );
       } catch {
         // no transport any more
       }
@@ -191,9 +199,9 @@ export function createDesktopPlatform(): PlatformBridge {
           if (!target.success) return;
           const current = getCurrentWindow();
           void (async () => {
-            await current.show().catch(ignore);
-            await current.unminimize().catch(ignore);
-            await current.setFocus().catch(ignore);
+            await current.show().catch(ignoreFailure("the window manager decides what is shown"));
+            await current.unminimize().catch(ignoreFailure("the window manager decides what is shown"));
+            await current.setFocus().catch(ignoreFailure("the window manager decides the focus"));
             handler(target.data);
           })();
         });
