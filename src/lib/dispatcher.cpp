@@ -1,5 +1,7 @@
 #include "lib/dispatcher.h"
 
+#include <algorithm>
+
 #include "lib/plain_commands.h"
 #include "shell/args.h"
 
@@ -47,66 +49,105 @@ void run_as_task(Invocation& call, std::function<Result<void>(shell::AppHandle&)
   });
 }
 
+// One reader per command: takes the command's arguments out of the record in the order they are listed, the
+// application handle first, then runs or starts the body and answers. A failed argument read has answered
+// already.
+using Reader = void (*)(Invocation& call, const CommandBodies& b);
+
+struct Command {
+  std::string_view name;
+  Reader run;
+};
+
+constexpr std::array<Command, kCommandNames.size()> kCommands = {{
+    {"log_dir", [](Invocation& call, const CommandBodies&) { answer_value(call, log_dir(call.call.app)); }},
+    {"list_windows", [](Invocation& call, const CommandBodies& b) { answer_value(call, b.list_windows()); }},
+    {"running_games",
+     [](Invocation& call, const CommandBodies&) { call.responder.resolve(Json(running_games())); }},
+    {"list_monitors",
+     [](Invocation& call, const CommandBodies& b) { answer_value(call, b.list_monitors()); }},
+    {"toggle_overlay", [](Invocation& call, const CommandBodies& b) { run_as_task(call, b.toggle_overlay); }},
+    {"set_mouse_hook",
+     [](Invocation& call, const CommandBodies& b) {
+       const auto on = read<bool>(call, "on");
+       if (on) call.responder.resolve(Json(b.set_mouse_hook(call.call.app, *on)));
+     }},
+    {"set_tray_status",
+     [](Invocation& call, const CommandBodies& b) {
+       const auto status = read<std::string>(call, "status");
+       if (status) answer_unit(call, b.set_tray_status(call.call.app, *status));
+     }},
+    {"window_previews",
+     [](Invocation& call, const CommandBodies& b) {
+       const auto hwnds = read<std::vector<std::string>>(call, "hwnds");
+       if (hwnds) call.responder.resolve(Json(b.window_previews(*hwnds)));
+     }},
+    {"show_call_widget",
+     [](Invocation& call, const CommandBodies& b) { run_as_task(call, b.show_call_widget); }},
+    {"hide_call_widget",
+     [](Invocation& call, const CommandBodies& b) {
+       shell::AppHandle& app = call.call.app;
+       app.spawn([responder = call.responder, body = b.hide_call_widget, &app] {
+         body(app, [responder](Result<void> result) { responder.answer(std::move(result)); });
+       });
+     }},
+    {"set_stream_boost",
+     [](Invocation& call, const CommandBodies&) {
+       const auto on = read<bool>(call, "on");
+       if (on) call.responder.resolve(Json(set_stream_boost(*on)));
+     }},
+    {"monitor_previews",
+     [](Invocation& call, const CommandBodies& b) { call.responder.resolve(Json(b.monitor_previews())); }},
+    {"read_recent_logs",
+     [](Invocation& call, const CommandBodies&) {
+       const auto max_bytes = read<std::uint64_t>(call, "maxBytes");
+       if (max_bytes) answer_value(call, read_recent_logs(call.call.app, *max_bytes));
+     }},
+    {"stop_native_share",
+     [](Invocation& call, const CommandBodies& b) {
+       auto state = call.call.app.state<NativeShareState>();
+       if (state) b.stop_native_share(*state);
+       call.responder.resolve(nullptr);
+     }},
+    {"start_native_share",
+     [](Invocation& call, const CommandBodies& b) {
+       shell::AppHandle& app = call.call.app;
+       app.spawn([responder = call.responder, body = b.start_native_share,
+                  state = app.state<NativeShareState>(), args = call.args, &app] {
+         try {
+           body(app, state, args, [responder](Result<void> result) { responder.answer(std::move(result)); });
+         } catch (const std::exception& error) {
+           responder.reject(error.what());
+         }
+       });
+     }},
+    {"set_capture_protection",
+     [](Invocation& call, const CommandBodies&) {
+       const auto on = read<bool>(call, "on");
+       if (on) answer_value(call, set_capture_protection(call.call.app, *on));
+     }},
+}};
+
+constexpr bool follows_command_list() {
+  for (std::size_t i = 0; i < kCommands.size(); ++i)
+    if (kCommands[i].name != kCommandNames[i] || kCommands[i].run == nullptr) return false;
+  return true;
+}
+static_assert(follows_command_list(), "one reader per command, in the order of kCommandNames");
+
+const Command* find_command(std::string_view name) {
+  const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+                                  [name](const Command& command) { return command.name == name; });
+  return found == kCommands.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
 shell::InvokeHandler make_invoke_handler(std::shared_ptr<const CommandBodies> bodies) {
   return [bodies](Invocation& call) -> bool {
-    const std::string& name = call.command;
-    shell::AppHandle& app = call.call.app;
-    const CommandBodies& b = *bodies;
-
-    if (name == "log_dir") {
-      answer_value(call, log_dir(app));
-    } else if (name == "list_windows") {
-      answer_value(call, b.list_windows());
-    } else if (name == "running_games") {
-      call.responder.resolve(Json(running_games()));
-    } else if (name == "list_monitors") {
-      answer_value(call, b.list_monitors());
-    } else if (name == "toggle_overlay") {
-      run_as_task(call, b.toggle_overlay);
-    } else if (name == "set_mouse_hook") {
-      const auto on = read<bool>(call, "on");
-      if (on) call.responder.resolve(Json(b.set_mouse_hook(app, *on)));
-    } else if (name == "set_tray_status") {
-      const auto status = read<std::string>(call, "status");
-      if (status) answer_unit(call, b.set_tray_status(app, *status));
-    } else if (name == "window_previews") {
-      const auto hwnds = read<std::vector<std::string>>(call, "hwnds");
-      if (hwnds) call.responder.resolve(Json(b.window_previews(*hwnds)));
-    } else if (name == "show_call_widget") {
-      run_as_task(call, b.show_call_widget);
-    } else if (name == "hide_call_widget") {
-      app.spawn([responder = call.responder, body = b.hide_call_widget, &app] {
-        body(app, [responder](Result<void> result) { responder.answer(std::move(result)); });
-      });
-    } else if (name == "set_stream_boost") {
-      const auto on = read<bool>(call, "on");
-      if (on) call.responder.resolve(Json(set_stream_boost(*on)));
-    } else if (name == "monitor_previews") {
-      call.responder.resolve(Json(b.monitor_previews()));
-    } else if (name == "read_recent_logs") {
-      const auto max_bytes = read<std::uint64_t>(call, "maxBytes");
-      if (max_bytes) answer_value(call, read_recent_logs(app, *max_bytes));
-    } else if (name == "stop_native_share") {
-      auto state = app.state<NativeShareState>();
-      if (state) b.stop_native_share(*state);
-      call.responder.resolve(nullptr);
-    } else if (name == "start_native_share") {
-      app.spawn([responder = call.responder, body = b.start_native_share,
-                 state = app.state<NativeShareState>(), args = call.args, &app] {
-        try {
-          body(app, state, args, [responder](Result<void> result) { responder.answer(std::move(result)); });
-        } catch (const std::exception& error) {
-          responder.reject(error.what());
-        }
-      });
-    } else if (name == "set_capture_protection") {
-      const auto on = read<bool>(call, "on");
-      if (on) answer_value(call, set_capture_protection(app, *on));
-    } else {
-      return false;
-    }
+    const Command* command = find_command(call.command);
+    if (command == nullptr) return false;
+    command->run(call, *bodies);
     return true;
   };
 }
