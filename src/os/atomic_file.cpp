@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace murvela::plugins {
+namespace murvela::os {
 
 namespace {
 
@@ -51,4 +51,4 @@ Result<void> write_file_atomically(const std::filesystem::path& target, std::str
   return {};
 }
 
-}  // namespace murvela::plugins
+}  // namespace murvela::os

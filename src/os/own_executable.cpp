@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace murvela::plugins {
+namespace murvela::os {
 
 Result<OwnExecutable> read_own_executable() {
   std::error_code ec;
@@ -23,4 +23,4 @@ Result<OwnExecutable> read_own_executable() {
   return own;
 }
 
-}  // namespace murvela::plugins
+}  // namespace murvela::os

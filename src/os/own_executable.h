@@ -6,7 +6,7 @@
 
 #include "base/result.h"
 
-namespace murvela::plugins {
+namespace murvela::os {
 
 // The running program's file and its arguments, read at start: after an update has replaced the file, the
 // path still names the installed program (the new one).
@@ -17,4 +17,4 @@ struct OwnExecutable {
 
 Result<OwnExecutable> read_own_executable();
 
-}  // namespace murvela::plugins
+}  // namespace murvela::os

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace murvela::secrets {
+namespace murvela::os::secrets {
 
 namespace {
 
@@ -70,4 +70,4 @@ void SecretStore::remove(const std::string& key, std::function<void(Result<void>
   job->start();
 }
 
-}  // namespace murvela::secrets
+}  // namespace murvela::os::secrets

@@ -11,7 +11,7 @@
 
 #include "base/result.h"
 
-namespace murvela::secrets {
+namespace murvela::os::secrets {
 
 // A key is 1 to 200 printable ASCII characters ("dravo.token", "dravo.accounts.127.0.0.1:8787").
 Result<void> check_secret_key(std::string_view key);
@@ -32,4 +32,4 @@ class SecretStore {
   std::string service_;
 };
 
-}  // namespace murvela::secrets
+}  // namespace murvela::os::secrets

@@ -9,8 +9,8 @@
 #include <QTimer>
 
 using murvela::Result;
-using murvela::secrets::check_secret_key;
-using murvela::secrets::SecretStore;
+using murvela::os::secrets::check_secret_key;
+using murvela::os::secrets::SecretStore;
 
 namespace {
 

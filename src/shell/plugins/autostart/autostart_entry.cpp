@@ -71,7 +71,7 @@ Result<void> AutostartEntry::enable() const {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) return make_error("Não foi possível criar " + folder_.string() + ": " + ec.message());
-  return plugins::write_file_atomically(file(), desktop_entry(name_, comment_, executable_));
+  return os::write_file_atomically(file(), desktop_entry(name_, comment_, executable_));
 }
 
 Result<void> AutostartEntry::disable() const {

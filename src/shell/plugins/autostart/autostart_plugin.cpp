@@ -11,7 +11,7 @@ shell::Plugin autostart_plugin() {
   auto entry = std::make_shared<std::optional<autostart::AutostartEntry>>();
   plugin.setup = [entry](shell::AppHandle& app) -> Result<void> {
     auto folder = autostart::autostart_folder();
-    auto own = read_own_executable();
+    auto own = os::read_own_executable();
     if (!folder || !own) return {};  // calls will answer with the reason
     const auto& context = app.context();
     entry->emplace(*folder, context.identity.product_name, context.package.description, own->path);

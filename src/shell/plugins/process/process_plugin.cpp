@@ -13,8 +13,8 @@ namespace murvela::plugins {
 
 namespace {
 
-std::optional<OwnExecutable>& restart_target() {
-  static std::optional<OwnExecutable> target;
+std::optional<os::OwnExecutable>& restart_target() {
+  static std::optional<os::OwnExecutable> target;
   return target;
 }
 
@@ -34,10 +34,10 @@ void exec_restart_target() {
 
 shell::Plugin process_plugin() {
   shell::Plugin plugin{"process"};
-  auto own = std::make_shared<Result<OwnExecutable>>(make_error("not started"));
+  auto own = std::make_shared<Result<os::OwnExecutable>>(make_error("not started"));
   auto restarting = std::make_shared<std::atomic<bool>>(false);
   plugin.setup = [own](shell::AppHandle&) -> Result<void> {
-    *own = read_own_executable();
+    *own = os::read_own_executable();
     return {};
   };
   plugin.sync("exit", [](const shell::CallContext& call, const Json& args) -> Result<Json> {

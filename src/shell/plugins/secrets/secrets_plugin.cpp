@@ -8,9 +8,9 @@ namespace murvela::plugins {
 
 shell::Plugin secrets_plugin() {
   shell::Plugin plugin{"secrets"};
-  auto store = std::make_shared<std::unique_ptr<secrets::SecretStore>>();
+  auto store = std::make_shared<std::unique_ptr<os::secrets::SecretStore>>();
   plugin.setup = [store](shell::AppHandle& app) -> Result<void> {
-    *store = std::make_unique<secrets::SecretStore>(app.context().identity.identifier);
+    *store = std::make_unique<os::secrets::SecretStore>(app.context().identity.identifier);
     return {};
   };
   plugin.add("get", [store](const shell::CallContext&, const Json& args, shell::Responder responder) {

@@ -126,7 +126,7 @@ Result<void> StoreFile::save() const {
     std::lock_guard lock(mutex_);
     text = values_.dump(2, ' ', false, Json::error_handler_t::replace);
   }
-  return plugins::write_file_atomically(path_, text);
+  return os::write_file_atomically(path_, text);
 }
 
 std::uint64_t StoreFile::revision() const {

@@ -23,7 +23,7 @@ struct FoundUpdate {
 struct UpdaterState {
   std::shared_ptr<ResourceTable> resources;
   std::unique_ptr<updater::UpdateClient> client;
-  Result<OwnExecutable> own = make_error("not started");
+  Result<os::OwnExecutable> own = make_error("not started");
 };
 
 Json progress_payload(std::uint64_t rid, const updater::DownloadProgress& progress) {
@@ -108,7 +108,7 @@ shell::Plugin updater_plugin(std::shared_ptr<ResourceTable> resources) {
   state->resources = std::move(resources);
   plugin.setup = [state](shell::AppHandle&) -> Result<void> {
     state->client = std::make_unique<updater::UpdateClient>();
-    state->own = read_own_executable();
+    state->own = os::read_own_executable();
     return {};
   };
   plugin.teardown = [state](shell::AppHandle&) { state->client.reset(); };
