@@ -143,7 +143,6 @@ export const serverFrameSchemas = [
 
 export type ClientMessage = z.input<(typeof clientFrameSchemas)[number]>;
 export type ServerMessage = z.infer<(typeof serverFrameSchemas)[number]>;
-export type ClientMessageType = ClientMessage["t"];
 export type ServerMessageType = ServerMessage["t"];
 export type ServerPayload<T extends ServerMessageType> = Extract<ServerMessage, { t: T }>["d"];
 

@@ -133,10 +133,6 @@ export function preferMonitorCapture(
 }
 
 /** Only for tests: the next share request installs the preference again. */
-export function resetMonitorCaptureForTests(): void {
-  monitorFirst = false;
-}
-
 type DisplayRequest = DisplayMediaStreamOptions & {
   surfaceSwitching?: "include" | "exclude";
   selfBrowserSurface?: "include" | "exclude";

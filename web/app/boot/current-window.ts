@@ -8,7 +8,6 @@ const label = () => getHostTransport()?.windowLabel;
 export const isCallWidgetWindow = isCallWidget(search, label);
 export const isPartyWidgetWindow = isPartyWidget(search, label);
 export const isOverlayWindow = isOverlay(search, label);
-export const isCompanionWindow = isCallWidgetWindow || isPartyWidgetWindow || isOverlayWindow;
 
 export const windowKind: WindowKind = kindOf({
   callWidget: isCallWidgetWindow,

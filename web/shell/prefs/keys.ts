@@ -48,8 +48,6 @@ export const PREF_KEYS = {
   dravonMuted: "dravo.dravon.muted",
 } as const;
 
-export type PrefKey = (typeof PREF_KEYS)[keyof typeof PREF_KEYS];
-
 const ACCOUNTS_PREFIX = "dravo.accounts.";
 
 /** The saved accounts for one API host. */
@@ -59,9 +57,6 @@ export const chatBgKey = (channelId: string) => `dravo.chatBg.${channelId}`;
 export type SeasonFlag = "off" | "fxOff" | "sfxOff" | "seen";
 export const seasonFlagKey = (seasonId: string, flag: SeasonFlag) => `dravo.season.${seasonId}.${flag}`;
 export const gameBetaWelcomeKey = (userId: string) => `dravo.game.beta-welcome.${userId}`;
-
-/** Session storage, never mirrored: the invite code captured from the start address. */
-export const PENDING_SERVER_INVITE_KEY = "dravo.pendingServerInvite";
 
 export function isPrefKey(key: string): boolean {
   return key.startsWith(PREFS_PREFIX);

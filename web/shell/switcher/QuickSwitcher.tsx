@@ -3,7 +3,6 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react"
 import { pictureUrl } from "../../core/addresses.ts";
 import { Avatar } from "../avatar/Avatar.tsx";
 import { useEscapeLayer } from "../dialogs/escape-layers.ts";
-import { joinRoomOf } from "../session/session-calls.ts";
 import { useLayout } from "../layout/layout-context.tsx";
 import { useSession } from "../session/SessionProvider.tsx";
 import {
@@ -13,7 +12,7 @@ import {
   switcherItems,
   type SwitcherItem,
 } from "./switcher-items.ts";
-import { failureText } from "../../core/failures.ts";
+import { failureText, ignoreFailure } from "../../core/failures.ts";
 import { alertDialog } from "../dialogs/dialog-queue.ts";
 
 const rowBase = "flex h-11 w-full items-center gap-3 rounded-[var(--radius-lg)] px-3 text-left text-[14px]";
@@ -71,7 +70,7 @@ function SwitcherSheet({ onClose }: { onClose: () => void }) {
         session.viewChannel(item.channel.id);
         break;
       case "voice":
-        void joinRoomOf(session, item.room);
+        void session.joinRoom(item.room.id).catch(ignoreFailure("the engine reports a failed join itself"));
         break;
     }
   }

@@ -8,7 +8,6 @@ import { logger } from "../logging/logger.ts";
 import { AppLogo } from "../logo/AppLogo.tsx";
 import { autoUpdateEnabled } from "../updates/auto-update-pref.ts";
 import { createUpdatePolicy, updateButtonText, type UpdatePolicy } from "../updates/update-policy.ts";
-import { connectedRoomIdOf } from "../session/session-calls.ts";
 import { locationCrumb } from "./location-crumb.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 
@@ -67,7 +66,7 @@ const WINDOW_BUTTONS = [
 export function TitleBar() {
   const session = useSession();
   const inRoomRef = useRef(false);
-  const inRoom = connectedRoomIdOf(session) !== null;
+  const inRoom = session.connectedRoomId !== null;
   useLayoutEffect(() => {
     inRoomRef.current = inRoom;
   });
