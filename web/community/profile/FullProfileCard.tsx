@@ -3,6 +3,7 @@ import { Gamepad2, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { createPortal } from "react-dom";
 import { api } from "../../core/api.ts";
+import { failureText } from "../../core/failures.ts";
 import type { Profile } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { STATUS_COLOURS } from "../../shell/avatar/avatar-looks.ts";
@@ -26,6 +27,7 @@ export function FullProfileCard({ userId }: { userId: string }) {
   const session = useSession();
   const [profile, setProfile] = useState<Profile | null>(null);
   const [opening, setOpening] = useState(false);
+  const [messageFailure, setMessageFailure] = useState<string | null>(null);
   useEscapeLayer(true, closeFullProfile);
 
   useEffect(() => {
@@ -45,10 +47,12 @@ export function FullProfileCard({ userId }: { userId: string }) {
 
   const message = async () => {
     setOpening(true);
+    setMessageFailure(null);
     try {
       await session.openDmWith(userId);
       closeFullProfile();
-    } catch {
+    } catch (error) {
+      setMessageFailure(failureText(error));
       setOpening(false);
     }
   };
@@ -147,6 +151,11 @@ export function FullProfileCard({ userId }: { userId: string }) {
               >
                 Mensagem
               </button>
+            )}
+            {messageFailure && (
+              <p role="alert" className="mt-2 text-center text-[13px] text-danger-soft">
+                {messageFailure}
+              </p>
             )}
           </div>
         )}

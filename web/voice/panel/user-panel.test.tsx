@@ -252,6 +252,20 @@ describe("share source picker", () => {
     expect(start().disabled).toBe(true);
   });
 
+  it("shows a failed monitor or window list under the options, the grid keeping its empty text", async () => {
+    const bridge = fakeBridge({
+      listMonitors: () => Promise.reject("sem acesso ao servidor gráfico"),
+      listWindows: () => Promise.reject(new Error("")),
+    });
+    await panel("native", {}, <Picker bridge={bridge} />);
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(screen.getByText("Nenhum monitor encontrado…")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("sem acesso ao servidor gráfico");
+    await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Uma janela" })));
+    expect(screen.getByText("Procurando janelas abertas…")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("Não deu certo.");
+  });
+
   it("drops a window list that comes after the tab was left, and moves a vanished window's selection to the first", async () => {
     let answer: (list: WindowInfo[]) => void = () => {};
     const lists = [

@@ -12,6 +12,7 @@ import { useSession } from "../../shell/session/SessionProvider.tsx";
 import {
   initialChoices,
   keptSelection,
+  listFailureText,
   monitorDetail,
   monitorTitle,
   NATIVE_SHARE_RESOLUTIONS,
@@ -103,7 +104,11 @@ export function ShareSourcePicker({
           ),
         }));
       },
-      () => live && setMonitors([]),
+      (failure) => {
+        if (!live) return;
+        setMonitors([]);
+        setError(listFailureText(failure));
+      },
     );
     bridge.monitorPreviews().then(
       (thumbs) => live && setMonitorThumbs(thumbs),
@@ -132,8 +137,10 @@ export function ShareSourcePicker({
         }));
         const thumbs = await bridge.windowPreviews(list.map((w) => w.hwnd));
         if (live) setWindowThumbs(thumbs);
-      } catch {
-        if (live) setWindows([]);
+      } catch (failure) {
+        if (!live) return;
+        setWindows([]);
+        setError(listFailureText(failure));
       }
     };
     void load();

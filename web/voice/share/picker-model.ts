@@ -48,13 +48,23 @@ export function shareSize(
 
 /** The text a failed start shows: an error's message, a plain text as it is, else the fallback. */
 export function startFailureText(failure: unknown): string {
+  return ownText(failure) ?? "Não deu pra iniciar.";
+}
+
+/** What a failed monitor or window list tells the user, under the options; the grid shows its empty text. */
+export function listFailureText(failure: unknown): string {
+  return ownText(failure) ?? "Não deu certo.";
+}
+
+// The native commands fail with plain texts, the session with errors.
+function ownText(failure: unknown): string | null {
   if (failure instanceof Error && failure.message) return failure.message;
   if (typeof failure === "string" && failure) return failure;
   if (failure && typeof failure === "object" && "message" in failure) {
     const message = (failure as { message: unknown }).message;
     if (typeof message === "string" && message) return message;
   }
-  return "Não deu pra iniciar.";
+  return null;
 }
 
 /** The selection kept when still listed, else the first listed, else none. */
