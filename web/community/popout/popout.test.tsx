@@ -6,7 +6,7 @@ import type { SessionApi } from "../../core/session/ports.ts";
 import { makeSession } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider, useSessionActions } from "../../shell/session/SessionProvider.tsx";
-import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
+import { person, testProfile, testServer } from "../../shell/switcher/switcher-fixtures.ts";
 import { popoutPerson, popoutPlacement, waitForDm, type PopoutInputs } from "./popout-model.ts";
 import { UserPopout } from "./UserPopout.tsx";
 
@@ -105,15 +105,7 @@ describe("who the popout shows", () => {
   });
 });
 
-const profile = (user: User, over: Partial<Profile> = {}): Profile => ({
-  user,
-  banner: null,
-  bio: null,
-  decoration: null,
-  badges: [],
-  cardFrame: null,
-  ...over,
-});
+const profile = testProfile;
 
 const getProfile = vi.spyOn(api, "getProfile");
 

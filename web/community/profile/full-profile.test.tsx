@@ -1,25 +1,15 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
-import type { Profile, User } from "../../core/records.ts";
 import type { SessionApi } from "../../core/session/ports.ts";
 import { makeSession } from "../../core/session/session-fakes.ts";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
-import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
+import { person, testProfile, testServer } from "../../shell/switcher/switcher-fixtures.ts";
 import { closeFullProfile, openFullProfile } from "./full-profile-channel.ts";
 import { FullProfileHost } from "./FullProfileCard.tsx";
 
 const me = person("me", "Eu", "eu");
 const bia = person("bia", "Bia", "bia");
-const profile = (user: User): Profile => ({
-  user,
-  banner: null,
-  bio: null,
-  decoration: null,
-  badges: [],
-  cardFrame: null,
-});
-
 afterEach(() => {
   act(() => closeFullProfile());
   cleanup();
@@ -27,7 +17,7 @@ afterEach(() => {
 });
 
 async function showBia(openDm: SessionApi["openDm"]) {
-  vi.spyOn(api, "getProfile").mockImplementation(async () => profile(bia));
+  vi.spyOn(api, "getProfile").mockImplementation(async () => testProfile(bia));
   const env = makeSession({
     getAccess: async () => ({ user: me, admin: false, perms: [], nativeShare: false, game: false }),
     getBootstrap: async () => ({

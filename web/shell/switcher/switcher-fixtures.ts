@@ -1,7 +1,18 @@
 // Small records for the switcher's and the main pane's tests.
-import type { DmChannel, Member, Server, User } from "../../core/records.ts";
+import type { DmChannel, Member, Profile, Server, User } from "../../core/records.ts";
 
 export const person = (id: string, name: string, username?: string): User => ({ id, name, username });
+
+/** A profile of the user with nothing set but what `over` gives. */
+export const testProfile = (user: User, over: Partial<Profile> = {}): Profile => ({
+  user,
+  banner: null,
+  bio: null,
+  decoration: null,
+  badges: [],
+  cardFrame: null,
+  ...over,
+});
 
 export function dm(id: string, other: User, unread = 0): DmChannel {
   return { id, other, lastMessage: null, unread, updatedAt: 0 };
