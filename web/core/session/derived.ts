@@ -2,6 +2,7 @@
 import { canActOn, hasPermission, roleContextOf, type RoleContext } from "../permissions.ts";
 import {
   BOT_USER_ID,
+  BOT_USER_NAME,
   BOT_USER_IMAGE,
   type PresenceStatus,
   type Quest,
@@ -41,7 +42,7 @@ function directoryOf(s: Pick<SessionState, "dms" | "friends" | "serverList" | "u
   for (const link of s.friends.friends) put(link.user);
   for (const server of s.serverList) for (const member of server.members) put(member);
   if (s.user) put(s.user);
-  put({ id: BOT_USER_ID, name: "Murvela", image: BOT_USER_IMAGE });
+  put({ id: BOT_USER_ID, name: BOT_USER_NAME, image: BOT_USER_IMAGE });
   return directory;
 }
 
@@ -97,9 +98,6 @@ const noQuests: Quest[] = [];
 const sumOver = (counts: Record<string, number>, server: Server) =>
   server.textChannels.reduce((sum, c) => sum + (counts[c.id] ?? 0), 0);
 
-/** The name the service's own bot always goes by. */
-export const BOT_NAME = "Murvela";
-
 /**
  * A person's picture as the session knows it now: their own record, a server's member list (which the service
  * sends again when someone changes their photo), a friend link, then a conversation's partner. Undefined when the
@@ -125,7 +123,7 @@ export function displayNameIn(
   s: Pick<SessionState, "user" | "serverList" | "dms">,
   userId: string,
 ): string | null {
-  if (userId === BOT_USER_ID) return BOT_NAME;
+  if (userId === BOT_USER_ID) return BOT_USER_NAME;
   if (s.user?.id === userId) return s.user.name;
   for (const server of s.serverList) {
     const member = server.members.find((m) => m.id === userId);
