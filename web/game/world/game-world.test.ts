@@ -2,6 +2,10 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vites
 import type { CatLook, Occupant, RoomItem } from "../core/records.ts";
 import { asContext, RecordingContext, recordCanvases } from "../render/testing/recording-context.ts";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
+import { gamePlaces } from "../core/places.ts";
+import { bob } from "../render/compose.ts";
+import { topHeight } from "../render/furniture-sprite.ts";
+import { roomGeometry } from "../render/iso.ts";
 import { GameWorld, type WorldOptions } from "./game-world.ts";
 
 const look: CatLook = {
@@ -143,6 +147,27 @@ describe("clicks", () => {
       [4, 4],
     ]);
     expect(h.calls.walk).toEqual([]);
+  });
+
+  it("the arrow over a story target is drawn in front of all, so it takes the pointer for its piece", () => {
+    // the third singing stone stands behind a pine in the forest
+    const forest = gamePlaces.find((place) => place.ownerId === "place:forest")!;
+    h.world.setRoom(forest.layout, [...forest.items]);
+    h.world.setOccupants([cat("me", 6, 9)]);
+    const stone = forest.items.find((item) => item.id === "stone3")!;
+    const c = roomGeometry(forest.layout).tileCenter(stone.x, stone.y);
+    const [ox, oy] = [...h.world.world.style.transform.matchAll(/(-?[\d.]+)px/g)].map(
+      (m) => Number(m[1]) / h.world.scale,
+    );
+    const arrow = {
+      x: Math.round(c.x) + (ox ?? 0),
+      y: Math.round(c.y) - topHeight(stone.kind) + 2 * bob(h.t) - 7 - 4 + (oy ?? 0),
+    };
+    expect(h.world.tileAtClient(arrow.x, arrow.y)).not.toEqual({ x: 6, y: 15 });
+    h.world.setStory([], {}, ["stone3"]);
+    expect(h.world.tileAtClient(arrow.x, arrow.y)).toEqual({ x: 6, y: 15 });
+    h.world.clickTile(h.world.tileAtClient(arrow.x, arrow.y));
+    expect(h.calls.inspect).toEqual(["stone3"]);
   });
 
   it("a seat another cat sits on sends the own cat to the nearest free tile beside it", () => {

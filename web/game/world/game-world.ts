@@ -28,6 +28,7 @@ import { backdropLayer, buildBackdrop, planBackdrop } from "../render/backdrop.t
 import {
   composeRoomFrame,
   FLASH_MS,
+  hitsTarget,
   type Actor,
   type BackdropLayer,
   type CatFigure,
@@ -991,6 +992,10 @@ export class GameWorld {
     const py = ((clientY - box.top) / bh) * canvas.height - this.#offset.y;
     if (!(this.#decorating && (this.#ghost || this.#selectedId))) {
       const now = this.#now();
+      const target = this.#items.find(
+        (i) => this.#targets.has(i.id) && hitsTarget(this.#room, i, px, py, now),
+      );
+      if (target) return { x: target.x, y: target.y };
       const hit = pieceAt(this.#room, this.#items, px, py, now, this.#joins, (p) => this.#frameOf(p, now));
       if (hit) return { x: hit.x, y: hit.y };
     }
