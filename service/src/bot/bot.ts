@@ -1,6 +1,7 @@
 // The service's built-in bot: an account of its own, a conversation with each of the staff, and their commands
 // in it. Of those, this stand-in runs the list and the music permissions; the rest say they are not here.
 import { adminBotCommands } from "../../../web/chat/commands/bot-commands.ts";
+import { isStaff } from "../auth/staff.ts";
 import { announceDm } from "../chat.ts";
 import type { Context } from "../context.ts";
 import { BOT_USER_ID, type Message } from "../schemas.ts";
@@ -24,13 +25,6 @@ export function ensureBotConversation(ctx: Context, account: Account): void {
   if (account.id === BOT_USER_ID || !isStaff(ctx, account)) return;
   ensureBotAccount(ctx);
   ctx.dms.open(account.id, BOT_USER_ID);
-}
-
-/** Staff of the service: marked in the store, or named (username or e-mail) in the service's settings. */
-export function isStaff(ctx: Context, account: Account): boolean {
-  const marked = ctx.db.prepare("SELECT staff FROM users WHERE id = ?").pluck().get(account.id) === 1;
-  const named = [account.username, account.email].some((n) => n !== null && ctx.staffNames.has(n.toLowerCase()));
-  return marked || named;
 }
 
 export function hasMusicAccess(ctx: Context, userId: string): boolean {

@@ -306,6 +306,33 @@ describe("the /game endpoints", () => {
     ).toBe(200);
   });
 
+  it("makes builders of the staff, named in the settings or marked in the store, and of nobody else", async () => {
+    await service.close();
+    service = await TestService.start({ staff: ["chefe"] });
+    const named = await player("chefe");
+    const marked = await player("dani");
+    const ana = await player("ana");
+    service.running.context.db
+      .prepare("UPDATE users SET staff = 1 WHERE id = ?")
+      .run(marked.userId);
+    const items = [{ id: "p0", kind: "fountain", x: 6, y: 6, rot: 0 }];
+    for (const [who, builder] of [
+      [named, true],
+      [marked, true],
+      [ana, false],
+    ] as const) {
+      expect((await who.home("GET", "/game/home")).builder).toBe(builder);
+      const put = await who.call("PUT", "/game/place", {
+        ownerId: "place:lobby",
+        items,
+      });
+      const reset = await who.call("DELETE", "/game/place/place%3Alobby");
+      expect([put.status, reset.status]).toEqual(
+        builder ? [200, 200] : [403, 403],
+      );
+    }
+  });
+
   it("lists the settled cabins of friends and co-members, and the headcount of each place", async () => {
     const ana = await player();
     await player("bia", { settled: true, kitTaken: true });

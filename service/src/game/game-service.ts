@@ -1,5 +1,6 @@
 // The game's live half: rooms and who is in them, parties, arenas and story progress, all in memory, with the
 // frames each audience receives. The players' own records live in SQLite (homes.ts).
+import { isStaff } from "../auth/staff.ts";
 import type { Context } from "../context.ts";
 import type { Connection } from "../gateway/hub.ts";
 import {
@@ -48,7 +49,8 @@ const EARN_COINS = 2;
 const DUNGEON_BOSS_EVERY = 4;
 
 interface Cat {
-  connection: Connection;
+  /** The user's sockets showing this room: a second tab shares the cat, and each stays live. */
+  connections: Set<Connection>;
   userId: string;
   x: number;
   y: number;
@@ -131,13 +133,15 @@ export class GameService {
       this.send(connection, frame);
   }
 
+  /** To every socket in the room but the sender's own, so a second tab of the sender hears it too. */
   private sendToRoom(
     room: Room,
     frame: GameServerFrame,
-    except?: string,
+    except?: Connection,
   ): void {
     for (const cat of room.cats.values())
-      if (cat.userId !== except) this.send(cat.connection, frame);
+      for (const connection of cat.connections)
+        if (connection !== except) this.send(connection, frame);
   }
 
   // Rooms.
@@ -198,6 +202,11 @@ export class GameService {
     return this.rooms.get(ownerId)?.cats.size ?? 0;
   }
 
+  /** Whether a cat of the user is in the room (from any of the user's tabs). */
+  isIn(userId: string, ownerId: string): boolean {
+    return this.rooms.get(ownerId)?.cats.has(userId) ?? false;
+  }
+
   roomOfUser(userId: string): string | null {
     for (const [connection, ownerId] of this.roomOf)
       if (connection.userId === userId) return ownerId;
@@ -235,27 +244,27 @@ export class GameService {
   enter(connection: Connection, ownerId: string): void {
     const place = placeFor(ownerId);
     if (!place && !this.mayEnter(connection.userId, ownerId)) return;
-    const room = this.rooms.get(ownerId);
+    const before = this.rooms.get(ownerId);
     if (
-      (room?.cats.size ?? 0) >= ROOM_CAPACITY &&
-      !room?.cats.has(connection.userId)
+      (before?.cats.size ?? 0) >= ROOM_CAPACITY &&
+      !before?.cats.has(connection.userId)
     )
       return;
-    this.leave(connection);
-    const target = room ?? this.openRoom(ownerId, place);
-    const layout = this.roomShape(ownerId).layout;
-    const start = entranceTile(layout);
-    // A second device of the same user takes the cat over.
+    // Entering the room this socket is already in only answers its state again.
+    if (this.here(connection)?.room.ownerId !== ownerId) this.leave(connection);
+    // Leaving may have dropped the room; a cat is only ever put in a room that is kept.
+    const target = this.rooms.get(ownerId) ?? this.openRoom(ownerId, place);
     const earlier = target.cats.get(connection.userId);
-    if (earlier) this.roomOf.delete(earlier.connection);
-    const cat: Cat = {
-      connection,
+    const start = entranceTile(this.roomShape(ownerId).layout);
+    const cat: Cat = earlier ?? {
+      connections: new Set(),
       userId: connection.userId,
       x: start.x,
       y: start.y,
       notes: { tokens: NOTE_BUCKET, at: this.clock.now() },
       melody: [],
     };
+    cat.connections.add(connection);
     target.cats.set(connection.userId, cat);
     this.roomOf.set(connection, ownerId);
     this.send(connection, this.stateFor(target));
@@ -263,7 +272,7 @@ export class GameService {
       this.sendToRoom(
         target,
         { t: "dravon:joined", d: { ownerId, occupant: this.occupant(cat) } },
-        connection.userId,
+        connection,
       );
     if (target.arena) {
       this.ensureStage(ownerId);
@@ -291,7 +300,9 @@ export class GameService {
     this.roomOf.delete(connection);
     const room = this.rooms.get(ownerId);
     const cat = room?.cats.get(connection.userId);
-    if (!room || cat?.connection !== connection) return;
+    if (!room || !cat?.connections.delete(connection)) return;
+    // The cat stays while another tab of its user still shows the room.
+    if (cat.connections.size > 0) return;
     room.cats.delete(connection.userId);
     this.sendToRoom(room, {
       t: "dravon:left",
@@ -310,7 +321,7 @@ export class GameService {
     const ownerId = this.roomOf.get(connection);
     const room = ownerId === undefined ? undefined : this.rooms.get(ownerId);
     const cat = room?.cats.get(connection.userId);
-    return room && cat?.connection === connection ? { room, cat } : null;
+    return room && cat?.connections.has(connection) ? { room, cat } : null;
   }
 
   private pieceIn(room: Room, itemId: string): RoomItem | undefined {
@@ -340,7 +351,7 @@ export class GameService {
         this.sendToRoom(
           room,
           { t: "dravon:moved", d: { ownerId, userId: cat.userId, ...move } },
-          cat.userId,
+          connection,
         );
         return;
       }
@@ -351,7 +362,13 @@ export class GameService {
         });
         return;
       case "dravon:play":
-        return this.play(room, cat, frame.d.itemId, frame.d.note);
+        return this.play(
+          connection,
+          room,
+          cat,
+          frame.d.itemId,
+          frame.d.note,
+        );
       case "dravon:strike":
         this.sendToRoom(
           room,
@@ -359,7 +376,7 @@ export class GameService {
             t: "dravon:struck",
             d: { ownerId, userId: cat.userId, ...frame.d },
           },
-          cat.userId,
+          connection,
         );
         return;
       case "dravon:light": {
@@ -396,7 +413,13 @@ export class GameService {
 
   // Instruments and the melody step.
 
-  private play(room: Room, cat: Cat, itemId: string, note: number): void {
+  private play(
+    connection: Connection,
+    room: Room,
+    cat: Cat,
+    itemId: string,
+    note: number,
+  ): void {
     let instrument: InstrumentId | undefined;
     if (itemId.startsWith(CARRIED_PREFIX)) {
       const carried = InstrumentId.safeParse(
@@ -436,7 +459,7 @@ export class GameService {
           note,
         },
       },
-      cat.userId,
+      connection,
     );
     this.melodyNote(room, cat, instrument, note);
   }
@@ -757,6 +780,10 @@ export class GameService {
     const mine = this.parties.get(this.partyOf.get(me) ?? "");
     if (mine) this.dropExpired(mine);
     const d = (frame.d ?? {}) as Record<string, unknown>;
+    // A client that still shows a party this service does not know (it restarted) hears that there is none.
+    const partyless = ["party:leave", "party:kick", "party:lead", "party:call"];
+    if (!mine && partyless.includes(frame.t))
+      return this.send(connection, { t: "party:state", d: { party: null } });
     switch (frame.t) {
       case "party:invite": {
         const userId = d.userId as string;
@@ -925,7 +952,19 @@ export class GameService {
     }
   }
 
+  /** Staff build the public places; a home's own mark is kept for test runs. */
+  isBuilder(userId: string): boolean {
+    const account = this.ctx.users.byId(userId);
+    return (
+      this.homes.get(userId).builder ||
+      (!!account && isStaff(this.ctx, account))
+    );
+  }
+
   answer(userId: string) {
-    return homeAnswer(this.homes.get(userId), this.clock.now());
+    return {
+      ...homeAnswer(this.homes.get(userId), this.clock.now()),
+      builder: this.isBuilder(userId),
+    };
   }
 }

@@ -126,6 +126,55 @@ describe("rooms", () => {
     expect(await seen(caio.socket)).toEqual([]);
   });
 
+  it("a socket that enters its own room again stays in the room the others see", async () => {
+    const ana = await cat("ana");
+    enter(ana.socket, "place:lobby");
+    enter(ana.socket, "place:lobby");
+    await ana.socket.next("dravon:state");
+    await ana.socket.next("dravon:state");
+    const bia = await cat("bia");
+    enter(bia.socket, "place:lobby");
+    const state = await bia.socket.next("dravon:state");
+    expect(state.occupants.map((o) => o.userId)).toContain(ana.userId);
+    ana.socket.sendFrame({ t: "dravon:say", d: { text: "oi" } });
+    expect((await bia.socket.next("dravon:said")).userId).toBe(ana.userId);
+    expect((await ana.socket.next("dravon:said")).text).toBe("oi");
+  });
+
+  it("a second tab of the same person shares the cat: both stay live, and the cat goes only with the last", async () => {
+    const ana = await cat("ana");
+    const second = await service.connect(ana.token);
+    sockets.push(second);
+    const bia = await cat("bia");
+    enter(ana.socket, "place:lobby");
+    await ana.socket.next("dravon:state");
+    enter(bia.socket, "place:lobby");
+    await bia.socket.next("dravon:state");
+    enter(second, "place:lobby");
+    const shared = await second.next("dravon:state");
+    expect(shared.occupants.filter((o) => o.userId === ana.userId)).toHaveLength(1);
+    // what the old tab says and does reaches the friend and the new tab
+    ana.socket.sendFrame({ t: "dravon:say", d: { text: "ainda aqui" } });
+    ana.socket.sendFrame({ t: "dravon:move", d: { x: 4, y: 4 } });
+    for (const socket of [bia.socket, second])
+      expect((await socket.next("dravon:said")).text).toBe("ainda aqui");
+    expect(await second.next("dravon:moved")).toMatchObject({
+      userId: ana.userId,
+      x: 4,
+      y: 4,
+    });
+    second.sendFrame({ t: "dravon:say", d: { text: "e daqui" } });
+    for (const socket of [bia.socket, ana.socket])
+      await socket.next("dravon:said", (d) => d.text === "e daqui");
+    // closing the new tab leaves the cat for the friend while the old tab shows it
+    await second.close();
+    ana.socket.sendFrame({ t: "dravon:say", d: { text: "fiquei" } });
+    await bia.socket.next("dravon:said", (d) => d.text === "fiquei");
+    expect(await seen(bia.socket)).not.toContain("dravon:left");
+    ana.socket.sendFrame({ t: "dravon:leave" });
+    expect((await bia.socket.next("dravon:left")).userId).toBe(ana.userId);
+  });
+
   it("tells only the earner of coins earned by time in a room", async () => {
     const ana = await cat("ana");
     const bia = await cat("bia");
@@ -143,6 +192,20 @@ describe("rooms", () => {
 });
 
 describe("parties", () => {
+  it("a party command from someone the service knows no party of is answered with no party", async () => {
+    const ana = await cat("ana");
+    enter(ana.socket, "place:lobby");
+    await ana.socket.next("dravon:state");
+    for (const frame of [
+      { t: "party:call" },
+      { t: "party:leave" },
+      { t: "party:lead", d: { userId: "x" } },
+    ]) {
+      ana.socket.sendFrame(frame);
+      expect(await ana.socket.next("party:state")).toEqual({ party: null });
+    }
+  });
+
   it("invites, answers, leads, calls and kicks with their notices", async () => {
     const ana = await cat("ana");
     const bia = await cat("bia");

@@ -187,7 +187,7 @@ export function addGameRoutes(
     const { ownerId, itemId } = await req.body(WaterRequest);
     const me = user(req).id;
     // Another's pot only from inside that cabin.
-    if (ownerId !== me && game.roomOfUser(me) !== ownerId) throw forbidden();
+    if (ownerId !== me && !game.isIn(me, ownerId)) throw forbidden();
     if (!game.homes.has(ownerId)) throw notFound("Cabana não encontrada.");
     const item = game.homes.change(ownerId, (home) =>
       rules.water(home, itemId, now()),
@@ -206,7 +206,7 @@ export function addGameRoutes(
 
   const builderPlace = (req: ApiRequest, ownerId: string) => {
     const me = user(req);
-    if (!game.homes.get(me.id).builder) throw forbidden();
+    if (!game.isBuilder(me.id)) throw forbidden();
     const place = placeFor(ownerId);
     if (!place) throw notFound("Lugar não encontrado.");
     return place;

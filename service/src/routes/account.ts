@@ -3,7 +3,8 @@ import type { Context } from "../context.ts";
 import type { Router } from "../http/router.ts";
 import { checkUsername, GLOBAL_CHAT_ID, GlobalChatRequest, type Access, type Bootstrap } from "../schemas.ts";
 import { userRecord } from "../store/users.ts";
-import { ensureBotConversation, isStaff } from "../bot/bot.ts";
+import { isStaff } from "../auth/staff.ts";
+import { ensureBotConversation } from "../bot/bot.ts";
 
 export function addAccountRoutes(router: Router, ctx: Context): void {
   router.get("/me/access", (req) => {

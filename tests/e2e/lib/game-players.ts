@@ -1,7 +1,7 @@
 // The game's suites in chromium: a signed-in player whose game frames are recorded, and where a tile of a room is
 // on the screen.
 import type { BrowserContext, Page } from "playwright-core";
-import type { WebStack } from "./web-stack.ts";
+import { kQuietStart, type WebStack } from "./web-stack.ts";
 
 export interface Player {
   context: BrowserContext;
@@ -20,11 +20,15 @@ export async function gamePlayer(
     search?: string;
     /** Show the one-time welcome card; other suites play as users who have seen it. */
     welcome?: boolean;
+    /** Open the whole program and its game tab, with the navigation column, instead of the game alone. */
+    app?: boolean;
   } = {},
 ): Promise<Player> {
   const context = await stack.context({
     viewport: options.viewport ?? { width: 1280, height: 800 },
     hasTouch: options.hasTouch,
+    // the whole program would first ask for a style
+    ...(options.app ? { initScript: kQuietStart } : {}),
   });
   // Two pages drawing a world each on a loaded two-core machine.
   context.setDefaultTimeout(90_000);
@@ -75,10 +79,11 @@ export async function gamePlayer(
       attributeFilter: ["class"],
     });
   });
-  await page.goto(`${stack.site.url}/?jogo${options.search ?? ""}`);
+  await page.goto(options.app ? `${stack.site.url}/` : `${stack.site.url}/?jogo${options.search ?? ""}`);
   await page.getByPlaceholder("E-mail").fill(who.email);
   await page.getByPlaceholder("Senha").fill(who.password);
   await page.getByRole("button", { name: "Entrar", exact: true }).click();
+  if (options.app) await page.getByRole("button", { name: "Jogo", exact: true }).click();
   await page.getByTestId("game-stage").waitFor({ timeout: 90_000 });
   return { context, page, sent, received };
 }

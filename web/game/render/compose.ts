@@ -352,6 +352,25 @@ export function drawTarget(
   }
 }
 
+/** Whether the arrow over a story target covers the room point: it is drawn over everything, so it takes the pointer. */
+export function hitsTarget(
+  geometry: RoomGeometry,
+  item: RoomItem,
+  px: number,
+  py: number,
+  now: number,
+): boolean {
+  const { x, y } = baseOf(geometry, item);
+  const bottom = y + 2 * bob(now) - 7;
+  const [ix, iy] = [Math.floor(px), Math.floor(py)];
+  for (let k = 0; k < 5; k++) {
+    const half = 4 - k;
+    const row = bottom - 5 + k;
+    if (iy >= row - 1 && iy <= row + 1 && ix >= x - half - 1 && ix <= x + half + 1) return true;
+  }
+  return false;
+}
+
 /** The plate over a crafting job that is ready. */
 export function drawBadge(
   ctx: CanvasRenderingContext2D,

@@ -101,14 +101,16 @@ describe("hit test", () => {
   const top = room.project(3, 3);
   const [px, py] = [top.x, top.y - 20];
 
-  it("takes the piece with the greater x + y, the earlier in the list on a tie, and never a flat one", () => {
+  it("takes the frontmost drawn piece: the greater x + y, on a tie the later in the list, never a flat one", () => {
     const back = piece("bookshelf", 2, 2);
     const front = piece("bookshelf", 3, 3);
     expect(pieceAt(room, [back], px, py, 0)).toBe(back);
     expect(pieceAt(room, [back, front], px, py, 0)).toBe(front);
     expect(pieceAt(room, [front, back], px, py, 0)).toBe(front);
+    // on a tie the frame draws the later piece over the earlier
     const twin = { ...front, id: "twin" };
-    expect(pieceAt(room, [twin, front], px, py, 0)).toBe(twin);
+    expect(pieceAt(room, [twin, front], px, py, 0)).toBe(front);
+    expect(pieceAt(room, [front, twin], px, py, 0)).toBe(twin);
     const centre = room.tileCenter(3, 3);
     expect(pieceAt(room, [piece("rug", 3, 3)], centre.x, centre.y, 0)).toBeNull();
   });

@@ -133,8 +133,8 @@ export function hitsPiece(
 }
 
 /**
- * The piece under a room point: flat pieces never count; among several the one with the greatest x + y wins,
- * the earlier in the list on a tie.
+ * The piece under a room point, the frontmost drawn one: flat pieces never count; among several the one with the
+ * greatest x + y wins, on a tie the later in the list, which the frame draws over the earlier.
  */
 export function pieceAt<T extends RoomItem>(
   geometry: RoomGeometry,
@@ -148,7 +148,7 @@ export function pieceAt<T extends RoomItem>(
   let best: T | null = null;
   for (const item of items) {
     if (isFlatKind(item.kind)) continue;
-    if (best && item.x + item.y <= best.x + best.y) continue;
+    if (best && item.x + item.y < best.x + best.y) continue;
     if (hitsPiece(geometry, item, px, py, now, joins.get(item.id) ?? 0, frameOf(item))) best = item;
   }
   return best;

@@ -185,7 +185,7 @@ export function PieceToolbar({
   const removable = !(builder && isNamedPiece(piece.id));
   return (
     <div
-      className="m2-pop m2-solid pointer-events-auto absolute z-10 flex gap-1 rounded-lg p-1 text-xs"
+      className="m2-pop m2-solid pointer-events-auto absolute z-10 flex w-max gap-1 rounded-lg p-1 text-xs"
       style={{ left: anchor.x * scale, top, transform: "translate(-50%, -100%)" }}
       onPointerDown={(event) => event.stopPropagation()}
       data-testid="piece-toolbar"

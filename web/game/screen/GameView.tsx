@@ -137,7 +137,6 @@ export function GameView() {
   const [overlay, setOverlay] = useState<HTMLDivElement | null>(null);
   const [speechBox, setSpeechBox] = useState<HTMLInputElement | null>(null);
   const [speech, setSpeech] = useState("");
-  const [dailyOpen, setDailyOpen] = useState(false);
 
   useEffect(() => {
     screen.start();
@@ -378,7 +377,11 @@ export function GameView() {
           </OverWorld>
         )}
 
-        <div className="pointer-events-none absolute left-3 top-3 z-10 flex max-w-[60%] flex-col gap-2">
+        <div
+          className="pointer-events-none absolute left-3 top-3 z-10 flex max-w-[60%] flex-col gap-2"
+          // the pills wrap short of the boss bar at the top centre
+          style={snap.boss ? { maxWidth: "calc(50% - min(180px, 35%) - 20px)" } : undefined}
+        >
           <div className="pointer-events-auto flex flex-wrap gap-1.5">
             <div className="max-md:hidden">
               <Pill>
@@ -411,7 +414,7 @@ export function GameView() {
                 type="button"
                 className="m2-press rounded-full"
                 style={home.dailyReady ? { boxShadow: "0 0 0 2px #f2cf4a" } : undefined}
-                onClick={() => setDailyOpen((open) => !open)}
+                onClick={screen.toggleDaily}
               >
                 <Pill title="Recompensa diária: moedas todo dia e um móvel surpresa a cada 10 dias seguidos">
                   {home.dailyReady ? <Gift size={14} aria-hidden /> : <Calendar size={14} aria-hidden />}
@@ -601,7 +604,7 @@ export function GameView() {
         {statusLine && (
           <div
             role="status"
-            className="absolute bottom-[100px] left-1/2 z-10 -translate-x-1/2 rounded-full bg-[#14101cdd] px-3 py-1 text-xs font-semibold text-white"
+            className="absolute bottom-[100px] left-1/2 z-[25] -translate-x-1/2 rounded-full bg-[#14101cdd] px-3 py-1 text-xs font-semibold text-white"
           >
             {statusLine}
           </div>
@@ -676,8 +679,8 @@ export function GameView() {
             onClear={() => actions.dravonSend({ t: "arena:clear", d: {} })}
           />
         )}
-        {dailyOpen && home && (
-          <DailyRewardPanel home={home} onCollect={game.collectDaily} onClose={() => setDailyOpen(false)} />
+        {snap.daily && home && (
+          <DailyRewardPanel home={home} onCollect={game.collectDaily} onClose={screen.closeDaily} />
         )}
 
         {panel === "cat" && home && (

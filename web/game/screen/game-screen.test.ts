@@ -19,6 +19,7 @@ function harness(change: Partial<ReturnType<typeof homeRecord>> = {}, extra: Par
   const roomListeners = new Set<FrameListener>();
   const worlds: GameWorld[] = [];
   const timers: { callback: () => void; ms: number; live: boolean }[] = [];
+  const intervals = new Set<() => void>();
   let now = 10_000;
   const home = homeRecord({ settled: true, kitTaken: true, ...change });
   const api = {
@@ -57,8 +58,8 @@ function harness(change: Partial<ReturnType<typeof homeRecord>> = {}, extra: Par
       return timer;
     },
     clearTimeout: (timer) => timer && void ((timer as { live: boolean }).live = false),
-    setInterval: () => 0,
-    clearInterval: () => undefined,
+    setInterval: (callback) => (intervals.add(callback), callback),
+    clearInterval: (timer) => void intervals.delete(timer as () => void),
   });
   const stage = () => ({
     canvas: document.createElement("canvas"),
@@ -74,7 +75,15 @@ function harness(change: Partial<ReturnType<typeof homeRecord>> = {}, extra: Par
       timer.callback();
     }
   };
-  return { screen, store, sent, roomListeners, worlds, stage, deliver, advance };
+  /** Runs the world and the screen's checks for `ms`, in steps of 50 ms. */
+  const play = (ms: number) => {
+    for (let left = ms; left > 0; left -= 50) {
+      now += 50;
+      worlds.at(-1)?.update(0.05, now);
+      intervals.forEach((check) => check());
+    }
+  };
+  return { screen, store, sent, roomListeners, worlds, stage, deliver, advance, play };
 }
 
 const state = (ownerId: string) => ({
@@ -148,6 +157,77 @@ describe("the game screen", () => {
     h.screen.stop();
     expect(h.sent.at(-1)).toEqual({ t: "dravon:leave", d: {} });
     expect(h.roomListeners.size).toBe(0);
+  });
+});
+
+describe("the room, the party and the panels", () => {
+  const connected = { ownId: "me", status: "connected", festive: false } as const;
+  const open = (h: ReturnType<typeof harness>) => {
+    h.screen.start();
+    h.screen.setSession(connected);
+    h.screen.attach(h.stage());
+  };
+
+  it("going to the chat sends one leave and nothing after it, so the room is not entered again behind it", () => {
+    const h = harness();
+    open(h);
+    h.deliver(state(LOBBY_ID));
+    // the view's teardown: the screen stops, then the stage goes
+    h.screen.stop();
+    h.screen.attach(null);
+    h.screen.setSession(connected);
+    expect(h.sent.map((f) => f.t)).toEqual(["dravon:enter", "dravon:leave"]);
+  });
+
+  it("after a reconnection the party is the service's: the one remembered is dropped until the service tells", () => {
+    const h = harness();
+    open(h);
+    const party = {
+      id: "party-1",
+      members: [
+        { userId: "me", name: "Eu", look: homeRecord().look, leader: true, room: null },
+        { userId: "bia", name: "Bia", look: homeRecord().look, leader: false, room: null },
+      ],
+      pending: [],
+    };
+    h.store.setParty(party);
+    h.screen.setSession({ ...connected, status: "connecting" });
+    expect(h.store.get().party).toBe(party);
+    h.screen.setSession(connected);
+    expect(h.store.get().party).toBeNull();
+    expect(h.sent.at(-1)).toEqual({ t: "dravon:enter", d: { ownerId: LOBBY_ID } });
+  });
+
+  it("a keeper clicked from afar opens its dialogue on arrival, even with a lamp and a bench nearer", () => {
+    const h = harness();
+    open(h);
+    const lamp = { id: "p1", kind: "lamp", x: 6, y: 2, rot: 0 } as const;
+    const bench = { id: "p2", kind: "bench", x: 4, y: 2, rot: 0 } as const;
+    const keeper = { id: "npc-board", kind: "npcbuilder", x: 5, y: 1, rot: 0 } as const;
+    const me = { userId: "me", name: "Eu", x: 10, y: 10, look: homeRecord().look };
+    h.deliver({
+      ...state(LOBBY_ID),
+      d: { ...state(LOBBY_ID).d, items: [lamp, bench, keeper], occupants: [me] },
+    });
+    h.screen.inspect(keeper);
+    expect(h.screen.get().panel).toBeNull();
+    h.play(4000);
+    expect(h.screen.get().panel).toBe("stand");
+    expect(h.screen.get().keeper).toBe("npc-board");
+  });
+
+  it("the daily panel closes on Escape and when a panel opens, and opening it closes a panel that fills the stage", () => {
+    const h = harness();
+    open(h);
+    h.screen.toggleDaily();
+    expect(h.screen.get().daily).toBe(true);
+    h.screen.escape();
+    expect(h.screen.get().daily).toBe(false);
+    h.screen.toggleDaily();
+    h.screen.togglePanel("explore");
+    expect(h.screen.get()).toMatchObject({ daily: false, panel: "explore" });
+    h.screen.toggleDaily();
+    expect(h.screen.get()).toMatchObject({ daily: true, panel: null });
   });
 });
 

@@ -72,6 +72,8 @@ export interface ScreenSnapshot {
   carried: InstrumentId | null;
   notice: string | null;
   historyShown: boolean;
+  /** The daily reward panel is open. */
+  daily: boolean;
   curtain: { shown: boolean; since: number };
   navTarget: string | null;
   hovered: RoomItem | null;
@@ -183,6 +185,7 @@ export class GameScreen {
       carried: null,
       notice: null,
       historyShown: false,
+      daily: false,
       curtain: { shown: true, since: ports.now() },
       navTarget: null,
       hovered: null,
@@ -303,6 +306,10 @@ export class GameScreen {
   setSession(inputs: SessionInputs): void {
     const before = this.#session;
     this.#session = inputs;
+    // a service that came back may have lost the party: after a reconnection only its word counts, and entering
+    // the room brings it
+    if (inputs.status === "connected" && before.status !== "connected" && this.ports.store.get().party)
+      this.ports.store.setParty(null);
     if (before.ownId !== inputs.ownId && inputs.ownId) {
       void this.ports.store.load();
       void this.ports.store.refreshRooms();
@@ -368,6 +375,8 @@ export class GameScreen {
   // --- the room and its world ---
 
   #syncRoom(): void {
+    // a stopped screen enters nothing: the view's last teardown steps come after `stop`
+    if (!this.#unsubscribeStore) return;
     const { ownId, status } = this.#session;
     const room = this.ports.store.get().visiting ?? ownId;
     if (room !== this.#snapshot.room) this.#roomChanged(room);
@@ -645,16 +654,27 @@ export class GameScreen {
 
   togglePanel = (panel: Panel): void => {
     const open = this.#snapshot.panel === panel ? null : panel;
-    this.#set({ panel: open });
+    // the daily panel would cover the panel's top left
+    this.#set({ panel: open, daily: open ? false : this.#snapshot.daily });
     if (open === "explore") void this.ports.store.refreshRooms();
   };
 
   closePanel = (): void => this.#set({ panel: null });
 
-  /** Escape closes the dialogues and the panels that fill the stage, and a piece's card. */
+  toggleDaily = (): void => {
+    const daily = !this.#snapshot.daily;
+    const panel = this.#snapshot.panel;
+    const fills = panel === "shop" || panel === "explore" || panel === "news";
+    this.#set({ daily, panel: daily && fills ? null : panel });
+  };
+
+  closeDaily = (): void => this.#set({ daily: false });
+
+  /** Escape closes the daily panel, the dialogues and the panels that fill the stage, and a piece's card. */
   escape = (): void => {
     const panel = this.#snapshot.panel;
-    if (
+    if (this.#snapshot.daily) this.#set({ daily: false });
+    else if (
       panel === "stand" ||
       panel === "shop" ||
       panel === "explore" ||
@@ -861,7 +881,12 @@ export class GameScreen {
     if (near?.id !== this.#snapshot.hovered?.id) this.#set({ hovered: near });
     const pending = this.#pendingKeeper;
     if (pending && pending.until < this.ports.now()) this.#pendingKeeper = null;
-    else if (pending && near?.id === pending.itemId) this.#openDialogue(near);
+    else if (pending) {
+      // the keeper walked to opens its dialogue once in reach, even when a bench or a lamp is nearer
+      const keeper = items.find((item) => item.id === pending.itemId);
+      const at = world.selfPosition();
+      if (keeper && at && Math.hypot(keeper.x - at.x, keeper.y - at.y) <= REACH) this.#openDialogue(keeper);
+    }
   }
 
   #storyCheck(): void {

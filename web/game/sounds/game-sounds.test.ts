@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import * as named from "./game-sounds.ts";
 import { GameSounds, pitch, type AudioPorts } from "./game-sounds.ts";
 import { guitarChords } from "../core/catalogues.ts";
 
@@ -87,6 +88,13 @@ beforeEach(() => {
 const ctx = () => contexts[0];
 
 describe("game sounds", () => {
+  it("every operation is exported by name, the power sounds as well", () => {
+    const names = ["playNote", "hitSound", "warpSound", "blowSound", "beamSound", "pulseSound"] as const;
+    const powers = ["powerSwingSound", "shieldSound", "summonSound", "shadowsSound"] as const;
+    for (const name of [...names, ...powers, "meteorWarningSound", "startDungeonMusic", "stopDungeonMusic"])
+      expect(named[name as keyof typeof named], name).toBe(named.gameSounds[name as keyof GameSounds]);
+  });
+
   it("muted, no note or power makes a context; unmuting plays nothing that was asked before", () => {
     sounds.setMuted(true);
     sounds.playNote("keys", 9, true);

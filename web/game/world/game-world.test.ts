@@ -2,6 +2,10 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vites
 import type { CatLook, Occupant, RoomItem } from "../core/records.ts";
 import { asContext, RecordingContext, recordCanvases } from "../render/testing/recording-context.ts";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
+import { gamePlaces } from "../core/places.ts";
+import { bob } from "../render/compose.ts";
+import { topHeight } from "../render/furniture-sprite.ts";
+import { roomGeometry } from "../render/iso.ts";
 import { GameWorld, type WorldOptions } from "./game-world.ts";
 
 const look: CatLook = {
@@ -117,12 +121,17 @@ describe("clicks", () => {
     ["a mouse click on plain floor does not move the cat", { x: 5, y: 5 }, "mouse", []],
     ["a touch tap on plain floor walks there", { x: 5, y: 5 }, "touch", [[5, 5]]],
     ["a mouse click on a free seat walks there", { x: 3, y: 3 }, "mouse", [[3, 3]]],
-    ["a tap on a walled-in seat does nothing: the own cat never jumps", { x: 8, y: 6 }, "touch", []],
   ] as const)("%s", (_, tile, type, walked) => {
     h.world.clickTile(tile, type);
     expect(h.calls.walk).toEqual(walked);
     if (walked.length === 0) expect(h.world.catState("me")).toMatchObject({ x: 1, y: 1, path: [] });
     else expect(h.world.catState("me")!.path.at(-1)).toEqual(tile);
+  });
+
+  it("a tap on a walled-in seat puts the own cat there at once, and reports it", () => {
+    h.world.clickTile({ x: 8, y: 6 }, "touch");
+    expect(h.world.catState("me")).toMatchObject({ x: 8, y: 6, path: [] });
+    expect(h.calls.walk).toEqual([[8, 6]]);
   });
 
   it("a station is used, another solid piece inspected, and decorating takes every floor click", () => {
@@ -138,6 +147,27 @@ describe("clicks", () => {
       [4, 4],
     ]);
     expect(h.calls.walk).toEqual([]);
+  });
+
+  it("the arrow over a story target is drawn in front of all, so it takes the pointer for its piece", () => {
+    // the third singing stone stands behind a pine in the forest
+    const forest = gamePlaces.find((place) => place.ownerId === "place:forest")!;
+    h.world.setRoom(forest.layout, [...forest.items]);
+    h.world.setOccupants([cat("me", 6, 9)]);
+    const stone = forest.items.find((item) => item.id === "stone3")!;
+    const c = roomGeometry(forest.layout).tileCenter(stone.x, stone.y);
+    const [ox, oy] = [...h.world.world.style.transform.matchAll(/(-?[\d.]+)px/g)].map(
+      (m) => Number(m[1]) / h.world.scale,
+    );
+    const arrow = {
+      x: Math.round(c.x) + (ox ?? 0),
+      y: Math.round(c.y) - topHeight(stone.kind) + 2 * bob(h.t) - 7 - 4 + (oy ?? 0),
+    };
+    expect(h.world.tileAtClient(arrow.x, arrow.y)).not.toEqual({ x: 6, y: 15 });
+    h.world.setStory([], {}, ["stone3"]);
+    expect(h.world.tileAtClient(arrow.x, arrow.y)).toEqual({ x: 6, y: 15 });
+    h.world.clickTile(h.world.tileAtClient(arrow.x, arrow.y));
+    expect(h.calls.inspect).toEqual(["stone3"]);
   });
 
   it("a seat another cat sits on sends the own cat to the nearest free tile beside it", () => {
@@ -162,6 +192,23 @@ describe("clicks", () => {
     expect(Math.abs(mid.x - 1) + Math.abs(mid.y - 1)).toBeCloseTo(3.4, 5);
     h.run(500);
     expect(h.world.catState("me")).toMatchObject({ x: 3, y: 3, path: [], facing: "sw" });
+  });
+});
+
+describe("work at a piece", () => {
+  it.each([
+    ["another cat", "bia"],
+    ["the own cat", "me"],
+  ])("%s planting walks to the tile beside the pot, never into it", (_, who) => {
+    h = new Harness();
+    h.world.setRoom("cozy", [piece("pot", "pot", 5, 5)]);
+    h.world.setOccupants([cat("me", 1, 1), cat("bia", 8, 5)]);
+    h.world.act(who, "pot", "plant", 5, 5);
+    h.run(5000);
+    const state = h.world.catState(who)!;
+    // the nearest free neighbour of the pot from where the cat stood, the same on every screen
+    expect({ x: state.x, y: state.y }).toEqual(who === "me" ? { x: 4, y: 5 } : { x: 6, y: 5 });
+    expect(h.calls.walk).toEqual([]);
   });
 });
 
@@ -369,6 +416,25 @@ describe("frame rate", () => {
     Object.defineProperty(document, "hidden", { configurable: true, get: () => false });
     document.dispatchEvent(new Event("visibilitychange"));
     expect(h.frames(100)).toBeGreaterThan(0);
+  });
+
+  it("keeps real time below 10 frames a second: a slow frame runs as many 0.1 s steps as it covers", () => {
+    h = new Harness();
+    h.world.setRoom("cozy", []);
+    h.world.setOccupants([cat("me", 1, 1)]);
+    h.frames(100);
+    const steps: number[] = [];
+    const update = h.world.update.bind(h.world);
+    vi.spyOn(h.world, "update").mockImplementation((dt, now) => (steps.push(dt), update(dt, now)));
+    h.world.clickTile({ x: 8, y: 1 }, "touch");
+    h.pending?.();
+    const before = h.world.catState("me")!.x;
+    // one frame a second: the second after it has the cat 3.4 tiles on, as at any rate
+    h.t += 1000;
+    h.pending?.();
+    expect(h.world.catState("me")!.x - before).toBeCloseTo(3.4, 5);
+    expect(steps.length).toBeGreaterThanOrEqual(11);
+    expect(Math.max(...steps)).toBeLessThanOrEqual(0.1 + 1e-9);
   });
 
   it("destroy stops the loop, removes the listeners and empties the overlay", () => {

@@ -28,6 +28,7 @@ import { backdropLayer, buildBackdrop, planBackdrop } from "../render/backdrop.t
 import {
   composeRoomFrame,
   FLASH_MS,
+  hitsTarget,
   type Actor,
   type BackdropLayer,
   type CatFigure,
@@ -359,10 +360,16 @@ export class GameWorld {
       const interval = focused ? IDLE_FOCUSED_MS : IDLE_UNFOCUSED_MS;
       if (now - this.#last < interval - FRAME_SLACK_MS) return;
     }
-    const dt = this.#last === null ? 0 : Math.min(STEP_MAX_S, (now - this.#last) / 1000);
+    // a slow frame runs as many capped steps as the time it covers, so the world keeps real time
+    const elapsed = this.#last === null ? 0 : (now - this.#last) / 1000;
     this.#last = now;
     this.#dirty = false;
-    this.update(dt, now);
+    let done = 0;
+    do {
+      const dt = Math.min(STEP_MAX_S, elapsed - done);
+      done += dt;
+      this.update(dt, now - (elapsed - done) * 1000);
+    } while (elapsed - done > 1e-9);
     this.draw(now);
   };
 
@@ -756,8 +763,6 @@ export class GameWorld {
     const start = this.#pathStart(cat);
     const found = this.#grid.path(start, target);
     if (!found) {
-      // the user's own cat never jumps: a tap on a tile it cannot reach leaves it where it is
-      if (self) return null;
       this.#put(cat, target.x, target.y);
       return target;
     }
@@ -846,7 +851,10 @@ export class GameWorld {
     const cat = this.#cats.get(userId);
     if (!cat) return;
     cat.act = { kind, itemId, since: null };
-    this.#walkCat(cat, x, y);
+    // a cat works from the tile beside the piece, never from inside it
+    const piece = this.#items.find((item) => item.id === itemId);
+    const beside = piece && !this.#grid.canStandOn(x, y) ? this.#besideOf(cat, piece) : null;
+    this.#walkCat(cat, beside?.x ?? x, beside?.y ?? y);
   }
 
   cast(userId: string, power: PowerId | undefined, seed: number | undefined): boolean {
@@ -928,8 +936,11 @@ export class GameWorld {
   besideFor(itemId: string): Tile | null {
     const piece = this.#items.find((item) => item.id === itemId);
     const self = this.#cats.get(this.#o.selfId);
-    if (!piece || !self) return null;
-    const from = this.#endOf(self);
+    return piece && self ? this.#besideOf(self, piece) : null;
+  }
+
+  #besideOf(cat: WorldCat, piece: RoomItem): Tile | null {
+    const from = this.#endOf(cat);
     let best: Tile | null = null;
     let bestLength = Infinity;
     for (const [dx, dy] of [
@@ -981,6 +992,10 @@ export class GameWorld {
     const py = ((clientY - box.top) / bh) * canvas.height - this.#offset.y;
     if (!(this.#decorating && (this.#ghost || this.#selectedId))) {
       const now = this.#now();
+      const target = this.#items.find(
+        (i) => this.#targets.has(i.id) && hitsTarget(this.#room, i, px, py, now),
+      );
+      if (target) return { x: target.x, y: target.y };
       const hit = pieceAt(this.#room, this.#items, px, py, now, this.#joins, (p) => this.#frameOf(p, now));
       if (hit) return { x: hit.x, y: hit.y };
     }
