@@ -182,7 +182,9 @@ export class Participant {
       this.settings.refreshToken(this.grant).then(
         (token) => this.send({ case: "refreshToken", value: token }),
         (error: unknown) =>
-          this.settings.log(`no fresh token for ${this.identity}: ${(error as Error).message}`),
+          this.settings.log(
+            `no fresh token for ${this.identity}: ${(error as Error).message}`,
+          ),
       );
     }, this.settings.tokenRefreshS * 1000);
     this.refreshTimer.unref();

@@ -11,7 +11,11 @@ import {
   SignalResponse,
   TrickleRequest,
 } from "@livekit/protocol";
-import { AccessToken, RoomServiceClient, TokenVerifier } from "livekit-server-sdk";
+import {
+  AccessToken,
+  RoomServiceClient,
+  TokenVerifier,
+} from "livekit-server-sdk";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import WebSocket from "ws";
 import { signRoomToken } from "../../service/src/voice/room-tokens.ts";
@@ -427,7 +431,9 @@ describe("server API", () => {
     ).token;
     const ana = await Client.join(earlier);
     const bia = await Client.join(token("bia", "api"));
-    await rooms().removeParticipant("api", "ana", { revokeTokenTs: BigInt(nowS()) });
+    await rooms().removeParticipant("api", "ana", {
+      revokeTokenTs: BigInt(nowS()),
+    });
     await until("ana to be told", () => ana.of("leave").length > 0);
     expect(ana.of("leave")[0]!.reason).toBe(
       DisconnectReason.PARTICIPANT_REMOVED,
@@ -442,7 +448,9 @@ describe("server API", () => {
       body: "token has been revoked",
     });
     const validate = (jwt: string) =>
-      fetch(`http://${base}/rtc/validate?access_token=${jwt}`).then((r) => r.status);
+      fetch(`http://${base}/rtc/validate?access_token=${jwt}`).then(
+        (r) => r.status,
+      );
     expect(await validate(token("ana", "api"))).toBe(200);
     expect(await validate(token("bia", "api"))).toBe(200);
     expect(
@@ -455,7 +463,9 @@ describe("server API", () => {
       ),
     ).toBe(200);
 
-    await expect(rooms().removeParticipant("api", "ninguem")).rejects.toMatchObject({
+    await expect(
+      rooms().removeParticipant("api", "ninguem"),
+    ).rejects.toMatchObject({
       status: 404,
       code: "not_found",
     });
@@ -484,13 +494,27 @@ describe("server API", () => {
       return at.toJwt();
     };
     expect(await call("")).toEqual([401, "unauthenticated"]);
-    expect(await call(forged(await admin("guardada")))).toEqual([401, "unauthenticated"]);
+    expect(await call(forged(await admin("guardada")))).toEqual([
+      401,
+      "unauthenticated",
+    ]);
     expect(
-      await call(await admin("guardada", { ...keys, apiSecret: "outro-segredo-bem-comprido" })),
+      await call(
+        await admin("guardada", {
+          ...keys,
+          apiSecret: "outro-segredo-bem-comprido",
+        }),
+      ),
     ).toEqual([401, "unauthenticated"]);
     // A participant's own token administers nothing, and an admin of one room not another.
-    expect(await call(token("bia", "guardada"))).toEqual([403, "permission_denied"]);
-    expect(await call(await admin("outra"))).toEqual([403, "permission_denied"]);
+    expect(await call(token("bia", "guardada"))).toEqual([
+      403,
+      "permission_denied",
+    ]);
+    expect(await call(await admin("outra"))).toEqual([
+      403,
+      "permission_denied",
+    ]);
     await new Promise((r) => setTimeout(r, 200));
     expect(bia.closed).toBeUndefined();
     expect(await call(await admin("guardada"))).toEqual([200, undefined]);
@@ -507,7 +531,9 @@ describe("server API", () => {
     const ana = await Client.join(screen);
     await until("a fresh token", () => ana.of("refreshToken").length > 0, 5000);
     const fresh = ana.of("refreshToken")[0]!;
-    const claims = await new TokenVerifier(keys.apiKey, keys.apiSecret).verify(fresh);
+    const claims = await new TokenVerifier(keys.apiKey, keys.apiSecret).verify(
+      fresh,
+    );
     expect(claims).toMatchObject({
       sub: "ana#screen",
       name: "Ana",

@@ -13,7 +13,13 @@ import {
   kAppOrigins,
   type CorsPolicy,
 } from "../../service/src/http/cors.ts";
-import { refreshedToken, Revocations, TokenError, verifyToken, type KeySource } from "./auth.ts";
+import {
+  refreshedToken,
+  Revocations,
+  TokenError,
+  verifyToken,
+  type KeySource,
+} from "./auth.ts";
 import { Participant, type SessionSettings } from "./participant.ts";
 import { Rooms } from "./room.ts";
 import { handleRoomService, kRoomServicePrefix } from "./room-service.ts";
@@ -103,7 +109,8 @@ export async function startMediaServer(
     pingTimeoutS: options.pingTimeoutS ?? 15,
     tokenRefreshS,
     // Twice the refresh interval: a client always holds a token with time left.
-    refreshToken: (grant) => refreshedToken(options.keys, grant, 2 * tokenRefreshS),
+    refreshToken: (grant) =>
+      refreshedToken(options.keys, grant, 2 * tokenRefreshS),
     nodeId: `ND_${randomBytes(6).toString("base64url")}`,
     log,
   };
@@ -163,12 +170,15 @@ export async function startMediaServer(
       return plain(res, 200, "OK");
     if (url.pathname.startsWith(kRoomServicePrefix)) {
       const method = url.pathname.slice(kRoomServicePrefix.length);
-      void handleRoomService({ keys: options.keys, rooms, revocations, log }, method, req, res).catch(
-        (error: unknown) => {
-          log(`room service failed: ${(error as Error).message}`);
-          if (!res.headersSent) plain(res, 500, "internal error");
-        },
-      );
+      void handleRoomService(
+        { keys: options.keys, rooms, revocations, log },
+        method,
+        req,
+        res,
+      ).catch((error: unknown) => {
+        log(`room service failed: ${(error as Error).message}`);
+        if (!res.headersSent) plain(res, 500, "internal error");
+      });
       return;
     }
     if (
