@@ -158,8 +158,13 @@ export class MediaStack {
     return new WebSocket(`ws+unix://${await this.ns.bridgeTo(kMediaPort)}:${pathAndQuery}`);
   }
 
-  serviceRequest(method: string, path: string, body?: unknown): Promise<Reply> {
-    return this.ns.request(kServicePort, method, path, body);
+  serviceRequest(
+    method: string,
+    path: string,
+    body?: unknown,
+    headers?: Record<string, string>,
+  ): Promise<Reply> {
+    return this.ns.request(kServicePort, method, path, body, headers);
   }
 
   /** Headless chromium inside the namespace, with a fake camera and the tone (or another WAV) as its microphone. */
