@@ -766,6 +766,11 @@ export class Participant {
 
   // --- leaving
 
+  /** Cuts the signalling connection without a word, as a lost network would: the client comes back by itself. */
+  cutSignal(): void {
+    this.socket.terminate();
+  }
+
   /** Ends the participant from the server's side: it is told why, then its connection closes. */
   close(reason: DisconnectReason | undefined, why: string): void {
     if (this.closed) return;

@@ -213,16 +213,16 @@ export async function startMediaServer(
       room.close(reason, "room ended");
       return plain(res, 200, "ok");
     }
-    if (path === "/test/end-participant") {
-      const participant =
-        typeof body.identity === "string"
-          ? room.participants.get(body.identity)
-          : undefined;
-      if (!participant) return plain(res, 404, "no such participant");
-      participant.close(reason, "removed");
-      return plain(res, 200, "ok");
-    }
-    plain(res, 404, "not found");
+    if (path !== "/test/end-participant" && path !== "/test/cut-signal")
+      return plain(res, 404, "not found");
+    const participant =
+      typeof body.identity === "string"
+        ? room.participants.get(body.identity)
+        : undefined;
+    if (!participant) return plain(res, 404, "no such participant");
+    if (path === "/test/cut-signal") participant.cutSignal();
+    else participant.close(reason, "removed");
+    plain(res, 200, "ok");
   }
 
   server.on("upgrade", (req: IncomingMessage, socket: Socket, head: Buffer) => {
