@@ -1,6 +1,7 @@
 // The server API's room service over Twirp (JSON over HTTP POST), as LiveKit's server SDKs call it: only what the
 // local service uses, removing a participant.
 import type { IncomingMessage, ServerResponse } from "node:http";
+import type { JsonValue } from "@bufbuild/protobuf";
 import { DisconnectReason, RoomParticipantIdentity } from "@livekit/protocol";
 import {
   TokenError,
@@ -8,12 +9,10 @@ import {
   type KeySource,
   type Revocations,
 } from "./auth.ts";
+import { readJson } from "./request-body.ts";
 import type { Rooms } from "./room.ts";
 
 export const kRoomServicePrefix = "/twirp/livekit.RoomService/";
-
-// A body is one small message.
-const kMaxBodyBytes = 64 * 1024;
 
 function twirpError(
   res: ServerResponse,
@@ -23,22 +22,6 @@ function twirpError(
 ): void {
   res.writeHead(status, { "content-type": "application/json" });
   res.end(JSON.stringify({ code, msg }));
-}
-
-function readBody(req: IncomingMessage): Promise<string> {
-  return new Promise((resolve, reject) => {
-    let body = "";
-    req.setEncoding("utf8");
-    req.on("data", (chunk: string) => {
-      body += chunk;
-      if (body.length > kMaxBodyBytes) {
-        reject(new Error("body too large"));
-        req.destroy();
-      }
-    });
-    req.on("end", () => resolve(body));
-    req.on("error", reject);
-  });
 }
 
 export interface RoomServiceDeps {
@@ -76,9 +59,10 @@ export async function handleRoomService(
     return twirpError(res, 415, "malformed", "only JSON bodies are read");
   let request: RoomParticipantIdentity;
   try {
-    request = RoomParticipantIdentity.fromJsonString(await readBody(req), {
-      ignoreUnknownFields: true,
-    });
+    request = RoomParticipantIdentity.fromJson(
+      (await readJson(req)) as JsonValue,
+      { ignoreUnknownFields: true },
+    );
   } catch (error) {
     return twirpError(res, 400, "malformed", (error as Error).message);
   }

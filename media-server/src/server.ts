@@ -21,6 +21,7 @@ import {
   type KeySource,
 } from "./auth.ts";
 import { Participant, type SessionSettings } from "./participant.ts";
+import { readJson } from "./request-body.ts";
 import { Rooms } from "./room.ts";
 import { handleRoomService, kRoomServicePrefix } from "./room-service.ts";
 import { startStunResponder } from "./stun.ts";
@@ -67,25 +68,6 @@ function refuseUpgrade(socket: Socket, status: number, text: string): void {
   socket.end(
     `HTTP/1.1 ${status} ${statusText}\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ${Buffer.byteLength(text)}\r\nConnection: close\r\n\r\n${text}`,
   );
-}
-
-function readJson(req: IncomingMessage): Promise<unknown> {
-  return new Promise((resolve, reject) => {
-    let body = "";
-    req.setEncoding("utf8");
-    req.on("data", (chunk: string) => {
-      body += chunk;
-      if (body.length > 65536) reject(new Error("body too large"));
-    });
-    req.on("end", () => {
-      try {
-        resolve(body === "" ? {} : JSON.parse(body));
-      } catch {
-        reject(new Error("body is not JSON"));
-      }
-    });
-    req.on("error", reject);
-  });
 }
 
 const disconnectReason = (name: unknown): DisconnectReason | undefined => {
