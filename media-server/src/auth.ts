@@ -1,7 +1,11 @@
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { TrackSource } from "@livekit/protocol";
-import { TokenVerifier, type ClaimGrants } from "livekit-server-sdk";
+import {
+  AccessToken,
+  TokenVerifier,
+  type ClaimGrants,
+} from "livekit-server-sdk";
 
 /** Where the key pair comes from: the environment, or the secret file the local service keeps in its data folder. */
 export interface KeySource {
@@ -10,12 +14,18 @@ export interface KeySource {
   secretFile?: string;
 }
 
-export function keySourceFromEnv(env: NodeJS.ProcessEnv, defaultServiceData: string): KeySource {
+export function keySourceFromEnv(
+  env: NodeJS.ProcessEnv,
+  defaultServiceData: string,
+): KeySource {
   const apiSecret = env.MURVELA_LIVEKIT_API_SECRET?.trim();
   return {
     apiKey: env.MURVELA_LIVEKIT_API_KEY?.trim() || "murvela-local",
     apiSecret: apiSecret ? apiSecret : undefined,
-    secretFile: join(env.MURVELA_SERVICE_DATA ?? defaultServiceData, "livekit-secret"),
+    secretFile: join(
+      env.MURVELA_SERVICE_DATA ?? defaultServiceData,
+      "livekit-secret",
+    ),
   };
 }
 
@@ -28,6 +38,8 @@ export interface Grant {
   canSubscribe: boolean;
   canPublishData: boolean;
   canPublishSources: TrackSource[];
+  /** When the token became valid, in seconds since the epoch. */
+  notBefore: number;
 }
 
 export class TokenError extends Error {}
@@ -50,29 +62,23 @@ function secretOf(keys: KeySource): string {
 }
 
 /** Checks a room token's signature, issuer and lifetime, and reads what it allows. */
-export async function verifyToken(keys: KeySource, token: string): Promise<Grant> {
-  if (token === "") throw new TokenError("no access token");
-  let claims: ClaimGrants;
-  try {
-    claims = (await new TokenVerifier(keys.apiKey, secretOf(keys)).verify(token)) as ClaimGrants;
-  } catch (error) {
-    if (error instanceof TokenError) throw error;
-    const code = (error as { code?: string }).code;
-    if (code === "ERR_JWT_EXPIRED") throw new TokenError("token is expired");
-    if (code === "ERR_JWT_CLAIM_VALIDATION_FAILED")
-      throw new TokenError(`token is not valid: ${(error as Error).message}`);
-    throw new TokenError("token signature is not valid");
-  }
+export async function verifyToken(
+  keys: KeySource,
+  token: string,
+): Promise<Grant> {
+  const claims = await verifyClaims(keys, token);
   const video = claims.video;
   const identity = typeof claims.sub === "string" ? claims.sub : "";
-  if (!video?.roomJoin) throw new TokenError("token does not allow joining a room");
+  if (!video?.roomJoin)
+    throw new TokenError("token does not allow joining a room");
   if (!video.room) throw new TokenError("token names no room");
   if (identity === "") throw new TokenError("token has no identity");
   const sources = (video.canPublishSources ?? []).map((source) =>
     typeof source === "string" ? kSourceNames[source] : (source as TrackSource),
   );
   // LiveKit's rule: with neither publish nor subscribe set, both are allowed.
-  const neither = video.canPublish === undefined && video.canSubscribe === undefined;
+  const neither =
+    video.canPublish === undefined && video.canSubscribe === undefined;
   return {
     identity,
     name: claims.name ?? "",
@@ -81,6 +87,83 @@ export async function verifyToken(keys: KeySource, token: string): Promise<Grant
     canPublish: neither || video.canPublish === true,
     canSubscribe: neither || video.canSubscribe === true,
     canPublishData: video.canPublishData !== false,
-    canPublishSources: sources.filter((source): source is TrackSource => source !== undefined),
+    canPublishSources: sources.filter(
+      (source): source is TrackSource => source !== undefined,
+    ),
+    notBefore: typeof claims.nbf === "number" ? claims.nbf : 0,
   };
+}
+
+/**
+ * A new token with the same grant, signed with this server's key, valid for `ttlS` from now: a connected client
+ * keeps it for its reconnects, so a call outlives the token it joined with.
+ */
+export function refreshedToken(
+  keys: KeySource,
+  grant: Grant,
+  ttlS: number,
+): Promise<string> {
+  const token = new AccessToken(keys.apiKey, secretOf(keys), {
+    identity: grant.identity,
+    name: grant.name,
+    metadata: grant.metadata,
+    ttl: ttlS,
+  });
+  token.addGrant({
+    room: grant.room,
+    roomJoin: true,
+    canPublish: grant.canPublish,
+    canSubscribe: grant.canSubscribe,
+    canPublishData: grant.canPublishData,
+    ...(grant.canPublishSources.length > 0 && {
+      canPublishSources: grant.canPublishSources,
+    }),
+  });
+  return token.toJwt();
+}
+
+/** Checks a token's signature, issuer and lifetime, and reads its claims. */
+export async function verifyClaims(
+  keys: KeySource,
+  token: string,
+): Promise<ClaimGrants> {
+  if (token === "") throw new TokenError("no access token");
+  try {
+    return (await new TokenVerifier(keys.apiKey, secretOf(keys)).verify(
+      token,
+    )) as ClaimGrants;
+  } catch (error) {
+    if (error instanceof TokenError) throw error;
+    const code = (error as { code?: string }).code;
+    if (code === "ERR_JWT_EXPIRED") throw new TokenError("token is expired");
+    if (code === "ERR_JWT_CLAIM_VALIDATION_FAILED")
+      throw new TokenError(`token is not valid: ${(error as Error).message}`);
+    throw new TokenError("token signature is not valid");
+  }
+}
+
+// A removal is kept longer than any token this server or the service signs lives.
+const kRevocationKeepS = 24 * 60 * 60;
+
+/**
+ * Participants removed by the server API: tokens of that identity in that room that became valid before the removal
+ * no longer join, so one taken before a ban cannot bring its holder back.
+ */
+export class Revocations {
+  private readonly revoked = new Map<string, number>();
+
+  revoke(room: string, identity: string, atS: number): void {
+    const key = JSON.stringify([room, identity]);
+    this.revoked.set(key, Math.max(atS, this.revoked.get(key) ?? 0));
+    const horizon = atS - kRevocationKeepS;
+    for (const [other, at] of this.revoked)
+      if (at < horizon) this.revoked.delete(other);
+  }
+
+  /** Throws for a grant whose token was revoked. */
+  check(grant: Grant): void {
+    const at = this.revoked.get(JSON.stringify([grant.room, grant.identity]));
+    if (at !== undefined && grant.notBefore < at)
+      throw new TokenError("token has been revoked");
+  }
 }

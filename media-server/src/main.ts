@@ -48,6 +48,7 @@ const server = await startMediaServer({
     .filter((origin) => origin !== ""),
   pingIntervalS: seconds("MURVELA_MEDIA_PING_INTERVAL", 5),
   pingTimeoutS: seconds("MURVELA_MEDIA_PING_TIMEOUT", 15),
+  tokenRefreshS: seconds("MURVELA_MEDIA_TOKEN_REFRESH", 300),
 }).catch((error: unknown) => {
   console.error(`media server: cannot start: ${error instanceof Error ? error.message : String(error)}`);
   process.exit(1);

@@ -208,6 +208,7 @@ const grant = (identity: string): Grant => ({
   canSubscribe: true,
   canPublishData: true,
   canPublishSources: [],
+  notBefore: 0,
 });
 
 const closers: (() => Promise<void>)[] = [];
@@ -240,6 +241,8 @@ function room() {
       media: { iceAddress: "127.0.0.1", stunPort: 9 },
       pingIntervalS: 5,
       pingTimeoutS: 60,
+      tokenRefreshS: 300,
+      refreshToken: async () => "",
       nodeId: "ND_test",
       log: () => {},
     },

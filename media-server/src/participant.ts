@@ -57,6 +57,9 @@ export interface SessionSettings {
   media: MediaSettings;
   pingIntervalS: number;
   pingTimeoutS: number;
+  /** How often a fresh token is sent, and how it is made. */
+  tokenRefreshS: number;
+  refreshToken: (grant: Grant) => Promise<string>;
   nodeId: string;
   log: (line: string) => void;
 }
@@ -91,6 +94,7 @@ export class Participant {
   private freeSections = new Set<string>();
   private lastHeard = Date.now();
   private readonly pingTimer: NodeJS.Timeout;
+  private refreshTimer: NodeJS.Timeout | undefined;
   private closed = false;
 
   constructor(
@@ -173,6 +177,17 @@ export class Participant {
         }),
       }),
     });
+    // The client rejoins with the last token it got, so a call lasts longer than the token it joined with.
+    this.refreshTimer = setInterval(() => {
+      this.settings.refreshToken(this.grant).then(
+        (token) => this.send({ case: "refreshToken", value: token }),
+        (error: unknown) =>
+          this.settings.log(
+            `no fresh token for ${this.identity}: ${(error as Error).message}`,
+          ),
+      );
+    }, this.settings.tokenRefreshS * 1000);
+    this.refreshTimer.unref();
     this.socket.on("message", (data, isBinary) =>
       this.onFrame(data as Buffer, isBinary),
     );
@@ -751,6 +766,11 @@ export class Participant {
 
   // --- leaving
 
+  /** Cuts the signalling connection without a word, as a lost network would: the client comes back by itself. */
+  cutSignal(): void {
+    this.socket.terminate();
+  }
+
   /** Ends the participant from the server's side: it is told why, then its connection closes. */
   close(reason: DisconnectReason | undefined, why: string): void {
     if (this.closed) return;
@@ -774,6 +794,7 @@ export class Participant {
     if (this.closed) return;
     this.closed = true;
     clearInterval(this.pingTimer);
+    clearInterval(this.refreshTimer);
     this.settings.log(`${this.identity} left ${this.room.name}: ${why}`);
     if (
       this.socket.readyState === this.socket.OPEN ||

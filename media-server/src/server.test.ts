@@ -11,7 +11,11 @@ import {
   SignalResponse,
   TrickleRequest,
 } from "@livekit/protocol";
-import { AccessToken } from "livekit-server-sdk";
+import {
+  AccessToken,
+  RoomServiceClient,
+  TokenVerifier,
+} from "livekit-server-sdk";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import WebSocket from "ws";
 import { signRoomToken } from "../../service/src/voice/room-tokens.ts";
@@ -38,6 +42,7 @@ beforeAll(async () => {
     testMode: true,
     pingTimeoutS: 2,
     pingIntervalS: 1,
+    tokenRefreshS: 1,
     log: () => {},
   });
   base = `127.0.0.1:${server.port}`;
@@ -412,3 +417,142 @@ describe("control routes", () => {
     ana.socket.close();
   });
 });
+
+describe("server API", () => {
+  const rooms = () =>
+    new RoomServiceClient(`http://${base}`, keys.apiKey, keys.apiSecret);
+  const nowS = () => Math.floor(Date.now() / 1000);
+
+  it("removes a participant as LiveKit's room service does, and its earlier tokens stop joining", async () => {
+    const earlier = signRoomToken(
+      keys,
+      { roomId: "api", identity: "ana", name: "ana", screen: false },
+      Date.now() - 5000,
+    ).token;
+    const ana = await Client.join(earlier);
+    const bia = await Client.join(token("bia", "api"));
+    await rooms().removeParticipant("api", "ana", {
+      revokeTokenTs: BigInt(nowS()),
+    });
+    await until("ana to be told", () => ana.of("leave").length > 0);
+    expect(ana.of("leave")[0]!.reason).toBe(
+      DisconnectReason.PARTICIPANT_REMOVED,
+    );
+    await until("ana's socket to close", () => ana.closed !== undefined);
+    await until("bia to see her leave", () => bia.sawLeave("ana"));
+    expect(bia.closed).toBeUndefined();
+
+    // The token she held joins no more; one made after the removal does, as do others' and other rooms'.
+    expect(await upgradeRefusal(`/rtc?access_token=${earlier}`)).toEqual({
+      status: 401,
+      body: "token has been revoked",
+    });
+    const validate = (jwt: string) =>
+      fetch(`http://${base}/rtc/validate?access_token=${jwt}`).then(
+        (r) => r.status,
+      );
+    expect(await validate(token("ana", "api"))).toBe(200);
+    expect(await validate(token("bia", "api"))).toBe(200);
+    expect(
+      await validate(
+        signRoomToken(
+          keys,
+          { roomId: "outra-api", identity: "ana", name: "ana", screen: false },
+          Date.now() - 5000,
+        ).token,
+      ),
+    ).toBe(200);
+
+    await expect(
+      rooms().removeParticipant("api", "ninguem"),
+    ).rejects.toMatchObject({
+      status: 404,
+      code: "not_found",
+    });
+    bia.socket.close();
+  });
+
+  it("refuses callers without the room's admin grant", async () => {
+    const bia = await Client.join(token("bia", "guardada"));
+    const call = async (bearer: string, room = "guardada") => {
+      const res = await fetch(
+        `http://${base}/twirp/livekit.RoomService/RemoveParticipant`,
+        {
+          method: "POST",
+          headers: {
+            "content-type": "application/json",
+            authorization: `Bearer ${bearer}`,
+          },
+          body: JSON.stringify({ room, identity: "bia" }),
+        },
+      );
+      return [res.status, ((await res.json()) as { code: string }).code];
+    };
+    const admin = async (room: string, key = keys) => {
+      const at = new AccessToken(key.apiKey, key.apiSecret);
+      at.addGrant({ room, roomAdmin: true });
+      return at.toJwt();
+    };
+    expect(await call("")).toEqual([401, "unauthenticated"]);
+    expect(await call(forged(await admin("guardada")))).toEqual([
+      401,
+      "unauthenticated",
+    ]);
+    expect(
+      await call(
+        await admin("guardada", {
+          ...keys,
+          apiSecret: "outro-segredo-bem-comprido",
+        }),
+      ),
+    ).toEqual([401, "unauthenticated"]);
+    // A participant's own token administers nothing, and an admin of one room not another.
+    expect(await call(token("bia", "guardada"))).toEqual([
+      403,
+      "permission_denied",
+    ]);
+    expect(await call(await admin("outra"))).toEqual([
+      403,
+      "permission_denied",
+    ]);
+    await new Promise((r) => setTimeout(r, 200));
+    expect(bia.closed).toBeUndefined();
+    expect(await call(await admin("guardada"))).toEqual([200, undefined]);
+    await until("bia to be removed", () => bia.closed !== undefined);
+  });
+
+  it("sends connected clients fresh tokens that join the same room with the same rights", async () => {
+    const screen = signRoomToken(keys, {
+      roomId: "longa",
+      identity: "ana#screen",
+      name: "Ana",
+      screen: true,
+    }).token;
+    const ana = await Client.join(screen);
+    await until("a fresh token", () => ana.of("refreshToken").length > 0, 5000);
+    const fresh = ana.of("refreshToken")[0]!;
+    const claims = await new TokenVerifier(keys.apiKey, keys.apiSecret).verify(
+      fresh,
+    );
+    expect(claims).toMatchObject({
+      sub: "ana#screen",
+      name: "Ana",
+      video: {
+        room: "longa",
+        roomJoin: true,
+        canPublish: true,
+        canSubscribe: false,
+        canPublishSources: ["screen_share", "screen_share_audio"],
+      },
+    });
+    expect(claims.exp! - claims.nbf!).toBe(2);
+    const again = await Client.join(fresh);
+    expect(again.of("join")[0]!.participant?.identity).toBe("ana#screen");
+    again.socket.close();
+  });
+});
+
+function forged(jwt: string): string {
+  const at = jwt.lastIndexOf(".") + 1;
+  return jwt.slice(0, at) + (jwt[at] === "A" ? "B" : "A") + jwt.slice(at + 1);
+}

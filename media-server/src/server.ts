@@ -13,9 +13,17 @@ import {
   kAppOrigins,
   type CorsPolicy,
 } from "../../service/src/http/cors.ts";
-import { TokenError, verifyToken, type KeySource } from "./auth.ts";
+import {
+  refreshedToken,
+  Revocations,
+  TokenError,
+  verifyToken,
+  type KeySource,
+} from "./auth.ts";
 import { Participant, type SessionSettings } from "./participant.ts";
+import { readJson } from "./request-body.ts";
 import { Rooms } from "./room.ts";
+import { handleRoomService, kRoomServicePrefix } from "./room-service.ts";
 import { startStunResponder } from "./stun.ts";
 
 export interface ServerOptions {
@@ -28,6 +36,8 @@ export interface ServerOptions {
   allowedOrigins?: readonly string[];
   pingIntervalS?: number;
   pingTimeoutS?: number;
+  /** How often a connected client gets a fresh token for its reconnects, in seconds. */
+  tokenRefreshS?: number;
   log?: (line: string) => void;
 }
 
@@ -36,6 +46,9 @@ export interface MediaServer {
   rooms: Rooms;
   close(): Promise<void>;
 }
+
+// Like LiveKit: a fresh token every five minutes, each valid for ten.
+const kTokenRefreshS = 5 * 60;
 
 // Signalling frames are small; an offer with many sections is a few tens of kilobytes.
 const kMaxFrameBytes = 1 << 20;
@@ -57,25 +70,6 @@ function refuseUpgrade(socket: Socket, status: number, text: string): void {
   );
 }
 
-function readJson(req: IncomingMessage): Promise<unknown> {
-  return new Promise((resolve, reject) => {
-    let body = "";
-    req.setEncoding("utf8");
-    req.on("data", (chunk: string) => {
-      body += chunk;
-      if (body.length > 65536) reject(new Error("body too large"));
-    });
-    req.on("end", () => {
-      try {
-        resolve(body === "" ? {} : JSON.parse(body));
-      } catch {
-        reject(new Error("body is not JSON"));
-      }
-    });
-    req.on("error", reject);
-  });
-}
-
 const disconnectReason = (name: unknown): DisconnectReason | undefined => {
   if (typeof name !== "string" || !/^[A-Z_]+$/.test(name)) return undefined;
   const value = (DisconnectReason as unknown as Record<string, number>)[name];
@@ -89,10 +83,16 @@ export async function startMediaServer(
     options.log ?? ((line: string) => console.log(`media server: ${line}`));
   const stun = await startStunResponder();
   const rooms = new Rooms();
+  const revocations = new Revocations();
+  const tokenRefreshS = options.tokenRefreshS ?? kTokenRefreshS;
   const session: SessionSettings = {
     media: { iceAddress: options.iceAddress, stunPort: stun.port },
     pingIntervalS: options.pingIntervalS ?? 5,
     pingTimeoutS: options.pingTimeoutS ?? 15,
+    tokenRefreshS,
+    // Twice the refresh interval: a client always holds a token with time left.
+    refreshToken: (grant) =>
+      refreshedToken(options.keys, grant, 2 * tokenRefreshS),
     nodeId: `ND_${randomBytes(6).toString("base64url")}`,
     log,
   };
@@ -110,6 +110,12 @@ export async function startMediaServer(
     const header = req.headers.authorization ?? "";
     const bearer = /^Bearer (\S+)$/i.exec(header);
     return url.searchParams.get("access_token") ?? bearer?.[1] ?? "";
+  };
+
+  const admitted = async (token: string) => {
+    const grant = await verifyToken(options.keys, token);
+    revocations.check(grant);
+    return grant;
   };
 
   const server: Server = createServer((req, res) => {
@@ -131,7 +137,7 @@ export async function startMediaServer(
       return void res.end();
     }
     if (url.pathname === "/rtc/validate" && req.method === "GET") {
-      verifyToken(options.keys, tokenOf(url, req)).then(
+      admitted(tokenOf(url, req)).then(
         () => plain(res, 200, "success"),
         (error: unknown) =>
           plain(
@@ -144,6 +150,19 @@ export async function startMediaServer(
     }
     if (url.pathname === "/" && req.method === "GET")
       return plain(res, 200, "OK");
+    if (url.pathname.startsWith(kRoomServicePrefix)) {
+      const method = url.pathname.slice(kRoomServicePrefix.length);
+      void handleRoomService(
+        { keys: options.keys, rooms, revocations, log },
+        method,
+        req,
+        res,
+      ).catch((error: unknown) => {
+        log(`room service failed: ${(error as Error).message}`);
+        if (!res.headersSent) plain(res, 500, "internal error");
+      });
+      return;
+    }
     if (
       options.testMode &&
       url.pathname.startsWith("/test/") &&
@@ -176,16 +195,16 @@ export async function startMediaServer(
       room.close(reason, "room ended");
       return plain(res, 200, "ok");
     }
-    if (path === "/test/end-participant") {
-      const participant =
-        typeof body.identity === "string"
-          ? room.participants.get(body.identity)
-          : undefined;
-      if (!participant) return plain(res, 404, "no such participant");
-      participant.close(reason, "removed");
-      return plain(res, 200, "ok");
-    }
-    plain(res, 404, "not found");
+    if (path !== "/test/end-participant" && path !== "/test/cut-signal")
+      return plain(res, 404, "not found");
+    const participant =
+      typeof body.identity === "string"
+        ? room.participants.get(body.identity)
+        : undefined;
+    if (!participant) return plain(res, 404, "no such participant");
+    if (path === "/test/cut-signal") participant.cutSignal();
+    else participant.close(reason, "removed");
+    plain(res, 200, "ok");
   }
 
   server.on("upgrade", (req: IncomingMessage, socket: Socket, head: Buffer) => {
@@ -195,7 +214,7 @@ export async function startMediaServer(
     if (url.pathname !== "/rtc") return refuseUpgrade(socket, 404, "not found");
     if (url.searchParams.get("reconnect") === "1")
       return refuseUpgrade(socket, 400, "resuming a session is not supported");
-    verifyToken(options.keys, tokenOf(url, req)).then(
+    admitted(tokenOf(url, req)).then(
       (grant) => {
         sockets.handleUpgrade(req, socket, head, (ws) => {
           const room = rooms.getOrCreate(grant.room);

@@ -20,6 +20,7 @@ import { Servers } from "./store/servers.ts";
 import { SupportLogs } from "./store/support-logs.ts";
 import { Uploads } from "./store/uploads.ts";
 import { Users } from "./store/users.ts";
+import { mediaRooms, type MediaRooms } from "./voice/media-rooms.ts";
 import type { RoomTokenSettings } from "./voice/room-tokens.ts";
 import { VoiceStates } from "./voice/voice-states.ts";
 
@@ -42,6 +43,8 @@ export interface Context {
   supportLogs: SupportLogs;
   voice: VoiceStates;
   roomTokens: RoomTokenSettings;
+  /** The media server's own API, to put people out of its rooms. */
+  media: MediaRooms;
   messages: Messages;
   reads: ReadStates;
   dms: Dms;
@@ -94,6 +97,7 @@ export function createContext(options: {
     supportLogs: new SupportLogs(options.supportLogsFolder),
     voice: new VoiceStates(),
     roomTokens: options.roomTokens,
+    media: mediaRooms(options.roomTokens, options.log),
     messages,
     reads,
     dms,

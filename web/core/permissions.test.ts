@@ -4,6 +4,9 @@ import {
   Permission,
   assignableRoles,
   canActOn,
+  grantablePermissions,
+  mayGrant,
+  roleEditable,
   hasPermission,
   hoistedRoleOf,
   memberColor,
@@ -117,6 +120,37 @@ describe("role lists", () => {
     expect(ids(assignableRoles(server, ctx("admin")))).toEqual(["top", "mods", "three", "four"]);
     expect(assignableRoles(server, ctx("both"))).toEqual([]);
     expect(assignableRoles(server, null)).toEqual([]);
+  });
+
+  it("lets a member give, make or change only roles whose permissions they hold themselves", () => {
+    const manager: RoleContext = {
+      isOwner: false,
+      perms: Permission.MANAGE_ROLES | Permission.MODERATE,
+      rank: 1,
+    };
+    const below = (id: string, permissions: number) => role(id, 5, permissions);
+    const cases: [number, boolean][] = [
+      [0, true],
+      [Permission.MODERATE, true],
+      [Permission.MANAGE_ROLES | Permission.MODERATE, true],
+      [Permission.KICK_BAN, false],
+      [Permission.MODERATE | Permission.MANAGE_SERVER, false],
+      [Permission.ADMIN, false],
+    ];
+    for (const [permissions, allowed] of cases) {
+      expect(mayGrant(manager, permissions), String(permissions)).toBe(allowed);
+      expect(roleEditable(manager, below("r", permissions)), String(permissions)).toBe(allowed);
+    }
+    const withStronger = Server.parse({
+      ...server,
+      roles: [...server.roles, role("five", 5, Permission.KICK_BAN), role("six", 6, Permission.MODERATE)],
+    });
+    expect(ids(assignableRoles(withStronger, roleContextOf(withStronger, "mod")))).toEqual(["three"]);
+    expect(ids(assignableRoles(withStronger, manager))).toEqual(["mods", "three", "six"]);
+    // The owner and administrators hold every bit; nobody without a context holds any.
+    expect(grantablePermissions(ctx("owner"))).toBe(ALL_PERMISSIONS);
+    expect(grantablePermissions(ctx("admin"))).toBe(ALL_PERMISSIONS);
+    expect(grantablePermissions(null)).toBe(0);
   });
 
   it("colours and groups a member by their highest role that has a colour or hoist", () => {

@@ -85,15 +85,33 @@ export function sortedRoles(server: Server): Role[] {
   return [...server.roles].sort((a, b) => a.position - b.position);
 }
 
+/** The permission bits the actor may put into a role or hand out: every bit for the owner and administrators. */
+export function grantablePermissions(actor: RoleContext | null | undefined): number {
+  if (!actor) return 0;
+  return actor.isOwner || (actor.perms & Permission.ADMIN) !== 0
+    ? ALL_PERMISSIONS
+    : actor.perms & ALL_PERMISSIONS;
+}
+
+/** Whether every bit of `permissions` is one the actor holds: nobody hands out more than they have. */
+export function mayGrant(actor: RoleContext | null | undefined, permissions: number): boolean {
+  return (permissions & ~grantablePermissions(actor)) === 0;
+}
+
+/** Whether the role sits within the actor's reach: below its rank, or anywhere for the owner. */
+export function roleBelow(actor: RoleContext, role: Role): boolean {
+  return actor.isOwner || role.position > actor.rank;
+}
+
+/** Whether the actor may change, move, delete, give or take the role: in reach and granting nothing it lacks. */
+export function roleEditable(actor: RoleContext | null | undefined, role: Role): boolean {
+  if (!actor || !hasPermission(actor, Permission.MANAGE_ROLES)) return false;
+  return roleBelow(actor, role) && mayGrant(actor, role.permissions);
+}
+
 /** The roles the actor may give or take, by ascending position. */
 export function assignableRoles(server: Server, actor: RoleContext | null | undefined): Role[] {
-  if (!actor || !hasPermission(actor, Permission.MANAGE_ROLES)) return [];
-  const mayTouchAdmin = hasPermission(actor, Permission.ADMIN);
-  return sortedRoles(server).filter(
-    (role) =>
-      (actor.isOwner || role.position > actor.rank) &&
-      (mayTouchAdmin || (role.permissions & Permission.ADMIN) === 0),
-  );
+  return sortedRoles(server).filter((role) => roleEditable(actor, role));
 }
 
 /** Role ids that name no role of the server are skipped. */

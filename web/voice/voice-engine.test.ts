@@ -1,4 +1,4 @@
-import { DisconnectReason, RoomEvent, Track } from "livekit-client";
+import { ConnectionState, DisconnectReason, RoomEvent, Track } from "livekit-client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BOT_USER_ID } from "../core/records.ts";
 import { baseIdentity } from "./identity.ts";
@@ -164,19 +164,36 @@ describe("joining and leaving", () => {
       sounds: { join: 1, leave: 0 },
       roomId: null,
     },
-    {
-      name: "any other loss of the room ends the call without a reason",
-      run: async (s) => {
+    ...[DisconnectReason.SERVER_SHUTDOWN, DisconnectReason.PARTICIPANT_REMOVED, undefined].map((reason) => ({
+      name: `any other loss of the room (${reason === undefined ? "the library gave up" : DisconnectReason[reason]}) ends the call as a leave, with its sound`,
+      run: async (s: Setup) => {
         await s.engine.join("A");
-        s.rooms.last.dropByServer(DisconnectReason.SERVER_SHUTDOWN);
+        s.rooms.last.dropByServer(reason as DisconnectReason);
         await flush();
       },
       events: [
         ["connected", "A"],
         ["disconnected", null],
+      ] as Seen[],
+      sounds: { join: 1, leave: 1 },
+      roomId: null,
+    })),
+    {
+      name: "a lost connection is told while the library gets it back, and its return",
+      run: async (s) => {
+        await s.engine.join("A");
+        s.rooms.last.emit(RoomEvent.SignalReconnecting);
+        s.rooms.last.emit(RoomEvent.Reconnecting);
+        s.rooms.last.emit(RoomEvent.Reconnected);
+      },
+      events: [
+        ["connected", "A"],
+        ["reconnecting", "A"],
+        ["reconnecting", "A"],
+        ["reconnected", "A"],
       ],
       sounds: { join: 1, leave: 0 },
-      roomId: null,
+      roomId: "A",
     },
     {
       name: "a leave gives one disconnected although the room reports its own disconnection",
@@ -649,6 +666,22 @@ describe("latency", () => {
     await s.engine.leave();
     await vi.advanceTimersByTimeAsync(4000);
     expect(s.seen.filter(([name]) => name === "latency")).toHaveLength(2);
+  });
+
+  it("gives no figure while the room is out of reach", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    const s = setup();
+    s.rooms.stats = report(chromiumStats) as unknown as RTCStatsReport;
+    await s.engine.join("A");
+    const room = s.rooms.last;
+    room.state = ConnectionState.Reconnecting;
+    room.emit(RoomEvent.Reconnecting);
+    await vi.advanceTimersByTimeAsync(4000);
+    expect(s.seen.filter(([name]) => name === "latency")).toEqual([]);
+    room.state = ConnectionState.Connected;
+    room.emit(RoomEvent.Reconnected);
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(s.seen.filter(([name]) => name === "latency")).toEqual([["latency", 2]]);
   });
 
   it("gives none without a microphone", async () => {

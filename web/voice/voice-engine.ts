@@ -387,14 +387,25 @@ export class VoiceEngine {
       .on(RoomEvent.AudioPlaybackStatusChanged, () => {
         if (current()) this.emit("audioBlocked", !room.canPlaybackAudio);
       })
+      .on(RoomEvent.Reconnecting, () => this.onReconnecting(room))
+      .on(RoomEvent.SignalReconnecting, () => this.onReconnecting(room))
       .on(RoomEvent.Reconnected, () => {
         if (current() && this.roomId !== null) this.emit("reconnected", this.roomId);
       })
       .on(RoomEvent.Disconnected, (reason) => {
         // A connect that fails disconnects the room first; the join reports that failure itself.
         if (!current() || (this.joining?.room === room && this.roomId === null)) return;
-        this.cleanup(reason === DisconnectReason.DUPLICATE_IDENTITY ? "takeover" : undefined);
+        if (reason === DisconnectReason.DUPLICATE_IDENTITY) return this.cleanup("takeover");
+        // The library gave up reconnecting, or the media server put the user out: the call ends as a leave does.
+        this.deps.sounds.leave();
+        this.cleanup();
       });
+  }
+
+  /** The session shows the call as reconnecting until the room is back ("reconnected") or gone ("disconnected"). */
+  private onReconnecting(room: Room): void {
+    if (room !== this.room || this.roomId === null) return;
+    this.emit("reconnecting", this.roomId);
   }
 
   private onTrackSubscribed(
@@ -1095,7 +1106,9 @@ export class VoiceEngine {
     this.stopLatencyProbe();
     const timer = setInterval(() => {
       void this.currentRttMs().then((ms) => {
-        if (ms !== null && this.latencyTimer === timer) this.emit("latency", ms);
+        // While the room is out of reach its last round-trip time is stale: no figure until it is back.
+        if (ms !== null && this.latencyTimer === timer && this.room?.state === ConnectionState.Connected)
+          this.emit("latency", ms);
       });
     }, LATENCY_INTERVAL_MS);
     this.latencyTimer = timer;

@@ -179,12 +179,12 @@ describe("roles", () => {
       [
         "give the administrator bit",
         as(gere.token, "PATCH", `/roles/${role("Abaixo")}`, { permissions: 32 }),
-        "forbidden",
+        "permission_not_held",
       ],
       [
         "create an administrator role",
         as(gere.token, "POST", `/servers/${server.id}/roles`, { name: "a", permissions: 32 }),
-        "forbidden",
+        "permission_not_held",
       ],
       [
         "move a role up into their own",
@@ -210,9 +210,13 @@ describe("roles", () => {
         as(gere.token, "PUT", `/servers/${server.id}/members/${beto.userId}/roles`, {
           roleIds: [role("Abaixo"), role("Chefia")],
         }),
-        "forbidden",
+        "permission_not_held",
       ],
-      ["delete an administrator role", as(gere.token, "DELETE", `/roles/${role("Chefia")}`), "forbidden"],
+      [
+        "delete an administrator role",
+        as(gere.token, "DELETE", `/roles/${role("Chefia")}`),
+        "permission_not_held",
+      ],
       [
         "a member without the permission",
         as(beto.token, "POST", `/servers/${server.id}/roles`, { name: "b" }),
@@ -240,5 +244,126 @@ describe("roles", () => {
       body: { name: "novo cargo", color: null, permissions: 0, hoist: false },
     });
     expect(created.roles.find((r) => r.name === "novo cargo")?.position).toBe(4);
+  });
+
+  it("let nobody but the owner and administrators create, change, give or take a role with a permission they lack", async () => {
+    const { ana, gere, chefe, alvo } = env.service.quickUsers("ana", "gere", "chefe", "alvo");
+    const server = await env.service.seedServerRecord({
+      owner: "ana",
+      members: ["gere", "chefe", "alvo"],
+      roles: [
+        { name: "Chefe", permissions: Permission.ADMIN, members: ["chefe"] },
+        {
+          name: "Gerente",
+          permissions: Permission.MANAGE_ROLES | Permission.MODERATE,
+          members: ["gere"],
+        },
+        { name: "Expulsa", permissions: Permission.KICK_BAN, members: ["alvo"] },
+        { name: "Voz", permissions: Permission.MODERATE, members: [] },
+      ],
+    });
+    const role = (name: string) => server.roles.find((r) => r.name === name)!.id;
+    const as = async (token: string, method: string, path: string, body?: unknown) => {
+      const reply = await env.service.request(method, path, { token, body });
+      return TestService.codeOf(reply);
+    };
+    const mine = Permission.MANAGE_ROLES | Permission.MODERATE;
+    const cases: [string, string, string, string, unknown, string][] = [
+      // The way in that was found: a stronger role below, given to oneself.
+      [
+        "create a role with more",
+        gere.token,
+        "POST",
+        `/servers/${server.id}/roles`,
+        { name: "mais", permissions: Permission.KICK_BAN | Permission.MANAGE_SERVER },
+        "permission_not_held",
+      ],
+      [
+        "create a role with what they hold",
+        gere.token,
+        "POST",
+        `/servers/${server.id}/roles`,
+        { name: "igual", permissions: mine },
+        "ok",
+      ],
+      [
+        "add a permission to a role below",
+        gere.token,
+        "PATCH",
+        `/roles/${role("Voz")}`,
+        { permissions: Permission.MODERATE | Permission.KICK_BAN },
+        "permission_not_held",
+      ],
+      [
+        "rename a role below that grants more",
+        gere.token,
+        "PATCH",
+        `/roles/${role("Expulsa")}`,
+        { name: "outro" },
+        "permission_not_held",
+      ],
+      [
+        "take a stronger role away",
+        gere.token,
+        "PUT",
+        `/servers/${server.id}/members/${alvo.userId}/roles`,
+        { roleIds: [] },
+        "permission_not_held",
+      ],
+      [
+        "give themselves a stronger role",
+        gere.token,
+        "PUT",
+        `/servers/${server.id}/members/${gere.userId}/roles`,
+        { roleIds: [role("Gerente"), role("Expulsa")] },
+        "permission_not_held",
+      ],
+      [
+        "give someone a role they hold beside a stronger one",
+        gere.token,
+        "PUT",
+        `/servers/${server.id}/members/${alvo.userId}/roles`,
+        { roleIds: [role("Expulsa"), role("Voz")] },
+        "ok",
+      ],
+      [
+        "delete a stronger role",
+        gere.token,
+        "DELETE",
+        `/roles/${role("Expulsa")}`,
+        undefined,
+        "permission_not_held",
+      ],
+      [
+        "an administrator grants anything",
+        chefe.token,
+        "POST",
+        `/servers/${server.id}/roles`,
+        { name: "tudo", permissions: 63 },
+        "ok",
+      ],
+      [
+        "and so does the owner",
+        ana.token,
+        "PATCH",
+        `/roles/${role("Voz")}`,
+        { permissions: Permission.KICK_BAN },
+        "ok",
+      ],
+    ];
+    for (const [what, token, method, path, body, code] of cases)
+      expect(await as(token, method, path, body), what).toBe(code);
+
+    const refused = await env.service.request("POST", `/servers/${server.id}/roles`, {
+      token: gere.token,
+      body: { name: "mais", permissions: Permission.KICK_BAN },
+    });
+    expect(refused.status).toBe(403);
+    expect(refused.json).toEqual({
+      error: {
+        code: "permission_not_held",
+        message: "Você só pode criar, editar ou dar cargos com permissões que você também tem.",
+      },
+    });
   });
 });

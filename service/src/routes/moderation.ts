@@ -19,7 +19,9 @@ export function addModerationRoutes(router: Router, ctx: Context): void {
     const { account } = authenticate(ctx, req);
     const server = memberServer(ctx, req.params.id, account.id);
     const body = await req.body(ModerateRequest);
-    moderate(ctx, server, account.id, body.targetId, body.action, body.roomId);
+    const outOf = moderate(ctx, server, account.id, body.targetId, body.action, body.roomId);
+    // The media server puts them out too: a client that ignores its frame keeps no call.
+    if (outOf.length > 0) await ctx.media.removeUser(outOf, body.targetId);
     return { status: 204 };
   });
 
@@ -42,7 +44,7 @@ export function addModerationRoutes(router: Router, ctx: Context): void {
 /**
  * Voice moderation needs the moderation permission; a move compares no ranks, muting and disconnecting need the
  * actor to outrank the target. Kicks and bans need the kick-and-ban permission and outranking. Nobody acts on
- * themselves or on the built-in bot.
+ * themselves or on the built-in bot. The answer is the voice rooms whose media the target must leave.
  */
 function moderate(
   ctx: Context,
@@ -51,7 +53,7 @@ function moderate(
   targetId: string,
   action: ModerationAction,
   roomId: string | undefined,
-): void {
+): string[] {
   if (action === "promote" || action === "demote")
     throw new HttpError(400, "unsupported_action", "Essa ação não existe aqui.");
   if (targetId === actorId || targetId === BOT_USER_ID) throw forbidden();
@@ -61,6 +63,8 @@ function moderate(
   requirePermission(server, actorId, voice ? Permission.MODERATE : Permission.KICK_BAN);
   if (action !== "move" && !canActOn(server, actorId, targetId)) throw forbidden();
 
+  // Every room of the server: a media room can hold someone whom the service seats nowhere.
+  const rooms = server.voiceRooms.map((r) => r.id);
   const seat = ctx.voice.seatOf(targetId);
   const inServerRoom = seat?.room.kind === "server" && seat.room.serverId === server.id;
   const byName = server.members.find((m) => m.id === actorId)?.name ?? "";
@@ -80,26 +84,26 @@ function moderate(
         throw notFound("Sala não encontrada.");
       // The target's own client joins the room; its seat moves when it does.
       tell("move", { roomId });
-      return;
+      return rooms.filter((id) => id !== roomId);
     }
     case "disconnect":
       if (!inServerRoom) throw notInRoom();
       standUp(ctx, targetId);
       tell("disconnect");
-      return;
+      return rooms;
     case "mute":
     case "unmute":
       ctx.servers.setVoiceMuted(server.id, targetId, action === "mute");
       tell(action);
       announceServer(ctx, server.id);
-      return;
+      return [];
     case "kick":
     case "ban":
       if (action === "ban") ctx.bans.add(server.id, targetId);
       // The client knows no "ban" frame; to the person put out, a ban arrives as what it does to them: a kick.
       tell("kick");
       removeFromServer(ctx, server.id, targetId);
-      return;
+      return rooms;
   }
 }
 

@@ -1,14 +1,14 @@
 import { authenticate } from "../auth/authenticate.ts";
 import { announceServer, memberServer, requirePermission } from "../community/access.ts";
 import type { Context } from "../context.ts";
-import { forbidden, notFound } from "../http/errors.ts";
+import { forbidden, HttpError, notFound } from "../http/errors.ts";
 import type { ApiRequest, Router } from "../http/router.ts";
 import {
-  assignableRoles,
-  hasPermission,
+  mayGrant,
   MoveCategoryRequest,
   Permission,
   RoleInput,
+  roleBelow,
   roleContextOf,
   SetMemberRolesRequest,
   UpdateRoleRequest,
@@ -20,11 +20,17 @@ import {
 // A role moves with the same body as a category: a direction.
 const MoveRoleRequest = MoveCategoryRequest;
 
-const carriesAdmin = (permissions: number) => (permissions & Permission.ADMIN) !== 0;
+const grantRefused = () =>
+  new HttpError(
+    403,
+    "permission_not_held",
+    "Você só pode criar, editar ou dar cargos com permissões que você também tem.",
+  );
 
 /**
  * Roles are managed with the roles permission; a role can be changed by the owner or when it sits below the
- * editor's rank; only holders of the administrator bit may give, take or change roles carrying it.
+ * editor's rank. Nobody but the owner and administrators creates, changes, gives or takes a role carrying a
+ * permission they do not hold themselves.
  */
 export function addRoleRoutes(router: Router, ctx: Context): void {
   const manager = (req: ApiRequest, serverId: string | undefined): { server: Server; actor: RoleContext } => {
@@ -38,7 +44,7 @@ export function addRoleRoutes(router: Router, ctx: Context): void {
     const { server, actor } = manager(req, ctx.roles.serverOf(roleId));
     const role = server.roles.find((r) => r.id === roleId);
     if (!role) throw notFound("Cargo não encontrado.");
-    if (!editable(actor, role)) throw forbidden();
+    within(actor, role);
     return { server, actor, role };
   };
 
@@ -46,7 +52,7 @@ export function addRoleRoutes(router: Router, ctx: Context): void {
     const { server, actor } = manager(req, req.params.id);
     const input = await req.body(RoleInput);
     const permissions = input.permissions ?? 0;
-    if (carriesAdmin(permissions) && !hasPermission(actor, Permission.ADMIN)) throw forbidden();
+    if (!mayGrant(actor, permissions)) throw grantRefused();
     ctx.roles.create(server.id, {
       name: input.name,
       color: input.color ?? null,
@@ -60,11 +66,7 @@ export function addRoleRoutes(router: Router, ctx: Context): void {
     const change = await req.body(UpdateRoleRequest);
     const { server, actor, role } = editableRole(req);
     const permissions = change.permissions ?? role.permissions;
-    if (
-      carriesAdmin(permissions) !== carriesAdmin(role.permissions) &&
-      !hasPermission(actor, Permission.ADMIN)
-    )
-      throw forbidden();
+    if (!mayGrant(actor, permissions)) throw grantRefused();
     ctx.roles.update(role.id, {
       name: change.name ?? role.name,
       color: change.color === undefined ? role.color : change.color,
@@ -75,8 +77,7 @@ export function addRoleRoutes(router: Router, ctx: Context): void {
   });
 
   router.delete("/roles/:id", (req) => {
-    const { server, actor, role } = editableRole(req);
-    if (carriesAdmin(role.permissions) && !hasPermission(actor, Permission.ADMIN)) throw forbidden();
+    const { server, role } = editableRole(req);
     ctx.roles.remove(server.id, role.id);
     return { json: announceServer(ctx, server.id) };
   });
@@ -87,7 +88,7 @@ export function addRoleRoutes(router: Router, ctx: Context): void {
     const sorted = [...server.roles].sort((a, b) => a.position - b.position);
     const neighbour = sorted[sorted.indexOf(role) + (direction === "up" ? -1 : 1)];
     // Moving up swaps with the role above, which must be within reach too.
-    if (neighbour && !editable(actor, neighbour)) throw forbidden();
+    if (neighbour) within(actor, neighbour);
     ctx.roles.move(server.id, role.id, direction);
     return { json: announceServer(ctx, server.id) };
   });
@@ -101,14 +102,14 @@ export function addRoleRoutes(router: Router, ctx: Context): void {
     const wanted = new Set(roleIds);
     if ([...wanted].some((id) => !known.has(id))) throw notFound("Cargo não encontrado.");
     const held = new Set(member.roleIds.filter((id) => known.has(id)));
-    const reachable = new Set(assignableRoles(server, actor).map((r) => r.id));
-    const touched = [...known].filter((id) => held.has(id) !== wanted.has(id));
-    if (touched.some((id) => !reachable.has(id))) throw forbidden();
+    for (const role of server.roles) if (held.has(role.id) !== wanted.has(role.id)) within(actor, role);
     ctx.roles.setMemberRoles(server.id, member.id, [...wanted]);
     return { json: announceServer(ctx, server.id) };
   });
 }
 
-function editable(actor: RoleContext, role: Role): boolean {
-  return actor.isOwner || role.position > actor.rank;
+/** Refuses a role out of the actor's reach, or one carrying a permission the actor lacks. */
+function within(actor: RoleContext, role: Role): void {
+  if (!roleBelow(actor, role)) throw forbidden();
+  if (!mayGrant(actor, role.permissions)) throw grantRefused();
 }

@@ -2,7 +2,7 @@ import { authenticate } from "../auth/authenticate.ts";
 import type { Context } from "../context.ts";
 import { notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
-import { signRoomToken } from "../voice/room-tokens.ts";
+import { screenIdentity, signRoomToken } from "../voice/room-tokens.ts";
 import { roomFor } from "../voice/rooms.ts";
 
 /** Tokens for the media server, for a room the caller may be in: their own identity, and their screen's. */
@@ -15,7 +15,7 @@ export function addRoomRoutes(router: Router, ctx: Context): void {
       const { account } = authenticate(ctx, req);
       const room = roomFor(ctx, req.params.id!, account.id);
       if (!room) throw notFound("Sala não encontrada.");
-      const identity = screen ? `${account.id}#screen` : account.id;
+      const identity = screen ? screenIdentity(account.id) : account.id;
       return {
         json: signRoomToken(ctx.roomTokens, { roomId: room.roomId, identity, name: account.name, screen }),
       };

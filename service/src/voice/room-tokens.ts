@@ -10,7 +10,9 @@ export interface RoomTokenSettings {
   apiSecret: string;
 }
 
-const kTokenLifetimeS = 6 * 60 * 60;
+// A token only opens the door: once in, the media server hands the client fresh ones for its reconnects, so a short
+// life bounds how long a token taken before a ban still lets its holder back in.
+export const kTokenLifetimeS = 10 * 60;
 const kSecretFile = "livekit-secret";
 
 /**
@@ -40,7 +42,24 @@ export function ephemeralRoomTokenSettings(): RoomTokenSettings {
   };
 }
 
+/** The identity of a user's native screen share, a participant of its own in the same room. */
+export const screenIdentity = (userId: string) => `${userId}#screen`;
+
 const base64url = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
+
+/** A JWT signed with HS256 with the media server's key, valid from now for the tokens' lifetime. */
+function signJwt(settings: RoomTokenSettings, claims: Record<string, unknown>, now: number): string {
+  const issuedAt = Math.floor(now / 1000);
+  const payload = { iss: settings.apiKey, nbf: issuedAt, exp: issuedAt + kTokenLifetimeS, ...claims };
+  const unsigned = `${base64url({ alg: "HS256", typ: "JWT" })}.${base64url(payload)}`;
+  const signature = createHmac("sha256", settings.apiSecret).update(unsigned).digest("base64url");
+  return `${unsigned}.${signature}`;
+}
+
+/** The service's own token for the media server's API, administering one room. */
+export function signAdminToken(settings: RoomTokenSettings, roomId: string, now = Date.now()): string {
+  return signJwt(settings, { video: { room: roomId, roomAdmin: true } }, now);
+}
 
 /**
  * A media server access token (a JWT signed with HS256) for one identity in one room. A screen identity may publish
@@ -51,14 +70,10 @@ export function signRoomToken(
   grant: { roomId: string; identity: string; name: string; screen: boolean },
   now = Date.now(),
 ): RoomToken {
-  const issuedAt = Math.floor(now / 1000);
   const claims = {
-    iss: settings.apiKey,
     sub: grant.identity,
     jti: grant.identity,
     name: grant.name,
-    nbf: issuedAt,
-    exp: issuedAt + kTokenLifetimeS,
     video: grant.screen
       ? {
           room: grant.roomId,
@@ -70,7 +85,5 @@ export function signRoomToken(
         }
       : { room: grant.roomId, roomJoin: true, canPublish: true, canSubscribe: true, canPublishData: true },
   };
-  const unsigned = `${base64url({ alg: "HS256", typ: "JWT" })}.${base64url(claims)}`;
-  const signature = createHmac("sha256", settings.apiSecret).update(unsigned).digest("base64url");
-  return { livekitUrl: settings.livekitUrl, token: `${unsigned}.${signature}` };
+  return { livekitUrl: settings.livekitUrl, token: signJwt(settings, claims, now) };
 }

@@ -11,6 +11,7 @@ import { signRoomToken, type RoomTokenSettings } from "../../../service/src/voic
 import { kChromiumArgs } from "./browser.ts";
 import { kNamespaceAddress, NetworkNamespace, type Reply } from "./netns.ts";
 import { repoRoot } from "./paths.ts";
+import { descendants } from "./processes.ts";
 
 export const kMediaPort = 7880;
 export const kServicePort = 8787;
@@ -102,7 +103,16 @@ export class MediaStack {
     };
   }
 
+  private mediaOptions: MediaStackOptions = {};
+
+  /** Starts the media server again after `killMedia`, as it was started; nothing when it runs. */
+  async reviveMedia(): Promise<void> {
+    if (this.media && this.media.exitCode === null && this.media.signalCode === null) return;
+    await this.startMedia(this.mediaOptions);
+  }
+
   private async startMedia(options: MediaStackOptions): Promise<void> {
+    this.mediaOptions = options;
     const dir = join(repoRoot, "media-server");
     const child = this.ns.spawn(join(dir, "node_modules/.bin/tsx"), ["src/main.ts", "--test-mode"], {
       cwd: dir,
@@ -158,8 +168,13 @@ export class MediaStack {
     return new WebSocket(`ws+unix://${await this.ns.bridgeTo(kMediaPort)}:${pathAndQuery}`);
   }
 
-  serviceRequest(method: string, path: string, body?: unknown): Promise<Reply> {
-    return this.ns.request(kServicePort, method, path, body);
+  serviceRequest(
+    method: string,
+    path: string,
+    body?: unknown,
+    headers?: Record<string, string>,
+  ): Promise<Reply> {
+    return this.ns.request(kServicePort, method, path, body, headers);
   }
 
   /** Headless chromium inside the namespace, with a fake camera and the tone (or another WAV) as its microphone. */
@@ -180,6 +195,22 @@ export class MediaStack {
     });
     this.browsers.push(browser);
     return browser;
+  }
+
+  /** Ends the media server outright, as a crash or a lost machine would: its clients get no word. */
+  async killMedia(): Promise<void> {
+    const child = this.media;
+    if (!child?.pid || child.exitCode !== null || child.signalCode !== null) return;
+    const exited = new Promise((resolve) => child.once("exit", resolve));
+    // The innermost first, so that no parent is left to restart or outlive them.
+    for (const pid of [child.pid, ...descendants(child.pid).map((d) => d.pid)].reverse()) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        // Gone already.
+      }
+    }
+    await exited;
   }
 
   /** The media server's process, to measure it. */

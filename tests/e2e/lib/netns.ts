@@ -25,6 +25,7 @@ const kSetUp = [
 export interface Reply {
   status: number;
   text: string;
+  headers?: Record<string, string | string[] | undefined>;
 }
 
 export class NetworkNamespace {
@@ -121,15 +122,24 @@ export class NetworkNamespace {
   }
 
   /** An HTTP request to a port inside the namespace, through a bridge. */
-  async request(port: number, method: string, path: string, body?: unknown): Promise<Reply> {
+  async request(
+    port: number,
+    method: string,
+    path: string,
+    body?: unknown,
+    extraHeaders: Record<string, string> = {},
+  ): Promise<Reply> {
     const socketPath = await this.bridgeTo(port);
     return new Promise((resolve, reject) => {
-      const headers = body === undefined ? {} : { "content-type": "application/json" };
+      const headers = {
+        ...(body === undefined ? {} : { "content-type": "application/json" }),
+        ...extraHeaders,
+      };
       const req = request({ socketPath, path, method, headers }, (res) => {
         let text = "";
         res.setEncoding("utf8");
         res.on("data", (chunk: string) => (text += chunk));
-        res.on("end", () => resolve({ status: res.statusCode ?? 0, text }));
+        res.on("end", () => resolve({ status: res.statusCode ?? 0, text, headers: res.headers }));
       });
       req.on("error", reject);
       req.end(body === undefined ? undefined : JSON.stringify(body));

@@ -4,6 +4,8 @@ import type { Keybinds, KeybindAction } from "../keybind-types.ts";
 
 export interface CallEngineEvents {
   connected: (roomId: string) => void;
+  /** The room lost its connection and the library is trying to get it back. */
+  reconnecting: (roomId: string) => void;
   reconnected: (roomId: string) => void;
   disconnected: (reason: string | null) => void;
   shareEnded: () => void;

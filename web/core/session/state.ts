@@ -99,6 +99,8 @@ export interface CallsState {
   /** Viewer id to name, of the user's own stream. */
   viewers: Record<string, string>;
   latencyMs: number;
+  /** The call's media connection is lost and being got back. */
+  mediaReconnecting: boolean;
   audioBlocked: boolean;
   roomTick: number;
   shareLost: boolean;
@@ -185,6 +187,7 @@ export function initialCalls(
     watchingIds: new Set(),
     viewers: {},
     latencyMs: 0,
+    mediaReconnecting: false,
     audioBlocked: false,
     roomTick: 0,
     shareLost: false,

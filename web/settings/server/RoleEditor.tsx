@@ -14,7 +14,10 @@ export interface RoleEditorProps {
   role: Role;
   draft: RoleDraft;
   editable: boolean;
-  canGrantAdmin: boolean;
+  /** The permission bits the user may give; the others show but cannot be ticked. */
+  grantable: number;
+  /** Why the role is read-only, when it is. */
+  readOnlyLine: string | null;
   dirty: boolean;
   pending: boolean;
   error: string | null;
@@ -71,8 +74,8 @@ export function RoleEditor(props: RoleEditorProps) {
           </>
         )}
       </div>
-      {!editable && (
-        <p className="mt-2 text-[12px] text-text-3">Esse cargo está no seu nível ou acima — só leitura.</p>
+      {!editable && props.readOnlyLine && (
+        <p className="mt-2 text-[12px] text-text-3">{props.readOnlyLine}</p>
       )}
 
       <div className="mt-6">
@@ -128,7 +131,7 @@ export function RoleEditor(props: RoleEditorProps) {
         <AnchorLabel>Permissões</AnchorLabel>
         <ul className="flex flex-col gap-1.5">
           {permissionOptions.map((option) => {
-            const state = permissionState(option.bit, draft, editable, props.canGrantAdmin);
+            const state = permissionState(option.bit, draft, editable, props.grantable);
             return (
               <li key={option.bit}>
                 <label

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
-import { Permission, hasPermission, type RoleContext } from "../../core/permissions.ts";
+import { Permission, grantablePermissions, hasPermission, type RoleContext } from "../../core/permissions.ts";
 import type { Server } from "../../core/records.ts";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
 import { SectionHint, secondaryButtonClass } from "../frame/blocks.tsx";
@@ -11,6 +11,7 @@ import {
   isDirty,
   moveGates,
   nextSelection,
+  readOnlyLine,
   roleEditable,
   roleSaveOf,
   sortedRoles,
@@ -119,7 +120,8 @@ export function ServerRolesSection({ server, mine }: { server: Server; mine: Rol
             role={selected}
             draft={draft}
             editable={editable}
-            canGrantAdmin={hasPermission(mine, Permission.ADMIN)}
+            grantable={grantablePermissions(mine)}
+            readOnlyLine={readOnlyLine(mine, selected)}
             dirty={isDirty(draft, selected)}
             pending={pending}
             error={error}

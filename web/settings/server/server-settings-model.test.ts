@@ -8,6 +8,7 @@ import {
   moveGates,
   nextSelection,
   permissionState,
+  readOnlyLine,
   roleEditable,
   roleSaveOf,
   serverSettingsSections,
@@ -64,23 +65,45 @@ describe("server settings rules", () => {
     expect(moveGates(sorted, "top", ctx(ana.id))).toEqual({ canMoveUp: false, canMoveDown: true });
   });
 
+  it("keeps a role below that grants more than the user holds read-only, and says why", () => {
+    const strong = role("strong", 5, Permission.MANAGE_SERVER);
+    expect(roleEditable(ctx(bia.id), strong)).toBe(false);
+    expect(readOnlyLine(ctx(bia.id), strong)).toBe(
+      "Esse cargo tem permissões que você não tem — só leitura.",
+    );
+    expect(readOnlyLine(ctx(bia.id), roles[0]!)).toBe("Esse cargo está no seu nível ou acima — só leitura.");
+    expect(readOnlyLine(ctx(bia.id), roles[2]!)).toBeNull();
+    expect(readOnlyLine(ctx(ana.id), strong)).toBeNull();
+  });
+
   it.each([
-    // bit, draft permissions, editable, canGrantAdmin -> implied, disabled, checked
-    [Permission.KICK_BAN, Permission.ADMIN, true, true, { implied: true, disabled: true, checked: true }],
-    [Permission.ADMIN, Permission.ADMIN, true, true, { implied: false, disabled: false, checked: true }],
-    [Permission.ADMIN, 0, true, false, { implied: false, disabled: true, checked: false }],
+    // bit, draft permissions, editable, the bits the user may give -> implied, disabled, checked
+    [Permission.KICK_BAN, Permission.ADMIN, true, 63, { implied: true, disabled: true, checked: true }],
+    [Permission.ADMIN, Permission.ADMIN, true, 63, { implied: false, disabled: false, checked: true }],
+    [Permission.ADMIN, 0, true, 31, { implied: false, disabled: true, checked: false }],
     [
       Permission.KICK_BAN,
       Permission.KICK_BAN,
       true,
-      false,
+      Permission.KICK_BAN | Permission.MANAGE_ROLES,
       { implied: false, disabled: false, checked: true },
     ],
-    [Permission.KICK_BAN, 0, false, true, { implied: false, disabled: true, checked: false }],
-  ])("permission %i over %i (editable %s, admin %s)", (bit, permissions, editable, admin, expected) => {
-    const draft = { name: "x", color: null, hoist: false, permissions };
-    expect(permissionState(bit, draft, editable, admin)).toEqual(expected);
-  });
+    // A bit the user does not hold is offered to nobody who could give it.
+    [
+      Permission.MANAGE_SERVER,
+      0,
+      true,
+      Permission.MANAGE_ROLES,
+      { implied: false, disabled: true, checked: false },
+    ],
+    [Permission.KICK_BAN, 0, false, 63, { implied: false, disabled: true, checked: false }],
+  ])(
+    "permission %i over %i (editable %s, may give %i)",
+    (bit, permissions, editable, grantable, expected) => {
+      const draft = { name: "x", color: null, hoist: false, permissions };
+      expect(permissionState(bit, draft, editable, grantable)).toEqual(expected);
+    },
+  );
 
   it("keeps the role's name when the field was emptied, and trims a typed one", () => {
     const low = role("low", 2);

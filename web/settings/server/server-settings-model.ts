@@ -3,7 +3,9 @@ import {
   Permission,
   hasPermission,
   outranks,
+  roleBelow,
   roleContextOf,
+  roleEditable,
   sortedRoles,
   type RoleContext,
 } from "../../core/permissions.ts";
@@ -97,10 +99,12 @@ export const isDirty = (draft: RoleDraft, role: Role): boolean =>
   draft.hoist !== role.hoist ||
   draft.permissions !== role.permissions;
 
-/** Whether `mine` may change this role: roles strictly below the user's own rank, or every role for the owner. */
-export function roleEditable(mine: RoleContext | null, role: Role): boolean {
-  if (!hasPermission(mine, Permission.MANAGE_ROLES) || !mine) return false;
-  return mine.isOwner || role.position > mine.rank;
+/** Why a role the user sees is read-only; none when it is not. */
+export function readOnlyLine(mine: RoleContext | null, role: Role): string | null {
+  if (roleEditable(mine, role)) return null;
+  if (mine && hasPermission(mine, Permission.MANAGE_ROLES) && roleBelow(mine, role))
+    return "Esse cargo tem permissões que você não tem — só leitura.";
+  return "Esse cargo está no seu nível ou acima — só leitura.";
 }
 
 export interface PermissionState {
@@ -109,17 +113,17 @@ export interface PermissionState {
   checked: boolean;
 }
 
-/** How one permission's box shows in the editor for the working copy. */
+/** How one permission's box shows in the editor for the working copy; `grantable` holds the bits the user may give. */
 export function permissionState(
   bit: number,
   draft: RoleDraft,
   editable: boolean,
-  canGrantAdmin: boolean,
+  grantable: number,
 ): PermissionState {
   const implied = bit !== Permission.ADMIN && (draft.permissions & Permission.ADMIN) !== 0;
   return {
     implied,
-    disabled: !editable || implied || (bit === Permission.ADMIN && !canGrantAdmin),
+    disabled: !editable || implied || (grantable & bit) === 0,
     checked: implied || (draft.permissions & bit) !== 0,
   };
 }
@@ -186,4 +190,4 @@ export function mayModerate(server: Server, mine: RoleContext | null, myId: stri
 export const deleteAllowed = (typed: string, serverName: string): boolean =>
   typed.trim() === serverName.trim();
 
-export { sortedRoles };
+export { roleEditable, sortedRoles };

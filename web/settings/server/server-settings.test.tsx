@@ -67,6 +67,45 @@ describe("server settings", () => {
     );
   });
 
+  it("offers a role manager only the permissions and roles they hold themselves", async () => {
+    const roleOf = (id: string, position: number, permissions: number): Role => ({
+      ...newRole,
+      id,
+      name: id,
+      position,
+      permissions,
+    });
+    const managed = server("s1", {
+      ownerId: "u-bia",
+      roles: [
+        roleOf("gerente", 0, Permission.MANAGE_ROLES | Permission.MODERATE),
+        roleOf("voz", 1, Permission.MODERATE),
+        roleOf("expulsa", 2, Permission.KICK_BAN),
+      ],
+      members: [
+        { ...ana, image: null, roleIds: ["gerente"], voiceMuted: false },
+        { id: "u-bia", name: "Bia", username: "bia", image: null, roleIds: [], voiceMuted: false },
+        { id: "u-caio", name: "Caio", username: "caio", image: null, roleIds: [], voiceMuted: false },
+      ],
+    });
+    await mount(managed, {}, "roles");
+    fireEvent.click(screen.getByRole("button", { name: /voz/ }));
+    const box = (label: RegExp) => screen.getByLabelText(label) as HTMLInputElement;
+    expect(box(/Moderar voz/).disabled).toBe(false);
+    expect(box(/Gerenciar cargos/).disabled).toBe(false);
+    for (const label of [/Expulsar e banir/, /Gerenciar servidor/, /Gerenciar canais/, /Administrador/])
+      expect(box(label).disabled, String(label)).toBe(true);
+
+    fireEvent.click(screen.getByRole("button", { name: /expulsa/ }));
+    expect(screen.getByText("Esse cargo tem permissões que você não tem — só leitura.")).toBeTruthy();
+    expect((screen.getByLabelText("Nome do cargo") as HTMLInputElement).disabled).toBe(true);
+
+    fireEvent.click(screen.getByRole("button", { name: "Membros" }));
+    fireEvent.click(await screen.findByRole("button", { name: /Caio/ }));
+    const offered = screen.getAllByRole("checkbox").map((b) => b.parentElement?.textContent);
+    expect(offered).toEqual(["voz"]);
+  });
+
   it("opens a member's settings at leave, and closes once the server is gone", async () => {
     let leave: () => void = () => {};
     const leaveServer = vi.fn(() => new Promise<void>((resolve) => (leave = resolve)));

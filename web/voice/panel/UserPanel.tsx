@@ -223,7 +223,7 @@ export function UserPanel({
             </span>
             <div className="min-w-0 flex-1">
               <div className="m2-voice-state text-[13px] font-semibold">
-                {voiceStateLine(session.latencyMs)}
+                {voiceStateLine(session.latencyMs, session.mediaReconnecting)}
               </div>
               {room?.server ? (
                 <button

@@ -45,6 +45,7 @@ describe("status line under the name", () => {
   it("the latency shows only above 0", () => {
     expect(voiceStateLine(0)).toBe("Em voz");
     expect(voiceStateLine(42)).toBe("Em voz · 42 ms");
+    expect(voiceStateLine(42, true)).toBe("Reconectando…");
   });
 });
 

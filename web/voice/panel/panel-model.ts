@@ -60,7 +60,9 @@ export const STATUS_CHOICES: readonly { status: MyStatus; label: string; hint: s
   { status: "invisible", label: "Invisível", hint: "Aparece offline, recebe tudo" },
 ];
 
-export const voiceStateLine = (latencyMs: number) => (latencyMs > 0 ? `Em voz · ${latencyMs} ms` : "Em voz");
+/** The call's state line: reconnecting while the media connection is lost, else in voice with the latency. */
+export const voiceStateLine = (latencyMs: number, reconnecting = false) =>
+  reconnecting ? "Reconectando…" : latencyMs > 0 ? `Em voz · ${latencyMs} ms` : "Em voz";
 
 export const METER_SEGMENTS = 20;
 export const METER_EVERY_MS = 80;

@@ -83,6 +83,21 @@ describe("user panel", () => {
     expect(screen.getByRole("button", { name: "Desmutar" }).getAttribute("aria-pressed")).toBe("true");
   });
 
+  it("shows the call reconnecting, without the stale latency, while its media connection is lost", async () => {
+    const { engine } = await panel("none");
+    const line = () => document.querySelector(".m2-voice-state")?.textContent;
+    act(() => engine.fire("latency", 42));
+    expect(line()).toBe("Em voz · 42 ms");
+    act(() => engine.fire("reconnecting", sala.id));
+    expect(line()).toBe("Reconectando…");
+    // The probe's figures wait for the room; the one before the loss is not shown again.
+    act(() => engine.fire("reconnected", sala.id));
+    expect(line()).toBe("Em voz");
+    act(() => engine.fire("reconnecting", sala.id));
+    act(() => engine.fire("disconnected", null));
+    expect(document.querySelector(".m2-voice-state")).toBeNull();
+  });
+
   it("answers the toolbar's share request: the quality dialog, then the running share's options", async () => {
     localStorage.setItem("dravo.sharePreset", "1080p30");
     const { engine } = await panel("browser");

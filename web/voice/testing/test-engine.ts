@@ -32,6 +32,7 @@ export function setup(
   const seen: Seen[] = [];
   const names: (keyof VoiceEvents)[] = [
     "connected",
+    "reconnecting",
     "reconnected",
     "disconnected",
     "shareEnded",

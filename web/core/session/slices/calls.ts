@@ -74,6 +74,8 @@ export class CallsSlice extends Slice<CallsState> {
     const calls = this.#calls;
     const { engine } = calls;
     engine.on("connected", (roomId) => this.onConnected(roomId));
+    // The last round-trip time says nothing of a room out of reach.
+    engine.on("reconnecting", () => this.set({ mediaReconnecting: true, latencyMs: 0 }));
     engine.on("reconnected", (roomId) => this.onConnected(roomId));
     engine.on("disconnected", (reason) => this.onDisconnected(reason));
     engine.on("shareEnded", () => {
@@ -292,7 +294,7 @@ export class CallsSlice extends Slice<CallsState> {
   }
 
   private onConnected(roomId: string): void {
-    this.set({ connectedRoomId: roomId });
+    this.set({ connectedRoomId: roomId, mediaReconnecting: false });
     this.deps.gateway.send({ t: "voice:join", d: { roomId } });
     this.publishState();
     this.watchAlone();
@@ -329,6 +331,7 @@ export class CallsSlice extends Slice<CallsState> {
     this.#graceTimers.clear();
     this.set((s) => ({
       connectedRoomId: null,
+      mediaReconnecting: false,
       sharing: false,
       nativeSharing: false,
       cameraOn: false,

@@ -1,0 +1,174 @@
+import { createHmac } from "node:crypto";
+import { createServer, type Server as HttpServer } from "node:http";
+import type { AddressInfo } from "node:net";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { Permission, RoomToken } from "../schemas.ts";
+import { TestService, type TestSocket } from "../testing/harness.ts";
+
+/** The media server's API as the service calls it: every call kept, each answered with `status`. */
+class FakeMediaApi {
+  readonly calls: { path: string; claims: Record<string, unknown>; body: Record<string, unknown> }[] = [];
+  status = 404;
+  private constructor(readonly http: HttpServer) {}
+
+  static async start(secret: string): Promise<FakeMediaApi> {
+    const api: FakeMediaApi = new FakeMediaApi(
+      createServer((req, res) => {
+        let text = "";
+        req.on("data", (chunk: Buffer) => (text += chunk.toString()));
+        req.on("end", () => {
+          const jwt = /^Bearer (.+)$/.exec(req.headers.authorization ?? "")?.[1] ?? "";
+          const [header, payload, signature] = jwt.split(".");
+          const signed = createHmac("sha256", secret).update(`${header}.${payload}`).digest("base64url");
+          api.calls.push({
+            path: req.url ?? "",
+            claims: signature === signed ? JSON.parse(Buffer.from(payload!, "base64url").toString()) : {},
+            body: JSON.parse(text) as Record<string, unknown>,
+          });
+          res.writeHead(api.status, { "content-type": "application/json" });
+          res.end(
+            api.status === 200 ? "{}" : JSON.stringify({ code: "not_found", msg: "participant not found" }),
+          );
+        });
+      }),
+    );
+    await new Promise<void>((resolve) => api.http.listen(0, "127.0.0.1", resolve));
+    return api;
+  }
+
+  get port(): number {
+    return (this.http.address() as AddressInfo).port;
+  }
+
+  /** Who was removed from where, sorted. */
+  removals(): string[] {
+    return this.calls.map((c) => `${c.body.room} ${c.body.identity}`).sort();
+  }
+
+  close(): Promise<void> {
+    return new Promise((resolve) => this.http.close(() => resolve()));
+  }
+}
+
+const secret = "segredo-das-salas";
+let api: FakeMediaApi;
+let service: TestService;
+const sockets: TestSocket[] = [];
+
+beforeEach(async () => {
+  api = await FakeMediaApi.start(secret);
+  service = await TestService.start({
+    roomTokens: { livekitUrl: `ws://127.0.0.1:${api.port}`, apiKey: "chave", apiSecret: secret },
+  });
+});
+
+afterEach(async () => {
+  for (const socket of sockets.splice(0)) socket.close();
+  await service.close();
+  await api.close();
+});
+
+async function crew() {
+  const users = service.quickUsers("ana", "mod", "beto");
+  const server = await service.seedServerRecord({
+    owner: "ana",
+    members: ["mod", "beto"],
+    voiceRooms: ["Sala", "Outra", "Terceira"],
+    roles: [{ name: "Mod", permissions: Permission.MODERATE, members: ["mod"] }],
+  });
+  const [sala, outra, terceira] = server.voiceRooms.map((r) => r.id) as [string, string, string];
+  const b = await service.connect(users.beto.token);
+  sockets.push(b);
+  b.sendFrame({ t: "voice:join", d: { roomId: sala } });
+  await b.sync();
+  const act = (actor: { token: string }, action: string, roomId?: string) =>
+    service.request("POST", `/servers/${server.id}/moderation`, {
+      token: actor.token,
+      body: { targetId: users.beto.userId, action, ...(roomId && { roomId }) },
+    });
+  return { ...users, server, sala, outra, terceira, act };
+}
+
+describe("putting people out of media rooms", () => {
+  it("has the media server remove the target and their screen from the rooms they must leave", async () => {
+    const { ana, mod, beto, sala, outra, terceira, act } = await crew();
+    const beforeS = Math.floor(Date.now() / 1000);
+
+    expect((await act(mod, "move", outra)).status).toBe(204);
+    expect(api.removals()).toEqual(
+      [
+        `${sala} ${beto.userId}`,
+        `${sala} ${beto.userId}#screen`,
+        `${terceira} ${beto.userId}`,
+        `${terceira} ${beto.userId}#screen`,
+      ].sort(),
+    );
+    const call = api.calls[0]!;
+    expect(call.path).toBe("/twirp/livekit.RoomService/RemoveParticipant");
+    // Signed with the key pair, administering just the room it names.
+    expect(call.claims).toMatchObject({ iss: "chave", video: { room: call.body.room, roomAdmin: true } });
+    // The tokens made up to now stop joining; a muted member stays in.
+    expect(Number(call.body.revokeTokenTs)).toBeGreaterThan(beforeS);
+    api.calls.length = 0;
+    expect((await act(mod, "mute")).status).toBe(204);
+    expect(api.calls).toEqual([]);
+
+    for (const action of ["disconnect", "ban"]) {
+      api.calls.length = 0;
+      const b = await service.connect(beto.token);
+      sockets.push(b);
+      b.sendFrame({ t: "voice:join", d: { roomId: sala } });
+      await b.sync();
+      expect((await act(action === "ban" ? ana : mod, action)).status).toBe(204);
+      expect(api.removals(), action).toHaveLength(6);
+      expect(api.removals(), action).toContain(`${sala} ${beto.userId}#screen`);
+    }
+    // Banned: no token to come back with.
+    expect(
+      (await service.request("POST", `/rooms/${sala}/token`, { token: beto.token, body: {} })).status,
+    ).toBe(404);
+  });
+
+  it("puts a kicked member out even when the service seats them nowhere", async () => {
+    const { ana, beto, sala, outra, terceira, act } = await crew();
+    // Beto's client left the room as far as the service knows, but its media may still be there.
+    sockets[0]!.sendFrame({ t: "voice:leave", d: {} });
+    await sockets[0]!.sync();
+    api.status = 200;
+    const kicked = await act(ana, "kick");
+    expect(kicked.status).toBe(204);
+    expect(api.removals().filter((r) => !r.endsWith("#screen"))).toEqual(
+      [sala, outra, terceira].map((room) => `${room} ${beto.userId}`).sort(),
+    );
+  });
+
+  it("still kicks when the media server cannot be reached, and says so in its log", async () => {
+    const { ana, act } = await crew();
+    await api.close();
+    expect((await act(ana, "kick")).status).toBe(204);
+    expect(service.logs.some((line) => line.startsWith("media server unreachable"))).toBe(true);
+    api = await FakeMediaApi.start(secret);
+  });
+
+  it("refuses the action, and removes nobody, for who may not do it", async () => {
+    const { mod, act } = await crew();
+    expect((await act(mod, "kick")).status).toBe(403);
+    expect(api.calls).toEqual([]);
+  });
+});
+
+describe("room tokens", () => {
+  it("live ten minutes", async () => {
+    const { beto, sala } = await crew();
+    const { token } = await service.expectRecord(RoomToken, "POST", `/rooms/${sala}/token`, {
+      token: beto.token,
+      body: {},
+    });
+    const claims = JSON.parse(Buffer.from(token.split(".")[1]!, "base64url").toString()) as {
+      nbf: number;
+      exp: number;
+    };
+    expect(claims.exp - claims.nbf).toBe(600);
+    expect(Math.abs(claims.nbf - Date.now() / 1000)).toBeLessThan(5);
+  });
+});
