@@ -308,6 +308,10 @@ describe("keeping the reader's place", () => {
   it("neither moves nor reads the position on a redraw that changes nothing above the reader", async () => {
     const list = show(range(1, 60), async () => "busy");
     await settle();
+    // The idle pass over the oldest rows is over before the reader moves: on a slow machine it could otherwise
+    // land between the move and its scroll event.
+    await vi.waitFor(() => expect(list.drawn()).toContain("msg-m1"), { timeout: 5000 });
+    await settle();
     list.scrollTo(2000);
     await settle();
     // A move of the reader's whose scroll event is still to come.
