@@ -44,13 +44,24 @@ describe("account pane in the desktop program", () => {
   it("puts the start-at-login box back when the desktop refuses the entry", async () => {
     await show();
     const box = screen.getByRole("checkbox", {
-      name: "Abrir a Murvela junto com o Windows",
+      name: "Abrir a Murvela junto com o Linux",
     }) as HTMLInputElement;
     expect(box.checked).toBe(true);
     host.network.fail("plugin:autostart|disable", "Permission denied");
     await act(async () => fireEvent.click(box));
     await waitFor(() => expect(box.checked).toBe(true));
     expect(localStorage.getItem("dravo.autostart")).not.toBe("false");
+  });
+
+  it.each([
+    ["X11; Linux x86_64", "Linux"],
+    ["Windows NT 10.0; Win64; x64", "Windows"],
+    ["Macintosh; Intel Mac OS X 14_0", "macOS"],
+  ])("names the system it runs on in the start-at-login row (%s)", async (system, name) => {
+    vi.spyOn(navigator, "userAgent", "get").mockReturnValue(`Mozilla/5.0 (${system}) QtWebEngine/6.4.2`);
+    await show();
+    expect(screen.getByText(`Iniciar com o ${name}`)).toBeTruthy();
+    expect(screen.getByRole("checkbox", { name: `Abrir a Murvela junto com o ${name}` })).toBeTruthy();
   });
 
   it("checks the new password before asking, and names a wrong current one", async () => {
