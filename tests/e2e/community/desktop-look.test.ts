@@ -65,11 +65,12 @@ it("paints the server in its own colour and shows the rail, the sidebar and a me
 
 it("tints a message under the pointer and paints a custom accent in each style's own colours", async () => {
   const row = `document.querySelector('[id^="msg-"]:not([data-pending])')`;
+  const general = `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "geral")`;
   const openGeneral = async () => {
-    await page.press("k", "KeyK", 75, 2);
-    await until("the quick switcher", `!!document.querySelector('input[placeholder="Pra onde vamos?"]')`);
-    await page.insertText("#geral");
-    await page.press("Enter", "Enter", 13);
+    await until("the rail's server", `!!document.querySelector(".m2-rail .is-server")`);
+    await page.clickElement(".m2-rail .is-server");
+    await until("the channel geral", `!!${general}`);
+    await page.evaluate(`${general}.click()`);
     await until("the channel's composer", `!!document.querySelector("textarea")`);
   };
   await openGeneral();
@@ -95,7 +96,9 @@ it("tints a message under the pointer and paints a custom accent in each style's
       `the ${style} hover tint`,
       `getComputedStyle(${row}).backgroundColor === ${JSON.stringify(hover)}`,
     ).catch(async (error: unknown) => {
-      throw new Error(`${String(error)}: painted ${await page.evaluate(`getComputedStyle(${row}).backgroundColor`)}`);
+      throw new Error(
+        `${String(error)}: painted ${await page.evaluate(`getComputedStyle(${row}).backgroundColor`)}`,
+      );
     });
     await page.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: 1, y: 1 });
   }
