@@ -130,7 +130,8 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
 
   int run() override {
     if (!qt_translated_)
-      log::warn("murvela_lib::shell", "Qt's Brazilian Portuguese translations are missing; dialogs stay in English");
+      log::warn("murvela_lib::shell",
+                "Qt's Brazilian Portuguese translations are missing; dialogs stay in English");
     if (auto profile = make_profile(); !profile) return fatal(profile.error());
     WindowRecord main = context_.main_window;
     if (auto window = create_window(main); !window) return fatal(window.error());

@@ -166,7 +166,8 @@ QString page_relay_script(const std::string& window_label, bool without_gpu,
   static const QString library = web_channel_library();
   QString relay = QString::fromUtf8(kRelay);
   relay.replace(QStringLiteral("__LABEL__"), QString::fromStdString(Json(window_label).dump()));
-  relay.replace(QStringLiteral("__WITHOUT_GPU__"), without_gpu ? QStringLiteral("true") : QStringLiteral("false"));
+  relay.replace(QStringLiteral("__WITHOUT_GPU__"),
+                without_gpu ? QStringLiteral("true") : QStringLiteral("false"));
   QString script = library + QStringLiteral("\n") + relay;
   for (const auto& extra : plugin_scripts)
     script += QStringLiteral("\n;(() => {\n") + QString::fromStdString(extra) + QStringLiteral("\n})();\n");

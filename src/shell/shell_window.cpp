@@ -71,8 +71,8 @@ void PageBridge::deliver_event(const QString& event, const QString& payload_json
 
 ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
   // The app's own pages copy invites, ids and messages. Writing is all they get: reading stays closed
-  // (JavascriptCanPaste off), so no frame of the page can read what the user copied elsewhere; frames of other
-  // origins reach the clipboard API only where the page delegates it to them.
+  // (JavascriptCanPaste off), so no frame of the page can read what the user copied elsewhere; frames of
+  // other origins reach the clipboard API only where the page delegates it to them.
   settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
   settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
   connect(
