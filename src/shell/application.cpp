@@ -14,6 +14,7 @@
 #include <map>
 #include <thread>
 
+#include "base/log.h"
 #include "capability.h"
 #include "shell/app_builder.h"
 #include "shell/app_scheme.h"
@@ -21,6 +22,7 @@
 #include "shell/event_hub.h"
 #include "shell/main_queue.h"
 #include "shell/paths.h"
+#include "shell/qt_translations.h"
 #include "shell/runtime.h"
 #include "shell/shell_window.h"
 #include "shell/software_graphics.h"
@@ -86,6 +88,7 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     qt_ = std::make_unique<QApplication>(argc, argv);
     forget_opengl_setting();
+    qt_translated_ = install_qt_translations(qt_.get());
     main_queue_ = std::make_unique<MainQueue>([app = qt_.get()](std::function<void()> run) {
       QMetaObject::invokeMethod(app, std::move(run), Qt::QueuedConnection);
     });
@@ -126,6 +129,9 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
   // ---- Application ----
 
   int run() override {
+    if (!qt_translated_)
+      log::warn("murvela_lib::shell",
+                "Qt's Brazilian Portuguese translations are missing; dialogs stay in English");
     if (auto profile = make_profile(); !profile) return fatal(profile.error());
     WindowRecord main = context_.main_window;
     if (auto window = create_window(main); !window) return fatal(window.error());
@@ -359,6 +365,7 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
   std::map<std::string, PluginFunction, std::less<>> functions_;
   std::map<std::string, QPointer<ShellWindow>, std::less<>> windows_;
   bool main_page_loaded_ = false;
+  bool qt_translated_ = false;
   std::vector<QPointer<ShellWindow>> waiting_for_main_;
 };
 

@@ -10,6 +10,7 @@ namespace {
 constexpr char kRelay[] = R"js(
 (() => {
   const windowLabel = __LABEL__;
+  const withoutGpu = __WITHOUT_GPU__;
   const queued = [];
   const waiting = new Map();
   let bridge = null;
@@ -30,7 +31,7 @@ constexpr char kRelay[] = R"js(
   window.addEventListener("wheel", (event) => { if (event.ctrlKey) event.preventDefault(); },
                           { passive: false, capture: true });
 
-  document.addEventListener("murvela:hello", () => toPage("murvela:ready", { windowLabel }));
+  document.addEventListener("murvela:hello", () => toPage("murvela:ready", { windowLabel, withoutGpu }));
   document.addEventListener("murvela:invoke", (event) => {
     let call;
     try {
@@ -160,10 +161,13 @@ QString web_channel_library() {
 
 }  // namespace
 
-QString page_relay_script(const std::string& window_label, const std::vector<std::string>& plugin_scripts) {
+QString page_relay_script(const std::string& window_label, bool without_gpu,
+                          const std::vector<std::string>& plugin_scripts) {
   static const QString library = web_channel_library();
   QString relay = QString::fromUtf8(kRelay);
   relay.replace(QStringLiteral("__LABEL__"), QString::fromStdString(Json(window_label).dump()));
+  relay.replace(QStringLiteral("__WITHOUT_GPU__"),
+                without_gpu ? QStringLiteral("true") : QStringLiteral("false"));
   QString script = library + QStringLiteral("\n") + relay;
   for (const auto& extra : plugin_scripts)
     script += QStringLiteral("\n;(() => {\n") + QString::fromStdString(extra) + QStringLiteral("\n})();\n");

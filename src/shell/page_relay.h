@@ -10,12 +10,15 @@ namespace murvela::shell {
 // then the relay between the page's DOM events and the web channel, then the plugins' page scripts.
 //
 // The page talks to it by CustomEvents on document, whose detail is JSON text:
-//   page → relay  "murvela:hello"   (no detail)      relay answers at once with "murvela:ready" {windowLabel}
+//   page → relay  "murvela:hello"   (no detail)      relay answers at once with "murvela:ready"
+//                                                    {windowLabel, withoutGpu}
 //   page → relay  "murvela:invoke"  {id, command, args}
 //   relay → page  "murvela:answer"  {id, ok, value}  value: the answer, or the error text when ok is false
 //   relay → page  "murvela:event"   {event, payload}
 // Frames of other origins cannot reach the top frame's document, so only the app's own top frame can call.
-QString page_relay_script(const std::string& window_label, const std::vector<std::string>& plugin_scripts);
+// withoutGpu: the engine composites in software and draws no backdrop blur (draws_without_gpu).
+QString page_relay_script(const std::string& window_label, bool without_gpu,
+                          const std::vector<std::string>& plugin_scripts);
 
 // This engine's fetch() refuses custom schemes (XMLHttpRequest, module scripts and worklets take them), so in
 // the page's own world fetch() of an app-scheme address is answered through XMLHttpRequest; every other

@@ -17,6 +17,7 @@
 #include "os/x11/taskbar_state.h"
 #include "shell/app_scheme.h"
 #include "shell/page_relay.h"
+#include "shell/software_graphics.h"
 
 namespace murvela::shell {
 namespace {
@@ -69,6 +70,11 @@ void PageBridge::deliver_event(const QString& event, const QString& payload_json
 // ---- the page ----
 
 ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  // The app's own pages copy invites, ids and messages. Writing is all they get: reading stays closed
+  // (JavascriptCanPaste off), so no frame of the page can read what the user copied elsewhere; frames of
+  // other origins reach the clipboard API only where the page delegates it to them.
+  settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+  settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
   connect(
       this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
         const bool media = feature == MediaAudioCapture || feature == MediaVideoCapture ||
@@ -100,7 +106,7 @@ ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfil
 
   QWebEngineScript relay;
   relay.setName(QStringLiteral("murvela-relay"));
-  relay.setSourceCode(page_relay_script(record_.label, page_scripts));
+  relay.setSourceCode(page_relay_script(record_.label, draws_without_gpu(), page_scripts));
   relay.setInjectionPoint(QWebEngineScript::DocumentCreation);
   relay.setWorldId(QWebEngineScript::ApplicationWorld);
   relay.setRunsOnSubFrames(false);

@@ -32,6 +32,7 @@ namespace {
 
 QtMessageHandler next_handler = nullptr;
 bool opengl_turned_off = false;
+bool without_gpu = false;
 
 void skip_opengl_off_notices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtWarningMsg && is_opengl_off_notice(message.toStdString())) return;
@@ -41,8 +42,8 @@ void skip_opengl_off_notices(QtMsgType type, const QMessageLogContext& context, 
 }  // namespace
 
 void use_software_graphics_without_gpu() {
-  const auto env =
-      software_graphics_env(os::has_gpu_device(), [](const char* name) { return std::getenv(name); });
+  without_gpu = !os::has_gpu_device();
+  const auto env = software_graphics_env(!without_gpu, [](const char* name) { return std::getenv(name); });
   for (const auto& [name, value] : env) {
     setenv(name.c_str(), value.c_str(), 1);
     opengl_turned_off = opengl_turned_off || name == "QT_XCB_GL_INTEGRATION";
@@ -50,6 +51,8 @@ void use_software_graphics_without_gpu() {
   if (opengl_turned_off && next_handler == nullptr)
     next_handler = qInstallMessageHandler(skip_opengl_off_notices);
 }
+
+bool draws_without_gpu() { return without_gpu; }
 
 void forget_opengl_setting() {
   if (opengl_turned_off) unsetenv("QT_XCB_GL_INTEGRATION");

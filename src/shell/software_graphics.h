@@ -24,6 +24,10 @@ bool is_opengl_off_notice(std::string_view message);
 // Sets those variables without a graphics device, and then keeps the notices out of the output.
 void use_software_graphics_without_gpu();
 
+// Whether the program found no graphics device when it started: the engine then composites in software, where
+// it does not draw backdrop blurs. The pages are told so and give their glass a solid fill.
+bool draws_without_gpu();
+
 // Once the application object exists Qt has read its OpenGL setting; the programs the shell starts (a browser
 // for a link, say) get the user's own environment back.
 void forget_opengl_setting();

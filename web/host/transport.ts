@@ -1,6 +1,6 @@
 // The page's way to the shell. In the desktop program the shell puts a relay into each window's top frame (in an
 // isolated world of its own); the page talks to it by CustomEvents on document whose detail is JSON text:
-//   "murvela:hello"  → answered at once by "murvela:ready" {windowLabel}
+//   "murvela:hello"  → answered at once by "murvela:ready" {windowLabel, withoutGpu}
 //   "murvela:invoke" {id, command, args} → later "murvela:answer" {id, ok, value}
 //   "murvela:event"  {event, payload}, for the events this window listens to
 // Events go through the shell functions "plugin:event|listen", "unlisten", "emit" and "emit_to", so the window's

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { Bootstrap, InvitePreview, Permission, Profile, Server, User } from "../schemas.ts";
 import { TestService } from "../testing/harness.ts";
 import { serviceForEachTest } from "../testing/per-test.ts";
@@ -168,6 +168,39 @@ describe("servers", () => {
 });
 
 describe("account and profile", () => {
+  it("lets the user name change once every 7 days, the name of the sign-up not counting", async () => {
+    const { ana } = env.service.quickUsers("ana");
+    const rename = (username: string) =>
+      env.service.request("PATCH", "/me", { token: ana.token, body: { username } });
+    const start = Date.now();
+    const clock = vi.spyOn(Date, "now").mockReturnValue(start);
+    try {
+      expect((await rename("ana.lu")).json).toMatchObject({ username: "ana.lu" });
+      // Sending the current name again changes nothing and is no change.
+      expect((await rename("ana.lu")).status).toBe(200);
+      clock.mockReturnValue(start + 2 * 24 * 3600 * 1000);
+      const early = await rename("ana.b");
+      expect([early.status, early.json]).toEqual([
+        429,
+        {
+          error: {
+            code: "USERNAME_CHANGE_TOO_SOON",
+            message: "Você já trocou o nome de usuário nos últimos 7 dias. Dá pra trocar de novo em 5 dias.",
+          },
+        },
+      ]);
+      clock.mockReturnValue(start + 7 * 24 * 3600 * 1000 - 60_000);
+      expect(TestService.codeOf(await rename("ana.b"))).toBe("USERNAME_CHANGE_TOO_SOON");
+      expect(((await rename("ana.b")).json as { error: { message: string } }).error.message).toContain(
+        "em 1 dia.",
+      );
+      clock.mockReturnValue(start + 7 * 24 * 3600 * 1000);
+      expect((await rename("ana.b")).json).toMatchObject({ username: "ana.b" });
+    } finally {
+      clock.mockRestore();
+    }
+  });
+
   it("renames the user for every server they are in, and keeps what the profile card shows", async () => {
     const { ana, beto } = env.service.quickUsers("ana", "beto");
     await env.service.seedServerRecord({ owner: "ana", members: ["beto"] });

@@ -184,6 +184,9 @@ const migrations: string[] = [
   ALTER TABLE users ADD COLUMN staff INTEGER NOT NULL DEFAULT 0;
   ALTER TABLE users ADD COLUMN music_access INTEGER NOT NULL DEFAULT 0;
   `,
+  `
+  ALTER TABLE users ADD COLUMN username_changed_at INTEGER;
+  `,
 ];
 
 export function openDatabase(path: string): Database.Database {

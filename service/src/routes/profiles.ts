@@ -20,6 +20,18 @@ import { userRecord } from "../store/users.ts";
 /** What the account settings send to change the display name or the user name, one at a time. */
 const UpdateMeBody = z.union([z.object({ displayName: z.string() }), z.object({ username: z.string() })]);
 
+const USERNAME_CHANGE_INTERVAL_MS = 7 * 24 * 60 * 60 * 1000;
+const DAY_MS = 24 * 60 * 60 * 1000;
+
+/** Why the user name cannot change yet, or null when it can: one change every 7 days. */
+export function usernameChangeWait(lastChange: number | null, now: number): string | null {
+  if (lastChange === null) return null;
+  const left = lastChange + USERNAME_CHANGE_INTERVAL_MS - now;
+  if (left <= 0) return null;
+  const days = Math.ceil(left / DAY_MS);
+  return `Você já trocou o nome de usuário nos últimos 7 dias. Dá pra trocar de novo em ${days} ${days === 1 ? "dia" : "dias"}.`;
+}
+
 export function addProfileRoutes(router: Router, ctx: Context): void {
   const profileOf = (user: User): Profile => ({ user, badges: [], ...ctx.profiles.of(user.id) });
 
@@ -37,7 +49,12 @@ export function addProfileRoutes(router: Router, ctx: Context): void {
       const holder = ctx.users.byUsername(username);
       if (holder && holder.id !== account.id)
         throw new HttpError(409, "USERNAME_TAKEN", "Esse nome de usuário já está em uso.");
-      ctx.users.setUsername(account.id, username);
+      if (holder?.id !== account.id) {
+        const now = Date.now();
+        const wait = usernameChangeWait(ctx.users.usernameChangedAt(account.id), now);
+        if (wait !== null) throw new HttpError(429, "USERNAME_CHANGE_TOO_SOON", wait);
+        ctx.users.changeUsername(account.id, username, now);
+      }
     }
     announceServersOf(ctx, account.id);
     return { json: userRecord(ctx.users.byId(account.id)!) };

@@ -96,8 +96,18 @@ export class Users {
     this.db.prepare("UPDATE users SET name = ? WHERE id = ?").run(name, id);
   }
 
-  setUsername(id: string, username: string): void {
-    this.db.prepare("UPDATE users SET username = ? WHERE id = ?").run(username, id);
+  /** A change the user makes; the name chosen at sign-up is not one. */
+  changeUsername(id: string, username: string, at: number): void {
+    this.db
+      .prepare("UPDATE users SET username = ?, username_changed_at = ? WHERE id = ?")
+      .run(username, at, id);
+  }
+
+  /** When the user last changed their user name, or null when they never did. */
+  usernameChangedAt(id: string): number | null {
+    const row = this.db.prepare("SELECT username_changed_at AS at FROM users WHERE id = ?").get(id) as
+      { at: number | null } | undefined;
+    return row?.at ?? null;
   }
 
   byUsername(username: string): Account | undefined {

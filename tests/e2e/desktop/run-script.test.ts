@@ -1,5 +1,5 @@
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
-import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { chmod, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import { once } from "node:events";
 import { createConnection, createServer, type AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
@@ -64,6 +64,90 @@ async function runToEnd(script: string, env: NodeJS.ProcessEnv): Promise<string>
     await endGroup(child);
   }
   return stderr;
+}
+
+/** Every process below the given one, with its command name, from /proc. */
+async function descendants(root: number): Promise<Map<number, string>> {
+  const parents = new Map<number, { ppid: number; name: string }>();
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    const stat = await readFile(`/proc/${entry}/stat`, "utf8").catch(() => "");
+    // pid (name) state ppid …; the name may hold spaces and parentheses
+    const close = stat.lastIndexOf(")");
+    if (close < 0) continue;
+    const ppid = Number(stat.slice(close + 2).split(" ")[1]);
+    parents.set(Number(entry), { ppid, name: stat.slice(stat.indexOf("(") + 1, close) });
+  }
+  const found = new Map<number, string>();
+  let frontier = [root];
+  while (frontier.length) {
+    const next: number[] = [];
+    for (const [pid, { ppid, name }] of parents)
+      if (frontier.includes(ppid) && !found.has(pid)) {
+        found.set(pid, name);
+        next.push(pid);
+      }
+    frontier = next;
+  }
+  return found;
+}
+
+/** True once the process has ended (an unreaped one counts as ended). */
+async function ended(pid: number): Promise<boolean> {
+  const stat = await readFile(`/proc/${pid}/stat`, "utf8").catch(() => null);
+  return stat === null || stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
+}
+
+interface ScriptRun {
+  child: ChildProcess;
+  page: CdpPage;
+  stop(): Promise<void>;
+}
+
+/** Runs scripts/run (already built) until its program's main page is up, on this run's own ports and data. */
+async function startRun(): Promise<ScriptRun> {
+  const debugPort = await freePort();
+  // The program is a development build: it talks to the local service on the port it was built for, which
+  // this suite holds while the script's service uses it.
+  const releasePort = await lockBuiltPort();
+  await waitFor(
+    "the service's port to be free (another program may hold it a while)",
+    () => portFree(kBuiltServicePort),
+    kFirstPageMs * 2,
+  );
+  const env: NodeJS.ProcessEnv = {
+    ...display.env,
+    MURVELA_RUN_PREBUILT: "1",
+    // Ports and data of this run's own, away from another run's and from the checkout's service/.data.
+    MURVELA_MEDIA_PORT: String(await freePort()),
+    MURVELA_SERVICE_DATA: join(display.home, "service-data"),
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+  };
+  const child = spawn(join(repoRoot, "scripts", "run"), { env, detached: true, stdio: "ignore" });
+  const started = new Set<number>();
+  const stop = async () => {
+    for (const pid of (await descendants(child.pid!)).keys()) started.add(pid);
+    await endGroup(child);
+    // What the script started runs in groups of its own: none may outlive a test that failed half-way.
+    for (const pid of started) if (!(await ended(pid))) process.kill(pid, "SIGKILL");
+    await releasePort();
+  };
+  try {
+    await waitFor(
+      "the local service",
+      async () => ((await fetch(`http://127.0.0.1:${kBuiltServicePort}/health`)).ok ? true : undefined),
+      kFirstPageMs,
+    );
+    const target = await waitFor(
+      "the main page",
+      async () => (await listPages(debugPort)).find((t) => t.url.startsWith("murvela://app/")),
+      kFirstPageMs,
+    );
+    return { child, page: await CdpPage.connect(target), stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
 }
 
 let display: Display;
@@ -136,43 +220,12 @@ ${tool === "npx" ? "sleep 1" : ""}
   });
 
   it("starts the service and shows the program's window", async () => {
-    const debugPort = await freePort();
-    // The program is a development build: it talks to the local service on the port it was built for, which
-    // this suite holds while the script's service uses it.
-    const releasePort = await lockBuiltPort();
-    await waitFor(
-      "the service's port to be free (another program may hold it a while)",
-      () => portFree(kBuiltServicePort),
-      kFirstPageMs * 2,
-    );
     const log = join(display.env.XDG_DATA_HOME!, "com.dravo.desktop", "logs", "murvela.log");
     // Only this start's lines count: an earlier try of this test wrote to the same log.
     const logBefore = (await readFile(log, "utf8").catch(() => "")).length;
-    const env: NodeJS.ProcessEnv = {
-      ...display.env,
-      MURVELA_RUN_PREBUILT: "1",
-      // Ports and data of this run's own, away from another run's and from the checkout's service/.data.
-      MURVELA_MEDIA_PORT: String(await freePort()),
-      MURVELA_SERVICE_DATA: join(display.home, "service-data"),
-      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
-    };
-    const child = spawn(join(repoRoot, "scripts", "run"), {
-      env,
-      detached: true,
-      stdio: "ignore",
-    });
+    const run = await startRun();
     try {
-      await waitFor(
-        "the local service",
-        async () => ((await fetch(`http://127.0.0.1:${kBuiltServicePort}/health`)).ok ? true : undefined),
-        kFirstPageMs,
-      );
-      const target = await waitFor(
-        "the main page",
-        async () => (await listPages(debugPort)).find((t) => t.url.startsWith("murvela://app/")),
-        kFirstPageMs,
-      );
-      const page = await CdpPage.connect(target);
+      const { page } = run;
       await waitFor("the page title", async () =>
         (await page.evaluate<string>("document.title")) === "Murvela" ? true : undefined,
       );
@@ -187,8 +240,40 @@ ${tool === "npx" ? "sleep 1" : ""}
       await display.screenshot(shot);
       console.log(`scripts/run window screenshot: ${shot}`);
     } finally {
-      await endGroup(child);
-      await releasePort();
+      await run.stop();
+    }
+  });
+
+  it.each([
+    [
+      "the program quits",
+      // the answer never comes: the program has gone
+      async (run: ScriptRun) =>
+        void (await Probe.on(run.page)).invoke("plugin:process|exit", { code: 0 }).catch(() => undefined),
+    ],
+    [
+      "the program crashes",
+      async (_run: ScriptRun, program: number) => void process.kill(program, "SIGKILL"),
+    ],
+    ["Ctrl+C reaches the script", async (run: ScriptRun) => void process.kill(run.child.pid!, "SIGINT")],
+    ["the script is asked to end", async (run: ScriptRun) => void process.kill(run.child.pid!, "SIGTERM")],
+  ])("leaves nothing running and the port free once %s", async (_way, end) => {
+    const run = await startRun();
+    try {
+      const started = await descendants(run.child.pid!);
+      const program = [...started].find(([, name]) => name === "murvela")?.[0];
+      expect(program).toBeDefined();
+      // the media server and the service, each a node below its npx
+      expect([...started.values()].filter((name) => name === "node").length).toBeGreaterThanOrEqual(2);
+      const exited = new Promise<void>((resolve) => run.child.once("exit", () => resolve()));
+      await end(run, program!);
+      await exited;
+      run.page.close();
+      for (const [pid, name] of started)
+        await waitFor(`${name} (${pid}) to end`, async () => ((await ended(pid)) ? true : undefined));
+      expect(await portFree(kBuiltServicePort)).toBe(true);
+    } finally {
+      await run.stop();
     }
   });
 });

@@ -112,7 +112,10 @@ describe("style sheet in the desktop engine", () => {
   });
 
   it("falls back where relative colours and oklch are missing", async () => {
+    // a custom accent reaches the mist too, bounded in lightness as relative colours would
     await showGallery({ "dravo.uiVersion": "nevoa", "dravo.accent": "#ffe9b0" });
+    expect(await evaluate(tokenColour("--color-accent"))).toBe("rgb(140, 120, 67)");
+    await showGallery({ "dravo.uiVersion": "nevoa" });
     expect(await evaluate(tokenColour("--color-accent"))).toBe("rgb(184, 96, 10)");
     await showGallery({ "dravo.accent": "#60a5fa" });
     expect(await evaluate(tokenColour("--color-accent"))).toBe("rgb(96, 165, 250)");

@@ -6,14 +6,23 @@ import { afterEach, describe, expect, it } from "vitest";
 const html = readFileSync(join(__dirname, "..", "..", "index.html"), "utf8");
 const script = /<script>([\s\S]*?)<\/script>/.exec(html)![1];
 
-function runPrePaint(options: { search?: string; uiVersion?: string; label?: string; relayLabel?: string }) {
+function runPrePaint(options: {
+  search?: string;
+  uiVersion?: string;
+  label?: string;
+  relayLabel?: string;
+  withoutGpu?: boolean;
+}) {
   document.documentElement.removeAttribute("data-version");
+  document.documentElement.removeAttribute("data-blur");
   document.documentElement.setAttribute("style", "background: #0d0d0f");
   if (options.uiVersion !== undefined) localStorage.setItem("dravo.uiVersion", options.uiVersion);
   const relay = (event: Event) => {
     void event;
     document.dispatchEvent(
-      new CustomEvent("murvela:ready", { detail: JSON.stringify({ windowLabel: options.relayLabel }) }),
+      new CustomEvent("murvela:ready", {
+        detail: JSON.stringify({ windowLabel: options.relayLabel, withoutGpu: options.withoutGpu }),
+      }),
     );
   };
   if (options.relayLabel) document.addEventListener("murvela:hello", relay);
@@ -24,6 +33,7 @@ function runPrePaint(options: { search?: string; uiVersion?: string; label?: str
   return {
     version: document.documentElement.getAttribute("data-version"),
     background: document.documentElement.style.background,
+    blur: document.documentElement.getAttribute("data-blur"),
   };
 }
 
@@ -47,6 +57,16 @@ describe("pre-paint script", () => {
     const painted = runPrePaint(options);
     expect(painted.version).toBe(version);
     expect(painted.background).toBe(background);
+  });
+
+  it.each([
+    [{ relayLabel: "main", withoutGpu: true }, "off"],
+    [{ relayLabel: "overlay", withoutGpu: true }, "off"],
+    [{ relayLabel: "main", withoutGpu: false }, null],
+    [{ relayLabel: "main" }, null],
+    [{ label: "main" }, null],
+  ])("%j leaves the blur %s", (options, blur) => {
+    expect(runPrePaint(options).blur).toBe(blur);
   });
 
   it("swallows its own failures and leaves the fixed background", () => {

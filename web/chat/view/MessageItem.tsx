@@ -128,7 +128,7 @@ export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
     <div
       id={`msg-${message.id}`}
       data-pending={message.pending || undefined}
-      className={`relative px-4 transition-colors hover:bg-surface-1/60 ${p.head ? "mt-3 pt-1" : ""} ${
+      className={`relative px-4 transition-colors hover:bg-[rgb(var(--surface-1-rgb)/60%)] ${p.head ? "mt-3 pt-1" : ""} ${
         message.pending ? "opacity-50" : ""
       } ${p.highlighted ? "bg-[rgb(var(--accent-rgb)/0.14)]" : ""}`}
       onMouseEnter={() => setHovered(true)}

@@ -14,6 +14,7 @@ import {
 import type { UsernameAvailability } from "../../core/records.ts";
 import { autostartEnabled, setAutostart } from "../../shell/autostart/autostart.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
+import { systemName } from "../../shell/platform/os.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent } from "../../shell/prefs/keys.ts";
 import { readPref, writePref } from "../../shell/prefs/storage.ts";
@@ -358,7 +359,7 @@ export function AccountSection() {
         </Block>
 
         {platform.isDesktop && (
-          <Block label="Iniciar com o Windows">
+          <Block label={`Iniciar com o ${systemName(platform.os)}`}>
             <label className="flex cursor-pointer items-center gap-2 text-[13px] text-text-1">
               <input
                 type="checkbox"
@@ -371,7 +372,7 @@ export function AccountSection() {
                   void setAutostart(on).then((applied) => !applied && setAutostartShown(!on));
                 }}
               />
-              Abrir a Murvela junto com o Windows
+              {`Abrir a Murvela junto com o ${systemName(platform.os)}`}
             </label>
           </Block>
         )}

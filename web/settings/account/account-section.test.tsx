@@ -1,5 +1,7 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../../core/api-error.ts";
+import type { SessionApi } from "../../core/session/ports.ts";
 import { makeSignedInSession } from "../../core/session/session-fakes.ts";
 import { createFakeHost, type FakeHost } from "../../host/fake.ts";
 import { person } from "../../shell/switcher/switcher-fixtures.ts";
@@ -9,7 +11,7 @@ let host: FakeHost;
 let undo: () => void;
 
 // The bridge is chosen when its module is evaluated: load the pane after the fake shell is in place.
-async function show() {
+async function show(sessionApi: Partial<SessionApi> = {}) {
   const [{ SessionProvider }, { AccountSection }, { api }] = await Promise.all([
     import("../../shell/session/SessionProvider.tsx"),
     import("./AccountSection.tsx"),
@@ -18,7 +20,8 @@ async function show() {
   vi.spyOn(api, "getProfile").mockResolvedValue({ id: "ana", name: "Ana", bio: "oi", banner: null } as never);
   vi.spyOn(api, "getSessionEmail").mockResolvedValue("ana@exemplo.com.br");
   const changePassword = vi.spyOn(api, "changePassword").mockRejectedValue(new Error("Invalid password"));
-  const env = makeSignedInSession(ana, []);
+  vi.spyOn(api, "usernameAvailable").mockResolvedValue({ available: true } as never);
+  const env = makeSignedInSession(ana, [], [], sessionApi);
   render(
     <SessionProvider deps={() => env.deps}>
       <AccountSection />
@@ -44,13 +47,37 @@ describe("account pane in the desktop program", () => {
   it("puts the start-at-login box back when the desktop refuses the entry", async () => {
     await show();
     const box = screen.getByRole("checkbox", {
-      name: "Abrir a Murvela junto com o Windows",
+      name: "Abrir a Murvela junto com o Linux",
     }) as HTMLInputElement;
     expect(box.checked).toBe(true);
     host.network.fail("plugin:autostart|disable", "Permission denied");
     await act(async () => fireEvent.click(box));
     await waitFor(() => expect(box.checked).toBe(true));
     expect(localStorage.getItem("dravo.autostart")).not.toBe("false");
+  });
+
+  it.each([
+    ["X11; Linux x86_64", "Linux"],
+    ["Windows NT 10.0; Win64; x64", "Windows"],
+    ["Macintosh; Intel Mac OS X 14_0", "macOS"],
+  ])("names the system it runs on in the start-at-login row (%s)", async (system, name) => {
+    vi.spyOn(navigator, "userAgent", "get").mockReturnValue(`Mozilla/5.0 (${system}) QtWebEngine/6.4.2`);
+    await show();
+    expect(screen.getByText(`Iniciar com o ${name}`)).toBeTruthy();
+    expect(screen.getByRole("checkbox", { name: `Abrir a Murvela junto com o ${name}` })).toBeTruthy();
+  });
+
+  it("shows the service's refusal of a second user-name change within the week under the field", async () => {
+    const refusal = "Você já trocou o nome de usuário nos últimos 7 dias. Dá pra trocar de novo em 5 dias.";
+    const updateMe = vi.fn(() => Promise.reject(new ApiError(429, "USERNAME_CHANGE_TOO_SOON", refusal)));
+    await show({ updateMe });
+    const field = screen.getByPlaceholderText("seu.nome");
+    fireEvent.change(field, { target: { value: "ana.lu" } });
+    await screen.findByText("@ana.lu está livre.");
+    const save = within(field.closest("div")!.parentElement!).getByRole("button", { name: "Salvar" });
+    await act(async () => fireEvent.click(save));
+    await screen.findByText(refusal);
+    expect(updateMe).toHaveBeenCalledWith({ username: "ana.lu" });
   });
 
   it("checks the new password before asking, and names a wrong current one", async () => {

@@ -8,6 +8,18 @@ export function osFromUserAgent(userAgent: string): PlatformOs {
   return "web";
 }
 
+const SYSTEM_NAMES: Record<PlatformOs, string> = {
+  macos: "macOS",
+  windows: "Windows",
+  linux: "Linux",
+  web: "Windows",
+};
+
+/** The name of the system the program runs on, as its texts say it ("Abrir a Murvela junto com o Linux"). */
+export function systemName(os: PlatformOs): string {
+  return SYSTEM_NAMES[os];
+}
+
 export function hasDisplayCapture(): boolean {
   try {
     return typeof navigator.mediaDevices?.getDisplayMedia === "function";

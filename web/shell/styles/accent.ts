@@ -1,5 +1,6 @@
 import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent } from "../prefs/keys.ts";
 import { readPref, removePref, writePref } from "../prefs/storage.ts";
+import { accentPerStyle } from "./accent-lightness.ts";
 
 export const DEFAULT_ACCENT = "#f28c18";
 
@@ -33,6 +34,14 @@ export function rgbTriplet(colour: string): string | null {
   return `${(value >> 16) & 255} ${(value >> 8) & 255} ${value & 255}`;
 }
 
+// The per-style colours and tint triplets the style sheet reads; a colour the sheet cannot split gives none.
+const STYLE_ACCENT_PROPERTIES = [
+  "--accent-aurora",
+  "--accent-aurora-rgb",
+  "--accent-nevoa",
+  "--accent-nevoa-rgb",
+] as const;
+
 export function applyAccent(colour: string): void {
   const style = document.documentElement.style;
   style.removeProperty("--color-accent");
@@ -40,12 +49,21 @@ export function applyAccent(colour: string): void {
   if (colour.toLowerCase() === DEFAULT_ACCENT) {
     style.removeProperty("--accent-custom");
     style.removeProperty("--accent-custom-rgb");
+    for (const name of STYLE_ACCENT_PROPERTIES) style.removeProperty(name);
     return;
   }
   style.setProperty("--accent-custom", colour);
   // Tints need the triplet; a colour the sheet cannot split keeps the default tints.
-  if (triplet === null) style.removeProperty("--accent-custom-rgb");
-  else style.setProperty("--accent-custom-rgb", triplet);
+  if (triplet === null) {
+    style.removeProperty("--accent-custom-rgb");
+    for (const name of STYLE_ACCENT_PROPERTIES) style.removeProperty(name);
+    return;
+  }
+  style.setProperty("--accent-custom-rgb", triplet);
+  for (const [look, shown] of Object.entries(accentPerStyle(colour))) {
+    style.setProperty(`--accent-${look}`, shown);
+    style.setProperty(`--accent-${look}-rgb`, rgbTriplet(shown)!);
+  }
 }
 
 export function setAccent(colour: string): void {

@@ -77,11 +77,16 @@ describe("accent", () => {
     expect(localStorage.getItem("dravo.accent")).toBe("#60a5fa");
     expect(root.style.getPropertyValue("--accent-custom")).toBe("#60a5fa");
     expect(root.style.getPropertyValue("--accent-custom-rgb")).toBe("96 165 250");
+    // each style's own bounded colour, for an engine without relative colours
+    expect(root.style.getPropertyValue("--accent-aurora")).toBe("#60a5fa");
+    expect(root.style.getPropertyValue("--accent-nevoa")).toBe("#377bcd");
+    expect(root.style.getPropertyValue("--accent-nevoa-rgb")).toBe("55 123 205");
     expect(root.style.getPropertyValue("--color-accent")).toBe("");
     setAccent(DEFAULT_ACCENT);
     expect(localStorage.getItem("dravo.accent")).toBeNull();
     expect(root.style.getPropertyValue("--accent-custom")).toBe("");
     expect(root.style.getPropertyValue("--accent-custom-rgb")).toBe("");
+    expect(root.style.getPropertyValue("--accent-nevoa")).toBe("");
   });
 
   it("keeps the default tints for a colour the picker could not have produced", () => {

@@ -120,7 +120,11 @@ function RoundCallButton({
       title={label}
       aria-label={label}
       className={`m2-press flex size-11 items-center justify-center rounded-full ${
-        danger ? "bg-danger text-white" : off ? "bg-danger/20 text-danger-soft" : "bg-surface-2 text-text-1"
+        danger
+          ? "bg-danger text-white"
+          : off
+            ? "bg-[rgb(var(--danger-rgb)/20%)] text-danger-soft"
+            : "bg-surface-2 text-text-1"
       }`}
       onClick={onClick}
     >

@@ -247,7 +247,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
           <button
             type="button"
             title="Dispensar aviso"
-            className="m2-press max-w-[420px] truncate rounded-full bg-danger/15 px-3 py-1 text-[12px] text-danger-soft"
+            className="m2-press max-w-[420px] truncate rounded-full bg-[rgb(var(--danger-rgb)/15%)] px-3 py-1 text-[12px] text-danger-soft"
             onClick={session.dismissShareLost}
           >
             Sua transmissão caiu — o Windows interrompeu a captura (comum em jogo fullscreen; use "janela sem
