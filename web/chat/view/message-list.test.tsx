@@ -98,7 +98,10 @@ describe("a long history", () => {
       expect(list.scroller.scrollTop).toBe(list.bottom());
       expect(list.drawn()).toContain("msg-m2000");
     });
-    expect(list.drawn().length).toBeLessThan(40);
+    // Besides the rows near the view, only the oldest ones, which the list draws once out of sight in idle time.
+    const numbers = list.drawn().map((id) => Number(id.slice("msg-m".length)));
+    expect(numbers.filter((n) => n > 40).length).toBeLessThan(40);
+    expect(numbers.filter((n) => n > 40 && n <= 1960)).toEqual([]);
     list.scrollTo(list.scroller.scrollTop - 20 * VIEW_PX);
     await settle();
     expect(list.drawn().length).toBeGreaterThan(5);
