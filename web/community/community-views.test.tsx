@@ -6,6 +6,7 @@ import type { SessionApi } from "../core/session/ports.ts";
 import { ana, bia, makeSignedInSession, server } from "../core/session/session-fakes.ts";
 import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
+import { setUiScale } from "../shell/styles/ui-scale.ts";
 import { MemberList } from "./members/MemberList.tsx";
 import { UserContextMenu } from "./menus/UserContextMenu.tsx";
 import { AddServerDialog } from "./rail/AddServerDialog.tsx";
@@ -86,6 +87,19 @@ describe("channel sidebar", () => {
       "Renomear categoria",
       "Excluir categoria",
     ]);
+  });
+
+  it.each([0.9, 1.1, 1.25])("opens a menu under the pointer at the UI scale %d", async (scale) => {
+    await show(<ChannelSidebar />, ana);
+    setUiScale(scale);
+    try {
+      fireEvent.contextMenu(screen.getByRole("button", { name: "Jogos" }), { clientX: 330, clientY: 220 });
+      const menu = screen.getByRole("menu");
+      expect(parseFloat(menu.style.left)).toBeCloseTo(330 / scale);
+      expect(parseFloat(menu.style.top)).toBeCloseTo(220 / scale);
+    } finally {
+      setUiScale(1);
+    }
   });
 
   it("moves nothing on a drop of text dragged in from elsewhere, naming a channel", async () => {

@@ -3,6 +3,7 @@ import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import type { AnimatedIconHandle } from "../../shell/icons/animated-icon.tsx";
 import { SearchIcon, XIcon } from "../../shell/icons/icons.tsx";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
+import { pageRect } from "../../shell/styles/ui-scale.ts";
 import { JUMP_OFFSET_PX, currentJumpIndex, jumpEntryId, sameEntries, type JumpEntry } from "./jump-list.ts";
 import { sectionBlocks, shownSections, type SectionDef } from "./section-search.ts";
 
@@ -108,9 +109,9 @@ function useJumpList(open: boolean, active: string, pane: HTMLElement | null, co
   const follow = useCallback(() => {
     if (!pane) return;
     const anchors = anchorsIn(content);
-    const top = pane.getBoundingClientRect().top;
+    const top = pageRect(pane).top;
     const index = currentJumpIndex(
-      anchors.map((anchor) => anchor.getBoundingClientRect().top - top),
+      anchors.map((anchor) => pageRect(anchor).top - top),
       pane,
     );
     setCurrent(index === null ? null : (anchors[index]?.getAttribute("data-shell-anchor-id") ?? null));
@@ -155,7 +156,7 @@ function useJumpList(open: boolean, active: string, pane: HTMLElement | null, co
   const jump = (id: string) => {
     const anchor = anchorsIn(content).find((a) => a.getAttribute("data-shell-anchor-id") === id);
     if (!pane || !anchor) return;
-    const offset = anchor.getBoundingClientRect().top - pane.getBoundingClientRect().top;
+    const offset = pageRect(anchor).top - pageRect(pane).top;
     pane.scrollTo({ top: pane.scrollTop + offset - JUMP_OFFSET_PX, behavior: "smooth" });
   };
   return { entries, current, jump };
