@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../core/api-error.ts";
 import type { Server } from "../core/records.ts";
@@ -48,6 +49,28 @@ describe("add-server dialog", () => {
     const dialog = screen.getByRole("dialog", { name: "Criar ou entrar em servidor" });
     expect(screen.getByRole("navigation").contains(dialog)).toBe(false);
     expect(dialog.parentElement?.parentElement).toBe(document.body);
+  });
+
+  it("takes the focus from the button that opened it and gives it back on closing", async () => {
+    function Opening() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button type="button" onClick={() => setOpen(true)}>
+            Abrir
+          </button>
+          <AddServerDialog open={open} onClose={() => setOpen(false)} />
+        </>
+      );
+    }
+    await show(<Opening />);
+    const opener = screen.getByRole("button", { name: "Abrir" });
+    opener.focus();
+    fireEvent.click(opener);
+    const dialog = screen.getByRole("dialog", { name: "Criar ou entrar em servidor" });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Cancelar" }));
+    expect(document.activeElement).toBe(opener);
   });
 
   it("joins with the code alone from a pasted link, and says why a join was refused", async () => {

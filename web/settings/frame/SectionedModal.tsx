@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import type { AnimatedIconHandle } from "../../shell/icons/animated-icon.tsx";
 import { SearchIcon, XIcon } from "../../shell/icons/icons.tsx";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
@@ -189,6 +190,8 @@ function OpenModal({
   const jumps = useJumpList(open, active, pane, content);
 
   useEscapeLayer(open && !holdEscape, onClose);
+  const dialog = useRef<HTMLDivElement>(null);
+  useFocusTrap(dialog, open);
 
   useEffect(() => {
     if (paneRef.current) paneRef.current.scrollTop = 0;
@@ -255,10 +258,11 @@ function OpenModal({
       }}
     >
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-label={activeSection?.label ?? title}
-        className={`m2-screen flex overflow-hidden bg-bg ${
+        className={`m2-screen flex overflow-hidden bg-bg outline-none ${
           narrow
             ? "h-full w-full flex-col"
             : "h-full max-h-[880px] w-full max-w-[1160px] rounded-2xl shadow-2xl ring-1 ring-line"

@@ -4,6 +4,7 @@ import { useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import type { Participant } from "../../core/session/derived.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { toggleFullScreen } from "./StreamTile.tsx";
 import { statsText } from "./stats-line.ts";
@@ -26,6 +27,7 @@ export function StreamViewer({
   const session = useSession();
   const own = participant.isSelf;
   const layer = useRef<HTMLDivElement>(null);
+  useFocusTrap(layer);
   const area = useRef<HTMLDivElement>(null);
   const video = useRef<HTMLVideoElement>(null);
   const track = session.screenTrackOf(participant.id);
@@ -47,7 +49,7 @@ export function StreamViewer({
       role="dialog"
       aria-modal="true"
       aria-label={own ? "Sua tela" : `Tela de ${participant.name}`}
-      className="fixed inset-0 z-[70] flex flex-col bg-black/85 p-4"
+      className="fixed inset-0 z-[70] flex flex-col bg-black/85 p-4 outline-none"
       onClick={onClose}
     >
       <div
