@@ -46,6 +46,8 @@ async function menuAt(
   await page.mouse.click(x, y, { button: "right" });
   const menu = page.getByRole("menu", { name: "Ana" });
   await menu.waitFor();
+  // measured once its opening animation, which scales it, has run
+  await menu.evaluate((el) => Promise.all(el.getAnimations().map((a) => a.finished)));
   const box = await menu.boundingBox();
   expect(box).not.toBeNull();
   return { menu, box: box! };
