@@ -1,6 +1,7 @@
 import { lazy, Suspense, useEffect } from "react";
 import { MainView } from "../community/main-pane/MainView.tsx";
 import { MemberList } from "../community/members/MemberList.tsx";
+import { AddServerDialogHost } from "../community/rail/AddServerDialog.tsx";
 import { ServerRail } from "../community/rail/ServerRail.tsx";
 import { ChannelSidebar } from "../community/sidebar/ChannelSidebar.tsx";
 import { DmSidebar } from "../community/home/DmSidebar.tsx";
@@ -85,6 +86,7 @@ export function MainLayout({
       )}
       {!gameAtStart && <SeasonArrivalPopup />}
       <UserPopout />
+      <AddServerDialogHost />
     </div>
   );
 }

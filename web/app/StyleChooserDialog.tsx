@@ -1,6 +1,7 @@
 import { X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useEscapeLayer } from "../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../shell/dialogs/focus-trap.ts";
 import { useSession } from "../shell/session/SessionProvider.tsx";
 import { StyleCards } from "../shell/styles/StyleCards.tsx";
 import { isUiStyleChosen, markUiStyleChosen, uiStyleOf, useUiStyle } from "../shell/styles/ui-style.ts";
@@ -27,6 +28,8 @@ export function StyleChooserDialog() {
   }, []);
 
   useEscapeLayer(open, close);
+  const dialog = useRef<HTMLDivElement>(null);
+  useFocusTrap(dialog, open);
   useEffect(() => {
     if (open) continueRef.current?.focus();
   }, [open]);
@@ -34,7 +37,8 @@ export function StyleChooserDialog() {
   if (!open) return null;
   return (
     <div
-      className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center overflow-y-auto bg-black/60 p-4"
+      ref={dialog}
+      className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center overflow-y-auto bg-black/60 p-4 outline-none"
       role="dialog"
       aria-modal="true"
       aria-labelledby="m2-style-chooser-title"

@@ -195,6 +195,16 @@ describe("main pane", () => {
     if (text) expect(screen.getByText(text)).toBeTruthy();
   });
 
+  it("the welcome creates or joins a server where no rail is drawn, as on a page opened for the game", async () => {
+    start({ servers: [], gameAtStart: true });
+    await settle();
+    expect(screen.queryByRole("navigation")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Criar ou entrar num servidor" }));
+    const dialog = screen.getByRole("dialog", { name: "Criar ou entrar em servidor" });
+    expect(dialog.textContent).toContain("Criar meu servidor");
+    expect(dialog.textContent).toContain("Tenho um convite");
+  });
+
   it("home without a conversation says where conversations come from", async () => {
     const { session } = start({ withDm: false });
     await settle();

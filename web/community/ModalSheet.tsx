@@ -1,7 +1,8 @@
 // A modal sheet over a dark scrim: Escape and a press on the scrim close it, a press inside the sheet does not.
-import type { ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useEscapeLayer } from "../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../shell/dialogs/focus-trap.ts";
 
 interface Props {
   label: string;
@@ -14,6 +15,8 @@ interface Props {
 
 export function ModalSheet({ label, onClose, width, className = "", children }: Props) {
   useEscapeLayer(true, onClose);
+  const sheet = useRef<HTMLDivElement>(null);
+  useFocusTrap(sheet);
   // Drawn at the end of the page: the navigation column's glass and slide would otherwise hold the scrim inside it.
   return createPortal(
     <div
@@ -21,10 +24,11 @@ export function ModalSheet({ label, onClose, width, className = "", children }: 
       onMouseDown={onClose}
     >
       <div
+        ref={sheet}
         role="dialog"
         aria-modal="true"
         aria-label={label}
-        className={`m2-sheet m2-dialog w-full ${width} rounded-[var(--radius-xl)] p-5 ${className}`}
+        className={`m2-sheet m2-dialog w-full ${width} rounded-[var(--radius-xl)] p-5 outline-none ${className}`}
         onMouseDown={(event) => event.stopPropagation()}
       >
         {children}

@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../core/api-error.ts";
 import type { Server } from "../core/records.ts";
@@ -6,6 +7,7 @@ import type { SessionApi } from "../core/session/ports.ts";
 import { ana, bia, makeSignedInSession, server } from "../core/session/session-fakes.ts";
 import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
+import { setUiScale } from "../shell/styles/ui-scale.ts";
 import { MemberList } from "./members/MemberList.tsx";
 import { UserContextMenu } from "./menus/UserContextMenu.tsx";
 import { AddServerDialog } from "./rail/AddServerDialog.tsx";
@@ -49,6 +51,28 @@ describe("add-server dialog", () => {
     expect(dialog.parentElement?.parentElement).toBe(document.body);
   });
 
+  it("takes the focus from the button that opened it and gives it back on closing", async () => {
+    function Opening() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button type="button" onClick={() => setOpen(true)}>
+            Abrir
+          </button>
+          <AddServerDialog open={open} onClose={() => setOpen(false)} />
+        </>
+      );
+    }
+    await show(<Opening />);
+    const opener = screen.getByRole("button", { name: "Abrir" });
+    opener.focus();
+    fireEvent.click(opener);
+    const dialog = screen.getByRole("dialog", { name: "Criar ou entrar em servidor" });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Cancelar" }));
+    expect(document.activeElement).toBe(opener);
+  });
+
   it("joins with the code alone from a pasted link, and says why a join was refused", async () => {
     const joinServer = vi
       .fn<SessionApi["joinServer"]>()
@@ -86,6 +110,19 @@ describe("channel sidebar", () => {
       "Renomear categoria",
       "Excluir categoria",
     ]);
+  });
+
+  it.each([0.9, 1.1, 1.25])("opens a menu under the pointer at the UI scale %d", async (scale) => {
+    await show(<ChannelSidebar />, ana);
+    setUiScale(scale);
+    try {
+      fireEvent.contextMenu(screen.getByRole("button", { name: "Jogos" }), { clientX: 330, clientY: 220 });
+      const menu = screen.getByRole("menu");
+      expect(parseFloat(menu.style.left)).toBeCloseTo(330 / scale);
+      expect(parseFloat(menu.style.top)).toBeCloseTo(220 / scale);
+    } finally {
+      setUiScale(1);
+    }
   });
 
   it("moves nothing on a drop of text dragged in from elsewhere, naming a channel", async () => {

@@ -1,8 +1,11 @@
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../core/api.ts";
 import { makeSignedInSession } from "../core/session/session-fakes.ts";
+import { DialogHost } from "../shell/dialogs/DialogHost.tsx";
+import { confirmDialog } from "../shell/dialogs/dialog-queue.ts";
+import { tabbablesIn } from "../shell/dialogs/focus-trap.ts";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
 import { person } from "../shell/switcher/switcher-fixtures.ts";
 import { LATEST_VERSION } from "./changelog/changelog.ts";
@@ -98,6 +101,59 @@ describe("settings modal", () => {
     expect(onClose).toHaveBeenCalledTimes(1);
     fireEvent.keyDown(window, { key: "Escape" });
     expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("takes the focus on opening, keeps Tab inside, and gives the focus back to the opener on closing", async () => {
+    const env = signedIn();
+    function Opener() {
+      const [open, setOpen] = useState(false);
+      return (
+        <SessionProvider deps={() => env.deps}>
+          <button type="button" onClick={() => setOpen(true)}>
+            Engrenagem
+          </button>
+          <button type="button">Atrás</button>
+          <SettingsModal open={open} onClose={() => setOpen(false)} />
+          <DialogHost />
+        </SessionProvider>
+      );
+    }
+    render(<Opener />);
+    const gear = screen.getByRole("button", { name: "Engrenagem" });
+    gear.focus();
+    fireEvent.click(gear);
+    const dialog = await screen.findByRole("dialog");
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    const order = tabbablesIn(dialog);
+    const tab = (shiftKey = false) => fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey });
+    order.at(-1)!.focus();
+    tab();
+    expect(document.activeElement).toBe(order[0]);
+    tab(true);
+    expect(document.activeElement).toBe(order.at(-1));
+    // Focus that slipped out (a press on the page behind) comes back in on the next Tab.
+    screen.getByRole("button", { name: "Atrás" }).focus();
+    tab();
+    expect(document.activeElement).toBe(order[0]);
+
+    // A question over the modal holds Tab in itself, and on its answer the focus is back where it was asked from.
+    const asker = order[1]!;
+    asker.focus();
+    let answered: Promise<unknown> = Promise.resolve();
+    act(() => void (answered = confirmDialog({ message: "Certeza?" })));
+    const question = screen.getByRole("alertdialog");
+    expect(document.activeElement).toBe(within(question).getByRole("button", { name: "Confirmar" }));
+    tab();
+    expect(question.contains(document.activeElement)).toBe(true);
+    tab();
+    expect(question.contains(document.activeElement)).toBe(true);
+    fireEvent.click(within(question).getByRole("button", { name: "Cancelar" }));
+    await act(() => answered);
+    expect(document.activeElement).toBe(asker);
+
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(gear);
   });
 
   it("signs out after closing", async () => {

@@ -59,7 +59,7 @@ describe("companion windows", () => {
     const ids = await visibleWindows(display, "Murvela — missões");
     expect(ids).toHaveLength(1);
     expect(await windowGeometry(display, ids[0])).toEqual({
-      x: screenWidth - 300 - 16,
+      x: screenWidth - 64 - 16 - 300 - 16, // left of the call widget's column
       y: 64,
       width: 300,
       height: 360,
@@ -77,7 +77,7 @@ describe("companion windows", () => {
     const [id] = await visibleWindows(display, "Murvela — grupo");
     expect(await netWmState(display, id)).toContain("_NET_WM_STATE_SKIP_TASKBAR");
     expect(await windowGeometry(display, id)).toEqual({
-      x: screenWidth - 300 - 16,
+      x: screenWidth - 64 - 16 - 300 - 16, // left of the call widget's column
       y: 64,
       width: 300,
       height: 320,

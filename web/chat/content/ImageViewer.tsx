@@ -1,5 +1,7 @@
 import { ExternalLink, X } from "lucide-react";
+import { useRef } from "react";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import { isWebUrl } from "./addresses.ts";
 import { closeImageViewer, useImageViewerAddress } from "./image-viewer-store.ts";
@@ -9,13 +11,17 @@ export function ImageViewer() {
   const address = useImageViewerAddress();
 
   useEscapeLayer(address !== null, closeImageViewer);
+  const viewer = useRef<HTMLDivElement>(null);
+  useFocusTrap(viewer, address !== null);
 
   if (address === null) return null;
   return (
     <div
+      ref={viewer}
       role="dialog"
+      aria-modal="true"
       aria-label="Imagem"
-      className="fixed inset-0 z-[80] flex items-center justify-center bg-black/85 p-8"
+      className="fixed inset-0 z-[80] flex items-center justify-center bg-black/85 p-8 outline-none"
       onClick={closeImageViewer}
     >
       <img

@@ -146,12 +146,16 @@ export const MessageItem = memo(function MessageItem(p: MessageItemProps) {
         <button
           type="button"
           title="Ir para a mensagem"
-          className="ml-12 flex max-w-full items-center gap-1 truncate text-[12px] text-text-3 hover:text-text-1"
+          className="ml-12 flex max-w-[calc(100%-3rem)] items-center gap-1 overflow-hidden text-[12px] whitespace-nowrap text-text-3 hover:text-text-1"
           onClick={() => p.onJump(message.replyTo!.id)}
         >
           <Reply size={12} className="shrink-0 -scale-x-100" aria-hidden />
-          <span className="font-semibold [unicode-bidi:isolate]">{message.replyTo.authorName}</span>
-          <span className="truncate [unicode-bidi:isolate]">{replyQuote(message.replyTo.content)}</span>
+          <span className="max-w-[40%] shrink-0 truncate font-semibold [unicode-bidi:isolate]">
+            {message.replyTo.authorName}
+          </span>
+          <span className="min-w-0 truncate [unicode-bidi:isolate]">
+            {replyQuote(message.replyTo.content)}
+          </span>
         </button>
       )}
       {/* The body keeps its place in the tree whether or not the message heads a group, so an edit being typed

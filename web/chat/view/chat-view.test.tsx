@@ -7,6 +7,7 @@ import type { SessionApi } from "../../core/session/ports.ts";
 import { makeSignedInSession } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
+import { setUiScale } from "../../shell/styles/ui-scale.ts";
 import { person, testServer } from "../../shell/switcher/switcher-fixtures.ts";
 import { drainDialogs } from "../content/testing.ts";
 import { drawEveryRow } from "./list-layout-testing.ts";
@@ -217,6 +218,19 @@ describe("messages", () => {
     fireEvent.click(screen.getByRole("menuitem", { name: "Apagar mensagem" }));
     await settle();
     expect(deleted).toEqual(["m1", "m1"]);
+  });
+
+  it("opens the menu under the pointer at a UI scale other than 100 %", async () => {
+    start(undefined, [mine]);
+    await settle();
+    setUiScale(1.25);
+    try {
+      fireEvent.contextMenu(screen.getByText("minha"), { clientX: 600, clientY: 400 });
+      const menu = screen.getByRole("menu", { name: "Eu" });
+      expect([menu.style.left, menu.style.top]).toEqual(["480px", "320px"]);
+    } finally {
+      setUiScale(1);
+    }
   });
 
   it("keeps the text of an edit when the message turns into a group head", async () => {

@@ -3,9 +3,10 @@ import { Children, useEffect, useLayoutEffect, useRef, useState, type ReactNode 
 import { createPortal } from "react-dom";
 import { ignoreFailure } from "../../core/failures.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { viewportSize } from "../../shell/styles/ui-scale.ts";
+import { pagePoint, viewportSize } from "../../shell/styles/ui-scale.ts";
 import { menuPlacement } from "./menu-position.ts";
 
+/** Where a menu opens: a point as the window reports it, such as a pointer event's clientX and clientY. */
 export interface MenuPosition {
   x: number;
   y: number;
@@ -14,13 +15,15 @@ export interface MenuPosition {
 interface ContextMenuProps {
   position: MenuPosition;
   onClose(): void;
+  /** The menu's accessible name. */
+  label?: string;
   children?: ReactNode;
 }
 
 /** Whether a menu would show anything: a right-click with no entries opens nothing. */
 export const hasEntries = (children: ReactNode) => Children.toArray(children).length > 0;
 
-export function ContextMenu({ position, onClose, children }: ContextMenuProps) {
+export function ContextMenu({ position, onClose, label, children }: ContextMenuProps) {
   const ref = useRef<HTMLDivElement>(null);
   const [size, setSize] = useState({ width: 200, height: 80 });
   const close = useRef(onClose);
@@ -53,11 +56,12 @@ export function ContextMenu({ position, onClose, children }: ContextMenuProps) {
   }, []);
 
   if (!hasEntries(children)) return null;
-  const { left, top } = menuPlacement(position, size, viewportSize());
+  const { left, top } = menuPlacement(pagePoint(position), size, viewportSize());
   return createPortal(
     <div
       ref={ref}
       role="menu"
+      aria-label={label}
       className="m2-pop fixed z-[60] min-w-[180px] rounded-[var(--radius-lg)] p-1 text-[13px]"
       style={{ left, top }}
       onContextMenu={(event) => event.preventDefault()}

@@ -29,7 +29,7 @@ import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { STATUS_COLOURS } from "../../shell/avatar/avatar-looks.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { useSession, useSessionReader } from "../../shell/session/SessionProvider.tsx";
-import { viewportSize } from "../../shell/styles/ui-scale.ts";
+import { pagePoint, viewportSize } from "../../shell/styles/ui-scale.ts";
 import { RoleChip } from "../../settings/server/RoleChip.tsx";
 import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../cosmetics/AvatarFrame.tsx";
 import { knownBadges } from "../cosmetics/cosmetics.ts";
@@ -156,7 +156,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
     };
   }, [closeProfile]);
 
-  const place = popoutPlacement(at, height, viewportSize());
+  const place = popoutPlacement(pagePoint(at), height, viewportSize());
   const status = session.statusOf(user.id);
   const game = session.gameOf(user.id);
   const friend = session.friendStateOf(user.id);

@@ -1,6 +1,6 @@
 // "Perfil completo": the large card of one person, over everything but the image viewer.
 import { Gamepad2, X } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { api } from "../../core/api.ts";
 import { failureText } from "../../core/failures.ts";
@@ -8,6 +8,7 @@ import type { Profile } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { STATUS_COLOURS } from "../../shell/avatar/avatar-looks.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../cosmetics/AvatarFrame.tsx";
 import { knownBadges } from "../cosmetics/cosmetics.ts";
@@ -29,6 +30,8 @@ export function FullProfileCard({ userId }: { userId: string }) {
   const [opening, setOpening] = useState(false);
   const [messageFailure, setMessageFailure] = useState<string | null>(null);
   useEscapeLayer(true, closeFullProfile);
+  const card = useRef<HTMLDivElement>(null);
+  useFocusTrap(card);
 
   useEffect(() => {
     let live = true;
@@ -65,10 +68,11 @@ export function FullProfileCard({ userId }: { userId: string }) {
       }}
     >
       <div
+        ref={card}
         role="dialog"
         aria-modal="true"
         aria-label="Perfil completo"
-        className="relative w-[560px] max-w-full rounded-[var(--radius-xl)] bg-surface-1 text-text-1 shadow-2xl ring-1 ring-line"
+        className="relative w-[560px] outline-none max-w-full rounded-[var(--radius-xl)] bg-surface-1 text-text-1 shadow-2xl ring-1 ring-line"
         style={profile ? cardFrameStyle(profile.cardFrame) : undefined}
       >
         {profile && <CardFrameEmoji id={profile.cardFrame} />}

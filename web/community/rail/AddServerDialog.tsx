@@ -6,8 +6,20 @@ import { inviteLink, parseInviteInput } from "../../core/session/invites.ts";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
 import { ModalSheet, fieldClass, primaryButton, quietButton } from "../ModalSheet.tsx";
 import { addServerErrorText } from "./rail-model.ts";
+import { setAddServerOpen, useAddServerOpen } from "./add-server-open.ts";
 
 type View = "choice" | "create" | "join" | "created";
+
+/**
+ * The signed-in window's one add-server dialog, which the rail's "+" and the welcome both open: it lives with the
+ * main layout, so it is there where no rail is drawn and stays when the welcome gives way to the new server.
+ */
+export function AddServerDialogHost() {
+  const open = useAddServerOpen();
+  // Signing out takes the layout away; the next account starts with the dialog shut.
+  useEffect(() => () => setAddServerOpen(false), []);
+  return <AddServerDialog open={open} onClose={() => setAddServerOpen(false)} />;
+}
 
 export function AddServerDialog({ open, onClose }: { open: boolean; onClose(): void }) {
   if (!open) return null;

@@ -1,6 +1,6 @@
 // The column at the left edge: the game, home, unread conversations and the servers in the user's order.
 import { Gamepad2, House, Plus, Radio, Volume2 } from "lucide-react";
-import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
+import { useRef, useState, type CSSProperties, type ReactNode } from "react";
 import { ImageCropper } from "../profile/ImageCropper.tsx";
 import { IMAGE_TYPES, cropFor, skipsCropper } from "../profile/picture-choice.ts";
 import { ignoreFailure } from "../../core/failures.ts";
@@ -24,8 +24,7 @@ import {
   MenuSeparator,
   type MenuPosition,
 } from "../menus/ContextMenu.tsx";
-import { AddServerDialog } from "./AddServerDialog.tsx";
-import { setAddServerOpen, useAddServerOpen } from "./add-server-open.ts";
+import { setAddServerOpen } from "./add-server-open.ts";
 import { ProxiedImage } from "./ProxiedImage.tsx";
 import { badgeText, plural, reorderedServerIds, serverHue, voiceIndicatorOf } from "./rail-model.ts";
 
@@ -111,9 +110,6 @@ export function ServerRail() {
   const [target, setTarget] = useState<string | null>(null);
   const [menu, setMenu] = useState<{ at: MenuPosition; server: Server } | null>(null);
   const [iconCrop, setIconCrop] = useState<{ file: File; serverId: string } | null>(null);
-  const adding = useAddServerOpen();
-  // Signing out takes the rail away; the next account starts with the dialog shut.
-  useEffect(() => () => setAddServerOpen(false), []);
   const iconFor = useRef<string | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
 
@@ -337,7 +333,6 @@ export function ServerRail() {
           )}
         </ContextMenu>
       )}
-      <AddServerDialog open={adding} onClose={() => setAddServerOpen(false)} />
     </div>
   );
 }

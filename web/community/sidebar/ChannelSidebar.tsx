@@ -58,6 +58,7 @@ import {
 } from "./drop-rules.ts";
 import { InviteFriendsDialog } from "./InviteFriendsDialog.tsx";
 import { TextPromptDialog } from "./TextPromptDialog.tsx";
+import { pagePoint, pageRect } from "../../shell/styles/ui-scale.ts";
 
 type Menu =
   | { at: MenuPosition; of: "server" }
@@ -146,8 +147,8 @@ function ServerChannels({ server, myId }: { server: Server; myId: string }) {
   // A voice room's edge is its own button's: the people listed under it do not count.
   const shownAt = (event: DragEvent, item: DragItem, spot: DropSpot) => {
     const area = event.currentTarget as HTMLElement;
-    const box = (area.querySelector("[data-drop-edge]") ?? area).getBoundingClientRect();
-    const edge = edgeOf(event.clientY, box);
+    const box = pageRect(area.querySelector("[data-drop-edge]") ?? area);
+    const edge = edgeOf(pagePoint({ x: event.clientX, y: event.clientY }).y, box);
     return { edge, shown: indicatorFor(item, spot, edge) };
   };
 

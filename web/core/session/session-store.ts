@@ -336,16 +336,13 @@ class SessionRoot {
   // --- voice rooms ---
 
   /**
-   * Shows the room, then joins it: a server's room becomes that server's viewed channel; a conversation's call
-   * becomes the viewed channel of the active server.
+   * Shows the room, then joins it: a server's room becomes that server's viewed channel. A conversation's call
+   * shows in its conversation and leaves every server's viewed channel as it was: none of them holds it, and the
+   * server would show nothing when the user went back to it.
    */
   joinRoom = async (roomId: string): Promise<void> => {
     const server = this.#servers.getState().serverList.find((x) => x.voiceRooms.some((r) => r.id === roomId));
     if (server) this.#navigation.showChannel(server.id, roomId);
-    else {
-      const activeServerId = this.#navigation.getState().activeServerId;
-      if (activeServerId) this.#navigation.viewIn(activeServerId, roomId);
-    }
     await this.#calls.join(roomId);
   };
 

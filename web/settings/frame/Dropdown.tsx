@@ -2,7 +2,7 @@ import { Check, ChevronDown } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { viewportSize } from "../../shell/styles/ui-scale.ts";
+import { pageRect, viewportSize } from "../../shell/styles/ui-scale.ts";
 import { placeDropdown, type DropdownPlacement } from "./dropdown-placement.ts";
 
 export interface DropdownOption<V extends string> {
@@ -58,8 +58,7 @@ export function Dropdown<V extends string>({
 
   useLayoutEffect(() => {
     if (!open || !triggerRef.current) return;
-    const rect = triggerRef.current.getBoundingClientRect();
-    setPlace(placeDropdown(rect, options.length, viewportSize()));
+    setPlace(placeDropdown(pageRect(triggerRef.current), options.length, viewportSize()));
   }, [open, options.length]);
 
   useEffect(() => {

@@ -1,8 +1,10 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import type { AnimatedIconHandle } from "../../shell/icons/animated-icon.tsx";
 import { SearchIcon, XIcon } from "../../shell/icons/icons.tsx";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
+import { pageRect } from "../../shell/styles/ui-scale.ts";
 import { JUMP_OFFSET_PX, currentJumpIndex, jumpEntryId, sameEntries, type JumpEntry } from "./jump-list.ts";
 import { sectionBlocks, shownSections, type SectionDef } from "./section-search.ts";
 
@@ -108,9 +110,9 @@ function useJumpList(open: boolean, active: string, pane: HTMLElement | null, co
   const follow = useCallback(() => {
     if (!pane) return;
     const anchors = anchorsIn(content);
-    const top = pane.getBoundingClientRect().top;
+    const top = pageRect(pane).top;
     const index = currentJumpIndex(
-      anchors.map((anchor) => anchor.getBoundingClientRect().top - top),
+      anchors.map((anchor) => pageRect(anchor).top - top),
       pane,
     );
     setCurrent(index === null ? null : (anchors[index]?.getAttribute("data-shell-anchor-id") ?? null));
@@ -155,7 +157,7 @@ function useJumpList(open: boolean, active: string, pane: HTMLElement | null, co
   const jump = (id: string) => {
     const anchor = anchorsIn(content).find((a) => a.getAttribute("data-shell-anchor-id") === id);
     if (!pane || !anchor) return;
-    const offset = anchor.getBoundingClientRect().top - pane.getBoundingClientRect().top;
+    const offset = pageRect(anchor).top - pageRect(pane).top;
     pane.scrollTo({ top: pane.scrollTop + offset - JUMP_OFFSET_PX, behavior: "smooth" });
   };
   return { entries, current, jump };
@@ -188,6 +190,8 @@ function OpenModal({
   const jumps = useJumpList(open, active, pane, content);
 
   useEscapeLayer(open && !holdEscape, onClose);
+  const dialog = useRef<HTMLDivElement>(null);
+  useFocusTrap(dialog, open);
 
   useEffect(() => {
     if (paneRef.current) paneRef.current.scrollTop = 0;
@@ -254,10 +258,11 @@ function OpenModal({
       }}
     >
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-label={activeSection?.label ?? title}
-        className={`m2-screen flex overflow-hidden bg-bg ${
+        className={`m2-screen flex overflow-hidden bg-bg outline-none ${
           narrow
             ? "h-full w-full flex-col"
             : "h-full max-h-[880px] w-full max-w-[1160px] rounded-2xl shadow-2xl ring-1 ring-line"

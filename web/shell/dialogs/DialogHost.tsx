@@ -2,6 +2,7 @@ import { Info, TriangleAlert } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { settleDialog, subscribeDialogs, type DialogRequest, type DialogResult } from "./dialog-queue.ts";
 import { useEscapeLayer } from "./escape-layers.ts";
+import { useFocusTrap } from "./focus-trap.ts";
 
 const buttonBase =
   "m2-press h-9 rounded-full px-4 text-[13px] font-semibold outline-none focus-visible:ring-2";
@@ -13,6 +14,8 @@ const quietTone = "bg-surface-2 text-text-1 hover:bg-surface-3";
 export function DialogHost() {
   const [head, setHead] = useState<DialogRequest | null>(null);
   const confirmRef = useRef<HTMLButtonElement>(null);
+  const scrim = useRef<HTMLDivElement>(null);
+  useFocusTrap(scrim, head !== null);
 
   useEffect(() => subscribeDialogs(setHead), []);
   useEscapeLayer(head !== null, () => head && settleDialog(head.id, false));
@@ -59,7 +62,8 @@ export function DialogHost() {
 
   return (
     <div
-      className="m2-scrim fixed inset-0 z-[70] flex items-center justify-center bg-black/60 p-4"
+      ref={scrim}
+      className="m2-scrim fixed inset-0 z-[70] flex items-center justify-center bg-black/60 p-4 outline-none"
       role="alertdialog"
       aria-modal="true"
       aria-labelledby={titleId}

@@ -8,7 +8,16 @@ import {
   setChatBackgroundDim,
 } from "./chat-background.ts";
 import { blockStorage } from "../prefs/storage-testing.ts";
-import { currentUiScale, handleUiZoomKey, setUiScale, stepUiScale, viewportSize } from "./ui-scale.ts";
+import {
+  currentUiScale,
+  handleUiZoomKey,
+  pagePoint,
+  pageRect,
+  setUiScale,
+  stepUiScale,
+  viewportSize,
+  windowPoint,
+} from "./ui-scale.ts";
 import { applyUiStyle, currentUiStyle, setPerformanceMode, setUiStyle } from "./ui-style.ts";
 
 const root = document.documentElement;
@@ -140,6 +149,36 @@ describe("UI scale", () => {
   it("measures the viewport in the page's own units", () => {
     setUiScale(1.25);
     expect(viewportSize().width).toBeCloseTo(window.innerWidth / 1.25);
+  });
+
+  it.each([0.9, 1, 1.1, 1.25])(
+    "at %d takes a pointer's window pixels into the page's units and back",
+    (scale) => {
+      setUiScale(scale);
+      const at = pagePoint({ x: 500, y: 300 });
+      expect(at.x).toBeCloseTo(500 / scale);
+      expect(at.y).toBeCloseTo(300 / scale);
+      expect(windowPoint(at).x).toBeCloseTo(500);
+    },
+  );
+
+  // A box that sits at 100 page pixels from the left, 40 wide, as either kind of engine reports it.
+  it.each([
+    ["in window pixels (newer engines)", true],
+    ["in the page's units (the desktop engine)", false],
+  ])("reads an element's box reported %s in the page's units", (_, zoomedBoxes) => {
+    setUiScale(1.25);
+    const k = zoomedBoxes ? 1.25 : 1;
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+      const width = this.style.width === "100px" ? 100 : 40;
+      const left = this.style.width === "100px" ? 0 : 100;
+      return new DOMRect(left * k, 20 * k, width * k, 10 * k);
+    });
+    const box = pageRect(document.createElement("div"));
+    expect(box.left).toBeCloseTo(100);
+    expect(box.top).toBeCloseTo(20);
+    expect(box.right).toBeCloseTo(140);
+    expect(box.height).toBeCloseTo(10);
   });
 });
 

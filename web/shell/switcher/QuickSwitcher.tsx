@@ -3,6 +3,7 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react"
 import { pictureUrl } from "../../core/addresses.ts";
 import { Avatar } from "../avatar/Avatar.tsx";
 import { useEscapeLayer } from "../dialogs/escape-layers.ts";
+import { useFocusTrap } from "../dialogs/focus-trap.ts";
 import { useLayout } from "../layout/layout-context.tsx";
 import { useSession } from "../session/SessionProvider.tsx";
 import {
@@ -27,6 +28,8 @@ export function QuickSwitcher({ open, onClose }: { open: boolean; onClose: () =>
 function SwitcherSheet({ onClose }: { onClose: () => void }) {
   const session = useSession();
   useEscapeLayer(true, onClose);
+  const sheet = useRef<HTMLDivElement>(null);
+  useFocusTrap(sheet);
   const { closeNav } = useLayout();
   const [query, setQuery] = useState("");
   const [selected, setSelected] = useState(0);
@@ -100,7 +103,8 @@ function SwitcherSheet({ onClose }: { onClose: () => void }) {
       }}
     >
       <div
-        className="m2-sheet flex h-fit max-h-[70vh] w-full max-w-[600px] flex-col overflow-hidden rounded-[var(--radius-xl)]"
+        ref={sheet}
+        className="m2-sheet flex h-fit max-h-[70vh] w-full max-w-[600px] flex-col overflow-hidden rounded-[var(--radius-xl)] outline-none"
         role="dialog"
         aria-modal="true"
         aria-label="Buscar conversas, canais e servidores"

@@ -5,6 +5,7 @@ import { X } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import type { MonitorInfo, WindowInfo } from "../../shell/platform/records.ts";
 import type { PlatformBridge } from "../../shell/platform/types.ts";
@@ -73,6 +74,8 @@ export function ShareSourcePicker({
   const busyNow = useRef(false);
 
   useEscapeLayer(open, onClose);
+  const sheet = useRef<HTMLDivElement>(null);
+  useFocusTrap(sheet, open);
 
   // Every opening starts without an error or a start under way, and with fresh lists.
   const windowTab = open && choices.tab === "janela";
@@ -191,10 +194,11 @@ export function ShareSourcePicker({
       }}
     >
       <div
+        ref={sheet}
         role="dialog"
         aria-modal="true"
         aria-label="Compartilhar tela"
-        className="m2-sheet m2-solid flex max-h-[92vh] w-[640px] max-w-[94vw] flex-col overflow-y-auto rounded-[var(--radius-xl)] p-5"
+        className="m2-sheet m2-solid outline-none flex max-h-[92vh] w-[640px] max-w-[94vw] flex-col overflow-y-auto rounded-[var(--radius-xl)] p-5"
       >
         <div className="flex items-center justify-between gap-2">
           <h2 className="text-[16px] font-semibold">Compartilhar tela</h2>

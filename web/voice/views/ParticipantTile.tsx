@@ -3,6 +3,7 @@ import { HeadphoneOff, MicOff, UserX } from "lucide-react";
 import { useRef, type KeyboardEvent, type MouseEvent } from "react";
 import type { Participant } from "../../core/session/derived.ts";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
+import { pageRect, windowPoint } from "../../shell/styles/ui-scale.ts";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { useAttachedVideo } from "./video.ts";
 
@@ -90,8 +91,9 @@ export function ParticipantTile({ participant, speaking, onContextMenu, onClick,
       onClick={onClick && ((event) => onClick(event.clientX, event.clientY))}
       onKeyDown={(event) => {
         if (!onClick || !isActivation(event)) return;
-        const r = event.currentTarget.getBoundingClientRect();
-        onClick(r.left + r.width / 2, r.top + r.height / 2);
+        const r = pageRect(event.currentTarget);
+        const centre = windowPoint({ x: r.left + r.width / 2, y: r.top + r.height / 2 });
+        onClick(centre.x, centre.y);
       }}
       onContextMenu={(event) => {
         event.preventDefault();

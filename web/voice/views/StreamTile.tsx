@@ -6,6 +6,7 @@ import { ignoreFailure } from "../../core/failures.ts";
 import type { Participant } from "../../core/session/derived.ts";
 import { ContextMenu, MenuItem, type MenuPosition } from "../../community/menus/ContextMenu.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { pageRect, windowPoint } from "../../shell/styles/ui-scale.ts";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { isActivation, TileNameTag } from "./ParticipantTile.tsx";
 import { statsText } from "./stats-line.ts";
@@ -98,8 +99,8 @@ export function StreamTile(props: Props) {
 
   const openOptions = (event: MouseEvent) => {
     event.stopPropagation();
-    const r = options.current?.getBoundingClientRect();
-    setMenu(r ? { x: r.left - 160, y: r.bottom + 4 } : { x: event.clientX, y: event.clientY });
+    const r = options.current && pageRect(options.current);
+    setMenu(r ? windowPoint({ x: r.left - 160, y: r.bottom + 4 }) : { x: event.clientX, y: event.clientY });
   };
   const close = () => setMenu(null);
   // The menu is drawn over the page, yet its events still pass through the tile on their way up: a choice must

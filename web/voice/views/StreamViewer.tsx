@@ -4,7 +4,9 @@ import { useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import type { Participant } from "../../core/session/derived.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { titleBarBottom } from "../../shell/titlebar/title-bar-space.ts";
 import { toggleFullScreen } from "./StreamTile.tsx";
 import { statsText } from "./stats-line.ts";
 import { useStreamStats } from "./useStreamStats.ts";
@@ -26,6 +28,7 @@ export function StreamViewer({
   const session = useSession();
   const own = participant.isSelf;
   const layer = useRef<HTMLDivElement>(null);
+  useFocusTrap(layer);
   const area = useRef<HTMLDivElement>(null);
   const video = useRef<HTMLVideoElement>(null);
   const track = session.screenTrackOf(participant.id);
@@ -33,6 +36,8 @@ export function StreamViewer({
   const zoom = useZoomPan(area, !!track);
   const stats = useStreamStats(participant.id, true);
   const [volume, setVolume] = useState(() => Math.round(session.getStreamVolume(participant.id) * 100));
+  // Below the title bar, whose window buttons stay in reach and which the statistics would otherwise sit on.
+  const [top] = useState(titleBarBottom);
 
   useEscapeLayer(true, () => {
     if (document.fullscreenElement) return;
@@ -47,7 +52,8 @@ export function StreamViewer({
       role="dialog"
       aria-modal="true"
       aria-label={own ? "Sua tela" : `Tela de ${participant.name}`}
-      className="fixed inset-0 z-[70] flex flex-col bg-black/85 p-4"
+      className="fixed inset-0 z-[70] flex flex-col bg-black/85 p-4 outline-none"
+      style={{ top }}
       onClick={onClose}
     >
       <div

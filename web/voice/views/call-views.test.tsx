@@ -256,6 +256,22 @@ describe("stream viewer", () => {
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByRole("dialog", { name: "Tela de Bia" })).toBeNull();
   });
+
+  it("leaves the title bar and its window buttons uncovered", async () => {
+    const { engine } = await inRoom(ana, [vs(bia.id, { sharing: true })]);
+    Object.assign(engine, { screenTrackOf: (): unknown => ({ attach() {}, detach() {} }) });
+    const bar = document.body.appendChild(document.createElement("header"));
+    bar.className = "m2-titlebar";
+    vi.spyOn(bar, "getBoundingClientRect").mockReturnValue(new DOMRect(4, 4, 1000, 44));
+    try {
+      fireEvent.click(screen.getByRole("button", { name: "Assistir" }));
+      fireEvent.click(document.querySelector('[data-tile="stream"] video')!);
+      act(() => vi.advanceTimersByTime(400));
+      expect(screen.getByRole("dialog", { name: "Tela de Bia" }).style.top).toBe("48px");
+    } finally {
+      bar.remove();
+    }
+  });
 });
 
 describe("video attachment", () => {

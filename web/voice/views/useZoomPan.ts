@@ -8,6 +8,7 @@ import {
   type Box,
   type ZoomPan,
 } from "./zoom-pan-math.ts";
+import { pagePoint, pageRect } from "../../shell/styles/ui-scale.ts";
 
 interface Drag {
   pointerId: number;
@@ -17,10 +18,13 @@ interface Drag {
   moved: boolean;
 }
 
+// The pan is a translation in the page's own units: the box and the pointer are taken in those.
 const boxOf = (el: HTMLElement): Box => {
-  const r = el.getBoundingClientRect();
+  const r = pageRect(el);
   return { left: r.left, top: r.top, width: r.width, height: r.height };
 };
+const pointerOf = (event: { clientX: number; clientY: number }) =>
+  pagePoint({ x: event.clientX, y: event.clientY });
 
 /** Zoom by click and wheel and pan by drag over the container; a drag's closing click does not zoom. */
 export function useZoomPan(container: RefObject<HTMLElement | null>, enabled: boolean) {
@@ -38,10 +42,12 @@ export function useZoomPan(container: RefObject<HTMLElement | null>, enabled: bo
 
   const reset = () => setState(ZOOM_RESET);
 
+  /** Zooms in at a point as the window reports it (a pointer event's clientX and clientY). */
   const zoomAt = (cx: number, cy: number) => {
     const el = container.current;
     if (!enabled || !el) return;
-    setState((s) => clickZoom(s, cx, cy, boxOf(el)));
+    const at = pagePoint({ x: cx, y: cy });
+    setState((s) => clickZoom(s, at.x, at.y, boxOf(el)));
   };
 
   /** True once after a drag that moved, so the click that ends it does not zoom. */
@@ -57,7 +63,8 @@ export function useZoomPan(container: RefObject<HTMLElement | null>, enabled: bo
     if (!el || !enabled) return;
     const onWheel = (event: WheelEvent) => {
       event.preventDefault();
-      setState((s) => wheelZoom(s, event.deltaY, event.clientX, event.clientY, boxOf(el)));
+      const at = pointerOf(event);
+      setState((s) => wheelZoom(s, event.deltaY, at.x, at.y, boxOf(el)));
     };
     el.addEventListener("wheel", onWheel, { passive: false });
     return () => el.removeEventListener("wheel", onWheel);
@@ -65,10 +72,11 @@ export function useZoomPan(container: RefObject<HTMLElement | null>, enabled: bo
 
   const onPointerDown = (event: React.PointerEvent) => {
     if (event.button !== 0 || state.s <= 1) return;
+    const at = pointerOf(event);
     drag.current = {
       pointerId: event.pointerId,
-      startX: event.clientX,
-      startY: event.clientY,
+      startX: at.x,
+      startY: at.y,
       from: state,
       moved: false,
     };
@@ -81,8 +89,9 @@ export function useZoomPan(container: RefObject<HTMLElement | null>, enabled: bo
     const d = drag.current;
     const el = container.current;
     if (!d || d.pointerId !== event.pointerId || !el) return;
-    const dx = event.clientX - d.startX;
-    const dy = event.clientY - d.startY;
+    const at = pointerOf(event);
+    const dx = at.x - d.startX;
+    const dy = at.y - d.startY;
     if (movedBeyondSlop(dx, dy)) d.moved = true;
     setState(clampPan(d.from.s, d.from.x + dx, d.from.y + dy, boxOf(el)));
   };

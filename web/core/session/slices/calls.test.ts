@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DmChannel, VoiceState } from "../../records.ts";
 import { ana, bia, fakeCalls, makeSignedInSession, readyPayload, server } from "../session-fakes.ts";
+import { viewedChannelIdOf } from "../state.ts";
 import { RINGING_BODY } from "./calls.ts";
 
 const dm: DmChannel = {
@@ -96,6 +97,19 @@ describe("a call in a conversation", () => {
     s.gateway.deliver("voiceState", vs(bia.id, dm.id));
     await vi.advanceTimersByTimeAsync(120_000);
     expect(s.store.getState().connectedRoomId).toBe(dm.id);
+  });
+
+  it("leaves the server's viewed channel alone, so going back to the server shows that channel", async () => {
+    const s = await start();
+    const viewed = () => viewedChannelIdOf(s.store.getState());
+    const before = viewed();
+    expect(before).not.toBeNull();
+    s.store.openHome();
+    s.store.selectDm(dm.id);
+    await s.store.joinRoom(dm.id);
+    await s.store.leaveRoom();
+    s.store.selectServer("s1");
+    expect(viewed()).toBe(before);
   });
 
   it("a server's voice room is never left for being alone in it", async () => {
