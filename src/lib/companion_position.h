@@ -11,9 +11,4 @@ inline constexpr double kCompanionMargin = 16;
 // and the margin, and never left of the screen.
 double companion_x(const os::x11::MonitorMetrics& monitor, double window_width);
 
-// The call widget keeps the corner's column; the overlay and the party widget stand left of it, a margin
-// apart, so that one shown with the call widget never covers it.
-inline constexpr double kCallWidgetWidth = 64;
-double companion_x_beside_call_widget(const os::x11::MonitorMetrics& monitor, double window_width);
-
 }  // namespace murvela::lib

@@ -14,8 +14,7 @@ constexpr std::string_view kOverlay = "overlay";
 // What the three windows share: no frame or shadow, see-through, above the others, no taskbar button, and no
 // focus taken when they appear.
 shell::WindowRecord companion_window(std::string label, std::string title, double width, double height,
-                                     double y, std::optional<os::x11::MonitorMetrics> monitor,
-                                     double (*x_of)(const os::x11::MonitorMetrics&, double) = companion_x) {
+                                     double y, std::optional<os::x11::MonitorMetrics> monitor) {
   shell::WindowRecord record;
   record.label = std::move(label);
   record.url = "index.html";
@@ -23,7 +22,7 @@ shell::WindowRecord companion_window(std::string label, std::string title, doubl
   record.width = width;
   record.height = height;
   if (monitor) {
-    record.x = x_of(*monitor, width);
+    record.x = companion_x(*monitor, width);
     record.y = y;
   }
   record.decorations = false;
@@ -47,8 +46,7 @@ void wait_step(std::shared_ptr<std::function<bool()>> exists, RunAfter after, st
 }  // namespace
 
 shell::WindowRecord call_widget_window(std::optional<os::x11::MonitorMetrics> monitor) {
-  shell::WindowRecord record =
-      companion_window("call-widget", "Murvela — chamada", kCallWidgetWidth, 120, 160, monitor);
+  shell::WindowRecord record = companion_window("call-widget", "Murvela — chamada", 64, 120, 160, monitor);
   record.resizable = false;
   record.minimizable = false;
   record.maximizable = false;
@@ -58,15 +56,13 @@ shell::WindowRecord call_widget_window(std::optional<os::x11::MonitorMetrics> mo
 }
 
 shell::WindowRecord overlay_window(std::optional<os::x11::MonitorMetrics> monitor) {
-  shell::WindowRecord record =
-      companion_window("overlay", "Murvela — missões", 300, 360, 64, monitor, companion_x_beside_call_widget);
+  shell::WindowRecord record = companion_window("overlay", "Murvela — missões", 300, 360, 64, monitor);
   record.scheme = shell::SchemeForm::plain;
   return record;
 }
 
 shell::WindowRecord party_widget_window(std::optional<os::x11::MonitorMetrics> monitor) {
-  shell::WindowRecord record = companion_window("party-widget", "Murvela — grupo", 300, 320, 64, monitor,
-                                                companion_x_beside_call_widget);
+  shell::WindowRecord record = companion_window("party-widget", "Murvela — grupo", 300, 320, 64, monitor);
   record.resizable = false;
   record.visible = false;
   record.scheme = shell::SchemeForm::plain;
@@ -89,6 +85,8 @@ Result<void> toggle_overlay(shell::AppHandle& app) {
     if (shell::Window* overlay = app.window(kOverlay)) return overlay->close();
     Result<shell::Window*> created = app.create_window(record);
     if (!created) return std::move(created).take_error();
+    // Both float at the top right; the small call widget stays in front of the wider overlay.
+    if (shell::Window* widget = app.window(kCallWidget)) return widget->bring_to_front();
     return {};
   });
 }

@@ -233,6 +233,11 @@ Result<void> ShellWindow::set_focus() {
   return {};
 }
 
+Result<void> ShellWindow::bring_to_front() {
+  raise();
+  return {};
+}
+
 Result<void> ShellWindow::close() {
   QWebEngineView::close();
   return {};

@@ -87,6 +87,7 @@ class ShellWindow : public QWebEngineView, public Window {
   Result<void> hide() override;
   Result<void> unminimize() override;
   Result<void> set_focus() override;
+  Result<void> bring_to_front() override;
   Result<void> close() override;
   bool is_visible() const override { return isVisible(); }
   Result<std::uint64_t> native_handle() const override;

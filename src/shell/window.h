@@ -23,6 +23,8 @@ class Window {
   virtual Result<void> hide() = 0;
   virtual Result<void> unminimize() = 0;
   virtual Result<void> set_focus() = 0;
+  // Puts the window above its siblings without taking the focus.
+  virtual Result<void> bring_to_front() { return {}; }
   // Asks the window to close, as the system's close button does: the window-event handler may cancel it.
   virtual Result<void> close() = 0;
   virtual bool is_visible() const = 0;

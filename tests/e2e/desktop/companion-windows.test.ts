@@ -4,7 +4,14 @@ import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { invoke, pageOfWindow } from "../lib/host-pages.ts";
 import { waitFor } from "../lib/ports.ts";
-import { allWindows, netWmState, visibleWindows, windowGeometry, xdotool } from "../lib/x11.ts";
+import {
+  allWindows,
+  managerStacking,
+  netWmState,
+  visibleWindows,
+  windowGeometry,
+  xdotool,
+} from "../lib/x11.ts";
 
 // The test screen is 1920 pixels wide at scale 1: companion windows sit 16 pixels from its right edge.
 const screenWidth = 1920;
@@ -59,12 +66,26 @@ describe("companion windows", () => {
     const ids = await visibleWindows(display, "Murvela — missões");
     expect(ids).toHaveLength(1);
     expect(await windowGeometry(display, ids[0])).toEqual({
-      x: screenWidth - 64 - 16 - 300 - 16, // left of the call widget's column
+      x: screenWidth - 300 - 16,
       y: 64,
       width: 300,
       height: 360,
     });
     await invoke(main, "toggle_overlay");
+    await until("the overlay to close", async () => (await count("Murvela — missões", false)) === 0);
+  });
+
+  it("the overlay opened while the call widget is shown stays behind it", async () => {
+    await invoke(main, "show_call_widget");
+    await invoke(main, "toggle_overlay");
+    const [widget] = await visibleWindows(display, "Murvela — chamada");
+    const [overlay] = await visibleWindows(display, "Murvela — missões");
+    await until("the call widget to stand in front of the overlay", async () => {
+      const stacking = (await managerStacking(display)) ?? [];
+      return stacking.indexOf(Number(widget)) > stacking.indexOf(Number(overlay));
+    });
+    await invoke(main, "toggle_overlay");
+    await invoke(main, "hide_call_widget");
     await until("the overlay to close", async () => (await count("Murvela — missões", false)) === 0);
   });
 
@@ -77,7 +98,7 @@ describe("companion windows", () => {
     const [id] = await visibleWindows(display, "Murvela — grupo");
     expect(await netWmState(display, id)).toContain("_NET_WM_STATE_SKIP_TASKBAR");
     expect(await windowGeometry(display, id)).toEqual({
-      x: screenWidth - 64 - 16 - 300 - 16, // left of the call widget's column
+      x: screenWidth - 300 - 16,
       y: 64,
       width: 300,
       height: 320,

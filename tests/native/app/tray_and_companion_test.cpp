@@ -48,11 +48,5 @@ TEST(CompanionPosition, TopRightOfThePrimaryMonitorInLogicalPixels) {
   }
 }
 
-TEST(CompanionPosition, BesideTheCallWidgetLeavesItsColumnAndAMarginFree) {
-  EXPECT_NEAR(companion_x_beside_call_widget({1920, 1}, 300), 1920 - 64 - 16 - 300 - 16, 1e-9);
-  EXPECT_NEAR(companion_x_beside_call_widget({2560, 1.5}, 300), 2560 / 1.5 - 396, 1e-9);
-  EXPECT_EQ(companion_x_beside_call_widget({380, 1}, 300), 0);  // no room for both: never off the screen
-}
-
 }  // namespace
 }  // namespace murvela::lib
