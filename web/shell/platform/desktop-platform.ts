@@ -139,13 +139,9 @@ export function createDesktopPlatform(): PlatformBridge {
     stopNativeShare: () => command("stop_native_share").catch(ignore),
 
     onNativeShareEnded: (handler) =>
-      listen<{ reason?: unknown; shareId?: unknown } | null>("native-share-ended", (event) => {
+      listen<{ reason?: unknown } | null>("native-share-ended", (event) => {
         const reason = event.payload?.reason;
-        const shareId = event.payload?.shareId;
-        handler(
-          typeof reason === "string" ? reason : "ended",
-          typeof shareId === "string" ? shareId : undefined,
-        );
+        handler(typeof reason === "string" ? reason : "ended");
       }),
 
     writeLog(level, scope, text) {
