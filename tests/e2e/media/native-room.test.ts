@@ -223,7 +223,7 @@ it("shares at the lowest and highest frame rates with both codecs, and each reac
     for (const h264 of [false, true]) {
       const runs = [0, 1, 2, 3, 59, 60].map((fps) => {
         const token = stack.token(`fps${fps}${h264 ? "h" : "v"}${attempt}#screen`, "taxas", `f${fps}`, true);
-        const args = ["--fps", String(fps), "--size", "320x240", ...(h264 ? ["--h264"] : [])];
+        const args = ["--fps", String(fps), "--size", "1280x720", ...(h264 ? ["--h264"] : [])];
         return { fps, ...publish(token, args, "murvela_share_runner", display.env) };
       });
       for (const run of runs) await shareStarted(run.lines);

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       auto answered = answer.get_future();
       start_native_share(commands, app, state, args, [&](Result<void> r) { answer.set_value(std::move(r)); });
       const auto started = answered.get();
-      if (started) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      if (started) std::this_thread::sleep_for(std::chrono::milliseconds(400));
       stop_native_share(*state);
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (started && !app.share_ended && std::chrono::steady_clock::now() < until)
