@@ -382,7 +382,7 @@ bool compositing(xcb_connection_t* c, int screen) {
 void wait_for_paint(xcb_connection_t* c, xcb_damage_damage_t damage, std::uint8_t damage_event) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kFirstPaint = std::chrono::milliseconds(400);
-  constexpr auto kRest = std::chrono::milliseconds(40);
+  constexpr auto kRest = std::chrono::milliseconds(25);
   const auto give_up = Clock::now() + kFirstPaint;
   std::optional<Clock::time_point> rested;
   for (;;) {
