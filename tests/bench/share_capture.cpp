@@ -27,49 +27,6 @@ using namespace std::chrono;
 
 namespace {
 
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Keeps the last distinct pictures the pump pushed and counts the pushes, so that the encoder gets the same
-// frames afterwards.
-class KeptFrames : public share::VideoSink {
- public:
-  void capture_frame(const share::VideoFrame& frame) override {
-    ++pushes;
-    if (!kept.empty() && kept.back() == frame.buffer) return;
-    if (kept.size() == kKept) kept.erase(kept.begin());
-    kept.push_back(frame.buffer);
-  }
-  static constexpr std::size_t kKept = 10;
-  std::vector<share::I420Ref> kept;
-  std::uint64_t pushes = 0;
-};
-
-// CPU seconds of libvpx encoding the pushes as a VP8 share's two layers, cycling through the kept pictures.
-double encode_seconds(const KeptFrames& frames, std::uint32_t fps) {
-  if (frames.kept.empty()) return 0;
-  const std::uint32_t kbps = fps >= 60 ? 8'000 : 5'000;  // a 1080-high share's top bitrate
-  bench::Vp8Layer full(1920, 1080, fps, kbps);
-  const std::uint32_t small_fps = std::min<std::uint32_t>(std::max<std::uint32_t>(fps, 1), 20);
-  bench::Vp8Layer small(640, 360, small_fps, 500);
-  if (!full.ok() || !small.ok()) {
-    std::fprintf(stderr, "libvpx: the encoder did not start\n");
-    std::exit(1);
-  }
-  const double ratio = double(small_fps) / std::max<std::uint32_t>(fps, 1);
-  const double before = cpu_seconds();
-  for (std::uint64_t i = 0; i < frames.pushes; ++i) {
-    const share::I420Buffer& frame = *frames.kept[i % frames.kept.size()];
-    full.encode(frame);
-    if (std::uint64_t((i + 1) * ratio) > std::uint64_t(i * ratio)) small.encode(frame);
-  }
-  return cpu_seconds() - before;
-}
-
 // Times each frame through another handler.
 class Timed : public os::x11::FrameHandler {
  public:
@@ -117,7 +74,7 @@ void run(const char* what, std::uint32_t fps, bool convert, int seconds) {
                                         settings.refresh_hz, settings.fps};
   // The copy hands the pump nothing of its own: give it a frame to repeat, so both runs push alike.
   if (!convert) slot->put(std::make_shared<share::I420Buffer>(1920, 1080));
-  const double cpu_before = cpu_seconds();
+  const double cpu_before = bench::process_cpu_seconds();
   const auto start = steady_clock::now();
   auto capture = os::x11::start_capture(request, [&]() -> std::unique_ptr<os::x11::FrameHandler> {
     if (convert)
@@ -128,7 +85,7 @@ void run(const char* what, std::uint32_t fps, bool convert, int seconds) {
     std::fprintf(stderr, "capture: %s\n", capture.error().c_str());
     std::exit(1);
   }
-  auto sink = std::make_shared<KeptFrames>();
+  auto sink = std::make_shared<bench::KeptFrames>();
   {
     share::FramePump pump(
         {sink, std::make_shared<std::atomic<bool>>(false), slot, pushed, share::frame_period(fps)});
@@ -136,8 +93,8 @@ void run(const char* what, std::uint32_t fps, bool convert, int seconds) {
   }
   (void)(*capture)->stop();
   const double wall = duration<double>(steady_clock::now() - start).count();
-  const double cpu = cpu_seconds() - cpu_before;
-  const double encode = convert ? encode_seconds(*sink, fps) : 0;
+  const double cpu = bench::process_cpu_seconds() - cpu_before;
+  const double encode = convert ? bench::encode_seconds(*sink, fps) : 0;
   std::sort(ms->begin(), ms->end());
   const double median = ms->empty() ? 0 : (*ms)[ms->size() / 2];
   const double p95 = ms->empty() ? 0 : (*ms)[ms->size() * 95 / 100];

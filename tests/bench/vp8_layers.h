@@ -4,13 +4,18 @@
 // wide), the way a WebRTC sender encodes them: realtime, constant bitrate, no lag, the small layer scaled
 // from each full frame. The floor a share's whole cost is held against.
 #include <libyuv/scale.h>
+#include <sys/resource.h>
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "native_share/frame_pump.h"
 #include "native_share/i420_frame.h"
 
 namespace murvela::bench {
@@ -81,5 +86,48 @@ class Vp8Layer {
   vpx_codec_pts_t pts_ = 0;
   std::uint64_t bytes_ = 0;
 };
+
+inline double process_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Keeps the last distinct pictures the pump pushed and counts the pushes, so that the encoder gets the same
+// frames afterwards.
+class KeptFrames : public share::VideoSink {
+ public:
+  void capture_frame(const share::VideoFrame& frame) override {
+    ++pushes;
+    if (!kept.empty() && kept.back() == frame.buffer) return;
+    if (kept.size() == kKept) kept.erase(kept.begin());
+    kept.push_back(frame.buffer);
+  }
+  static constexpr std::size_t kKept = 10;
+  std::vector<share::I420Ref> kept;
+  std::uint64_t pushes = 0;
+};
+
+// CPU seconds of libvpx encoding the pushes as a VP8 share's two layers, cycling through the kept pictures.
+inline double encode_seconds(const KeptFrames& frames, std::uint32_t fps) {
+  if (frames.kept.empty()) return 0;
+  const std::uint32_t kbps = fps >= 60 ? 8'000 : 5'000;  // a 1080-high share's top bitrate
+  Vp8Layer full(1920, 1080, fps, kbps);
+  const std::uint32_t small_fps = std::min<std::uint32_t>(std::max<std::uint32_t>(fps, 1), 20);
+  Vp8Layer small(640, 360, small_fps, 500);
+  if (!full.ok() || !small.ok()) {
+    std::fprintf(stderr, "libvpx: the encoder did not start\n");
+    std::exit(1);
+  }
+  const double ratio = double(small_fps) / std::max<std::uint32_t>(fps, 1);
+  const double before = process_cpu_seconds();
+  for (std::uint64_t i = 0; i < frames.pushes; ++i) {
+    const share::I420Buffer& frame = *frames.kept[i % frames.kept.size()];
+    full.encode(frame);
+    if (std::uint64_t((i + 1) * ratio) > std::uint64_t(i * ratio)) small.encode(frame);
+  }
+  return process_cpu_seconds() - before;
+}
 
 }  // namespace murvela::bench
