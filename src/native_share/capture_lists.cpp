@@ -85,6 +85,25 @@ std::string monitor_preview(const CaptureDisplay& display, const os::x11::Screen
   return image ? thumbnail_url(image->pixels, image->width, image->height, width) : std::string();
 }
 
+// A window's thumbnail from only the part of it the thumbnail shows, scaled by the display when it can.
+std::string window_preview(const CaptureDisplay& display, std::uint32_t id) {
+  const auto rect = display.window_rect(id);
+  if (!rect) return {};
+  const auto plan = window_thumbnail_plan(rect->width, rect->height);
+  if (!plan) return {};
+  const os::x11::ScreenRect part{0, 0, std::int32_t(plan->part_width), std::int32_t(plan->part_height)};
+  const auto image =
+      display.grab_window_part(id, part, {std::int32_t(plan->width), std::int32_t(plan->height)});
+  if (!image || image->width <= 0 || image->height <= 0 ||
+      image->pixels.size() != std::size_t(image->width) * std::size_t(image->height) * 4)
+    return {};
+  if (image->width == std::int32_t(plan->width) && image->height == std::int32_t(plan->height))
+    return bmp_data_url(image->pixels, image->width, image->height);
+  // The part came at its own size (a window narrower than the thumbnail, say): scaled here.
+  if (image->width != part.width || image->height != part.height) return {};
+  return thumbnail_url(image->pixels, image->width, image->height, kWindowThumbnailWidth);
+}
+
 }  // namespace
 
 Json to_json(const WindowInfo& w) {
@@ -105,7 +124,7 @@ CaptureDisplay x11_display() {
   display.monitors = os::x11::monitors;
   display.windows = os::x11::windows;
   display.window_rect = os::x11::window_rect;
-  display.grab_window = os::x11::grab_window;
+  display.grab_window_part = os::x11::grab_window_part;
   display.grab_screen = os::x11::grab_screen;
   display.grab_screen_scaled = os::x11::grab_screen_scaled;
   display.processes = [] { return os::process_snapshot(); };
@@ -159,14 +178,12 @@ Result<std::vector<WindowInfo>> list_windows(const CaptureDisplay& display) {
   return out;
 }
 
-std::optional<std::uint32_t> capturable_window(const CaptureDisplay& display, std::string_view hwnd) {
-  const auto handle = parse_window_handle(hwnd);
-  if (!handle || *handle <= 0 || *handle > INT64_C(0xFFFFFFFF)) return std::nullopt;
-  auto listed = list_windows(display);
-  if (!listed) return std::nullopt;
-  const std::string text = std::to_string(*handle);
-  for (const auto& w : *listed)
-    if (w.hwnd == text) return static_cast<std::uint32_t>(*handle);
+std::optional<os::x11::WindowRecord> capturable_window(const CaptureDisplay& display, std::int64_t handle) {
+  if (handle <= 0 || handle > INT64_C(0xFFFFFFFF)) return std::nullopt;
+  auto all = display.windows();
+  if (!all) return std::nullopt;
+  for (auto& w : capturable_records(*all))
+    if (w.id == handle) return std::move(w);
   return std::nullopt;
 }
 
@@ -174,19 +191,17 @@ std::vector<std::string> window_previews(const CaptureDisplay& display,
                                          const std::vector<std::string>& hwnds) {
   std::vector<std::string> out;
   out.reserve(hwnds.size());
-  // A handle from the page reaches the display only when it names a window of the list as it is now.
-  std::set<std::string> listed;
-  if (auto windows = list_windows(display))
-    for (const auto& w : *windows) listed.insert(w.hwnd);
+  // A handle from the page reaches the display only when it names a capturable window as they are now.
+  std::set<std::int64_t> capturable;
+  if (auto all = display.windows())
+    for (const auto& w : capturable_records(*all)) capturable.insert(w.id);
   for (const auto& text : hwnds) {
     const auto handle = parse_window_handle(text);
-    if (!handle || !listed.contains(std::to_string(*handle))) {
+    if (!handle || !capturable.contains(*handle)) {
       out.emplace_back();
       continue;
     }
-    const auto image = display.grab_window(static_cast<std::uint32_t>(*handle));
-    out.push_back(image ? thumbnail_url(image->pixels, image->width, image->height, kWindowThumbnailWidth)
-                        : std::string());
+    out.push_back(window_preview(display, static_cast<std::uint32_t>(*handle)));
   }
   return out;
 }

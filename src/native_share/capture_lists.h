@@ -42,7 +42,10 @@ struct CaptureDisplay {
   std::function<Result<std::vector<os::x11::MonitorRecord>>()> monitors;
   std::function<Result<std::vector<os::x11::WindowRecord>>()> windows;
   std::function<std::optional<os::x11::ScreenRect>(std::uint32_t id)> window_rect;
-  std::function<std::optional<os::x11::Image>(std::uint32_t id)> grab_window;
+  // A part of a window's own content, scaled down to the size when the display can (os::x11's rule).
+  std::function<std::optional<os::x11::Image>(std::uint32_t id, const os::x11::ScreenRect& part,
+                                              const os::x11::ScaledSize& size)>
+      grab_window_part;
   std::function<std::optional<os::x11::Image>(const os::x11::ScreenRect&)> grab_screen;
   // A monitor's picture scaled down by the display itself: a full screen read is slow over the X socket.
   // Unset, or none for one monitor, and that picture is read whole and scaled here.
@@ -67,8 +70,10 @@ inline std::uint64_t display_number(std::size_t position) { return position + 1;
 // window, titled in valid UTF-8 with more than white space, at least 120 x 120, and owned by a process that
 // is neither this program nor one it started (its web engine's).
 Result<std::vector<WindowInfo>> list_windows(const CaptureDisplay& display);
-// A window handle that is among the capturable windows now; none for any other text.
-std::optional<std::uint32_t> capturable_window(const CaptureDisplay& display, std::string_view hwnd);
+// The window of the handle when it is capturable now: a top-level window that is viewable and neither a tool
+// nor an override-redirect window. It need not be listed (a window without a process id, or one opened after
+// the list was read); none for any other handle.
+std::optional<os::x11::WindowRecord> capturable_window(const CaptureDisplay& display, std::int64_t handle);
 
 // One entry per handle, 240 px wide; "" where the handle is not a capturable window or its picture failed.
 std::vector<std::string> window_previews(const CaptureDisplay& display,

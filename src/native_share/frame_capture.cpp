@@ -48,8 +48,8 @@ ShareCaptureSettings build_capture_settings(CaptureItem item, std::uint32_t refr
     info(std::string("WGC sem suporte a: ") + (cursor ? "" : "cursor ") + (border ? "" : "borda ") +
          (interval ? "" : "intervalo-mínimo ") + "— seguindo com os padrões do sistema");
 
-  ShareCaptureSettings settings{std::move(item), std::nullopt, std::nullopt,
-                                std::nullopt,    refresh_hz,   std::move(flags)};
+  ShareCaptureSettings settings{std::move(item), std::nullopt,     std::nullopt, std::nullopt,
+                                refresh_hz,      std::move(flags), fps};
   if (cursor) settings.cursor = true;
   if (border) settings.border = false;
   if (interval && fps != 0 && fps < refresh_hz) {
@@ -100,8 +100,11 @@ Result<void> ShareCaptureHandler::on_frame_arrived(os::x11::CaptureFrame& frame)
 }
 
 Result<std::unique_ptr<os::x11::ScreenCapture>> start_share_capture(const ShareCaptureSettings& settings) {
-  os::x11::CaptureRequest request{settings.item, settings.cursor, settings.border,
-                                  settings.min_update_interval, settings.refresh_hz};
+  // Without the display's rate there is no refresh to follow: a frame more often than the share sends one
+  // would only be converted and dropped.
+  os::x11::CaptureRequest request{settings.item,       settings.cursor,
+                                  settings.border,     settings.min_update_interval,
+                                  settings.refresh_hz, settings.fps};
   return os::x11::start_capture(
       request, [flags = settings.flags] { return std::make_unique<ShareCaptureHandler>(flags); });
 }

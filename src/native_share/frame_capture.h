@@ -47,6 +47,8 @@ struct ShareCaptureSettings {
   std::optional<std::chrono::microseconds> min_update_interval;
   std::uint32_t refresh_hz = 0;
   ShareCaptureFlags flags;
+  // The share's frame rate, which paces the capture where the display gives no refresh rate.
+  std::uint32_t fps = 0;
 };
 
 // Asks the support questions (cursor, border, minimum interval), logs what is missing and the pacing, and

@@ -50,13 +50,10 @@ Result<Target> resolve_target(const CaptureDisplay& display, const StartNativeSh
   if (args.window_hwnd) {
     const auto handle = parse_window_handle(*args.window_hwnd);
     if (!handle) return make_error("Janela inválida.");
-    // Only a window of the list as it is now; a handle from the page reaches nothing else.
-    std::optional<WindowInfo> found;
-    if (auto listed = list_windows(display))
-      for (auto& w : *listed)
-        if (w.hwnd == std::to_string(*handle)) found = std::move(w);
+    // Only a window that can be captured now; a handle from the page reaches nothing else.
+    const auto found = capturable_window(display, *handle);
     if (!found) return make_error("Essa janela não está mais aberta.");
-    target.window = static_cast<std::uint32_t>(*handle);
+    target.window = found->id;
     if (found->pid != 0) target.window_pid = found->pid;
     target.source_width = window_source_side(found->width);
     target.source_height = window_source_side(found->height);
@@ -92,6 +89,13 @@ void native_share_thread(const ShareSession& session, ShareSessionParams params)
   }
 }
 
+// The target as the log names it. Only a handle that reads as one goes there as the page wrote it: any other
+// text could forge a record.
+std::string logged_target(const StartNativeShareArgs& args) {
+  if (!args.window_hwnd) return "monitor " + std::to_string(args.monitor_index);
+  return parse_window_handle(*args.window_hwnd) ? "janela " + *args.window_hwnd : "janela inválida";
+}
+
 }  // namespace
 
 Result<StartNativeShareArgs> read_start_args(const Json& args) {
@@ -101,8 +105,7 @@ Result<StartNativeShareArgs> read_start_args(const Json& args) {
       !read_into(args, "monitorIndex", out.monitor_index, error) ||
       !read_into(args, "windowHwnd", out.window_hwnd, error) || !read_into(args, "width", out.width, error) ||
       !read_into(args, "height", out.height, error) || !read_into(args, "fps", out.fps, error) ||
-      !read_into(args, "audio", out.audio, error) || !read_into(args, "hwAccel", out.hw_accel, error) ||
-      !read_into(args, "shareId", out.share_id, error))
+      !read_into(args, "audio", out.audio, error) || !read_into(args, "hwAccel", out.hw_accel, error))
     return error;
   return out;
 }
@@ -122,10 +125,8 @@ std::uint32_t window_source_side(std::int64_t side) {
 
 std::uint32_t monitor_source_side(std::uint32_t side) { return even(side); }
 
-void emit_share_ended(shell::AppHandle& app, std::string_view reason,
-                      const std::optional<std::string>& share_id) {
-  Json payload{{"reason", reason}};
-  if (share_id) payload["shareId"] = *share_id;
+void emit_share_ended(shell::AppHandle& app, std::string_view reason) {
+  const Json payload{{"reason", reason}};
   if (auto sent = app.emit_event(kShareEndedEvent, payload); !sent)
     log::warn(kLogTarget, "native-share-ended not sent: " + sent.error());
 }
@@ -143,9 +144,7 @@ void start_native_share(const ShareCommands& commands, shell::AppHandle& app,
     }
   }
   // Neither the room's address nor its token goes to the log.
-  const std::string target =
-      args->window_hwnd ? "janela " + *args->window_hwnd : "monitor " + std::to_string(args->monitor_index);
-  log::info(kLogTarget, "iniciando: alvo=" + target + " " + std::to_string(args->width) + "x" +
+  log::info(kLogTarget, "iniciando: alvo=" + logged_target(*args) + " " + std::to_string(args->width) + "x" +
                             std::to_string(args->height) + "@" + std::to_string(args->fps) +
                             " audio=" + (args->audio ? "true" : "false") +
                             " hw_accel=" + (args->hw_accel ? "true" : "false"));
@@ -173,8 +172,7 @@ void start_native_share(const ShareCommands& commands, shell::AppHandle& app,
                             resolved->source_width,
                             resolved->source_height,
                             args->audio,
-                            args->hw_accel,
-                            std::move(args->share_id)};
+                            args->hw_accel};
   try {
     std::thread share(
         [session = commands.session](ShareSessionParams p) {

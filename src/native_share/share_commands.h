@@ -33,9 +33,6 @@ struct StartNativeShareArgs {
   std::uint32_t fps = 0;
   bool audio = false;
   bool hw_accel = false;
-  // The page's name for this share, echoed in its end event so that a late end of an earlier share is told
-  // apart.
-  std::optional<std::string> share_id = std::nullopt;
 };
 
 // The keys in order; the first one missing or mistyped gives the shell's argument error.
@@ -77,7 +74,6 @@ struct ShareSessionParams {
   std::uint32_t source_height = 0;
   bool audio = false;
   bool hw_accel = false;
-  std::optional<std::string> share_id = std::nullopt;
 };
 
 // A share from its set-up to its end, on the thread "native-share": it sends one start result, watches its
@@ -87,9 +83,8 @@ using ShareSession = std::function<void(ShareSessionParams params)>;
 // The session the program runs.
 ShareSession default_share_session();
 
-// Sends "native-share-ended" with the reason (and the share's id when the page gave one) to every web view.
-void emit_share_ended(shell::AppHandle& app, std::string_view reason,
-                      const std::optional<std::string>& share_id = std::nullopt);
+// Sends "native-share-ended" with the reason to every web view.
+void emit_share_ended(shell::AppHandle& app, std::string_view reason);
 
 struct ShareCommands {
   CaptureDisplay display;

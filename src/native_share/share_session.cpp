@@ -326,8 +326,8 @@ struct Session {
     room->close();
     log(log::Level::info, "encerrado: " + end_reason);
     if (params.app) {
-      (void)params.app->emit_event(
-          kShareEndedEvent, Json::parse(serialize_share_ended({std::move(end_reason), params.share_id})));
+      (void)params.app->emit_event(kShareEndedEvent,
+                                   Json::parse(serialize_share_ended({std::move(end_reason)})));
     }
     // The stop receiver stays in the parameters, released after everything here.
     pump_thread.reset();
@@ -389,9 +389,7 @@ std::string disconnect_reason_name(int reason) {
 }
 
 std::string serialize_share_ended(const NativeShareEnded& ended) {
-  Json out{{"reason", ended.reason}};
-  if (ended.share_id) out["shareId"] = *ended.share_id;
-  return out.dump();
+  return Json{{"reason", ended.reason}}.dump();
 }
 
 void native_share_session(ShareSessionParams params, const SharePlatform& platform) {

@@ -36,9 +36,8 @@ std::string disconnect_reason_name(int reason);
 
 struct NativeShareEnded {
   std::string reason;
-  std::optional<std::string> share_id = std::nullopt;
 };
-// {"reason":"…"} with no whitespace, and "shareId" when the share has one.
+// {"reason":"…"} with no whitespace.
 std::string serialize_share_ended(const NativeShareEnded& ended);
 
 // What the session starts besides its room; the program's are the X11 capture, the pump thread and the

@@ -2,6 +2,7 @@
 
 #include <libyuv/scale_argb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -65,6 +66,21 @@ std::string bmp_data_url(std::span<const std::uint8_t> pixels, std::int32_t widt
 std::uint64_t thumbnail_height(std::uint64_t w, std::uint64_t h, std::uint64_t width) {
   const std::uint64_t t = h * width / w;
   return t < 3 ? 2 : t & ~std::uint64_t{1};
+}
+
+std::optional<WindowThumbnailPlan> window_thumbnail_plan(std::int64_t w, std::int64_t h) {
+  constexpr std::int64_t kLargestSide = 32767;  // X's coordinates are 16-bit signed
+  if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide) return std::nullopt;
+  WindowThumbnailPlan plan{
+      std::uint32_t(w), std::uint32_t(h), kWindowThumbnailWidth,
+      std::uint32_t(thumbnail_height(std::uint64_t(w), std::uint64_t(h), kWindowThumbnailWidth))};
+  if (plan.height > kWindowThumbnailMaxHeight) {
+    plan.height = kWindowThumbnailMaxHeight;
+    // The top part whose proportion is the thumbnail's.
+    plan.part_height = std::uint32_t(std::min<std::uint64_t>(
+        std::uint64_t(h), std::uint64_t(w) * kWindowThumbnailMaxHeight / kWindowThumbnailWidth));
+  }
+  return plan;
 }
 
 std::string thumbnail_url(std::span<const std::uint8_t> pixels, std::int32_t w, std::int32_t h,

@@ -12,6 +12,8 @@
 namespace murvela::share {
 
 inline constexpr std::uint32_t kWindowThumbnailWidth = 240;
+// A window's thumbnail is at most as high as it is wide; a taller window shows its top.
+inline constexpr std::uint32_t kWindowThumbnailMaxHeight = kWindowThumbnailWidth;
 inline constexpr std::uint32_t kMonitorThumbnailWidth = 360;
 
 // Pixels top-down, each blue, green, red and a fourth byte copied as it is. Nothing is checked: the header
@@ -21,6 +23,19 @@ std::string bmp_data_url(std::span<const std::uint8_t> pixels, std::int32_t widt
 // The height of a thumbnail `width` wide of a w x h picture (both above 0): in proportion, at least 2 and
 // even.
 std::uint64_t thumbnail_height(std::uint64_t w, std::uint64_t h, std::uint64_t width);
+
+// What a window's thumbnail is made of: the part of the window read, from its top left, and the size it is
+// scaled to. In proportion, as thumbnail_height gives it; a window too tall for the cap gives its top part in
+// the thumbnail's proportion.
+struct WindowThumbnailPlan {
+  std::uint32_t part_width = 0;
+  std::uint32_t part_height = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool operator==(const WindowThumbnailPlan&) const = default;
+};
+// None for a window of no size or one past what X can address.
+std::optional<WindowThumbnailPlan> window_thumbnail_plan(std::int64_t w, std::int64_t h);
 
 // A picture as a thumbnail `width` wide, box-filtered, as its data URL; empty when the picture is empty or
 // the thumbnail would not fit a 32-bit byte count.

@@ -1,7 +1,9 @@
 // A share's video path on a private 1920x1080 X server whose whole screen changes every 10 ms: monitor
-// capture, conversion to I420 and the pump, for a while at each frame rate; then the same captured frames
-// through a plain copy instead of the conversion. Prints the process's CPU share of one core and the time
-// each frame took on the capture thread.
+// capture, conversion to I420 and the pump, for a while at each frame rate; then libvpx encoding the frames
+// the pump pushed in the same run as a VP8 share's two layers (the full picture, and 640x360 at up to 20
+// fps), and the same captured frames through a plain copy instead of the conversion. Prints the process's CPU
+// share of one core, the time each frame took on the capture thread, and the share's cost (its path and the
+// encoder) over the encoder's alone.
 //   build/murvela_bench_share_capture [seconds per run, 30 when not given]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,23 +20,12 @@
 #include "native_share/frame_capture.h"
 #include "native_share/frame_pump.h"
 #include "plugins/xvfb.h"
+#include "vp8_layers.h"
 
 using namespace murvela;
 using namespace std::chrono;
 
 namespace {
-
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-class NullSource : public share::VideoSink {
- public:
-  void capture_frame(const share::VideoFrame&) override {}
-};
 
 // Times each frame through another handler.
 class Timed : public os::x11::FrameHandler {
@@ -78,11 +69,12 @@ void run(const char* what, std::uint32_t fps, bool convert, int seconds) {
       share::build_capture_settings(os::x11::ScreenRect{0, 0, 1920, 1080}, 60, fps, {slot, captured, 0, 0});
   auto ms = std::make_shared<std::vector<double>>();
   ms->reserve(std::size_t(seconds) * 70);
-  const os::x11::CaptureRequest request{settings.item, settings.cursor, settings.border,
-                                        settings.min_update_interval, settings.refresh_hz};
+  const os::x11::CaptureRequest request{settings.item,       settings.cursor,
+                                        settings.border,     settings.min_update_interval,
+                                        settings.refresh_hz, settings.fps};
   // The copy hands the pump nothing of its own: give it a frame to repeat, so both runs push alike.
   if (!convert) slot->put(std::make_shared<share::I420Buffer>(1920, 1080));
-  const double cpu_before = cpu_seconds();
+  const double cpu_before = bench::process_cpu_seconds();
   const auto start = steady_clock::now();
   auto capture = os::x11::start_capture(request, [&]() -> std::unique_ptr<os::x11::FrameHandler> {
     if (convert)
@@ -93,14 +85,16 @@ void run(const char* what, std::uint32_t fps, bool convert, int seconds) {
     std::fprintf(stderr, "capture: %s\n", capture.error().c_str());
     std::exit(1);
   }
+  auto sink = std::make_shared<bench::KeptFrames>();
   {
-    share::FramePump pump({std::make_shared<NullSource>(), std::make_shared<std::atomic<bool>>(false), slot,
-                           pushed, share::frame_period(fps)});
+    share::FramePump pump(
+        {sink, std::make_shared<std::atomic<bool>>(false), slot, pushed, share::frame_period(fps)});
     std::this_thread::sleep_for(seconds * 1s);
   }
   (void)(*capture)->stop();
   const double wall = duration<double>(steady_clock::now() - start).count();
-  const double cpu = cpu_seconds() - cpu_before;
+  const double cpu = bench::process_cpu_seconds() - cpu_before;
+  const double encode = convert ? bench::encode_seconds(*sink, fps) : 0;
   std::sort(ms->begin(), ms->end());
   const double median = ms->empty() ? 0 : (*ms)[ms->size() / 2];
   const double p95 = ms->empty() ? 0 : (*ms)[ms->size() * 95 / 100];
@@ -108,6 +102,9 @@ void run(const char* what, std::uint32_t fps, bool convert, int seconds) {
       "%-28s %3u fps  captured %5.1f/s  pushed %5.1f/s  CPU %5.1f %% of a core  frame median %6.2f ms  p95 "
       "%6.2f ms\n",
       what, fps, double(ms->size()) / wall, double(pushed->load()) / wall, 100 * cpu / wall, median, p95);
+  if (encode > 0)
+    std::printf("%-28s %3u fps  libvpx CPU %5.1f %% of a core  share (path + libvpx) / libvpx %.2f\n",
+                "  libvpx, the same frames", fps, 100 * encode / wall, (cpu + encode) / encode);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "native_share/room/library_encoding.h"
 #include "native_share/room/token_scrub.h"
 #include "native_share/thread_name.h"
 
@@ -391,9 +392,10 @@ class FfiRoom final : public Room {
   Result<void> publish_video(LocalTrack& track, const VideoPublishOptions& options) override {
     lk::TrackPublishOptions publish;
     publish.mutable_video_encoding()->set_max_bitrate(options.max_bitrate);
-    publish.mutable_video_encoding()->set_max_framerate(options.max_framerate);
+    publish.mutable_video_encoding()->set_max_framerate(library_max_framerate(options));
     publish.set_video_codec(options.codec == VideoCodec::h264 ? lk::H264 : lk::VP8);
-    // The library makes its own lower layers when simulcast is on; it takes no list of them.
+    // The library makes its own lower layer when simulcast is on (half the size, a third of the frame rate);
+    // its options take no list of layers.
     publish.set_simulcast(options.simulcast);
     publish.set_source(lk::SOURCE_SCREENSHARE);
     publish.set_degradation_preference(options.degradation == Degradation::maintain_framerate

@@ -3,10 +3,14 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <xcb/composite.h>
+#include <xcb/damage.h>
 #include <xcb/render.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -355,23 +359,105 @@ std::optional<ScreenRect> window_rect(std::uint32_t id) {
                 static_cast<xcb_window_t>(DefaultRootWindow(display->get())), id);
 }
 
-std::optional<Image> grab_window(std::uint32_t id) {
+namespace {
+
+// A picture read whole only when the server cannot scale it: at most this many pixels.
+constexpr std::int64_t kLargestUnscaledRead = 8 << 20;
+
+bool extension_ready(xcb_connection_t* c, xcb_extension_t* extension) {
+  const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
+  return data != nullptr && data->present;
+}
+
+// Whether a compositing manager runs, which keeps every top-level window's content off the screen.
+bool compositing(xcb_connection_t* c, int screen) {
+  const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+  auto owner =
+      reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, name.c_str())), nullptr));
+  return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+// A window just redirected is painted into its pixmap by its own program once told to: waits until its
+// damage has rested a moment, or for a bounded while when the program does not paint.
+void wait_for_paint(xcb_connection_t* c, xcb_damage_damage_t damage, std::uint8_t damage_event) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kFirstPaint = std::chrono::milliseconds(400);
+  constexpr auto kRest = std::chrono::milliseconds(25);
+  const auto give_up = Clock::now() + kFirstPaint;
+  std::optional<Clock::time_point> rested;
+  for (;;) {
+    bool painted = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+      painted |= (event->response_type & 0x7F) == damage_event;
+      std::free(event);
+    }
+    if (painted) {
+      xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+      xcb_flush(c);
+      rested = Clock::now() + kRest;
+    }
+    const auto until = rested ? std::min(*rested, give_up) : give_up;
+    const auto now = Clock::now();
+    if (now >= until) return;
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+    if (poll(&fd, 1, static_cast<int>(ms) + 1) < 0) return;
+  }
+}
+
+}  // namespace
+
+std::optional<Image> grab_window_part(std::uint32_t id, const ScreenRect& part, const ScaledSize& size) {
+  if (part.x < 0 || part.y < 0 || part.width <= 0 || part.height <= 0 || size.width <= 0 || size.height <= 0)
+    return std::nullopt;
   auto display = open_display();
   if (!display) return std::nullopt;
   xcb_connection_t* c = XGetXCBConnection(display->get());
-  const xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(display->get()));
-  const auto rect = placed(c, root, id);
-  auto screen = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
-  if (!rect || !screen || rect->width == 0 || rect->height == 0) return std::nullopt;
-  Image image;
-  image.width = rect->width;
-  image.height = rect->height;
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
-  // The server hands out only the part of a window that lies on the screen.
-  const auto visible = on_screen(*rect, screen->width, screen->height);
-  if (!visible) return image;
-  const ScreenRect part{visible->x - rect->x, visible->y - rect->y, visible->width, visible->height};
-  if (!copy_part(c, id, part, image, part.x, part.y)) return std::nullopt;
+  if (!extension_ready(c, &xcb_composite_id)) return std::nullopt;
+  auto version = reply(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+  if (!version || (version->major_version == 0 && version->minor_version < 2)) return std::nullopt;
+  auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+  auto attributes = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+  if (!geometry || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+  if (geometry->width > kLargestWindowSide || geometry->height > kLargestWindowSide ||
+      std::int64_t(part.x) + part.width > geometry->width ||
+      std::int64_t(part.y) + part.height > geometry->height)
+    return std::nullopt;
+
+  // Without a compositing manager nothing keeps the covered parts: the window paints them once redirected.
+  const bool kept = compositing(c, DefaultScreen(display->get()));
+  std::optional<xcb_damage_damage_t> damage;
+  std::uint8_t damage_event = 0;
+  if (!kept && extension_ready(c, &xcb_damage_id) &&
+      reply(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr))) {
+    damage = xcb_generate_id(c);
+    xcb_damage_create(c, *damage, id, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    damage_event = xcb_get_extension_data(c, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
+  }
+  xcb_composite_redirect_window(c, id, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  const bool named = succeeded(c, xcb_composite_name_window_pixmap_checked(c, id, pixmap));
+  if (named && damage) wait_for_paint(c, *damage, damage_event);
+
+  std::optional<Image> image;
+  if (named) {
+    // The pixmap holds the border too.
+    const ScreenRect in_pixmap{part.x + geometry->border_width, part.y + geometry->border_width, part.width,
+                               part.height};
+    if (size.width <= part.width && size.height <= part.height)
+      image = scaled_read(c, pixmap, geometry->depth, attributes->visual, in_pixmap, size);
+    if (!image && std::int64_t(part.width) * part.height <= kLargestUnscaledRead) {
+      Image whole;
+      whole.width = part.width;
+      whole.height = part.height;
+      whole.pixels.resize(std::size_t(part.width) * std::size_t(part.height) * 4);
+      if (copy_part(c, pixmap, in_pixmap, whole, 0, 0)) image = std::move(whole);
+    }
+    xcb_free_pixmap(c, pixmap);
+  }
+  if (damage) xcb_damage_destroy(c, *damage);
+  xcb_composite_unredirect_window(c, id, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+  xcb_flush(c);
   return image;
 }
 

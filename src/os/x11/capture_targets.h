@@ -62,9 +62,6 @@ Result<std::vector<WindowRecord>> windows();
 // Where the window lies on the screen (its own area, without the frame); none when it cannot be read.
 std::optional<ScreenRect> window_rect(std::uint32_t id);
 
-// The window's content at its own size; none when it cannot be read. Parts outside the screen stay black.
-std::optional<Image> grab_window(std::uint32_t id);
-
 // A part of the screen; none when it cannot be read.
 std::optional<Image> grab_screen(const ScreenRect& rect);
 
@@ -73,6 +70,16 @@ struct ScaledSize {
   std::int32_t width = 0;
   std::int32_t height = 0;
 };
+
+// The largest window side the X protocol can address in a read (its coordinates are 16-bit signed).
+inline constexpr std::int32_t kLargestWindowSide = 32767;
+
+// A part of the window's own content (in its own coordinates), whether covered or off the screen: read from
+// its off-screen pixmap, which a compositing manager keeps, else which the window is redirected into for the
+// read (waiting a moment for the window to paint it). Scaled down by the server to `size` when that is no
+// larger than the part, so only the small picture crosses the socket; otherwise the part at its own size.
+// None when it cannot be read.
+std::optional<Image> grab_window_part(std::uint32_t id, const ScreenRect& part, const ScaledSize& size);
 
 // As grab_screen, scaled by the server (RENDER, a box filter) to the given size, so only the small
 // picture crosses the socket. None when the server cannot: no RENDER, a size it refuses, or an area not

@@ -214,7 +214,8 @@ class X11Capture : public ScreenCapture {
   std::chrono::microseconds period() const {
     if (request_.min_update_interval)
       return std::max(*request_.min_update_interval, std::chrono::microseconds(1));
-    const std::uint32_t hz = request_.refresh_hz ? request_.refresh_hz : 60;
+    std::uint32_t hz = request_.refresh_hz;
+    if (hz == 0) hz = request_.wanted_fps ? std::max<std::uint32_t>(*request_.wanted_fps, 1) : 60;
     return std::chrono::microseconds(1'000'000 / hz);
   }
 

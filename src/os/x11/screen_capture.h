@@ -53,7 +53,10 @@ struct CaptureRequest {
   std::optional<bool> border;                    // unset: none (X has none to draw)
   // The shortest time between two frames; unset: one frame per display refresh.
   std::optional<std::chrono::microseconds> min_update_interval;
-  std::uint32_t refresh_hz = 0;  // the display's rate; 0 counts as 60
+  std::uint32_t refresh_hz = 0;  // the display's rate; 0 when it is not known
+  // The rate the frames are wanted at (0 counts as 1): where the display's rate is not known, frames come no
+  // faster than this. Unset, and an unknown display rate counts as 60.
+  std::optional<std::uint32_t> wanted_fps;
 };
 
 class ScreenCapture {

@@ -1,7 +1,9 @@
 // Benchmark, not a test: the program's native share of a 1920 x 1080 window at 30 fps with its sound, for 60 s,
 // into a room of the local media server that a browser watches, inside a network namespace. The window is a
 // browser page drawing a moving picture and playing a tone. Prints the share's CPU (share of one core, and by
-// thread), the frame rates of its capture record and the sent frame rate and bitrate of its statistics.
+// thread), the frame rates of its capture record and the sent frame rate and bitrate of its statistics; then, in
+// the same run, libvpx encoding that window's frames for as long as a VP8 share's two layers
+// (build/murvela_bench_vp8_floor), and the program's CPU over the encoder's.
 // Run: media-server/node_modules/.bin/tsx tests/e2e/media/bench-native-share.ts
 import { spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
@@ -133,6 +135,18 @@ async function main(): Promise<void> {
     for (const line of window.filter((l) => l.includes("] captura: ") || l.includes("] stats")).slice(-8))
       console.log(`  ${line.slice(line.indexOf("] ") + 2)}`);
     console.log(`  the watcher decoded ${video.frames} frames at ${video.width} wide; heard the tone ${heard} times`);
+
+    // The same window's frames through libvpx alone, for as long.
+    const floor = spawn(join(buildDir, "murvela_bench_vp8_floor"), [windowId, "30", String(kSeconds)], { env });
+    let floorOut = "";
+    floor.stdout.on("data", (chunk: Buffer) => (floorOut += chunk.toString()));
+    floor.stderr.on("data", (chunk: Buffer) => (floorOut += chunk.toString()));
+    await new Promise((resolve) => floor.once("exit", resolve));
+    const encoded = /libvpx: ([\d.]+) s of CPU for \d+ frames in ([\d.]+) s/.exec(floorOut);
+    if (!encoded) throw new Error(`the libvpx floor gave no figure:\n${floorOut}`);
+    const libvpx = Number(encoded[1]) / Number(encoded[2]);
+    console.log(`  libvpx, the same window's frames as a VP8 share's two layers: ${(100 * libvpx).toFixed(1)} % of one core`);
+    console.log(`  whole program / libvpx: ${(total / elapsed / libvpx).toFixed(2)}`);
   } finally {
     try {
       process.kill(-picture.pid!, "SIGTERM");

@@ -215,6 +215,36 @@ it("shares the screen through the program's share commands into the room, and en
   }
 }, 180_000);
 
+it("shares at the lowest and highest frame rates with both codecs, and each reaches the encoder", async () => {
+  // Below 3 fps the room library's own lower VP8 layer would run at no frames and take the program down.
+  attempt += 1;
+  const display = await startDisplay();
+  try {
+    for (const h264 of [false, true]) {
+      const runs = [0, 1, 2, 3, 59, 60].map((fps) => {
+        const token = stack.token(`fps${fps}${h264 ? "h" : "v"}${attempt}#screen`, "taxas", `f${fps}`, true);
+        const args = ["--fps", String(fps), "--size", "1280x720", ...(h264 ? ["--h264"] : [])];
+        return { fps, ...publish(token, args, "murvela_share_runner", display.env) };
+      });
+      for (const run of runs) await shareStarted(run.lines);
+      // The first statistics come 10 s after the start.
+      for (const run of runs)
+        await until(`the encoder's statistics at ${run.fps} fps`, async () =>
+          run.lines.some((l) => / stats(\[\w+\])?: \d+x\d+ \d+ fps/.test(l)),
+        );
+      for (const run of runs) {
+        run.child.stdin!.end();
+        expect(await exited(run.child), `${run.fps} fps`).toBe(0);
+        expect(run.lines).toContain('event: native-share-ended {"reason":"stopped"}');
+        const seen = run.lines.filter((l) => / (captura|stats)/.test(l)).map((l) => l.replace(/^.*\] /, ""));
+        console.log(`${h264 ? "H.264" : "VP8"} ${run.fps} fps: ${seen.join(" | ")}`);
+      }
+    }
+  } finally {
+    await display.stop();
+  }
+}, 300_000);
+
 it("ends the program's share with disconnected:ServerShutdown when the server ends the room", async () => {
   attempt += 1;
   const display = await startDisplay();

@@ -122,6 +122,28 @@ TEST(ScreenCapture, AWindowIsCapturedCoveredWithItsCursorFollowsResizesAndOutliv
   pump.reset();
 }
 
+// A screen that gives no refresh rate is read at the share's own rate, not at an assumed 60 Hz: the frames of
+// a picture that changes every 10 ms come no closer than the share's period.
+TEST(ScreenCapture, WithoutARefreshRateTheCaptureFollowsTheShareRate) {
+  PrivateXvfb x("640x480x24");
+  ::setenv("DISPLAY", x.name().c_str(), 1);
+  HelperClient helper({"Pisca|640|480|000000|animate"});
+  auto slot = std::make_shared<LatestFrameSlot>();
+  auto captured = std::make_shared<std::atomic<std::uint32_t>>(0);
+  constexpr std::uint32_t kFps = 10;
+  auto capture = start_share_capture(
+      build_capture_settings(os::x11::ScreenRect{0, 0, 640, 480}, 0, kFps, {slot, captured}));
+  ASSERT_TRUE(capture) << capture.error();
+  ASSERT_TRUE(eventually([&] { return captured->load() >= 1; }));
+  const auto first = std::chrono::steady_clock::now();
+  const std::uint32_t from = captured->load();
+  ASSERT_TRUE(eventually([&] { return captured->load() >= from + 10; }));
+  const auto took = std::chrono::steady_clock::now() - first;
+  // Ten frames at 10 a second take at least about 0.9 s however loaded the machine (never less).
+  EXPECT_GE(took, 850ms) << captured->load() - from << " frames";
+  (void)(*capture)->stop();
+}
+
 TEST(ScreenCapture, TheSecondMonitorIsReadAtItsPlaceOnTheScreen) {
   PrivateXvfb x("1280x480x24");
   ::setenv("DISPLAY", x.name().c_str(), 1);

@@ -40,9 +40,12 @@ CaptureDisplay fake_display(std::vector<WindowRecord> windows) {
   };
   d.windows = [windows] { return Result<std::vector<WindowRecord>>(windows); };
   d.window_rect = [](std::uint32_t) { return std::optional<ScreenRect>(ScreenRect{2000, 10, 400, 300}); };
-  d.grab_window = [](std::uint32_t id) {
-    return std::optional<os::x11::Image>(
-        os::x11::Image{std::vector<std::uint8_t>(800 * 600 * 4, static_cast<std::uint8_t>(id)), 800, 600});
+  // The display scales down, and hands a part to be enlarged as it is.
+  d.grab_window_part = [](std::uint32_t id, const ScreenRect& part, const os::x11::ScaledSize& size) {
+    const bool down = size.width <= part.width && size.height <= part.height;
+    const auto w = down ? size.width : part.width, h = down ? size.height : part.height;
+    return std::optional<os::x11::Image>(os::x11::Image{
+        std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, static_cast<std::uint8_t>(id)), w, h});
   };
   d.grab_screen = [](const ScreenRect& r) {
     return std::optional<os::x11::Image>(os::x11::Image{
@@ -112,18 +115,14 @@ TEST(StartArgs, AreReadInOrderAndStrictly) {
   Json missing = start_args();
   missing.erase("windowHwnd");
   EXPECT_TRUE(read_start_args(missing)) << "a missing window handle counts as null";
-  EXPECT_EQ(args->share_id, std::nullopt) << "a page that names no share gets ends without a name";
-  Json named = start_args();
-  named["shareId"] = "k3";
-  EXPECT_EQ(read_start_args(named)->share_id, "k3");
 
   struct Case {
     std::string key;
     Json value;
   };
-  for (const auto& c : {Case{"monitorIndex", nullptr}, Case{"width", 1280.5}, Case{"width", 1280.0},
-                        Case{"height", -1}, Case{"fps", 4294967296}, Case{"audio", 1}, Case{"token", 5},
-                        Case{"windowHwnd", 500}, Case{"shareId", 7}}) {
+  for (const auto& c :
+       {Case{"monitorIndex", nullptr}, Case{"width", 1280.5}, Case{"width", 1280.0}, Case{"height", -1},
+        Case{"fps", 4294967296}, Case{"audio", 1}, Case{"token", 5}, Case{"windowHwnd", 500}}) {
     Json bad = start_args();
     bad[c.key] = c.value;
     auto read = read_start_args(bad);
@@ -175,23 +174,30 @@ TEST(WindowList, KeepsOnlyCapturableWindowsOfOtherProgramsInStackOrder) {
             R"({"hwnd":"21","title":"Sem processo","app":"","pid":777,"width":800,"height":600}])");
 }
 
-TEST(WindowPreviews, AnswerOneEntryPerHandleAndDrawOnlyListedWindows) {
-  auto display = fake_display({window(500, "Editor", 500), window(600, "Outro", 500)});
+TEST(WindowPreviews, AnswerOneEntryPerHandleAndDrawOnlyCapturableWindows) {
+  auto tool = window(800, "Paleta", 500);
+  tool.tool = true;
+  auto display =
+      fake_display({window(500, "Editor", 500), window(600, "Outro", 500), window(700, "", 0), tool});
   std::vector<std::uint32_t> grabbed;
-  const auto grab = display.grab_window;
-  display.grab_window = [&](std::uint32_t id) {
+  const auto grab = display.grab_window_part;
+  display.grab_window_part = [&](std::uint32_t id, const ScreenRect& part, const os::x11::ScaledSize& size) {
     grabbed.push_back(id);
-    return id == 600 ? std::nullopt : grab(id);
+    return id == 600 ? std::nullopt : grab(id, part, size);
   };
   const auto previews = window_previews(
-      display, {"500", "+500", "", "+", " 500", "5a", "99999999999999999999", "777", "-500", "600"});
-  ASSERT_EQ(previews.size(), 10u);
+      display,
+      {"500", "+500", "", "+", " 500", "5a", "99999999999999999999", "777", "-500", "600", "800", "700"});
+  ASSERT_EQ(previews.size(), 12u);
   EXPECT_EQ(previews[0].rfind("data:image/bmp;base64,", 0), 0u);
   EXPECT_EQ(previews[0].size(),
             std::string("data:image/bmp;base64,").size() + 4 * ((54 + 960 * 180 + 2) / 3));
   EXPECT_EQ(previews[1], previews[0]);
-  for (std::size_t i = 2; i < 10; ++i) EXPECT_EQ(previews[i], "") << i;
-  EXPECT_EQ(grabbed, (std::vector<std::uint32_t>{500, 500, 600})) << "an unlisted handle reaches no X call";
+  for (std::size_t i = 2; i < 11; ++i) EXPECT_EQ(previews[i], "") << i;
+  // A window without a title or a process id is not listed, yet it can be captured.
+  EXPECT_NE(previews[11], "");
+  EXPECT_EQ(grabbed, (std::vector<std::uint32_t>{500, 500, 600, 700}))
+      << "a handle of no capturable window reaches no X call";
   EXPECT_TRUE(window_previews(display, {}).empty());
 }
 
@@ -362,6 +368,33 @@ TEST(StartShare, ResolvesTheTargetAndMeasuresIt) {
             std::make_tuple(800u, 600u, 0u, 0u));
 }
 
+TEST(StartShare, TakesACapturableWindowThatIsNotListed) {
+  Starter s;
+  auto tool = window(800, "Paleta", 500);
+  tool.tool = true;
+  // One without a process id, and one that opens after the display was first read.
+  std::vector<WindowRecord> windows{window(500, "Editor", 500), window(600, "Sem dono", 0), tool};
+  s.commands.display.windows = [&windows] { return Result<std::vector<WindowRecord>>(windows); };
+  ASSERT_TRUE(list_windows(s.commands.display));
+  windows.push_back(window(900, "Nova", 500, 1000, 700));
+  Json args = start_args();
+  for (const char* hwnd : {"600", "900"}) {
+    args["windowHwnd"] = hwnd;
+    ASSERT_TRUE(s.start(args)) << hwnd;
+    stop_native_share(*s.state);
+  }
+  args["windowHwnd"] = "800";
+  EXPECT_EQ(s.start(args).error(), "Essa janela não está mais aberta.") << "a tool window stays refused";
+  s.wait_ended(2);
+  std::lock_guard lock(s.stubs.mutex);
+  ASSERT_EQ(s.stubs.seen.size(), 2u);
+  EXPECT_EQ(s.stubs.seen[0].window, 600u);
+  EXPECT_FALSE(s.stubs.seen[0].window_pid) << "no process id, so no sound of its own";
+  EXPECT_EQ(s.stubs.seen[1].window, 900u);
+  EXPECT_EQ(std::tie(s.stubs.seen[1].source_width, s.stubs.seen[1].source_height),
+            std::make_tuple(1000u, 700u));
+}
+
 TEST(StartShare, FailsWithTheTextOfEachRefusalAndRegistersNothing) {
   Starter s;
   struct Case {
@@ -415,7 +448,7 @@ TEST(StartShare, LogsItsTargetOnceTheArgumentsAndTheSingleShareRulePassed) {
   stop_native_share(*s.state);
   s.wait_ended(2);
   Json unreadable = start_args();
-  unreadable["windowHwnd"] = "abc";
+  unreadable["windowHwnd"] = "abc\n[INFO][native-share] forjado";
   EXPECT_EQ(s.start(unreadable).error(), "Janela inválida.");
   log::stop();
 
@@ -423,11 +456,12 @@ TEST(StartShare, LogsItsTargetOnceTheArgumentsAndTheSingleShareRulePassed) {
   std::vector<std::string> records;
   // Each line after its date and time; neither the room's address nor its token is in any of them.
   for (std::string line; std::getline(in, line);) records.push_back(line.substr(line.find("][", 12) + 1));
-  EXPECT_EQ(records,
-            (std::vector<std::string>{
-                "[INFO][native-share] iniciando: alvo=monitor 1 1280x720@30 audio=true hw_accel=false",
-                "[INFO][native-share] iniciando: alvo=janela +500 1280x720@30 audio=false hw_accel=true",
-                "[INFO][native-share] iniciando: alvo=janela abc 1280x720@30 audio=false hw_accel=false"}));
+  EXPECT_EQ(
+      records,
+      (std::vector<std::string>{
+          "[INFO][native-share] iniciando: alvo=monitor 1 1280x720@30 audio=true hw_accel=false",
+          "[INFO][native-share] iniciando: alvo=janela +500 1280x720@30 audio=false hw_accel=true",
+          "[INFO][native-share] iniciando: alvo=janela inválida 1280x720@30 audio=false hw_accel=false"}));
 }
 
 TEST(StartShare, OfTwoOverlappingStartsTheLastToFinishIsRegistered) {

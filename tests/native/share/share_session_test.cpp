@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "fake_app.h"
+#include "native_share/room/library_encoding.h"
 #include "native_share/room/token_scrub.h"
 #include "native_share/share_stats.h"
 
@@ -228,8 +229,7 @@ struct Rig {
                               1920,
                               1080,
                               sound != Sound::none,
-                              false,
-                              "k3"};
+                              false};
   }
 
   // Runs a share on a thread of its own; the start result once it came.
@@ -319,6 +319,19 @@ TEST(SharePublish, FrameRateAndAccelerationChooseTheOptions) {
   EXPECT_EQ(h264.max_bitrate, 5'000'000u);
 }
 
+// The library's own lower layer runs at a third of what it is given, in whole frames, and it divides by that:
+// every frame rate a page can ask gives it at least one frame a second, and H.264 (no lower layer) is
+// given the share's own rate.
+TEST(SharePublish, TheLibraryNeverGetsALowerLayerOfNoFrames) {
+  for (std::uint32_t fps = 0; fps <= 240; ++fps) {
+    const auto vp8 = screen_publish_options(1920, 1080, fps, false);
+    EXPECT_GE(std::floor(room::library_max_framerate(vp8) / 3), 1.0) << fps;
+    EXPECT_EQ(room::library_max_framerate(vp8), std::max<double>(std::max<std::uint32_t>(fps, 1), 3)) << fps;
+    const auto h264 = screen_publish_options(1920, 1080, fps, true);
+    EXPECT_EQ(room::library_max_framerate(h264), double(std::max<std::uint32_t>(fps, 1))) << fps;
+  }
+}
+
 TEST(ShareStats, CaptureLineRoundsRatesToTheEvenNeighbour) {
   EXPECT_EQ(capture_stats_line(0, 0, 10s, 1920, 1080, 30),
             "captura: WGC entregou 0 quadros/s de 1920x1080 (leitura GPU→CPU), pump mandou 0/s pro encoder "
@@ -382,7 +395,6 @@ TEST(ShareEnded, ReasonNamesAndPayload) {
   EXPECT_EQ(disconnect_reason_name(99), "99");
   EXPECT_EQ(serialize_share_ended({"stopped"}), R"({"reason":"stopped"})");
   EXPECT_EQ(serialize_share_ended({"a\"b"}), R"({"reason":"a\"b"})");
-  EXPECT_EQ(serialize_share_ended({"stopped", "k3"}), R"({"reason":"stopped","shareId":"k3"})");
   // A library error that quotes its request says no secret.
   EXPECT_EQ(room::scrub_token("401 em ws://x/rtc?access_token=abc.def&p=1", "abc.def"),
             "401 em ws://x/rtc?access_token=***&p=1");
@@ -495,7 +507,7 @@ TEST(ShareSessionRun, AStopEndsInOrderAndTellsThePage) {
   EXPECT_EQ(rig.audio_stop_rx->try_receive(none), Received::closed);
   ASSERT_EQ(rig.app.emitted.size(), 1u);
   EXPECT_EQ(rig.app.emitted[0].first, "native-share-ended");
-  EXPECT_EQ(rig.app.emitted[0].second.dump(), R"({"reason":"stopped","shareId":"k3"})");
+  EXPECT_EQ(rig.app.emitted[0].second.dump(), R"({"reason":"stopped"})");
 }
 
 TEST(ShareSessionRun, RoomEndingsGiveTheirReasons) {

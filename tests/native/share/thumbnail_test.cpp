@@ -79,6 +79,24 @@ TEST(ThumbnailHeight, FollowsTheProportionsAtLeastTwoAndEven) {
     EXPECT_EQ(thumbnail_height(c.w, c.h, c.width), c.expected) << c.w << "x" << c.h << " at " << c.width;
 }
 
+// Only what the thumbnail shows is read: a tall window gives its top part in a thumbnail no higher than wide,
+// and a window X cannot address gives none.
+TEST(WindowThumbnailPlan, ReadsOnlyWhatTheThumbnailShows) {
+  using Plan = WindowThumbnailPlan;
+  struct Case {
+    std::int64_t w, h;
+    std::optional<Plan> plan;
+  };
+  for (const auto& c :
+       {Case{1920, 1080, Plan{1920, 1080, 240, 134}}, Case{800, 600, Plan{800, 600, 240, 180}},
+        Case{100, 50, Plan{100, 50, 240, 120}}, Case{2000, 10, Plan{2000, 10, 240, 2}},
+        Case{240, 241, Plan{240, 241, 240, 240}}, Case{240, 242, Plan{240, 240, 240, 240}},
+        Case{122, 30'025, Plan{122, 122, 240, 240}}, Case{20'002, 20'002, Plan{20'002, 20'002, 240, 240}},
+        Case{32'767, 32'767, Plan{32'767, 32'767, 240, 240}}, Case{32'768, 100, std::nullopt},
+        Case{100, 65'535, std::nullopt}, Case{0, 100, std::nullopt}, Case{100, -1, std::nullopt}})
+    EXPECT_EQ(window_thumbnail_plan(c.w, c.h), c.plan) << c.w << "x" << c.h;
+}
+
 TEST(ThumbnailUrl, ScalesAnyPictureAndGivesNothingForAnEmptyOrOversizeOne) {
   const std::vector<std::uint8_t> red(100 * 50 * 4, 0);
   std::vector<std::uint8_t> pixels = red;

@@ -1,18 +1,24 @@
 // The capture lists on a real X server with windows of a separate client.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "native_share/capture_lists.h"
 #include "native_share/thumbnail.h"
 #include "plugins/xvfb.h"
 #include "share/x_helper_client.h"
+
+// Last: its macros would clash with the test framework's names.
+#include <X11/Xlib.h>
 
 namespace murvela::share {
 namespace {
@@ -132,6 +138,72 @@ TEST(X11Display, ListsTheWindowsOfAnotherClientWithTheirPicturesAndTheMonitor) {
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(screens[0].size(),
             std::string("data:image/bmp;base64,").size() + 4 * ((54 + 1440 * 202 + 2) / 3));
+}
+
+// The blue, green and red of a thumbnail's pixel.
+std::array<int, 3> pixel_at(const std::string& url, std::size_t x, std::size_t y, std::size_t width = 240) {
+  const auto bytes = picture_bytes(url);
+  const std::size_t at = (y * width + x) * 4;
+  if (bytes.size() < at + 4) return {-1, -1, -1};
+  return {bytes[at], bytes[at + 1], bytes[at + 2]};
+}
+
+bool is_red(std::array<int, 3> bgr) { return bgr[0] < 10 && bgr[1] < 10 && bgr[2] > 245; }
+
+// A compositing manager of the test's own, once it has taken the display's compositing selection.
+struct Compositor {
+  pid_t pid = -1;
+  explicit Compositor(const std::string& display) {
+    pid = fork();
+    if (pid == 0) {
+      ::setenv("DISPLAY", display.c_str(), 1);
+      execlp("xcompmgr", "xcompmgr", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Display* d = XOpenDisplay(display.c_str());
+    const Atom selection = XInternAtom(d, "_NET_WM_CM_S0", False);
+    for (int i = 0; i < 2000 && XGetSelectionOwner(d, selection) == None; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    running = XGetSelectionOwner(d, selection) != None;
+    XCloseDisplay(d);
+  }
+  ~Compositor() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  bool running = false;
+};
+
+// A covered window's thumbnail shows the window itself, with a compositing manager and without one; a tall
+// window gives its top in a thumbnail no higher than wide.
+TEST(X11Display, ThumbnailsShowTheWindowsOwnContentEvenCovered) {
+  PrivateXvfb x("1280x1024x24");
+  ::setenv("DISPLAY", x.name().c_str(), 1);
+  HelperClient helper({"Vermelha|400|300|ff0000|", "Verde|400|300|00ff00|", "Alta|122|30025|ff0000|"});
+  ASSERT_EQ(helper.ids().size(), 3u);
+  // The green window lies right over the red one, and the tall one under both.
+  ASSERT_TRUE(helper.command("move 1 40 30"));
+  const auto display = x11_display();
+  const auto hwnd = [&](std::size_t i) { return std::to_string(helper.ids()[i]); };
+
+  const auto check = [&](const char* how) {
+    SCOPED_TRACE(how);
+    const auto previews = window_previews(display, {hwnd(0), hwnd(2)});
+    ASSERT_EQ(previews.size(), 2u);
+    ASSERT_EQ(previews[0].size(),
+              std::string("data:image/bmp;base64,").size() + 4 * ((54 + 960 * 180 + 2) / 3));
+    for (const auto& [px, py] : {std::pair{2, 2}, std::pair{120, 90}, std::pair{237, 177}})
+      EXPECT_TRUE(is_red(pixel_at(previews[0], px, py))) << px << "," << py;
+    ASSERT_EQ(previews[1].size(),
+              std::string("data:image/bmp;base64,").size() + 4 * ((54 + 960 * 240 + 2) / 3));
+    EXPECT_TRUE(is_red(pixel_at(previews[1], 120, 120)));
+  };
+  check("without a compositing manager");
+  Compositor compositor(x.name());
+  if (!compositor.running) GTEST_SKIP() << "no compositing manager here";
+  check("with a compositing manager");
 }
 
 }  // namespace

@@ -65,7 +65,6 @@ export interface NativeShareStart {
   fps: number;
   audio: boolean;
   hwAccel: boolean;
-  shareId: string;
 }
 
 /** The native half, through the platform bridge; in a browser its fallbacks answer. */
@@ -78,8 +77,7 @@ export interface CallNative {
   toggleOverlay(): Promise<void>;
   startNativeShare(args: NativeShareStart): Promise<void>;
   stopNativeShare(): Promise<void>;
-  /** `shareId` names the share that ended, when the native half says it. */
-  onNativeShareEnded(handler: (reason: string, shareId?: string) => void): Promise<() => void>;
+  onNativeShareEnded(handler: (reason: string) => void): Promise<() => void>;
 }
 
 export type CallSound =

@@ -271,8 +271,7 @@ export function fakeCalls(engine = new FakeCallEngine()) {
   const native: string[] = [];
   const played: string[] = [];
   const alerts: [string, string][] = [];
-  let shareEnded: ((reason: string, shareId?: string) => void) | null = null;
-  const shareIds: string[] = [];
+  let shareEnded: ((reason: string) => void) | null = null;
   let stillRinging: (() => boolean) | null = null;
   const base = quietCalls(engine);
   const calls: CallDeps = {
@@ -284,10 +283,7 @@ export function fakeCalls(engine = new FakeCallEngine()) {
       setCaptureProtection: async (on) => void native.push(`protect ${on}`),
       focusWindow: async () => {},
       toggleOverlay: async () => void native.push("overlay"),
-      startNativeShare: async (args) => {
-        native.push("start share");
-        shareIds.push(args.shareId);
-      },
+      startNativeShare: async () => void native.push("start share"),
       stopNativeShare: async () => void native.push("stop share"),
       onNativeShareEnded: async (handler) => {
         shareEnded = handler;
@@ -313,9 +309,7 @@ export function fakeCalls(engine = new FakeCallEngine()) {
     native,
     played,
     alerts,
-    /** The names the session gave the native shares it started, oldest first. */
-    shareIds,
-    endShare: (reason: string, shareId?: string) => shareEnded?.(reason, shareId),
+    endShare: (reason: string) => shareEnded?.(reason),
     stillRinging: () => stillRinging?.() ?? null,
   };
 }

@@ -145,13 +145,9 @@ export function createDesktopPlatform(): PlatformBridge {
       command("stop_native_share").catch(ignoreFailure("a share that is gone is stopped already")),
 
     onNativeShareEnded: (handler) =>
-      listen<{ reason?: unknown; shareId?: unknown } | null>("native-share-ended", (event) => {
+      listen<{ reason?: unknown } | null>("native-share-ended", (event) => {
         const reason = event.payload?.reason;
-        const shareId = event.payload?.shareId;
-        handler(
-          typeof reason === "string" ? reason : "ended",
-          typeof shareId === "string" ? shareId : undefined,
-        );
+        handler(typeof reason === "string" ? reason : "ended");
       }),
 
     writeLog(level, scope, text) {

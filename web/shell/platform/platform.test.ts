@@ -306,19 +306,14 @@ describe("desktop operations", () => {
     expect(host.listenerCount("global-mouse-button")).toBe(0);
   });
 
-  it("hands the share's end reason and name over, and 'ended' when there is no reason", async () => {
-    const reasons: [string, string | undefined][] = [];
-    await desktop.onNativeShareEnded((r, id) => reasons.push([r, id]));
-    host.network.emit("native-share-ended", { reason: "stopped", shareId: "k3" });
-    host.network.emit("native-share-ended", { reason: "error", shareId: 3 });
+  it("hands the share's end reason over, and 'ended' when there is no reason", async () => {
+    const reasons: string[] = [];
+    await desktop.onNativeShareEnded((r) => reasons.push(r));
+    host.network.emit("native-share-ended", { reason: "stopped" });
+    host.network.emit("native-share-ended", { reason: "error" });
     host.network.emit("native-share-ended", {});
     host.network.emit("native-share-ended");
-    expect(reasons).toEqual([
-      ["stopped", "k3"],
-      ["error", undefined],
-      ["ended", undefined],
-      ["ended", undefined],
-    ]);
+    expect(reasons).toEqual(["stopped", "error", "ended", "ended"]);
   });
 
   it("registering the same keys twice replaces the first registration, and only presses reach the handler", async () => {

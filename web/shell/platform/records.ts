@@ -31,8 +31,6 @@ export const StartNativeShareArgsSchema = z.object({
   fps: z.number(),
   audio: z.boolean(),
   hwAccel: z.boolean(),
-  // The page's name for the share; the native end event carries it back.
-  shareId: z.string().optional(),
 });
 export type StartNativeShareArgs = z.infer<typeof StartNativeShareArgsSchema>;
 

@@ -43,7 +43,7 @@ export interface PlatformBridge {
   startNativeShare(args: StartNativeShareArgs): Promise<void>;
   stopNativeShare(): Promise<void>;
   /** The handler gets the end's reason and, when the native half names it, the share that ended. */
-  onNativeShareEnded(handler: (reason: string, shareId?: string) => void): Promise<() => void>;
+  onNativeShareEnded(handler: (reason: string) => void): Promise<() => void>;
   writeLog(level: string, scope: string, text: string): void;
   readRecentLogs(maxBytes?: number): Promise<string>;
   revealLogDir(): Promise<void>;

@@ -10,11 +10,13 @@ import type { Participant } from "../../core/session/derived.ts";
 import { UserContextMenu } from "../../community/menus/UserContextMenu.tsx";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
+import { platform } from "../../shell/platform/platform.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { CallStageControls, MobileCallControls } from "./CallControls.tsx";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { ParticipantTile } from "./ParticipantTile.tsx";
 import { isSpeaking, mayKick, peopleCount, roomLayout } from "./room-layout.ts";
+import { shareLostNotice } from "./share-lost.ts";
 import { COMPACT_TILE_WIDTH, StreamTile } from "./StreamTile.tsx";
 import { StreamViewer } from "./StreamViewer.tsx";
 import { useTileGrid } from "./useTileGrid.ts";
@@ -237,7 +239,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
 
   return (
     <section aria-label={room.name} className="flex min-h-0 flex-1 flex-col">
-      <header className="flex h-12 shrink-0 items-center gap-2 border-b border-line px-3">
+      <header className="flex min-h-12 shrink-0 items-center gap-2 border-b border-line px-3 py-1">
         <OpenNavButton />
         <Headphones size={18} className="text-text-3" aria-hidden />
         <h1 className="truncate text-[15px] font-semibold">{room.name}</h1>
@@ -247,11 +249,10 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
           <button
             type="button"
             title="Dispensar aviso"
-            className="m2-press max-w-[420px] truncate rounded-full bg-[rgb(var(--danger-rgb)/15%)] px-3 py-1 text-[12px] text-danger-soft"
+            className="m2-press max-w-[520px] rounded-xl bg-[rgb(var(--danger-rgb)/15%)] px-3 py-1 text-left text-[12px] leading-[15px] text-danger-soft"
             onClick={session.dismissShareLost}
           >
-            Sua transmissão caiu — o Windows interrompeu a captura (comum em jogo fullscreen; use "janela sem
-            bordas"). Transmita de novo.
+            {shareLostNotice(platform.os)}
           </button>
         )}
         {session.audioBlocked && (

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Participant } from "../../core/session/derived.ts";
 import { mayKick, roomLayout } from "./room-layout.ts";
+import { shareLostNotice } from "./share-lost.ts";
 import { statsText } from "./stats-line.ts";
 import { tileWidthFor } from "./tile-grid.ts";
 import { clickZoom, clampPan, movedBeyondSlop, wheelZoom, zoomTo, ZOOM_RESET } from "./zoom-pan-math.ts";
@@ -143,5 +144,14 @@ describe("zoom and pan", () => {
     expect(movedBeyondSlop(3, -3)).toBe(false);
     expect(movedBeyondSlop(0, 4)).toBe(true);
     expect(movedBeyondSlop(-3.5, 0)).toBe(true);
+  });
+});
+
+describe("the notice of a lost share", () => {
+  it("names the system the program runs on", () => {
+    expect(shareLostNotice("linux")).toBe(
+      'Sua transmissão caiu — o Linux interrompeu a captura (comum em jogo fullscreen; use "janela sem bordas"). Transmita de novo.',
+    );
+    expect(shareLostNotice("windows")).toContain("— o Windows interrompeu a captura");
   });
 });

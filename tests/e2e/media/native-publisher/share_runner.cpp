@@ -7,6 +7,8 @@
 //   --fps N      the frame rate (30)
 //   --audio      with the shared application's sound (the PulseAudio server of PULSE_SERVER)
 //   --h264       one H.264 layer instead of VP8 with simulcast
+//   --sweep A B  instead: one share after another at each frame rate from A to B, each started, left to run a
+//                moment and stopped, printing "sweep N: ok" or the failure; then exits
 #include <dirent.h>
 
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "base/log.h"
@@ -64,8 +67,15 @@ int main(int argc, char** argv) {
   Json args = {{"roomUrl", url},  {"token", token}, {"monitorIndex", 1}, {"windowHwnd", nullptr},
                {"width", 640},    {"height", 480},  {"fps", 30},         {"audio", false},
                {"hwAccel", false}};
+  std::optional<std::pair<unsigned, unsigned>> sweep;
   for (int i = 1; i < argc; ++i) {
     unsigned width = 0, height = 0;
+    if (!std::strcmp(argv[i], "--sweep") && i + 2 < argc) {
+      sweep = {unsigned(std::strtoul(argv[i + 1], nullptr, 10)),
+               unsigned(std::strtoul(argv[i + 2], nullptr, 10))};
+      i += 2;
+      continue;
+    }
     if (!std::strcmp(argv[i], "--window") && i + 1 < argc) {
       args["windowHwnd"] = argv[++i];
     } else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
@@ -94,6 +104,25 @@ int main(int argc, char** argv) {
                                  native_share_session(std::move(params), *platform);
                                }};
   auto state = std::make_shared<NativeShareState>();
+  if (sweep) {
+    for (unsigned fps = sweep->first; fps <= sweep->second; ++fps) {
+      args["fps"] = fps;
+      app.share_ended = false;
+      std::promise<Result<void>> answer;
+      auto answered = answer.get_future();
+      start_native_share(commands, app, state, args, [&](Result<void> r) { answer.set_value(std::move(r)); });
+      const auto started = answered.get();
+      if (started) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      stop_native_share(*state);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (started && !app.share_ended && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::printf("sweep %u: %s\n", fps, started ? "ok" : started.error().c_str());
+      std::fflush(stdout);
+    }
+    log::flush();
+    return 0;
+  }
   std::promise<Result<void>> answer;
   auto answered = answer.get_future();
   start_native_share(commands, app, state, args, [&](Result<void> r) { answer.set_value(std::move(r)); });

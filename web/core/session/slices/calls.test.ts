@@ -221,7 +221,7 @@ describe("native screen sharing", () => {
     // The old share ends by itself while it is being replaced: the new one starts at once, and nothing is lost.
     const replaced = s.store.startNativeShare(1, 1280, 720, 60, false, null, true);
     await vi.advanceTimersByTimeAsync(0);
-    s.endShare("disconnected:ServerShutdown", s.shareIds[0]);
+    s.endShare("disconnected:ServerShutdown");
     expect(await replaced).toBe(true);
     expect(s.store.getState()).toMatchObject({ nativeSharing: true, shareLost: false });
 
@@ -229,17 +229,30 @@ describe("native screen sharing", () => {
     const again = s.store.startNativeShare(0, 1920, 1080, 30, true, null, true);
     await vi.advanceTimersByTimeAsync(3_000);
     expect(await again).toBe(true);
-    const [first, second, third] = s.shareIds;
-    expect(new Set([first, second, third]).size).toBe(3);
-    for (const reason of ["stopped", "error: capture"]) s.endShare(reason, second);
-    s.endShare("error: capture", first);
+    s.endShare("error: capture");
     expect(s.store.getState()).toMatchObject({ nativeSharing: true, shareLost: false });
     expect(s.gateway.sentOf("voice:state").at(-1)?.d.sharing).toBe(true);
 
+    // A share the user stopped, whose end comes only once the next one runs.
+    await s.store.stopNativeShare();
+    await s.store.startNativeShare(0, 1920, 1080, 30, true);
+    s.endShare("disconnected:ServerShutdown");
+    expect(s.store.getState()).toMatchObject({ nativeSharing: true, shareLost: false });
+
     // The running share's own end is a loss.
-    s.endShare("disconnected:RoomDeleted", third);
+    s.endShare("disconnected:RoomDeleted");
     expect(s.store.getState()).toMatchObject({ nativeSharing: false, shareLost: true });
     expect(s.gateway.sentOf("voice:state").at(-1)?.d.sharing).toBe(false);
+  });
+
+  it("the notice of a lost share goes once the next share starts", async () => {
+    const s = await start();
+    await s.store.joinRoom("s1-sala");
+    await s.store.startNativeShare(0, 1920, 1080, 30, true);
+    s.endShare("disconnected:RoomDeleted");
+    expect(s.store.getState().shareLost).toBe(true);
+    await s.store.startNativeShare(0, 1920, 1080, 30, true);
+    expect(s.store.getState()).toMatchObject({ nativeSharing: true, shareLost: false });
   });
 });
 

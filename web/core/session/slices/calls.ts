@@ -36,12 +36,11 @@ export class CallsSlice extends Slice<CallsState> {
   #aloneTimer: ReturnType<typeof setTimeout> | null = null;
   /** Set while a replaced native share is being stopped: its end lets the new one start. */
   #replaceWaiter: (() => void) | null = null;
-  // Each native share gets a name the end event carries back, so a late end of an earlier share (one that was
-  // replaced) is not taken for the end of the running one. The page's prefix keeps names apart across reloads.
-  readonly #sharePrefix = Math.random().toString(36).slice(2, 8);
-  #shareCount = 0;
-  #runningShareId: string | null = null;
-  #replacedShareId: string | null = null;
+  // Every native share that ran ends with exactly one end event, and the ones this page stopped end first, in
+  // the order they were stopped. So the next ends still owed by stopped shares belong to them, whatever their
+  // reason, and a late one is not taken for the end of the share running now.
+  #nativeRunning = false;
+  #endsOwed = 0;
   #mutedForTest = false;
   #registration: KeybindRegistration | null = null;
   #registrations = 0;
@@ -95,7 +94,7 @@ export class CallsSlice extends Slice<CallsState> {
     engine.on("latency", (ms) => this.set({ latencyMs: ms }));
 
     void calls.native
-      .onNativeShareEnded((reason, shareId) => this.onNativeShareEnded(reason, shareId))
+      .onNativeShareEnded((reason) => this.onNativeShareEnded(reason))
       .catch(ignoreFailure("without the end event a native share only ends when the user stops it"));
   }
 
@@ -142,7 +141,7 @@ export class CallsSlice extends Slice<CallsState> {
       }
       await this.#calls.native.focusWindow().catch(ignoreFailure("the picker opens behind, but still opens"));
       if (await this.engine.startScreenShare()) {
-        this.set({ sharing: true });
+        this.set({ sharing: true, shareLost: false });
         this.publishState({ sharing: true });
       }
     },
@@ -165,7 +164,7 @@ export class CallsSlice extends Slice<CallsState> {
       this.startNativeShare({ monitorIndex, width, height, fps, audio, windowHwnd, replace }),
 
     stopNativeShare: async (): Promise<void> => {
-      this.#runningShareId = null;
+      this.oweNativeEnd();
       await this.#calls.native
         .stopNativeShare()
         .catch(ignoreFailure("the share is counted as off either way"));
@@ -340,7 +339,7 @@ export class CallsSlice extends Slice<CallsState> {
       viewers: {},
       voiceStates: userId ? without(s.voiceStates, userId) : s.voiceStates,
     }));
-    this.#runningShareId = null;
+    this.oweNativeEnd();
     void this.#calls.native.stopNativeShare().catch(ignoreFailure("no native share may have been running"));
     if (reason !== "takeover") this.deps.gateway.send({ t: "voice:leave", d: {} });
     this.watchAlone();
@@ -439,8 +438,7 @@ export class CallsSlice extends Slice<CallsState> {
     const replacing = replace && this.getState().nativeSharing;
     if (replacing) {
       // From here the old share's end, whatever its reason, only lets the new one start.
-      this.#replacedShareId = this.#runningShareId;
-      this.#runningShareId = null;
+      this.oweNativeEnd();
       let timer: ReturnType<typeof setTimeout> | undefined;
       const stopped = new Promise<void>((resolve) => {
         timer = setTimeout(resolve, REPLACE_WAIT_MS);
@@ -452,11 +450,9 @@ export class CallsSlice extends Slice<CallsState> {
       await stopped;
       clearTimeout(timer);
       this.#replaceWaiter = null;
-      this.#replacedShareId = null;
     }
-    const shareId = `${this.#sharePrefix}-${++this.#shareCount}`;
     try {
-      await this.#calls.native.startNativeShare({ roomUrl: livekitUrl, token, ...share, shareId });
+      await this.#calls.native.startNativeShare({ roomUrl: livekitUrl, token, ...share });
     } catch (error) {
       if (replacing) {
         this.set({ nativeSharing: false });
@@ -464,28 +460,33 @@ export class CallsSlice extends Slice<CallsState> {
       }
       throw error;
     }
-    this.#runningShareId = shareId;
-    this.set({ nativeSharing: true });
+    this.#nativeRunning = true;
+    this.set({ nativeSharing: true, shareLost: false });
     this.publishState({ sharing: true });
     if (!replacing) this.#calls.sounds.play("shareStart");
     return true;
   }
 
-  private onNativeShareEnded(reason: string, shareId?: string): void {
-    this.#calls.shareLog.warn("encerrou", shareId === undefined ? { reason } : { reason, shareId });
-    const named = shareId !== undefined;
-    if (named && shareId === this.#replacedShareId) {
+  /** The running native share is being stopped: its end, when it comes, is owed and says nothing more. */
+  private oweNativeEnd(): void {
+    if (!this.#nativeRunning) return;
+    this.#nativeRunning = false;
+    this.#endsOwed += 1;
+  }
+
+  private onNativeShareEnded(reason: string): void {
+    this.#calls.shareLog.warn("encerrou", { reason });
+    if (this.#endsOwed > 0) {
+      this.#endsOwed -= 1;
       this.#replaceWaiter?.();
       return;
     }
     if (reason === "stopped") {
-      if (!named) this.#replaceWaiter?.();
+      this.#replaceWaiter?.();
       return;
     }
-    // An earlier share's late end says nothing about the one running now.
-    if (named && shareId !== this.#runningShareId) return;
+    this.#nativeRunning = false;
     if (!this.getState().nativeSharing) return;
-    this.#runningShareId = null;
     this.set({ nativeSharing: false, shareLost: true });
     this.publishState({ sharing: false });
   }
@@ -570,7 +571,8 @@ export class CallsSlice extends Slice<CallsState> {
     if (this.#aloneTimer !== null) clearTimeout(this.#aloneTimer);
     this.#aloneTimer = null;
     this.#mutedForTest = false;
-    this.#runningShareId = null;
+    this.#nativeRunning = false;
+    this.#endsOwed = 0;
     const { noiseMode, micGate, keybinds, bindWarnings } = this.getState();
     this.set({ ...initialCalls({ noiseMode, micGate, keybinds }), bindWarnings });
   }
