@@ -33,6 +33,8 @@ const treeCpu = (pid: number) => usage([pid, ...descendants(pid).map((p) => p.pi
 interface Sample {
   fps?: number;
   frameMs?: number;
+  /** Canvas draw calls (drawImage, fillRect, putImageData) per game frame. */
+  drawCalls?: number;
   /** Share of one core, in per cent. */
   cpu: number;
 }
@@ -67,7 +69,10 @@ async function openChromium(
     async stop() {
       page.close();
       await stopProcess(child, 5000);
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      // its last helpers may still be writing the profile as they go
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch {}
     },
   };
 }
@@ -122,8 +127,10 @@ async function timedGame(page: CdpPage, pid: number, side: string): Promise<Samp
     const { profile } = await page.send<{ profile: Parameters<typeof topFunctions>[0] }>("Profiler.stop");
     console.log(`${side}: script time by function\n${topFunctions(profile).join("\n")}`);
   }
-  const bench = await page.evaluate<{ framesPerSecond: number; p50Ms: number }>("window.__bench");
-  return { fps: bench.framesPerSecond, frameMs: bench.p50Ms, cpu };
+  const bench = await page.evaluate<{ framesPerSecond: number; p50Ms: number; drawCallsPerFrame: number }>(
+    "window.__bench",
+  );
+  return { fps: bench.framesPerSecond, frameMs: bench.p50Ms, drawCalls: bench.drawCallsPerFrame, cpu };
 }
 
 const gameQuery = (scene: "plaza" | "fight") =>

@@ -134,6 +134,19 @@ export async function runWorldBenchmark(
     draw(now);
     if (measuring) spent.push(performance.now() - t0);
   };
+  // draw calls of every 2D context of the page while the frames are timed
+  let drawCalls = 0;
+  const prototype = CanvasRenderingContext2D.prototype;
+  const counted = <K extends "drawImage" | "fillRect" | "putImageData">(name: K) => {
+    const real = prototype[name] as (...args: unknown[]) => void;
+    (prototype[name] as unknown) = function (this: CanvasRenderingContext2D, ...args: unknown[]) {
+      if (measuring) drawCalls++;
+      return real.apply(this, args);
+    };
+  };
+  counted("drawImage");
+  counted("fillRect");
+  counted("putImageData");
 
   // remote cats walk to another of the scene's tiles whenever they arrive
   let walking = true;
@@ -168,6 +181,7 @@ export async function runWorldBenchmark(
     lights: scene.lightCount(Date.now(), cats),
     frames: spent.length,
     framesPerSecond: +((spent.length * 1000) / measuredMs).toFixed(1),
+    drawCallsPerFrame: Math.round(drawCalls / Math.max(1, spent.length)),
     p50Ms: +percentile(sorted, 0.5).toFixed(2),
     p95Ms: +percentile(sorted, 0.95).toFixed(2),
     maxMs: +sorted[sorted.length - 1].toFixed(2),
