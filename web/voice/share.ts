@@ -1,5 +1,5 @@
 // The browser screen share's quality presets, its extra low layer and the share preferences, read at each use.
-import { VideoPreset, type AudioCaptureOptions, type TrackPublishOptions } from "livekit-client";
+import type { AudioCaptureOptions } from "livekit-client";
 import { PREF_KEYS } from "../shell/prefs/keys.ts";
 import { readPref, writePref } from "../shell/prefs/storage.ts";
 
@@ -94,17 +94,6 @@ export function shareAudioOptions(): AudioCaptureOptions | undefined {
 
 export function currentPreset(): SharePreset {
   return SHARE_PRESETS[getSharePreset()];
-}
-
-export function sharePublishOptions(preset: SharePreset): TrackPublishOptions {
-  const low = SCREEN_LOW_LAYER;
-  return {
-    screenShareEncoding: { maxBitrate: preset.bitrate, maxFramerate: preset.fps },
-    degradationPreference: preset.hint === "motion" ? "maintain-framerate" : "maintain-resolution",
-    simulcast: true,
-    screenShareSimulcastLayers: [new VideoPreset(low.width, low.height, low.bitrate, low.fps, low.priority)],
-    videoCodec: shareCodec(),
-  };
 }
 
 export function shareConstraints(preset: SharePreset): MediaTrackConstraints {

@@ -24,6 +24,13 @@ import { readPref, writePref } from "../shell/prefs/storage.ts";
 import type { MicConstraints, MicSource, VoiceHooks } from "./audio-probe.ts";
 import { baseIdentity } from "./identity.ts";
 import {
+  deliverLevel,
+  micLevelListeners,
+  micTestLevelListeners,
+  onMicLevel,
+  onMicTestLevel,
+} from "./mic-levels.ts";
+import {
   denoiseOf,
   gateSettings,
   isAiNoiseMode,
@@ -50,8 +57,8 @@ import {
   shareCodec,
   shareConstraints,
   shareHwAccel,
-  sharePublishOptions,
 } from "./share.ts";
+import { sharePublishOptions } from "./share-publish.ts";
 import { FrameRates, screenStatsFrom, type ScreenStats, type StatsEntries } from "./stream-stats.ts";
 import {
   isRelayed,
@@ -99,8 +106,6 @@ interface MicTest {
   gen: number;
 }
 
-type LevelListener = (level: GateLevel) => void;
-
 /** What the engine uses of the audio diagnostics. */
 export interface EngineProbe {
   applyEchoCancelProbe(constraints: MicConstraints): MicConstraints;
@@ -130,10 +135,6 @@ export interface VoiceEngineDeps {
 const loadBrowserMicChain = async (): Promise<MicChainFactory> => {
   const { MicProcessor } = await import("./mic-processor.ts");
   return (options) => new MicProcessor(options);
-};
-
-const deliver = (listeners: ReadonlySet<LevelListener>, level: GateLevel) => {
-  for (const listener of listeners) listener(level);
 };
 
 interface SpeakingAnalyser {
@@ -190,8 +191,8 @@ export class VoiceEngine {
   micProcessor: MicChain | null = null;
   micTest: MicTest | null = null;
 
-  static readonly levelListeners = new Set<LevelListener>();
-  static readonly micTestLevelListeners = new Set<LevelListener>();
+  static readonly levelListeners = micLevelListeners;
+  static readonly micTestLevelListeners = micTestLevelListeners;
 
   private speakCtx: AudioContext | null = null;
   private readonly speakAnalysers = new Map<string, SpeakingAnalyser>();
@@ -686,15 +687,8 @@ export class VoiceEngine {
   static gateSettings = gateSettings;
   static isAiNoiseMode = isAiNoiseMode;
 
-  static onMicLevel(listener: LevelListener): () => void {
-    VoiceEngine.levelListeners.add(listener);
-    return () => VoiceEngine.levelListeners.delete(listener);
-  }
-
-  static onMicTestLevel(listener: LevelListener): () => void {
-    VoiceEngine.micTestLevelListeners.add(listener);
-    return () => VoiceEngine.micTestLevelListeners.delete(listener);
-  }
+  static onMicLevel = onMicLevel;
+  static onMicTestLevel = onMicTestLevel;
 
   micCaptureOptions(): MicConstraints {
     const micId = readPref(PREF_KEYS.micId);
@@ -835,7 +829,7 @@ export class VoiceEngine {
         this.micProcessor = null;
       }
       const create = await this.loadMicChain();
-      const chain = create({ denoise, gate, onLevel: (level) => deliver(VoiceEngine.levelListeners, level) });
+      const chain = create({ denoise, gate, onLevel: (level) => deliverLevel(micLevelListeners, level) });
       await track.setProcessor(chain as unknown as Parameters<LocalAudioTrack["setProcessor"]>[0]);
       this.micProcessor = chain;
     } catch (error) {
@@ -893,7 +887,7 @@ export class VoiceEngine {
       chain = create({
         denoise: denoiseOf(noiseMode()),
         gate: gateSettings(),
-        onLevel: (level) => deliver(VoiceEngine.micTestLevelListeners, level),
+        onLevel: (level) => deliverLevel(micTestLevelListeners, level),
       });
       await chain.init({ track });
     } catch (error) {

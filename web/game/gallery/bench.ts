@@ -20,6 +20,8 @@ const MEASURED_FRAMES = 600;
 declare global {
   interface Window {
     __bench?: unknown;
+    /** Set once the timed frames begin. */
+    __benchMeasuring?: boolean;
   }
 }
 

@@ -114,5 +114,8 @@ const query = new URLSearchParams(location.search);
 const bench = query.get("bench");
 if (bench === "plaza" || bench === "dungeon") void runBenchmark(bench);
 else if (bench === "world-plaza" || bench === "world-dungeon" || bench === "world-fight")
-  void runWorldBenchmark(bench.slice("world-".length) as "plaza" | "dungeon" | "fight");
+  void runWorldBenchmark(bench.slice("world-".length) as "plaza" | "dungeon" | "fight", {
+    cats: query.has("cats") ? Number(query.get("cats")) : undefined,
+    seconds: query.has("seconds") ? Number(query.get("seconds")) : undefined,
+  });
 else gallery(query.get("part"));

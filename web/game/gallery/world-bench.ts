@@ -24,7 +24,17 @@ const fighters: { outfit: OutfitId; powers: PowerId[] }[] = [
   { outfit: "gerald", powers: ["slash", "shield"] },
 ];
 
-export async function runWorldBenchmark(which: "plaza" | "dungeon" | "fight"): Promise<void> {
+/** `cats` replaces the scene's number of cats; with `seconds` the walking frames are timed for that long at most
+ * and the idle rates are left out. */
+export interface WorldBenchOptions {
+  cats?: number;
+  seconds?: number;
+}
+
+export async function runWorldBenchmark(
+  which: "plaza" | "dungeon" | "fight",
+  { cats: catCount, seconds }: WorldBenchOptions = {},
+): Promise<void> {
   const fight = which === "fight";
   const plaza = which === "plaza";
   const [width, height] = plaza ? [1280, 720] : [1920, 1080];
@@ -48,7 +58,7 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon" | "fight"): P
   // the scenes' rooms and cats, handed to the real world
   const scene = plaza ? plazaScene(width, height) : dungeonScene(width, height, true);
   const tiles = plaza ? PLAZA_TILES : DUNGEON_TILES;
-  const cats = sceneCats(plaza ? 14 : 12, tiles);
+  const cats = sceneCats(catCount ?? (plaza ? 14 : 12), tiles);
   const { options } = scene;
   const world = new GameWorld({
     canvas,
@@ -124,6 +134,19 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon" | "fight"): P
     draw(now);
     if (measuring) spent.push(performance.now() - t0);
   };
+  // draw calls of every 2D context of the page while the frames are timed
+  let drawCalls = 0;
+  const prototype = CanvasRenderingContext2D.prototype;
+  const counted = <K extends "drawImage" | "fillRect" | "putImageData">(name: K) => {
+    const real = prototype[name] as (...args: unknown[]) => void;
+    (prototype[name] as unknown) = function (this: CanvasRenderingContext2D, ...args: unknown[]) {
+      if (measuring) drawCalls++;
+      return real.apply(this, args);
+    };
+  };
+  counted("drawImage");
+  counted("fillRect");
+  counted("putImageData");
 
   // remote cats walk to another of the scene's tiles whenever they arrive
   let walking = true;
@@ -142,9 +165,35 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon" | "fight"): P
   while (world.warming) await frames(100);
   const canvasesAtWarmUp = PixelCanvas.made;
   measuring = true;
-  while (spent.length < MEASURED_FRAMES) await frames(250);
+  window.__benchMeasuring = true;
+  const measuredFrom = performance.now();
+  const until = seconds === undefined ? Infinity : measuredFrom + seconds * 1000;
+  while (spent.length < MEASURED_FRAMES && performance.now() < until) await frames(250);
   measuring = false;
+  const measuredMs = performance.now() - measuredFrom;
   const canvasesAfterWarmUp = PixelCanvas.made - canvasesAtWarmUp;
+  const sorted = [...spent].sort((a, b) => a - b);
+  const moving = {
+    scene: fight ? "world dungeon fight: the boss, 24 monsters and powers" : `world ${which}`,
+    stage: `${width} × ${height} at zoom ${world.scale}`,
+    cats: occupants.length,
+    pieces: options.items.length,
+    lights: scene.lightCount(Date.now(), cats),
+    frames: spent.length,
+    framesPerSecond: +((spent.length * 1000) / measuredMs).toFixed(1),
+    drawCallsPerFrame: Math.round(drawCalls / Math.max(1, spent.length)),
+    p50Ms: +percentile(sorted, 0.5).toFixed(2),
+    p95Ms: +percentile(sorted, 0.95).toFixed(2),
+    maxMs: +sorted[sorted.length - 1].toFixed(2),
+    canvasesAfterWarmUp,
+  };
+  if (seconds !== undefined) {
+    clearInterval(walker);
+    if (caster) clearInterval(caster);
+    world.destroy();
+    window.__bench = moving;
+    return;
+  }
 
   // idle: nobody walks any more
   walking = false;
@@ -172,18 +221,8 @@ export async function runWorldBenchmark(which: "plaza" | "dungeon" | "fight"): P
   const hidden = await idleRate();
   observer.disconnect();
 
-  const sorted = [...spent].sort((a, b) => a - b);
   window.__bench = {
-    scene: fight ? "world dungeon fight: the boss, 24 monsters and powers" : `world ${which}`,
-    stage: `${width} × ${height} at zoom ${world.scale}`,
-    cats: occupants.length,
-    pieces: options.items.length,
-    lights: scene.lightCount(Date.now(), cats),
-    frames: spent.length,
-    p50Ms: +percentile(sorted, 0.5).toFixed(2),
-    p95Ms: +percentile(sorted, 0.95).toFixed(2),
-    maxMs: +sorted[sorted.length - 1].toFixed(2),
-    canvasesAfterWarmUp,
+    ...moving,
     idleDrawsPerSecond: { focused, unfocused, hidden },
     overlayMutationsIdle: mutations,
   };

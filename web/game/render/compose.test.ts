@@ -68,7 +68,7 @@ function run(frame: Partial<RoomFrame>, names: Map<unknown, string>): { calls: C
 }
 
 describe("room frame", () => {
-  it("draws in the painter's order: backdrop, floor, flat pieces, tiles, actors by depth, effects, sky", () => {
+  it("draws in the painter's order: ground (backdrop, floor, flat pieces), tiles, actors by depth, effects, sky", () => {
     const backdrop = new PixelCanvas(400, 300);
     const floor = new PixelCanvas(room.width, room.height);
     const tree = new PixelCanvas(30, 42);
@@ -109,12 +109,10 @@ describe("room frame", () => {
       },
       names,
     );
+    // backdrop, tree, floor and rug come as one ground picture
     expect(order).toEqual([
-      "backdrop",
-      "tree",
-      "floor",
+      "image",
       "translate",
-      "rug",
       "under",
       "#f2cf4a",
       "rgba(255,255,255,0.75)",

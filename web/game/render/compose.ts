@@ -6,6 +6,7 @@ import type { PixelCanvas } from "../look/pixel-canvas.ts";
 import { OUTLINE } from "../look/palette.ts";
 import { furnitureSprite, isFlatKind, topHeight, type FurnitureSpriteRecord } from "./furniture-sprite.ts";
 import { outlineTile, type Point, type RoomGeometry } from "./iso.ts";
+import { drawGround, groundLayer, sceneryStamps, type Stamp } from "./ground-layer.ts";
 import { hitsPiece, pieceFrame } from "./pieces.ts";
 
 /** A sprite to draw with its foot point on a point of the image. */
@@ -97,8 +98,15 @@ export interface RoomFrame {
 export const COVER_ALPHA = 0.35;
 export const GHOST_ALPHA = 0.6;
 export const FLASH_MS = 420;
-/** How far outside the canvas swaying scenery is still drawn: left and right, above, below. */
-const SCENERY_MARGIN = { side: 20, above: 4, below: 44 };
+
+/** Names of images for the ground picture's key: a piece's sprite and the floor are kept images. */
+const imageIds = new WeakMap<PixelCanvas, number>();
+let nextImageId = 0;
+function imageId(image: PixelCanvas): number {
+  let id = imageIds.get(image);
+  if (id === undefined) imageIds.set(image, (id = nextImageId++));
+  return id;
+}
 
 function drawLayer(
   ctx: CanvasRenderingContext2D,
@@ -138,33 +146,51 @@ export function composeRoomFrame(ctx: CanvasRenderingContext2D, frame: RoomFrame
   const frameOf = (piece: RoomItem) => frame.frameOf?.(piece) ?? pieceFrame(piece, now);
   ctx.imageSmoothingEnabled = false;
 
-  // 1. backdrop and its swaying scenery
+  const items = frame.items.filter((item) => shown(item.x, item.y));
   const backdrop = frame.backdrop;
   if (backdrop) {
-    const bx = offset.x - backdrop.at.x;
-    const by = offset.y - backdrop.at.y;
-    ctx.drawImage(backdrop.image.canvas, bx, by);
+    // 1-4. backdrop, swaying scenery, floor and flat pieces, as one picture
     const sway = Math.floor(now / 480) % 4;
-    for (const item of backdrop.items) {
-      const x = bx + item.x;
-      const y = by + item.y;
-      if (x < -SCENERY_MARGIN.side || x > frame.width + SCENERY_MARGIN.side) continue;
-      if (y < -SCENERY_MARGIN.above || y > frame.height + SCENERY_MARGIN.below) continue;
-      const sprite = backdrop.sprite(item, sway);
-      ctx.drawImage(sprite.image.canvas, x - sprite.footX, y - sprite.footY);
+    const flat = items
+      .filter((item) => isFlatKind(item.kind))
+      .map((item) => ({
+        item,
+        sprite: furnitureSprite(item.kind, item.rot, frameOf(item), joins.get(item.id) ?? 0),
+      }));
+    const floor = frame.floor;
+    const key = [
+      sway,
+      floor ? imageId(floor) : "-",
+      ...flat.map(({ item, sprite }) => `${imageId(sprite.image)}@${item.x},${item.y}`),
+    ].join(" ");
+    const stamps = (): Stamp[] => {
+      const { at } = backdrop;
+      const list = sceneryStamps(backdrop, sway);
+      if (floor) list.push({ image: floor, x: at.x, y: at.y });
+      for (const { item, sprite } of flat) {
+        const top = geometry.project(item.x, item.y);
+        list.push({
+          image: sprite.image,
+          x: at.x + top.x - sprite.anchorX,
+          y: at.y + top.y - sprite.anchorY,
+        });
+      }
+      return list;
+    };
+    const at = { x: offset.x - backdrop.at.x, y: offset.y - backdrop.at.y };
+    drawGround(ctx, groundLayer(backdrop, key, stamps), at, frame.width, frame.height);
+    ctx.save();
+    ctx.translate(offset.x, offset.y);
+  } else {
+    // 2. the floor; room coordinates from here on
+    if (frame.floor) ctx.drawImage(frame.floor.canvas, offset.x, offset.y);
+    ctx.save();
+    ctx.translate(offset.x, offset.y);
+    // 3, 4. what is shown; flat pieces under everything
+    for (const item of items) {
+      if (isFlatKind(item.kind))
+        drawPiece(ctx, geometry, item, "base", 1, now, joins.get(item.id) ?? 0, frameOf(item));
     }
-  }
-
-  // 2. the floor; room coordinates from here on
-  if (frame.floor) ctx.drawImage(frame.floor.canvas, offset.x, offset.y);
-  ctx.save();
-  ctx.translate(offset.x, offset.y);
-
-  // 3, 4. what is shown; flat pieces under everything
-  const items = frame.items.filter((item) => shown(item.x, item.y));
-  for (const item of items) {
-    if (isFlatKind(item.kind))
-      drawPiece(ctx, geometry, item, "base", 1, now, joins.get(item.id) ?? 0, frameOf(item));
   }
 
   // 5. the world's and the arena's layers under the actors

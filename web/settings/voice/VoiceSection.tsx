@@ -14,8 +14,15 @@ import {
   setMixOff,
 } from "../../voice/audio-probe.ts";
 import { GATE_MODES, NOISE_MODES, normaliseGate, type GateLevel } from "../../voice/mic-settings.ts";
-import type { ShareCodec } from "../../voice/share.ts";
-import { VoiceEngine, type AudioDeviceKind } from "../../voice/voice-engine.ts";
+import { onMicLevel } from "../../voice/mic-levels.ts";
+import {
+  setShareCodec,
+  setShareHwAccel,
+  shareCodec,
+  shareHwAccel,
+  type ShareCodec,
+} from "../../voice/share.ts";
+import type { AudioDeviceKind } from "../../voice/voice-engine.ts";
 import { Dropdown } from "../frame/Dropdown.tsx";
 import { AnchorLabel, SectionHint, ToggleRow } from "../frame/blocks.tsx";
 import { meterFraction, meterStatus, meterView, segmentTones, type SegmentTone } from "./mic-meter.ts";
@@ -51,13 +58,17 @@ export function deviceOptions(devices: Listed, choice: DeviceChoice): { value: s
   return devices.map((d) => ({ value: d.deviceId, label: d.label || choice.unnamed }));
 }
 
+const loadVoiceEngine = () => import("../../voice/voice-engine.ts");
+
 function DevicePicker({ choice, onChosen }: { choice: DeviceChoice; onChosen?: (id: string) => void }) {
   const { setAudioDevice } = useSessionActions();
   const [devices, setDevices] = useState<Listed | null>(null);
   const [chosen, setChosen] = useState("");
   useEffect(() => {
     let live = true;
-    void VoiceEngine.listAudioDevices(choice.kind).then((list) => {
+    // Listing asks the media library, which is fetched here rather than at sign-in.
+    void loadVoiceEngine().then(async ({ VoiceEngine }) => {
+      const list = await VoiceEngine.listAudioDevices(choice.kind);
       if (!live) return;
       const listed = list.map((d) => ({ deviceId: d.deviceId, label: d.label }));
       setDevices(listed);
@@ -95,7 +106,7 @@ function useCallReport(connected: boolean): GateLevel | null {
   useEffect(() => {
     if (!connected) return;
     let last = -Infinity;
-    const stop = VoiceEngine.onMicLevel((level) => {
+    const stop = onMicLevel((level) => {
       const now = performance.now();
       if (now - last < REPORT_EVERY_MS) return;
       last = now;
@@ -211,7 +222,7 @@ const CODECS: readonly { value: ShareCodec; label: string }[] = [
 ];
 
 export function ShareCodecSelect() {
-  const [codec, setCodec] = useState<ShareCodec>(() => VoiceEngine.shareCodec());
+  const [codec, setCodec] = useState<ShareCodec>(() => shareCodec());
   return (
     <Dropdown
       aria-label="Codec da transmissão"
@@ -219,14 +230,14 @@ export function ShareCodecSelect() {
       options={CODECS}
       onChange={(value) => {
         setCodec(value);
-        VoiceEngine.setShareCodec(value);
+        setShareCodec(value);
       }}
     />
   );
 }
 
 function ShareSettings() {
-  const [hwAccel, setHwAccel] = useState(() => VoiceEngine.shareHwAccel());
+  const [hwAccel, setHwAccel] = useState(() => shareHwAccel());
   if (platform.shareKind === "native")
     return (
       <div>
@@ -237,7 +248,7 @@ function ShareSettings() {
           checked={hwAccel}
           onChange={(on) => {
             setHwAccel(on);
-            VoiceEngine.setShareHwAccel(on);
+            setShareHwAccel(on);
           }}
         />
       </div>

@@ -46,6 +46,8 @@ describe("the device pickers", () => {
     );
     const picker = (name: string) => screen.getByRole("button", { name });
     expect([picker("Microfone").textContent, picker("Saída de áudio").textContent]).toEqual(["—", "—"]);
+    // the engine that lists them is fetched first
+    await waitFor(() => expect(listed.size).toBe(2));
     listed.get("audioinput")!([{ deviceId: "usb", label: "USB" } as MediaDeviceInfo]);
     listed.get("audiooutput")!([]);
     await waitFor(() => expect(picker("Microfone").textContent).toBe("USB"));

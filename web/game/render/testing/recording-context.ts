@@ -124,6 +124,14 @@ export class RecordingContext {
     this.record("putImageData", args);
   }
 
+  rect(...args: number[]): void {
+    this.record("rect", args);
+  }
+
+  clip(...args: unknown[]): void {
+    this.record("clip", args);
+  }
+
   beginPath(): void {
     this.record("beginPath", []);
   }
