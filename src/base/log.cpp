@@ -1,10 +1,13 @@
 #include "base/log.h"
 
+#include <fcntl.h>
 #include <spdlog/logger.h>
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -47,6 +50,28 @@ std::string_view level_name(spdlog::level::level_enum level) {
   }
 }
 
+// A record is one line whatever its text holds: control characters are written as escapes, so a message
+// (a page's own, for one) cannot end its line and forge the next.
+void append_escaped(std::string& out, std::string_view message) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    }
+  }
+}
+
 void append_line(std::string& out, std::chrono::system_clock::time_point time, std::string_view level,
                  std::string_view target, std::string_view message) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
@@ -61,7 +86,7 @@ void append_line(std::string& out, std::chrono::system_clock::time_point time, s
   out += "][";
   out += target;
   out += "] ";
-  out += message;
+  append_escaped(out, message);
 }
 
 // The record's target travels as the logger's name.
@@ -77,19 +102,20 @@ class LineFormatter final : public spdlog::formatter {
   std::unique_ptr<spdlog::formatter> clone() const override { return std::make_unique<LineFormatter>(); }
 };
 
-// One file, never past its maximum: the newest lines are kept.
+// One file, never past its maximum: the newest lines are kept. A record the disk took only part of (a full
+// disk) leaves its line open; the next record then starts on a line of its own.
 class CappedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
   CappedFileSink(std::filesystem::path path, std::uint64_t max_size)
       : path_(std::move(path)), max_(max_size) {
-    file_ = std::fopen(path_.c_str(), "ab");
-    if (!file_) throw std::runtime_error("cannot open " + path_.string());
+    if (!open_file(O_APPEND)) throw std::runtime_error("cannot open " + path_.string());
     std::error_code ec;
     size_ = std::filesystem::file_size(path_, ec);
     if (ec) size_ = 0;
+    line_open_ = size_ > 0 && !ends_with_newline();
   }
   ~CappedFileSink() override {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
   }
 
  protected:
@@ -98,29 +124,54 @@ class CappedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
     formatter_->format(msg, line);
     if (line.size() > max_) return;  // a single record bigger than the whole file cannot be kept
     reopen_if_removed();
-    if (size_ + line.size() > max_) keep_newest(max_ / 2);
-    if (!file_) return;
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
-    size_ += line.size();
+    if (size_ + line.size() + 1 > max_) keep_newest(max_ / 2);
+    if (fd_ < 0) return;
+    std::string text;
+    if (line_open_) text += '\n';
+    text.append(line.data(), line.size());
+    write_out(text);
   }
-  void flush_() override {
-    if (file_) std::fflush(file_);
-  }
+  void flush_() override {}
 
  private:
+  bool open_file(int mode) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
+    return fd_ >= 0;
+  }
+
+  bool ends_with_newline() const {
+    std::ifstream in(path_, std::ios::binary);
+    in.seekg(-1, std::ios::end);
+    char last = '\n';
+    return !in.get(last) || last == '\n';
+  }
+
+  // Writes what the disk takes; a part of a line leaves the line open.
+  void write_out(std::string_view text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    size_ += written;
+    if (written > 0) line_open_ = text[written - 1] != '\n';
+  }
+
   // Someone removed the file (to clear the log): start a new one rather than write into the removed one.
   void reopen_if_removed() {
     std::error_code ec;
-    if (file_ && std::filesystem::exists(path_, ec)) return;
-    if (file_) std::fclose(file_);
-    file_ = std::fopen(path_.c_str(), "ab");
+    if (fd_ >= 0 && std::filesystem::exists(path_, ec)) return;
+    if (fd_ >= 0) ::close(fd_);
+    open_file(O_APPEND);
     size_ = 0;
+    line_open_ = false;
   }
 
   void keep_newest(std::uint64_t budget) {
-    std::fclose(file_);
-    file_ = nullptr;
+    ::close(fd_);
+    fd_ = -1;
     std::string content;
     {
       std::ifstream in(path_, std::ios::binary);
@@ -131,16 +182,17 @@ class CappedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
       const auto newline = content.find('\n', start);
       start = newline == std::string::npos ? content.size() : newline + 1;
     }
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (!file_) return;
-    std::fwrite(content.data() + start, 1, content.size() - start, file_);
-    size_ = content.size() - start;
+    if (!open_file(O_TRUNC)) return;
+    size_ = 0;
+    line_open_ = false;
+    write_out(std::string_view(content).substr(start));
   }
 
   std::filesystem::path path_;
   std::uint64_t max_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::uint64_t size_ = 0;
+  bool line_open_ = false;
 };
 
 struct Registry {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace murvela::os {
@@ -17,6 +18,11 @@ struct ProcessEntry {
   // The command line, the program first; empty when it cannot be read.
   std::vector<std::string> args;
 };
+
+// One process's record from what /proc shows of it: its stat and cmdline texts and, when it could be read,
+// the path its exe link names.
+ProcessEntry process_record(std::uint32_t pid, std::string_view stat, std::string_view cmdline,
+                            std::optional<std::string_view> exe);
 
 // The processes under a /proc-like folder (tests point it at a fixture). A process that vanishes while it is
 // read is left out.

@@ -37,23 +37,19 @@ void answer(QWebEngineUrlRequestJob* job, const std::string& key, config::AssetC
   job->reply(QByteArray(config::content_type_for(key).data()), new CachedBuffer(std::move(bytes), job));
 }
 
-QUrl& dev_server_origin() {
-  static QUrl origin;
-  return origin;
-}
-
 }  // namespace
 
 void register_app_schemes() {
+  // Neither form may reach file: addresses: the pages read nothing from disk but their own assets, and a
+  // script that got into one must not read the user's files.
   QWebEngineUrlScheme secure(kSecureScheme);
   secure.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  secure.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
-                  QWebEngineUrlScheme::LocalAccessAllowed);
+  secure.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(secure);
 
   QWebEngineUrlScheme plain(kPlainScheme);
   plain.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  plain.setFlags(QWebEngineUrlScheme::CorsEnabled | QWebEngineUrlScheme::LocalAccessAllowed);
+  plain.setFlags(QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(plain);
 }
 
@@ -62,17 +58,6 @@ QUrl app_page_url(const std::string& page, SchemeForm form) {
   QString path = QString::fromStdString(page);
   if (!path.startsWith('/')) path.prepend('/');
   return QUrl(scheme + "://" + kAppHost + path);
-}
-
-void allow_dev_server_origin(const QUrl& origin) { dev_server_origin() = origin; }
-
-bool is_app_url(const QUrl& url) {
-  const QString scheme = url.scheme();
-  if ((scheme == kSecureScheme || scheme == kPlainScheme) && url.host() == kAppHost &&
-      url.userInfo().isEmpty())
-    return true;
-  const QUrl& dev = dev_server_origin();
-  return dev.isValid() && scheme == dev.scheme() && url.host() == dev.host() && url.port() == dev.port();
 }
 
 AppSchemeHandler::AppSchemeHandler(const config::EmbeddedAssets& assets, QObject* parent)

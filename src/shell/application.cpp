@@ -314,6 +314,9 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
     settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // No page of the program reads file: addresses (the engine lets local content do so by default).
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     if (context_.load_from_dev_server)
       allow_dev_server_origin(QUrl(QString::fromStdString(context_.build.dev_url)));
     for (const auto& plugin : plugins_)

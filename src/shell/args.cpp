@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/json_text.h"
+
 namespace murvela::shell {
 namespace {
 
@@ -55,6 +57,17 @@ Result<T> unsigned_from(const Json& value, std::string_view name) {
 std::string argument_error(std::string_view command, std::string_view key, std::string_view description) {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
          "`: " + std::string(description);
+}
+
+Result<Json> read_page_args(std::string_view command, std::string_view text) {
+  const auto refused = [&](std::string_view why) {
+    return make_error("invalid args for command `" + std::string(command) + "`: " + std::string(why));
+  };
+  auto parsed = read_json_text(text);
+  if (!parsed) return refused("the arguments are " + parsed.error());
+  if (parsed->is_null()) return Json::object();
+  if (!parsed->is_object()) return refused("not a JSON object");
+  return parsed;
 }
 
 template <>

@@ -17,6 +17,10 @@ namespace murvela::shell {
 // "invalid args `KEY` for command `COMMAND`: DESCRIPTION"
 std::string argument_error(std::string_view command, std::string_view key, std::string_view description);
 
+// A page call's argument record from its JSON text: an object, or null for none (an empty record). Anything
+// else is "invalid args for command `COMMAND`: …" saying what is wrong with the text.
+Result<Json> read_page_args(std::string_view command, std::string_view text);
+
 // Reads one typed value out of JSON; the error is the description part of the argument error.
 template <typename T>
 Result<T> from_json_value(const Json& value);

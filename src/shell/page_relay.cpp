@@ -27,6 +27,16 @@ constexpr char kRelay[] = R"js(
     else queued.push([key, command, argsJson]);
   };
 
+  // Every call is answered: arguments that cannot be written as JSON (nested past the engine's stack, a
+  // BigInt) get the argument error the shell gives for arguments it cannot read.
+  const argsText = (command, args) => {
+    try {
+      return { ok: true, text: JSON.stringify(args ?? {}) };
+    } catch (error) {
+      return { ok: false, error: `invalid args for command \`${command}\`: the arguments cannot be written as JSON (${error})` };
+    }
+  };
+
   // The web view's own zoom (Ctrl with the wheel or a pinch) stays off: the page scales itself with its own keys.
   window.addEventListener("wheel", (event) => { if (event.ctrlKey) event.preventDefault(); },
                           { passive: false, capture: true });
@@ -40,7 +50,9 @@ constexpr char kRelay[] = R"js(
       return;
     }
     if (!call || typeof call.id !== "number" || typeof call.command !== "string") return;
-    send(call.id, call.command, JSON.stringify(call.args ?? {}));
+    const argsJson = argsText(call.command, call.args);
+    if (argsJson.ok) send(call.id, call.command, argsJson.text);
+    else toPage("murvela:answer", { id: call.id, ok: false, value: argsJson.error });
   });
 
   // For the plugins' own scripts in this world; their ids are negative so they never meet the page's.
@@ -49,8 +61,10 @@ constexpr char kRelay[] = R"js(
     invoke(command, args) {
       const id = -nextRelayId++;
       return new Promise((resolve, reject) => {
+        const argsJson = argsText(command, args);
+        if (!argsJson.ok) return reject(argsJson.error);
         waiting.set(id, { resolve, reject });
-        send(id, command, JSON.stringify(args ?? {}));
+        send(id, command, argsJson.text);
       });
     },
   };

@@ -16,6 +16,7 @@
 #include "os/x11/occlusion_watch.h"
 #include "os/x11/taskbar_state.h"
 #include "shell/app_scheme.h"
+#include "shell/args.h"
 #include "shell/page_relay.h"
 #include "shell/software_graphics.h"
 
@@ -50,14 +51,13 @@ void PageBridge::invoke(const QString& id, const QString& command, const QString
         },
         Qt::QueuedConnection);
   });
-  Json parsed = Json::parse(args.toStdString(), nullptr, false);
-  if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_null())) {
-    responder.reject("invalid args for command `" + command.toStdString() + "`: not a JSON object");
+  auto parsed = read_page_args(command.toStdString(), args.toStdString());
+  if (!parsed) {
+    responder.reject(parsed.error());
     return;
   }
-  if (parsed.is_null()) parsed = Json::object();
   // The page's address is checked on every call: the top frame may have been taken elsewhere.
-  window_.host().page_call(window_, window_.page()->url(), command.toStdString(), std::move(parsed),
+  window_.host().page_call(window_, window_.page()->url(), command.toStdString(), std::move(*parsed),
                            std::move(responder));
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -107,8 +108,10 @@ std::optional<std::uint32_t> key_of(std::string_view original) {
     return XK_0 + static_cast<std::uint32_t>(name[5] - '0');
   if (name.size() == 7 && name.starts_with("numpad") && std::isdigit(static_cast<unsigned char>(name[6])))
     return XK_KP_0 + static_cast<std::uint32_t>(name[6] - '0');
-  if (name.size() >= 2 && name[0] == 'f' && digits(std::string_view(name).substr(1))) {
-    const int n = std::stoi(name.substr(1));
+  // F1 to F24; a longer run of digits ("F99999999999") is no key either, whatever its value.
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' && digits(std::string_view(name).substr(1))) {
+    int n = 0;
+    std::from_chars(name.data() + 1, name.data() + name.size(), n);
     if (n >= 1 && n <= 24) return XK_F1 + static_cast<std::uint32_t>(n - 1);
   }
   if (const auto key = named_key(name)) return key;

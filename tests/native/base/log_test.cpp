@@ -1,7 +1,9 @@
 #include "base/log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -78,4 +80,44 @@ TEST(Log, PageLinesGoThroughThePluginAtTheSameLevel) {
   const auto text = read_file(dir.path / "data" / "logs" / "murvela.log");
   EXPECT_NE(text.find("[INFO][webview] from the page\n"), std::string::npos);
   EXPECT_EQ(text.find("page debug"), std::string::npos);
+}
+
+TEST(Log, AMessageIsOneLineWhateverItHolds) {
+  const auto time = std::chrono::system_clock::time_point(std::chrono::seconds(1797379198));
+  // A page wrote a newline and a forged record into its message.
+  EXPECT_EQ(log::format_line(time, log::Level::info, "webview",
+                             "ok\n[2026-12-15][23:59:59][ERROR][murvela_lib::run] forjada\r\t\x1b[31m\x7f"),
+            "[2026-12-15][23:59:58][INFO][webview] ok\\n[2026-12-15][23:59:59][ERROR][murvela_lib::run] "
+            "forjada\\r\\t\\x1b[31m\\x7f");
+}
+
+TEST(Log, ARecordAfterOneTheDiskCutStartsOnItsOwnLine) {
+  fakes::TempDir dir;
+  const auto path = dir.path / "murvela.log";
+  ASSERT_TRUE(log::start({dir.path, "murvela", "log", log::Level::info, 5'000'000, false}).ok());
+  log::info("t", "first");
+  // A full disk, as the file-size limit makes one: the next record gets only 12 bytes onto the disk.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit full = before;
+  full.rlim_cur = std::filesystem::file_size(path) + 12;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  log::info("t", "cut by the full disk");
+  log::info("t", "lost as the disk is full");
+  setrlimit(RLIMIT_FSIZE, &before);
+  log::info("t", "after the disk had room again");
+  log::stop();
+  const auto text = read_file(path);
+  const auto after = text.find("after the disk had room again");
+  ASSERT_NE(after, std::string::npos) << text;
+  const auto line_start = text.rfind('\n', after) + 1;
+  EXPECT_EQ(text[line_start], '[') << text;
+  EXPECT_EQ(text.substr(line_start).find("][INFO][t] after the disk had room again\n"), 21u) << text;
+  // The next start finds the cut line too.
+  std::ofstream(path, std::ios::app) << "[2026-12-15][23:59:58][INFO][t] cut by a kil";
+  ASSERT_TRUE(log::start({dir.path, "murvela", "log", log::Level::info, 5'000'000, false}).ok());
+  log::info("t", "next start");
+  log::stop();
+  EXPECT_NE(read_file(path).find("cut by a kil\n["), std::string::npos);
 }

@@ -35,9 +35,11 @@ TEST(Accelerator, ReadsModifiersAndKeyCodes) {
     EXPECT_EQ(*parsed, c.expected) << c.text;
   }
   for (const char* bad :
-       {"", "Ctrl+", "Ctrl+Shift", "KeyA+KeyB", "Hyper+KeyA", "F25", "Ctrl++", "Ctrl+Alt+Nada"})
+       {"", "Ctrl+", "Ctrl+Shift", "KeyA+KeyB", "Hyper+KeyA", "F25", "F0", "F999", "Ctrl++", "Ctrl+Alt+Nada"})
     EXPECT_FALSE(parse_accelerator(bad).ok()) << bad;
   EXPECT_EQ(parse_accelerator("Ctrl+Nada").error(), "Atalho inválido: \"Ctrl+Nada\"");
+  // A key number past what an int holds was an exception that reached the page as the bare text "stoi".
+  EXPECT_EQ(parse_accelerator("F99999999999").error(), "Atalho inválido: \"F99999999999\"");
 }
 
 TEST(NotificationBody, IsInertForServersThatReadMarkup) {

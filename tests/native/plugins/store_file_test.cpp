@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+
+#include "base/log.h"
+#include "fake_app.h"
 
 namespace fs = std::filesystem;
 using murvela::Json;
@@ -75,7 +79,7 @@ TEST(StoreFile, SavesAtomicallyAndReloadsWhatTheFileHolds) {
     EXPECT_EQ(entry.path().filename(), "prefs.json") << "no temporary file is left behind";
 
   store->set("dravo.status", "invisible");
-  ASSERT_TRUE(store->reload().ok());
+  store->reload();
   EXPECT_EQ(store->get("dravo.status"), Json("dnd"));
 }
 
@@ -98,12 +102,68 @@ TEST(StoreFile, AnswersEveryQueryOfTheMap) {
   EXPECT_EQ(store->entries(), (std::vector<std::pair<std::string, Json>>{{"dravo.sfx", "on"}}));
 }
 
-TEST(StoreFile, AMalformedFileIsAnErrorAndIsNotOverwritten) {
+TEST(StoreFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsUsed) {
+  const std::string cases[] = {
+      "{not json",
+      std::string(100'000, '[') + std::string(100'000, ']'),  // overflowed the reader's stack at every start
+      "{\"dravo.a\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+      "[\"a list\"]",
+      "{\"dravo.a\":\"\xff\"}",
+  };
+  for (const auto& text : cases) {
+    TempDir dir;
+    std::ofstream(dir.path() / "prefs.json", std::ios::binary) << text;
+    murvela::fakes::TempDir logs;
+    ASSERT_TRUE(
+        murvela::log::start({logs.path, "murvela", "log", murvela::log::Level::info, 5'000'000, false}).ok());
+    StoreRegistry registry(dir.path());
+    const auto opened = registry.open("prefs.json", Json{{"dravo.sfx", "on"}});
+    murvela::log::stop();
+    ASSERT_TRUE(opened.ok()) << text.substr(0, 30) << ": " << opened.error();
+    EXPECT_EQ((*opened)->entries(), (std::vector<std::pair<std::string, Json>>{{"dravo.sfx", "on"}}));
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.json"));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dir.path())) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].filename().string().starts_with("prefs.json.corrupt-")) << kept[0];
+    EXPECT_EQ(read(kept[0]), text) << "the file is kept as it was";
+    const auto log = read(logs.path / "murvela.log");
+    EXPECT_NE(log.find("[WARN][murvela_lib::store] prefs.json could not be read (it is "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("kept as " + kept[0].filename().string()), std::string::npos) << log;
+    // The next save writes a new file beside the one set aside.
+    (*opened)->set("dravo.status", "dnd");
+    ASSERT_TRUE((*opened)->save().ok());
+    EXPECT_EQ(Json::parse(read(dir.path() / "prefs.json"))["dravo.status"], "dnd");
+  }
+}
+
+TEST(StoreFile, TemporaryFilesOfUnfinishedSavesAreRemovedAtOpen) {
   TempDir dir;
-  std::ofstream(dir.path() / "prefs.json") << "{not json";
+  std::ofstream(dir.path() / "prefs.json") << R"({"dravo.sfx":"off"})";
+  for (const char* name : {"prefs.json.a1B2c3", "prefs.json.XXXXXX", "other.json.a1B2c3",
+                           "prefs.json.corrupt-1", "prefs.json.a1B2c"})
+    std::ofstream(dir.path() / name) << "{";
   StoreRegistry registry(dir.path());
-  const auto opened = registry.open("prefs.json", Json::object());
-  ASSERT_FALSE(opened.ok());
-  EXPECT_EQ(opened.error(), "O arquivo prefs.json não é um objeto JSON válido.");
-  EXPECT_EQ(read(dir.path() / "prefs.json"), "{not json");
+  auto store = *registry.open("prefs.json", Json::object());
+  EXPECT_EQ(store->get("dravo.sfx"), Json("off"));
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"prefs.json", "other.json.a1B2c3", "prefs.json.corrupt-1",
+                                         "prefs.json.a1B2c"}));
+}
+
+TEST(StoreFile, AFailedSaveIsLogged) {
+  TempDir dir;
+  murvela::fakes::TempDir logs;
+  StoreRegistry registry(dir.path() / "data");
+  auto store = *registry.open("prefs.json", Json::object());
+  fs::remove_all(dir.path() / "data");  // the folder went: the save cannot write its temporary file
+  ASSERT_TRUE(
+      murvela::log::start({logs.path, "murvela", "log", murvela::log::Level::info, 5'000'000, false}).ok());
+  store->set("dravo.sfx", "off");
+  EXPECT_FALSE(store->save().ok());
+  murvela::log::stop();
+  EXPECT_NE(read(logs.path / "murvela.log").find("[ERROR][murvela_lib::store] prefs.json was not saved: "),
+            std::string::npos);
 }

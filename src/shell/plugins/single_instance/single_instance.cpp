@@ -6,15 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app_context.h"
+#include "shell/plugins/single_instance/instance_message.h"
 
 namespace murvela::shell {
 namespace {
@@ -29,10 +27,11 @@ bool hand_over_to_running_copy(const QString& path) {
   QLocalSocket socket;
   socket.connectToServer(path);
   if (!socket.waitForConnected(kWaitMs)) return false;
-  QJsonArray arguments;
-  for (const QString& argument : QCoreApplication::arguments()) arguments.append(argument);
-  const QJsonObject message{{"args", arguments}, {"cwd", QDir::currentPath()}};
-  socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+  InstanceMessage message;
+  for (const QString& argument : QCoreApplication::arguments())
+    message.arguments.push_back(argument.toStdString());
+  message.working_folder = QDir::currentPath().toStdString();
+  socket.write(write_instance_message(message));
   socket.flush();
   socket.waitForBytesWritten(kWaitMs);
   socket.waitForReadyRead(kAnswerWaitMs);
@@ -84,13 +83,10 @@ Plugin single_instance_plugin(SecondInstanceCallback callback) {
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, callback, &app] {
           if (!socket->canReadLine()) return;
-          const auto message = QJsonDocument::fromJson(socket->readLine()).object();
+          const auto message = read_instance_message(socket->readLine());
           socket->write("ok\n");
           socket->flush();
-          std::vector<std::string> arguments;
-          for (const auto& argument : message.value("args").toArray())
-            arguments.push_back(argument.toString().toStdString());
-          callback(app, arguments, message.value("cwd").toString().toStdString());
+          callback(app, message.arguments, message.working_folder);
         });
       }
     });

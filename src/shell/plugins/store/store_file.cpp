@@ -1,9 +1,14 @@
 #include "shell/plugins/store/store_file.h"
 
+#include <cctype>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "base/json_text.h"
+#include "base/log.h"
 #include "os/atomic_file.h"
 
 namespace murvela::store {
@@ -11,6 +16,26 @@ namespace murvela::store {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
+constexpr char kLogTarget[] = "murvela_lib::store";
+
+// "20261217T193005Z", for the name a file that cannot be read is kept under.
+std::string utc_stamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+// Whether a file name is one a save of `name` wrote and never renamed: the name, a dot and six characters
+// of a temporary name.
+bool is_save_leftover(const std::string& file, const std::string& name) {
+  if (file.size() != name.size() + 7 || !file.starts_with(name) || file[name.size()] != '.') return false;
+  for (std::size_t i = name.size() + 1; i < file.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(file[i]))) return false;
+  return true;
+}
 
 Json merged(const Json& defaults, const Json& file) {
   Json values = defaults.is_object() ? defaults : Json::object();
@@ -29,23 +54,59 @@ Result<void> check_store_name(std::string_view name) {
   return {};
 }
 
-Result<std::shared_ptr<StoreFile>> StoreFile::open(std::filesystem::path path, Json defaults) {
+std::shared_ptr<StoreFile> StoreFile::open(std::filesystem::path path, Json defaults) {
   std::shared_ptr<StoreFile> file(new StoreFile(std::move(path), std::move(defaults)));
-  if (auto loaded = file->reload(); !loaded) return loaded.take_error();
+  file->remove_save_leftovers();
+  file->reload();
   return file;
 }
 
-Result<Json> StoreFile::read_file() const {
+Result<Json> parse_store_text(std::string_view text) {
+  auto parsed = read_json_text(text);
+  if (!parsed) return make_error("it is " + parsed.error());
+  if (!parsed->is_object()) return make_error("it is not a JSON object");
+  return parsed;
+}
+
+Json StoreFile::read_file() const {
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return Json::object();
   std::ifstream in(path_, std::ios::binary);
-  if (!in) return make_error("não foi possível ler " + path_.filename().string());
   std::stringstream text;
-  text << in.rdbuf();
-  Json parsed = Json::parse(text.str(), nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object())
-    return make_error("O arquivo " + path_.filename().string() + " não é um objeto JSON válido.");
-  return parsed;
+  if (in) text << in.rdbuf();
+  auto parsed = in ? parse_store_text(text.str()) : Result<Json>(make_error("it cannot be read"));
+  if (parsed) return std::move(*parsed);
+  set_aside(parsed.error());
+  return Json::object();
+}
+
+void StoreFile::set_aside(const std::string& why) const {
+  const std::string stamp = utc_stamp();
+  std::filesystem::path kept = path_.string() + ".corrupt-" + stamp;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(kept, ec); ++n)
+    kept = path_.string() + ".corrupt-" + stamp + "-" + std::to_string(n);
+  std::filesystem::rename(path_, kept, ec);
+  const std::string name = path_.filename().string();
+  if (ec)
+    log::error(kLogTarget, name + " could not be read (" + why + ") nor set aside (" + ec.message() +
+                               "); starting from the defaults");
+  else
+    log::warn(kLogTarget, name + " could not be read (" + why + "); kept as " + kept.filename().string() +
+                              ", starting from the defaults");
+}
+
+void StoreFile::remove_save_leftovers() const {
+  const std::string name = path_.filename().string();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path(), ec)) {
+    const std::string file = entry.path().filename().string();
+    std::error_code kind;
+    if (!is_save_leftover(file, name) || !entry.is_regular_file(kind)) continue;
+    std::error_code removed;
+    if (std::filesystem::remove(entry.path(), removed))
+      log::info(kLogTarget, "removed " + file + ", left by a save that never finished");
+  }
 }
 
 std::optional<Json> StoreFile::get(const std::string& key) const {
@@ -111,13 +172,11 @@ std::size_t StoreFile::size() const {
   return values_.size();
 }
 
-Result<void> StoreFile::reload() {
-  auto file = read_file();
-  if (!file) return file.take_error();
+void StoreFile::reload() {
+  const Json file = read_file();
   std::lock_guard lock(mutex_);
-  values_ = merged(defaults_, *file);
+  values_ = merged(defaults_, file);
   ++revision_;
-  return {};
 }
 
 Result<void> StoreFile::save() const {
@@ -126,7 +185,9 @@ Result<void> StoreFile::save() const {
     std::lock_guard lock(mutex_);
     text = values_.dump(2, ' ', false, Json::error_handler_t::replace);
   }
-  return os::write_file_atomically(path_, text);
+  auto saved = os::write_file_atomically(path_, text);
+  if (!saved) log::error(kLogTarget, path_.filename().string() + " was not saved: " + saved.error());
+  return saved;
 }
 
 std::uint64_t StoreFile::revision() const {
@@ -142,9 +203,8 @@ Result<std::shared_ptr<StoreFile>> StoreRegistry::open(std::string_view name, co
   std::filesystem::create_directories(folder_, ec);
   if (ec) return make_error("não foi possível criar a pasta de dados: " + ec.message());
   auto file = StoreFile::open(folder_ / std::string(name), defaults);
-  if (!file) return file.take_error();
-  files_.emplace(std::string(name), *file);
-  return *file;
+  files_.emplace(std::string(name), file);
+  return file;
 }
 
 }  // namespace murvela::store

@@ -21,11 +21,16 @@ namespace murvela::store {
 // the data folder. The refusal text names the path.
 Result<void> check_store_name(std::string_view name);
 
+// The object a store file's text holds, or why it holds none ("it is nested deeper than 128 levels").
+Result<Json> parse_store_text(std::string_view text);
+
 class StoreFile {
  public:
-  // Reads the file (a missing one is empty) over the defaults; an unreadable or malformed file is an error
-  // and is left as it is.
-  static Result<std::shared_ptr<StoreFile>> open(std::filesystem::path path, Json defaults);
+  // Reads the file (a missing one is empty) over the defaults. A file that cannot be read (damaged, foreign,
+  // nested past the reader's limit) never keeps the program from starting: it is set aside beside itself as
+  // NAME.corrupt-<UTC time>, logged, and the defaults are used. Temporary files of saves that never finished
+  // (a kill between writing and renaming) are removed first.
+  static std::shared_ptr<StoreFile> open(std::filesystem::path path, Json defaults);
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -42,9 +47,10 @@ class StoreFile {
   std::vector<Json> values() const;
   std::vector<std::pair<std::string, Json>> entries() const;
   std::size_t size() const;
-  // Replaces the values held by what the file holds (over the defaults).
-  Result<void> reload();
-  // Writes the values to the file atomically.
+  // Replaces the values held by what the file holds (over the defaults); a file that cannot be read is set
+  // aside as by open.
+  void reload();
+  // Writes the values to the file atomically; a failure is logged and answered.
   Result<void> save() const;
   // Counts changes since the last save, so an automatic save knows whether it has work.
   std::uint64_t revision() const;
@@ -52,7 +58,9 @@ class StoreFile {
  private:
   StoreFile(std::filesystem::path path, Json defaults)
       : path_(std::move(path)), defaults_(std::move(defaults)) {}
-  Result<Json> read_file() const;
+  Json read_file() const;
+  void set_aside(const std::string& why) const;
+  void remove_save_leftovers() const;
 
   const std::filesystem::path path_;
   const Json defaults_;

@@ -149,7 +149,7 @@ shell::Plugin store_plugin(std::shared_ptr<ResourceTable> resources) {
   on_store(plugin, state, "length",
            [](StoreHandle& h, const Json&, StoreState&) -> Result<Json> { return Json(h.file->size()); });
   on_store(plugin, state, "reload", [](StoreHandle& h, const Json&, StoreState&) -> Result<Json> {
-    if (auto done = h.file->reload(); !done) return done.take_error();
+    h.file->reload();
     return Json(nullptr);
   });
   on_store(plugin, state, "save", [](StoreHandle& h, const Json&, StoreState&) -> Result<Json> {

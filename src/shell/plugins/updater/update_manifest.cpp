@@ -1,6 +1,7 @@
 #include "shell/plugins/updater/update_manifest.h"
 
 #include "base/json.h"
+#include "base/json_text.h"
 
 namespace murvela::updater {
 
@@ -15,9 +16,9 @@ std::optional<std::string> optional_text(const Json& object, const char* key) {
 }  // namespace
 
 Result<UpdateManifest> parse_manifest(std::string_view text, std::string_view platform) {
-  const Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object())
-    return make_error("Manifesto de atualização inválido: não é JSON.");
+  const auto read = read_json_text(text);
+  if (!read || !read->is_object()) return make_error("Manifesto de atualização inválido: não é JSON.");
+  const Json& json = *read;
   UpdateManifest manifest;
   const auto version = optional_text(json, "version");
   const auto parsed = version ? parse_version(*version) : std::nullopt;

@@ -13,6 +13,7 @@
 #include "app_context.h"
 #include "shell/args.h"
 #include "shell/plugins/image/image.h"
+#include "shell/plugins/window/window_geometry.h"
 #include "shell/window.h"
 
 namespace murvela::plugins {
@@ -43,9 +44,18 @@ Result<std::string> unit_of(std::string_view function, const Json& args, const c
   return name;
 }
 
-// The factor that turns values in the unit into Qt's logical pixels.
-double unit_factor(const std::string& unit, QWidget& widget) {
-  return unit == "logical" ? 1.0 : 1.0 / scale_of(widget);
+// How the window reads a request's values: their unit, its screen's scale and the desktop it may cover.
+WindowSpace space_of(const std::string& unit, QWidget& widget) {
+  WindowSpace space;
+  space.scale = scale_of(widget);
+  space.to_physical = unit == "logical" ? space.scale : 1.0;
+  const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    const QSize desktop = screen->virtualSize();
+    space.desktop_width = desktop.width();
+    space.desktop_height = desktop.height();
+  }
+  return space;
 }
 
 // Runs a step on the calling window; its errors pass through.
@@ -139,8 +149,9 @@ shell::Plugin window_plugin(std::shared_ptr<ResourceTable> resources) {
     auto window = own_window(call);
     if (!window) return window.take_error();
     QWidget& widget = *(*window)->widget();
-    const double factor = unit_factor(*unit, widget);
-    widget.move(int(std::lround(*x * factor)), int(std::lround(*y * factor)));
+    auto point = window_position("set_position", *x, *y, space_of(*unit, widget));
+    if (!point) return point.take_error();
+    widget.move(point->x, point->y);
     return Json(nullptr);
   });
   plugin.sync("set_size", [](const CallContext& call, const Json& args) -> Result<Json> {
@@ -153,9 +164,9 @@ shell::Plugin window_plugin(std::shared_ptr<ResourceTable> resources) {
     auto window = own_window(call);
     if (!window) return window.take_error();
     QWidget& widget = *(*window)->widget();
-    const double factor = unit_factor(*unit, widget);
-    if (*width <= 0 || *height <= 0) return make_error("Tamanho de janela inválido.");
-    const QSize size(int(std::lround(*width * factor)), int(std::lround(*height * factor)));
+    auto checked = window_size("set_size", *width, *height, space_of(*unit, widget));
+    if (!checked) return checked.take_error();
+    const QSize size(checked->width, checked->height);
     // A window the user may not resize has a fixed size, which a plain resize cannot change: the page still
     // sizes it to its content (the call widget grows and shrinks with the people in the call).
     if (widget.minimumSize() == widget.maximumSize())
