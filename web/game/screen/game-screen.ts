@@ -1,7 +1,7 @@
 // The game screen's state and behaviour without React: the world of the room shown, its frames, the room's entry,
 // the curtain, navigation, the first visit, and what the user's clicks and keys do. The view renders the snapshot
 // and calls the actions; the session's values come in through `setSession`.
-import type { FrameListener, GatewayStatus } from "../../core/gateway-client.ts";
+import type { GatewayStatus } from "../../core/gateway-client.ts";
 import type { OutgoingFrame } from "../../core/gateway-messages.ts";
 import { arenaBoss, furnitureCatalog, powersOf } from "../core/catalogues.ts";
 import type { FurnitureKind, InstrumentId, PowerId } from "../core/enums.ts";
@@ -9,7 +9,7 @@ import { LOBBY_ID, placeFor } from "../core/places.ts";
 import { CARRIED_PREFIX, type CatLook, type GameHome, type Party, type RoomItem } from "../core/records.ts";
 import { kindCounts, validateRoomItems } from "../core/rules.ts";
 import { currentStep, noteStoneAt, openedGates, storyOpened, storyTargets } from "../core/story.ts";
-import type { GamePayload, GameServerFrame } from "../protocol/frames.ts";
+import type { GamePartyFrame, GamePayload, GameRoomFrame } from "../protocol/frames.ts";
 import { RoomEntry } from "../room/room-entry.ts";
 import {
   emptyRoomView,
@@ -105,8 +105,8 @@ const prefersReducedMotion = (): boolean =>
 
 export interface ScreenPorts {
   send(frame: OutgoingFrame): boolean;
-  subscribeRoom(listener: FrameListener): () => void;
-  subscribeParty(listener: FrameListener): () => void;
+  subscribeRoom(listener: (frame: GameRoomFrame) => void): () => void;
+  subscribeParty(listener: (frame: GamePartyFrame) => void): () => void;
   store: GameStore;
   sounds: GameSounds;
   /** The story switch. */
@@ -284,7 +284,7 @@ export class GameScreen {
   start(): void {
     if (this.#unsubscribeStore) return;
     this.#unsubscribeStore = this.ports.store.subscribe(() => this.#storeChanged());
-    this.#unsubscribeParty = this.ports.subscribeParty((frame) => this.#partyFrame(frame as GameServerFrame));
+    this.#unsubscribeParty = this.ports.subscribeParty((frame) => this.#partyFrame(frame));
     this.#storeChanged();
   }
 
@@ -464,7 +464,7 @@ export class GameScreen {
     world.setParty(this.#party ? this.#party.members.map((m) => m.userId) : []);
     this.#applyStory();
     this.resize();
-    this.#unsubscribeRoom = this.ports.subscribeRoom((frame) => this.#roomFrame(frame as GameServerFrame));
+    this.#unsubscribeRoom = this.ports.subscribeRoom((frame) => this.#roomFrame(frame));
     this.#timers.nearby = this.ports.setInterval(() => this.#nearbyCheck(), 160);
     this.#timers.story = this.ports.setInterval(() => this.#storyCheck(), 400);
     this.#set({
@@ -493,7 +493,7 @@ export class GameScreen {
     this.#set({ world: null, view: { ...this.#snapshot.view, entered: false } });
   }
 
-  #roomFrame(frame: GameServerFrame): void {
+  #roomFrame(frame: GameRoomFrame): void {
     const world = this.#world;
     if (!world) return;
     const { sounds } = this.ports;
@@ -511,7 +511,7 @@ export class GameScreen {
     if (frame.t === "dravon:state") this.#entered();
   }
 
-  #arenaFrame(frame: Extract<GameServerFrame, { t: "arena:state" | "arena:hurt" }>): void {
+  #arenaFrame(frame: Extract<GameRoomFrame, { t: "arena:state" | "arena:hurt" }>): void {
     const arena = this.#arena;
     if (!arena) return;
     const s = this.#snapshot;
@@ -584,7 +584,7 @@ export class GameScreen {
     this.#openDialogue(guide);
   }
 
-  #partyFrame(frame: GameServerFrame): void {
+  #partyFrame(frame: GamePartyFrame): void {
     const store = this.ports.store;
     reactToPartyFrame(frame, {
       setParty: store.setParty,
