@@ -20,12 +20,12 @@ import { BuilderTray, DecorateTray, PieceToolbar } from "./DecorateControls.tsx"
 import { GameClock } from "./GameClock.tsx";
 import { GameScreen, type Panel } from "./game-screen.ts";
 import { LoadingCurtain } from "./LoadingCurtain.tsx";
+import { noCabinYet } from "./navigation.ts";
 import { Pill } from "./Pill.tsx";
 import {
   bottomControl,
   interactionLabel,
   interactionOf,
-  noCabinYet,
   pieceStoryAction,
   SPEECH_CUT,
   stageGround,
@@ -185,7 +185,7 @@ export function GameView() {
     if (!platform.isDesktop) return;
     let stop: (() => void) | null = null;
     let gone = false;
-    void listen("party-widget:closed", () => screen.partyWidgetClosed())
+    void listen("party-widget:closed", () => screen.party.widgetClosed())
       .then((unlisten) => (gone ? unlisten() : (stop = unlisten)))
       .catch(ignoreFailure("the widget stays as it is"));
     return () => {
@@ -499,20 +499,14 @@ export function GameView() {
                 <button
                   type="button"
                   className="m2-primary m2-press rounded-md px-3 py-1 text-xs"
-                  onClick={() => {
-                    actions.dravonSend({ t: "party:answer", d: { partyId: invite.partyId, accept: true } });
-                    game.dropInvite(invite.partyId);
-                  }}
+                  onClick={() => screen.party.answer(invite, true)}
                 >
                   Entrar no grupo
                 </button>
                 <button
                   type="button"
                   className="m2-press rounded-md px-3 py-1 text-xs"
-                  onClick={() => {
-                    actions.dravonSend({ t: "party:answer", d: { partyId: invite.partyId, accept: false } });
-                    game.dropInvite(invite.partyId);
-                  }}
+                  onClick={() => screen.party.answer(invite, false)}
                 >
                   Agora não
                 </button>
@@ -618,15 +612,12 @@ export function GameView() {
                 selfId={ownId}
                 hereId={room}
                 cats={view.roster}
-                onInvite={(userId) => actions.dravonSend({ t: "party:invite", d: { userId } })}
+                onInvite={screen.party.invite}
                 onGoTo={goTo}
-                onKick={(userId) => actions.dravonSend({ t: "party:kick", d: { userId } })}
-                onLead={(userId) => actions.dravonSend({ t: "party:lead", d: { userId } })}
-                onCall={() => {
-                  if (actions.dravonSend({ t: "party:call", d: {} }))
-                    screen.notify("Você chamou o grupo pra cá.");
-                }}
-                onLeave={() => actions.dravonSend({ t: "party:leave", d: {} })}
+                onKick={screen.party.kick}
+                onLead={screen.party.lead}
+                onCall={screen.party.call}
+                onLeave={screen.party.leave}
               />
             )}
             {panel === "quests" && home && (

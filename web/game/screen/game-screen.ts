@@ -10,14 +10,10 @@ import { CARRIED_PREFIX, type CatLook, type GameHome, type Party, type RoomItem 
 import { kindCounts, validateRoomItems } from "../core/rules.ts";
 import { currentStep, noteStoneAt, openedGates, storyOpened, storyTargets } from "../core/story.ts";
 import type { GamePartyFrame, GamePayload, GameRoomFrame } from "../protocol/frames.ts";
+import { CurtainTimer, Navigator } from "./navigation.ts";
+import { ScreenParty } from "./screen-party.ts";
 import { RoomEntry } from "../room/room-entry.ts";
-import {
-  emptyRoomView,
-  isInstrumentMuted,
-  reactToPartyFrame,
-  reactToRoomFrame,
-  type RoomView,
-} from "../room/room-frames.ts";
+import { emptyRoomView, isInstrumentMuted, reactToRoomFrame, type RoomView } from "../room/room-frames.ts";
 import type { GameStore } from "../store/game-store.ts";
 import type { GameSounds } from "../sounds/game-sounds.ts";
 import { ArenaLayer } from "../fight/arena-layer.ts";
@@ -27,11 +23,9 @@ import { decorateClick, powerOfSlot, RoomKeys, type DecorSelection, type KeyLike
 import {
   BubbleThrottle,
   CANVAS_MARGIN,
-  curtainLeft,
   firstVisit,
   interactionOf,
   keeperToMark,
-  Navigator,
   nearbyPiece,
   NoteBucket,
   NOTICE_MS,
@@ -143,19 +137,20 @@ export class GameScreen {
   readonly #listeners = new Set<() => void>();
   readonly #entry: RoomEntry;
   readonly #navigator: Navigator;
+  readonly #curtain: CurtainTimer;
   readonly #keys = new RoomKeys();
   readonly #bucket = new NoteBucket();
   readonly #throttle = new BubbleThrottle();
+  /** The party and story frames, and what the user asks of the party. */
+  readonly party: ScreenParty;
   #session: SessionInputs = { ownId: "", status: "offline", festive: false };
   #stage: Stage | null = null;
   #world: GameWorld | null = null;
   #arena: ArenaLayer | null = null;
   #worldKey = "";
   #unsubscribeRoom: (() => void) | null = null;
-  #unsubscribeParty: (() => void) | null = null;
   #unsubscribeStore: (() => void) | null = null;
   #timers = {
-    curtain: null as unknown,
     notice: null as unknown,
     nearby: null as unknown,
     story: null as unknown,
@@ -164,7 +159,6 @@ export class GameScreen {
   #pendingStory: Pending | null = null;
   #signpostTalked = false;
   #catCreated = false;
-  #widget = { closed: false, partyId: null as string | null };
   #lastPlaceSave = 0;
   #home: GameHome | null = null;
   #party: Party | null = null;
@@ -203,6 +197,30 @@ export class GameScreen {
     this.#entry = new RoomEntry({
       send: (frame) => ports.send(frame),
       changed: () => this.#refresh(),
+      setTimer: (callback, ms) => ports.setTimeout(callback, ms),
+      clearTimer: (timer) => ports.clearTimeout(timer),
+    });
+    this.party = new ScreenParty({
+      send: (frame) => ports.send(frame),
+      subscribe: (listener) => ports.subscribeParty(listener),
+      store: ports.store,
+      sounds: ports.sounds,
+      partyWidget: ports.partyWidget,
+      visit: (ownerId) => {
+        ports.store.visit(ownerId);
+        this.#syncRoom();
+      },
+      notice: (text) => this.notify(text),
+      showCall: (callCard) => this.#set({ callCard }),
+      closePanels: () => this.#set({ panel: null }),
+      flashAt: (itemId) => this.#world?.flashAt(itemId),
+    });
+    this.#curtain = new CurtainTimer({
+      now: () => ports.now(),
+      lower: () => {
+        this.#set({ curtain: { ...this.#snapshot.curtain, shown: false } });
+        this.#openGuide();
+      },
       setTimer: (callback, ms) => ports.setTimeout(callback, ms),
       clearTimer: (timer) => ports.clearTimeout(timer),
     });
@@ -284,20 +302,18 @@ export class GameScreen {
   start(): void {
     if (this.#unsubscribeStore) return;
     this.#unsubscribeStore = this.ports.store.subscribe(() => this.#storeChanged());
-    this.#unsubscribeParty = this.ports.subscribeParty((frame) => this.#partyFrame(frame));
+    this.party.start();
     this.#storeChanged();
   }
 
   stop(): void {
     this.#unsubscribeStore?.();
     this.#unsubscribeStore = null;
-    this.#unsubscribeParty?.();
-    this.#unsubscribeParty = null;
+    this.party.stop();
     this.#navigator.cancel();
-    for (const key of ["curtain", "notice"] as const) {
-      this.ports.clearTimeout(this.#timers[key]);
-      this.#timers[key] = null;
-    }
+    this.#curtain.cancel();
+    this.ports.clearTimeout(this.#timers.notice);
+    this.#timers.notice = null;
     this.#teardownWorld();
     this.#worldKey = "";
     this.#entry.dispose();
@@ -306,10 +322,7 @@ export class GameScreen {
   setSession(inputs: SessionInputs): void {
     const before = this.#session;
     this.#session = inputs;
-    // a service that came back may have lost the party: after a reconnection only its word counts, and entering
-    // the room brings it
-    if (inputs.status === "connected" && before.status !== "connected" && this.ports.store.get().party)
-      this.ports.store.setParty(null);
+    if (inputs.status === "connected" && before.status !== "connected") this.party.reconnected();
     if (before.ownId !== inputs.ownId && inputs.ownId) {
       void this.ports.store.load();
       void this.ports.store.refreshRooms();
@@ -548,21 +561,7 @@ export class GameScreen {
 
   #curtainTimer(): void {
     const s = this.#snapshot;
-    const due = s.curtain.shown && s.entered && !this.#navigator.pending;
-    if (!due) {
-      if (this.#timers.curtain !== null) this.ports.clearTimeout(this.#timers.curtain);
-      this.#timers.curtain = null;
-      return;
-    }
-    if (this.#timers.curtain !== null) return;
-    this.#timers.curtain = this.ports.setTimeout(
-      () => {
-        this.#timers.curtain = null;
-        this.#set({ curtain: { ...this.#snapshot.curtain, shown: false } });
-        this.#openGuide();
-      },
-      curtainLeft(s.curtain.since, this.ports.now()),
-    );
+    this.#curtain.follow(s.curtain.shown && s.entered && !this.#navigator.pending, s.curtain.since);
   }
 
   /**
@@ -571,8 +570,7 @@ export class GameScreen {
    */
   curtainDrawn(): void {
     if (!this.#snapshot.curtain.shown) return;
-    this.ports.clearTimeout(this.#timers.curtain);
-    this.#timers.curtain = null;
+    this.#curtain.cancel();
     this.#set({ curtain: { shown: true, since: this.ports.now() } });
   }
 
@@ -582,35 +580,6 @@ export class GameScreen {
     if (!guide) return;
     this.#guideOpened = true;
     this.#openDialogue(guide);
-  }
-
-  #partyFrame(frame: GamePartyFrame): void {
-    const store = this.ports.store;
-    reactToPartyFrame(frame, {
-      setParty: store.setParty,
-      addInvite: store.addInvite,
-      setStory: store.setStory,
-      visit: (ownerId) => {
-        store.visit(ownerId);
-        this.#syncRoom();
-      },
-      notice: (text) => this.notify(text),
-      showCall: (call) => this.#set({ callCard: call }),
-      dropCall: () => this.#set({ callCard: null }),
-      widgetVisible: (party) => {
-        if (party && party.id !== this.#widget.partyId) this.#widget = { closed: false, partyId: party.id };
-        return this.ports.partyWidget.enabled && !!party && !this.#widget.closed;
-      },
-      emit: (_, payload) => this.ports.partyWidget.emit(payload.visible),
-      closePanels: () => this.#set({ panel: null }),
-      flashAt: (itemId) => this.#world?.flashAt(itemId),
-      warpSound: this.ports.sounds.warpSound,
-    });
-  }
-
-  /** "party-widget:closed": the widget stays closed for this party. */
-  partyWidgetClosed(): void {
-    this.#widget = { ...this.#widget, closed: true };
   }
 
   #bossSound(event: string): void {
