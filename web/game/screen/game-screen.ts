@@ -3,7 +3,7 @@
 // and calls the actions; the session's values come in through `setSession`.
 import type { GatewayStatus } from "../../core/gateway-client.ts";
 import type { OutgoingFrame } from "../../core/gateway-messages.ts";
-import { arenaBoss, furnitureCatalog, powersOf } from "../core/catalogues.ts";
+import { furnitureCatalog, powersOf } from "../core/catalogues.ts";
 import type { FurnitureKind, InstrumentId, PowerId } from "../core/enums.ts";
 import { LOBBY_ID, placeFor } from "../core/places.ts";
 import { CARRIED_PREFIX, type CatLook, type GameHome, type Party, type RoomItem } from "../core/records.ts";
@@ -11,6 +11,7 @@ import { kindCounts, validateRoomItems } from "../core/rules.ts";
 import { currentStep, noteStoneAt, openedGates, storyOpened, storyTargets } from "../core/story.ts";
 import type { GamePartyFrame, GamePayload, GameRoomFrame } from "../protocol/frames.ts";
 import { CurtainTimer, Navigator } from "./navigation.ts";
+import { bossEvent, reactToArenaFrame } from "./screen-arena.ts";
 import { ScreenParty } from "./screen-party.ts";
 import { RoomEntry } from "../room/room-entry.ts";
 import { emptyRoomView, isInstrumentMuted, reactToRoomFrame, type RoomView } from "../room/room-frames.ts";
@@ -86,13 +87,6 @@ export interface ScreenSnapshot {
   letters: boolean;
   world: GameWorld | null;
 }
-
-/** What the screen says when the boss begins a long attack. */
-export const bossWarnings: Record<string, string> = {
-  "beam-warn": "Raio! Ele gira e depois volta: fique fora do caminho dele.",
-  "pulse-warn": "Ondas de fogo! Passe pela abertura de cada uma.",
-  "hunt-warn": "Ele mirou em você: não pare de andar!",
-};
 
 const prefersReducedMotion = (): boolean =>
   typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
@@ -453,7 +447,7 @@ export class GameScreen {
         this.notify("Seu gato caiu! Voltou pra entrada, inteiro de novo.");
       },
       onGate: () => this.ports.send({ t: "arena:advance", d: {} }),
-      onBoss: (event) => this.#bossSound(event),
+      onBoss: (event) => bossEvent(event, this.ports.sounds, (text) => this.notify(text)),
     };
     const world = this.ports.makeWorld ? this.ports.makeWorld(options) : new GameWorld(options);
     this.#world = world;
@@ -527,26 +521,15 @@ export class GameScreen {
   #arenaFrame(frame: Extract<GameRoomFrame, { t: "arena:state" | "arena:hurt" }>): void {
     const arena = this.#arena;
     if (!arena) return;
-    const s = this.#snapshot;
-    if (frame.t === "arena:state") {
-      const { monsters, boss, stage, cleared } = frame.d;
-      arena.setMonsters(monsters, boss);
-      arena.setGate(stage === 0 ? null : cleared ? "open" : "shut");
-      if (stage > 0 && stage !== s.arena.stage) arena.restoreLife();
-      if (stage > 0 && cleared && !(s.arena.cleared && s.arena.stage === stage))
-        this.notify("Fase limpa! O portão do fundo abriu.");
-      const bossLife = arena.bossLife();
-      this.#set({ arena: { stage, cleared, count: monsters.length, bossUp: !!bossLife }, boss: bossLife });
-      return;
-    }
-    const outcomes = arena.hurtMonsters(frame.d.hits, frame.d.by);
-    const kills = outcomes.filter((outcome) => outcome.killed);
-    this.ports.sounds.hitSound(kills.length > 0);
-    const boss = arena.bossLife();
-    if (s.boss && !boss) this.notify(`${arenaBoss.name} caiu!`);
-    const bossKilled = kills.some((outcome) => outcome.foe.kind === "boss");
-    const count = Math.max(0, s.arena.count - kills.length + (bossKilled ? 1 : 0));
-    this.#set({ boss, arena: { ...s.arena, count, bossUp: !!boss } });
+    const { arena: shown, boss } = this.#snapshot;
+    this.#set(
+      reactToArenaFrame(
+        frame,
+        arena,
+        { arena: shown, boss },
+        { notify: (text) => this.notify(text), sounds: this.ports.sounds },
+      ),
+    );
   }
 
   #entered(): void {
@@ -580,16 +563,6 @@ export class GameScreen {
     if (!guide) return;
     this.#guideOpened = true;
     this.#openDialogue(guide);
-  }
-
-  #bossSound(event: string): void {
-    const { sounds } = this.ports;
-    const warning = bossWarnings[event];
-    if (warning) this.notify(warning);
-    if (event === "blow") sounds.blowSound();
-    else if (event === "meteors" || event === "hunt") sounds.meteorWarningSound();
-    else if (event === "beam") sounds.beamSound();
-    else if (event === "pulse") sounds.pulseSound();
   }
 
   // --- notices, navigation, panels ---
