@@ -354,10 +354,11 @@ describe("incoming frames", () => {
 
   it("hands the game's frames, whole, to the listeners of their family", () => {
     const withGame = new FrameCatalogue(serverFrameSchemas);
-    withGame.add(
+    withGame.addFamily(
+      "dravon",
       frame("dravon:said", z.object({ ownerId: z.string(), userId: z.string(), text: z.string() })),
-      frame("party:state", z.object({ party: z.null() })),
     );
+    withGame.addFamily("party", frame("party:state", z.object({ party: z.null() })));
     const client = makeClient(undefined, withGame);
     connectReady(client);
     const rooms = vi.fn();

@@ -5,7 +5,9 @@
 import { GATEWAY_URL } from "./config.ts";
 import {
   serverMessages,
+  type FamilyFrame,
   type FrameCatalogue,
+  type FrameFamily,
   type IncomingFrame,
   type OutgoingFrame,
   type ReadyPayload,
@@ -54,7 +56,8 @@ export const handlerOf = {
 } as const;
 type RoutedType = keyof typeof handlerOf;
 
-export type FrameListener = (frame: IncomingFrame) => void;
+/** Receives the frames of one family, whole. */
+export type FamilyListener<F extends FrameFamily> = (frame: FamilyFrame<F>) => void;
 
 export type GatewayHandlers = {
   [T in RoutedType as (typeof handlerOf)[T]]: (payload: ServerPayload<T>) => void;
@@ -62,38 +65,11 @@ export type GatewayHandlers = {
   ready: (payload: ReadyPayload) => void;
   status: (status: GatewayStatus) => void;
   /** The game's room and arena frames, whole. */
-  dravon: FrameListener;
+  dravon: FamilyListener<"dravon">;
   /** The game's party and story frames, whole. */
-  party: FrameListener;
+  party: FamilyListener<"party">;
 };
 type HandlerName = keyof GatewayHandlers;
-
-/** The game's room and arena frames. */
-export const DRAVON_FRAME_TYPES: ReadonlySet<string> = new Set([
-  "dravon:state",
-  "dravon:joined",
-  "dravon:left",
-  "dravon:moved",
-  "dravon:said",
-  "dravon:look",
-  "dravon:items",
-  "dravon:acted",
-  "dravon:earned",
-  "dravon:played",
-  "dravon:struck",
-  "dravon:lit",
-  "dravon:weather",
-  "arena:state",
-  "arena:hurt",
-]);
-/** The game's party and story frames. */
-export const PARTY_FRAME_TYPES: ReadonlySet<string> = new Set([
-  "party:state",
-  "party:invited",
-  "party:called",
-  "party:notice",
-  "story:state",
-]);
 
 /** What the client needs of a WebSocket; the browser's fits, and tests hand in a fake. */
 export interface GatewaySocket {
@@ -206,11 +182,11 @@ export class GatewayClient {
     return () => void set.delete(listener);
   }
 
-  onDravon(listener: FrameListener): () => void {
+  onDravon(listener: FamilyListener<"dravon">): () => void {
     return this.on("dravon", listener);
   }
 
-  onParty(listener: FrameListener): () => void {
+  onParty(listener: FamilyListener<"party">): () => void {
     return this.on("party", listener);
   }
 
@@ -287,10 +263,10 @@ export class GatewayClient {
       this.clearPongTimer();
     } else if (frame.t in handlerOf) {
       this.emit(handlerOf[frame.t as RoutedType], frame.d as never);
-    } else if (DRAVON_FRAME_TYPES.has(frame.t)) {
-      this.emit("dravon", frame);
-    } else if (PARTY_FRAME_TYPES.has(frame.t)) {
-      this.emit("party", frame);
+    } else {
+      // The catalogue checked the frame against its family's schema.
+      const family = this.catalogue.familyOf(frame.t);
+      if (family) this.emit(family, frame as FamilyFrame<typeof family>);
     }
   }
 

@@ -30,9 +30,13 @@ export function frame<const T extends string, D extends z.ZodType>(t: T, d: D) {
   return z.object({ t: z.literal(t), d });
 }
 
+/** The listeners a module's own frames are handed to whole: the game's rooms and its parties. */
+export type FrameFamily = "dravon" | "party";
+
 /** A union of frame schemas keyed on `t`, open to more frame types. */
 export class FrameCatalogue {
   private readonly byType = new Map<string, FrameSchema>();
+  private readonly familyByType = new Map<string, FrameFamily>();
 
   constructor(schemas: readonly z.ZodObject<{ t: z.ZodLiteral<string>; d: z.ZodType }>[]) {
     this.add(...schemas);
@@ -46,8 +50,21 @@ export class FrameCatalogue {
     }
   }
 
+  /** Adds frames that reach the listeners of a family whole instead of a handler of their own. */
+  addFamily(
+    family: FrameFamily,
+    ...schemas: readonly z.ZodObject<{ t: z.ZodLiteral<string>; d: z.ZodType }>[]
+  ): void {
+    this.add(...schemas);
+    for (const schema of schemas) this.familyByType.set(schema.shape.t.value, family);
+  }
+
   has(t: string): boolean {
     return this.byType.has(t);
+  }
+
+  familyOf(t: string): FrameFamily | undefined {
+    return this.familyByType.get(t);
   }
 
   get types(): string[] {
@@ -155,9 +172,16 @@ export interface ExtraClientPayloads {}
 // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- filled in by declaration merging
 export interface ExtraServerPayloads {}
 
+/** The frames each family's listeners receive, filled in by declaration merging where the family's frames are. */
+// eslint-disable-next-line @typescript-eslint/no-empty-object-type -- filled in by declaration merging
+export interface ExtraFamilyFrames {}
+
 type FramesOf<P> = { [T in keyof P & string]: { t: T; d: P[T] } }[keyof P & string];
 export type OutgoingFrame = ClientMessage | FramesOf<ExtraClientPayloads>;
 export type IncomingFrame = ServerMessage | FramesOf<ExtraServerPayloads>;
+export type FamilyFrame<F extends FrameFamily> = F extends keyof ExtraFamilyFrames
+  ? ExtraFamilyFrames[F]
+  : IncomingFrame;
 
 /** Frames the client may send; the service checks what arrives with it. */
 export const clientMessages = new FrameCatalogue(clientFrameSchemas);

@@ -3,7 +3,7 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
-import type { IncomingFrame } from "../../core/gateway-messages.ts";
+import type { FamilyFrame } from "../../core/gateway-messages.ts";
 import type { Message } from "../../core/records.ts";
 import { makeSignedInSession } from "../../core/session/session-fakes.ts";
 import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
@@ -88,7 +88,10 @@ describe("message rows", () => {
     [
       "a frame of the game's world",
       (env) =>
-        env.gateway.deliver("dravon", { t: "dravon:said", d: { text: "miau" } } as unknown as IncomingFrame),
+        env.gateway.deliver("dravon", {
+          t: "dravon:said",
+          d: { text: "miau" },
+        } as unknown as FamilyFrame<"dravon">),
     ],
     ["opening a profile card", (env) => env.actions.openProfile(bia.id, 10, 20)],
     ["the user's own status", (env) => env.actions.setMyStatus("dnd")],

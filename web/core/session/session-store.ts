@@ -3,7 +3,7 @@
 // reaction to `ready` and its own gateway frames, and reads other domains only through the view handed in here.
 // What spans slices lives here: restoring and signing in (with a pending invite), signing out, the `ready`
 // fan-out, opening a server, a conversation or a notification, and the reactions of one slice to another.
-import type { FrameListener } from "../gateway-client.ts";
+import type { FamilyListener } from "../gateway-client.ts";
 import type { OutgoingFrame, ReadyPayload, ServerPayload } from "../gateway-messages.ts";
 import { ignoreFailure } from "../failures.ts";
 import type { ChannelKind, Server } from "../records.ts";
@@ -383,8 +383,8 @@ class SessionRoot {
   // --- game traffic ---
 
   dravonSend = (frame: OutgoingFrame): boolean => this.#deps.gateway.send(frame);
-  dravonSubscribe = (listener: FrameListener) => this.#deps.gateway.on("dravon", listener);
-  partySubscribe = (listener: FrameListener) => this.#deps.gateway.on("party", listener);
+  dravonSubscribe = (listener: FamilyListener<"dravon">) => this.#deps.gateway.on("dravon", listener);
+  partySubscribe = (listener: FamilyListener<"party">) => this.#deps.gateway.on("party", listener);
   wsRttMs = (): number => this.#deps.gateway.wsRttMs;
 
   // --- ready ---

@@ -8,7 +8,7 @@ import { catFrame, catSprite } from "../look/cat-cache.ts";
 import { CAT_HEIGHT, CAT_WIDTH } from "../look/cat-sprite.ts";
 import { eyeColors, furColors } from "../look/palette.ts";
 import type { PixelCanvas } from "../look/pixel-canvas.ts";
-import { ImageCanvas } from "../screen/PixelArt.tsx";
+import { ImageCanvas } from "../ui/PixelArt.tsx";
 import {
   ColourCommit,
   editedLook,

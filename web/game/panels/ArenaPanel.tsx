@@ -5,7 +5,7 @@ import { ARENA_MONSTERS_MAX, HORDE_SIZE } from "../core/records.ts";
 import { foeSprite } from "../fight/foe-sprites.ts";
 import type { SpawnKind } from "../protocol/frames.ts";
 import type { PixelCanvas } from "../look/pixel-canvas.ts";
-import { ImageCanvas } from "../screen/PixelArt.tsx";
+import { ImageCanvas } from "../ui/PixelArt.tsx";
 
 const kinds: readonly MonsterKind[] = ["zombie", "slime", "skeleton"];
 /** Where each monster's 24 × 24 picture starts in its first frame: its head and body, without the empty top. */

@@ -3,7 +3,7 @@ import { Check, Coins, Gift } from "lucide-react";
 import { useState } from "react";
 import { furnitureCatalog } from "../core/catalogues.ts";
 import type { GameHome } from "../core/records.ts";
-import { PanelCloseButton } from "../screen/SidePanel.tsx";
+import { PanelCloseButton } from "../ui/SidePanel.tsx";
 import { accents } from "./colours.ts";
 import { dailyView } from "./daily-cells.ts";
 

@@ -6,7 +6,7 @@ import { Collar, Hat, type OutfitId } from "../core/enums.ts";
 import type { CatLook, GameHome } from "../core/records.ts";
 import { catPortrait, catSprite } from "../look/cat-cache.ts";
 import { CatTurnPreview } from "../editor/LookEditor.tsx";
-import { ImageCanvas, PieceIcon } from "../screen/PixelArt.tsx";
+import { ImageCanvas, PieceIcon } from "../ui/PixelArt.tsx";
 import {
   armourChoices,
   armourEmptyText,

@@ -1,7 +1,7 @@
 // The 21:00 loot box in the game screen's top row: its button while it is ready, else what it rolled today.
 import { Package, PackageOpen } from "lucide-react";
 import type { GameHome } from "../core/records.ts";
-import { Pill } from "../screen/Pill.tsx";
+import { Pill } from "../ui/Pill.tsx";
 
 export function LootPill({ home, onOpen }: { home: Pick<GameHome, "lootReady" | "loot">; onOpen(): void }) {
   if (home.lootReady)

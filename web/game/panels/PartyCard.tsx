@@ -1,7 +1,7 @@
 // The party's small card at the top left: who is in it and where each one is.
 import { Crown } from "lucide-react";
 import { PARTY_MAX, type Party } from "../core/records.ts";
-import { PortraitCanvas } from "../screen/PixelArt.tsx";
+import { PortraitCanvas } from "../ui/PixelArt.tsx";
 import { accents } from "./colours.ts";
 import { elsewhere, whereText } from "./where-text.ts";
 

@@ -2,7 +2,7 @@
 import { Crown } from "lucide-react";
 import { PARTY_MAX, type Party } from "../core/records.ts";
 import type { RosterEntry } from "../room/room-frames.ts";
-import { PortraitCanvas } from "../screen/PixelArt.tsx";
+import { PortraitCanvas } from "../ui/PixelArt.tsx";
 import { accents } from "./colours.ts";
 import { inviteList } from "./party-rules.ts";
 import { elsewhere, whereText } from "./where-text.ts";

@@ -4,7 +4,7 @@ import { cabinLayouts, cabinThemes, furnitureCatalog } from "../core/catalogues.
 import type { FurnitureKind, LayoutId } from "../core/enums.ts";
 import type { GameHome } from "../core/records.ts";
 import { game } from "../store/game-store.ts";
-import { PieceIcon } from "../screen/PixelArt.tsx";
+import { PieceIcon } from "../ui/PixelArt.tsx";
 import { Rarity } from "./Rarity.tsx";
 import { offeredPieces, shopListing, shopTabs, type ShopTab } from "./shop-rules.ts";
 import { StagePanel, StageSearch, StageTab } from "./StagePanel.tsx";

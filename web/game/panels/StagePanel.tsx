@@ -1,7 +1,7 @@
 // The frame of the panels that fill the stage: the side panels' frame over the whole stage, closed by Escape too.
 import { Search } from "lucide-react";
 import { useEffect, type ReactNode } from "react";
-import { PanelFrame } from "../screen/SidePanel.tsx";
+import { PanelFrame } from "../ui/SidePanel.tsx";
 
 export function StagePanel({
   title,

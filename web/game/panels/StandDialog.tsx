@@ -11,7 +11,7 @@ import type { FurnitureKind, ThemeId } from "../core/enums.ts";
 import type { GamePlace } from "../core/places.ts";
 import type { GameHome } from "../core/records.ts";
 import { game } from "../store/game-store.ts";
-import { PieceIcon, PortraitCanvas } from "../screen/PixelArt.tsx";
+import { PieceIcon, PortraitCanvas } from "../ui/PixelArt.tsx";
 import {
   advance,
   advancesOn,

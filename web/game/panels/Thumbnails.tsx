@@ -3,7 +3,7 @@ import type { LayoutId, ThemeId } from "../core/enums.ts";
 import type { RoomItem } from "../core/records.ts";
 import { groundColour, snowOn } from "../render/floors.ts";
 import { roomThumbnail } from "../render/thumbnail.ts";
-import { ImageCanvas } from "../screen/PixelArt.tsx";
+import { ImageCanvas } from "../ui/PixelArt.tsx";
 
 function Fitted({
   layout,

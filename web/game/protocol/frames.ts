@@ -119,7 +119,8 @@ export type StoryState = z.infer<typeof StoryState>;
 const inRoom = { ownerId: z.string() };
 const byCat = { ownerId: z.string(), userId: z.string() };
 
-export const gameServerFrames = [
+/** The room and arena frames, for the screen's room listener. */
+export const roomServerFrames = [
   frame("dravon:state", RoomState),
   frame("dravon:joined", z.object({ ...inRoom, occupant: Occupant })),
   frame("dravon:left", z.object(byCat)),
@@ -144,6 +145,10 @@ export const gameServerFrames = [
   frame("dravon:items", z.object({ ...inRoom, items: z.array(RoomItem) })),
   frame("arena:state", ArenaState),
   frame("arena:hurt", ArenaHurt),
+] as const;
+
+/** The party and story frames, for the screen's party listener. */
+export const partyServerFrames = [
   frame("party:state", z.object({ party: Party.nullable() })),
   frame("party:invited", z.object({ partyId: z.string(), from: UserRef, members: z.int() })),
   frame("party:called", z.object({ by: z.string(), ownerId: z.string(), ownerName: z.string() })),
@@ -151,9 +156,13 @@ export const gameServerFrames = [
   frame("story:state", StoryState),
 ] as const;
 
+export const gameServerFrames = [...roomServerFrames, ...partyServerFrames] as const;
+
 export type GameClientFrame = z.input<(typeof gameClientFrames)[number]>;
 export type GameServerFrame = z.infer<(typeof gameServerFrames)[number]>;
 export type GameServerType = GameServerFrame["t"];
+export type GameRoomFrame = z.infer<(typeof roomServerFrames)[number]>;
+export type GamePartyFrame = z.infer<(typeof partyServerFrames)[number]>;
 export type GamePayload<T extends GameServerType> = Extract<GameServerFrame, { t: T }>["d"];
 
 type PayloadsOf<F extends { t: string; d?: unknown }> = { [K in F as K["t"]]: K["d"] };
@@ -165,16 +174,21 @@ declare module "../../core/gateway-messages.ts" {
   interface ExtraClientPayloads extends GameClientPayloads {}
   // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the game's frames, merged in
   interface ExtraServerPayloads extends GameServerPayloads {}
+  interface ExtraFamilyFrames {
+    dravon: GameRoomFrame;
+    party: GamePartyFrame;
+  }
 }
 
 type CatalogueSchema = z.ZodObject<{ t: z.ZodLiteral<string>; d: z.ZodType }>;
 
-function addOnce(catalogue: FrameCatalogue, schemas: readonly CatalogueSchema[]): void {
-  catalogue.add(...schemas.filter((schema) => !catalogue.has(schema.shape.t.value)));
-}
+const missingFrom = (catalogue: FrameCatalogue, schemas: readonly CatalogueSchema[]) =>
+  schemas.filter((schema) => !catalogue.has(schema.shape.t.value));
 
-/** Adds the game's frames to the gateway's catalogues; a second call changes nothing. */
+/** Adds the game's frames to the gateway's catalogues, each server frame with its listener; a second call changes
+ * nothing. */
 export function registerGameFrames(): void {
-  addOnce(clientMessages, gameClientFrames);
-  addOnce(serverMessages, gameServerFrames);
+  clientMessages.add(...missingFrom(clientMessages, gameClientFrames));
+  serverMessages.addFamily("dravon", ...missingFrom(serverMessages, roomServerFrames));
+  serverMessages.addFamily("party", ...missingFrom(serverMessages, partyServerFrames));
 }

@@ -9,7 +9,7 @@ import type { GameHome, RoomItem } from "../core/records.ts";
 import { isFlatKind } from "../render/furniture-sprite.ts";
 import { inStorage } from "../store/game-store.ts";
 import type { GameWorld } from "../world/game-world.ts";
-import { PieceIcon } from "./PixelArt.tsx";
+import { PieceIcon } from "../ui/PixelArt.tsx";
 import { placeCode } from "./screen-rules.ts";
 
 const trayClass =

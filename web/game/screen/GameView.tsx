@@ -1,7 +1,5 @@
 // The game screen: renders the screen's snapshot around the world's stage and hands the user's input to it.
-import { Calendar, Cat, Coins, Gift, Minus, Plus, Volume2, VolumeX } from "lucide-react";
-import { useEffect, useState, useSyncExternalStore, type ReactNode } from "react";
-import { createPortal } from "react-dom";
+import { useEffect, useState, useSyncExternalStore } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import { emit, listen } from "../../host/event.ts";
 import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
@@ -9,61 +7,39 @@ import { platform } from "../../shell/platform/platform.ts";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { useSeason } from "../../shell/styles/seasons.ts";
-import { craftRecipes, furnitureCatalog, instrumentSpecs } from "../core/catalogues.ts";
-import { EARNED_PER_DAY_MAX, type RoomItem } from "../core/records.ts";
-import { gamePlaces, LOBBY_ID, placeFor } from "../core/places.ts";
-import { streakDay } from "../core/rules.ts";
-import { carriedInstruments } from "../core/story.ts";
-import { game, useGame } from "../store/game-store.ts";
-import { gameSounds, unlockGameAudio } from "../sounds/game-sounds.ts";
-import { BuilderTray, DecorateTray, PieceToolbar } from "./DecorateControls.tsx";
-import { GameClock } from "./GameClock.tsx";
-import { GameScreen, type Panel } from "./game-screen.ts";
-import { LoadingCurtain } from "./LoadingCurtain.tsx";
-import { Pill } from "./Pill.tsx";
-import {
-  bottomControl,
-  interactionLabel,
-  interactionOf,
-  noCabinYet,
-  pieceStoryAction,
-  SPEECH_CUT,
-  stageGround,
-  stageState,
-} from "./screen-rules.ts";
-import { SidePanel } from "./SidePanel.tsx";
 import { UserPanel } from "../../voice/panel/UserPanel.tsx";
+import { furnitureCatalog } from "../core/catalogues.ts";
+import { gamePlaces, LOBBY_ID, placeFor } from "../core/places.ts";
 import { LookEditor } from "../editor/LookEditor.tsx";
-import { InstrumentPanel } from "../music/InstrumentPanel.tsx";
 import { BossBar, LifeBar } from "../fight/FightBars.tsx";
+import { InstrumentPanel } from "../music/InstrumentPanel.tsx";
+import { ArenaPanel } from "../panels/ArenaPanel.tsx";
 import { BetaWelcome } from "../panels/BetaWelcome.tsx";
 import { DailyRewardPanel } from "../panels/DailyRewardPanel.tsx";
-import { PartyCard } from "../panels/PartyCard.tsx";
-import { PartyPanel } from "../panels/PartyPanel.tsx";
-import { QuestCard } from "../panels/QuestCard.tsx";
-import { QuestsPanel } from "../panels/QuestsPanel.tsx";
-import { StandDialog } from "../panels/StandDialog.tsx";
-import { ArenaPanel } from "../panels/ArenaPanel.tsx";
 import { explorerPlaces } from "../panels/explore-rules.ts";
 import { ExplorePanel } from "../panels/ExplorePanel.tsx";
 import { GameNewsPanel } from "../panels/GameNewsPanel.tsx";
 import { InventoryPanel } from "../panels/InventoryPanel.tsx";
-import { LootPill } from "../panels/LootPill.tsx";
-import { PieceCard } from "../panels/PieceCard.tsx";
+import { PartyPanel } from "../panels/PartyPanel.tsx";
+import { QuestsPanel } from "../panels/QuestsPanel.tsx";
 import { ShopPanel } from "../panels/ShopPanel.tsx";
 import { SkillBar } from "../panels/SkillBar.tsx";
-import { StationMenu } from "../panels/StationMenu.tsx";
-import { rarityNames } from "../core/catalogues.ts";
-import { currentStep } from "../core/story.ts";
-
-/** The story switch: the page's address has a `historia` parameter. */
-export const storyPreview = (() => {
-  try {
-    return new URLSearchParams(location.search).has("historia");
-  } catch {
-    return false;
-  }
-})();
+import { StandDialog } from "../panels/StandDialog.tsx";
+import { gameSounds, unlockGameAudio } from "../sounds/game-sounds.ts";
+import { game, useGame } from "../store/game-store.ts";
+import { SidePanel } from "../ui/SidePanel.tsx";
+import { ChatHistory } from "./ChatHistory.tsx";
+import { CreateCatDialog } from "./CreateCatDialog.tsx";
+import { BuilderTray, DecorateTray } from "./DecorateControls.tsx";
+import { GameScreen, type Panel } from "./game-screen.ts";
+import { LoadingCurtain } from "./LoadingCurtain.tsx";
+import { PartyInvites } from "./PartyInvites.tsx";
+import { PieceOverlays } from "./PieceOverlays.tsx";
+import { RoomColumn } from "./RoomColumn.tsx";
+import { bottomControl, stageGround } from "./screen-rules.ts";
+import { SpeechBox } from "./SpeechBox.tsx";
+import { StageControls } from "./StageControls.tsx";
+import { storyPreview } from "./story-switch.ts";
 
 /** The party widget window is not offered in this build. */
 const PARTY_WIDGET_SWITCH = false;
@@ -73,29 +49,6 @@ const sidePanelTitles: Partial<Record<Panel, string>> = {
   quests: "Missões",
   party: "Grupo",
 };
-
-function SideButton({
-  label,
-  active,
-  onClick,
-  title,
-}: {
-  label: string;
-  active?: boolean;
-  onClick(): void;
-  title?: string;
-}) {
-  return (
-    <button
-      type="button"
-      title={title}
-      onClick={onClick}
-      className={`m2-press rounded-md px-3 py-1.5 text-left text-xs font-semibold text-white ${active ? "bg-[#2f9e63]" : "bg-[#14101cdd]"}`}
-    >
-      {label}
-    </button>
-  );
-}
 
 function makeScreen(actions: ReturnType<typeof useSessionActions>): GameScreen {
   return new GameScreen({
@@ -185,7 +138,7 @@ export function GameView() {
     if (!platform.isDesktop) return;
     let stop: (() => void) | null = null;
     let gone = false;
-    void listen("party-widget:closed", () => screen.partyWidgetClosed())
+    void listen("party-widget:closed", () => screen.party.widgetClosed())
       .then((unlisten) => (gone ? unlisten() : (stop = unlisten)))
       .catch(ignoreFailure("the widget stays as it is"));
     return () => {
@@ -222,7 +175,7 @@ export function GameView() {
   const place = placeFor(room);
   const mine = room === ownId;
   const builderMode = !!place && home?.builder === true;
-  const { view, world, zoom, panel, decorating, entered } = snap;
+  const { view, panel, decorating, entered } = snap;
   const playedInstrument = screen.playedInstrument();
   const bottom = bottomControl({ panel, playing: !!playedInstrument, decorating, builderMode, mine });
   const goTo = screen.goTo;
@@ -243,47 +196,8 @@ export function GameView() {
     : title;
   const navBlurb = placeFor(navTarget ?? room)?.blurb;
   const statusLine = snap.status;
-  const hasCabin = !!home && !noCabinYet(home);
-  const editable = screen.editable() ?? [];
-  const selectedItem =
-    selection && "id" in selection ? (editable.find((item) => item.id === selection.id) ?? null) : null;
-  const scale = zoom.scale;
-  const selectedPiece =
-    (panel === "station" || panel === "inspect") && snap.selectedId
-      ? (screen.interactive().find((item) => item.id === snap.selectedId) ?? null)
-      : null;
-  const pieceAt = (piece: RoomItem) => {
-    const anchor = world!.anchorOf(piece);
-    return { left: anchor.x * scale, top: (anchor.y - anchor.top - 6) * scale };
-  };
-  const step = home ? currentStep(home.story) : null;
-  const actionLabel = storyPreview && selectedPiece ? pieceStoryAction(step, selectedPiece.id, room) : null;
-  const pieceAction =
-    selectedPiece && actionLabel
-      ? {
-          label: actionLabel,
-          run: () => {
-            screen.goAct(selectedPiece.id);
-            screen.closePanel();
-          },
-        }
-      : undefined;
   const arena = place?.arena === true;
   const standKeeper = snap.keeper ? (view.items.find((item) => item.id === snap.keeper) ?? null) : null;
-
-  const toggleDecorating = screen.toggleDecorating;
-  const hovered = snap.hovered;
-
-  const hint = !decorating && !panel && hovered && world ? hoverHint(hovered) : null;
-  function hoverHint(piece: RoomItem) {
-    const kind = interactionOf(piece);
-    if (kind === "none") return null;
-    const label = interactionLabel(kind, {
-      lit: !view.litOff.includes(piece.id),
-      taken: kind === "sit" && !!world?.seatTakenAt(piece.x, piece.y),
-    });
-    return { piece, label };
-  }
 
   return (
     // isolate: the stage's layers stay under the narrow navigation that slides over the pane
@@ -299,304 +213,18 @@ export function GameView() {
         <canvas ref={setCanvas} className="mv-dravon-canvas absolute left-0 top-0" />
         <div ref={setOverlay} className="mv-dravon-overlay" />
         {entered && !snap.curtain.shown && <BetaWelcome userId={ownId} />}
-        {world && hint && (
-          <OverWorld world={world.world}>
-            <div
-              className="pointer-events-none absolute flex items-center gap-1 rounded-md bg-[#14101cdd] px-2 py-0.5 text-[11px] font-semibold text-white"
-              style={{
-                left: world.anchorOf(hint.piece).x * scale,
-                top: (world.anchorOf(hint.piece).y - world.anchorOf(hint.piece).top - 16) * scale,
-                transform: "translate(-50%, -100%)",
-              }}
-              data-testid="piece-hint"
-            >
-              <kbd className="rounded bg-white/20 px-1">E</kbd>
-              {hint.label}
-            </div>
-          </OverWorld>
-        )}
-        {world && !decorating && (
-          <OverWorld world={world.world}>
-            {view.items
-              .filter((item) => furnitureCatalog[item.kind].npc)
-              .map((item) => (
-                <div
-                  key={item.id}
-                  className="mv-dravon-tag is-keeper absolute"
-                  style={{
-                    left: world.anchorOf(item).x * scale,
-                    top: (world.anchorOf(item).y + 3) * scale,
-                    transform: "translateX(-50%)",
-                  }}
-                >
-                  {furnitureCatalog[item.kind].name}
-                </div>
-              ))}
-          </OverWorld>
-        )}
-        {world && selectedPiece && panel === "inspect" && (
-          <OverWorld world={world.world}>
-            <PieceCard
-              kind={selectedPiece.kind}
-              {...pieceAt(selectedPiece)}
-              action={pieceAction}
-              onClose={screen.closePanel}
-            />
-          </OverWorld>
-        )}
-        {world && selectedPiece && panel === "station" && (
-          <OverWorld world={world.world}>
-            <StationMenu
-              item={selectedPiece}
-              ownerId={room}
-              home={home}
-              mine={mine}
-              {...pieceAt(selectedPiece)}
-              onCollected={(result) => {
-                world.float(selectedPiece.id, `+${result.coins}`);
-                if (result.learned) {
-                  const recipe = craftRecipes[result.learned];
-                  screen.notify(`Você aprendeu: ${recipe.name} (${rarityNames[recipe.rarity]})!`);
-                }
-              }}
-              onClose={screen.closePanel}
-            />
-          </OverWorld>
-        )}
-        {world && decorating && selectedItem && (
-          <OverWorld world={world.world}>
-            <PieceToolbar
-              piece={selectedItem}
-              builder={builderMode}
-              scale={scale}
-              world={world}
-              onChange={(items) => void screen.saveItems(items)}
-              onDeselect={screen.deselect}
-              items={editable}
-            />
-          </OverWorld>
-        )}
-
-        <div
-          className="pointer-events-none absolute left-3 top-3 z-10 flex max-w-[60%] flex-col gap-2"
-          // the pills wrap short of the boss bar at the top centre
-          style={snap.boss ? { maxWidth: "calc(50% - min(180px, 35%) - 20px)" } : undefined}
-        >
-          <div className="pointer-events-auto flex flex-wrap gap-1.5">
-            <div className="max-md:hidden">
-              <Pill>
-                <Cat size={14} aria-hidden />
-                <span>{title}</span>
-                {entered && (
-                  <span className="opacity-70">
-                    {view.headcount <= 1 ? "só você" : `${view.headcount} gatos`}
-                  </span>
-                )}
-              </Pill>
-            </div>
-            <Pill title="Hora de Brasília — o dia passa por aqui dentro também">
-              <GameClock />
-            </Pill>
-            <Pill
-              title={`Suas moedas. Hoje você ganhou ${home?.earnedToday ?? 0} de ${EARNED_PER_DAY_MAX} por tempo em chamada com alguém ou jogando.`}
-            >
-              <Coins size={14} aria-hidden />
-              <span>{home ? home.coins : "…"}</span>
-            </Pill>
-            {place?.dungeon && snap.arena.stage > 0 && (
-              <Pill title="Limpe a sala pra abrir o portão do fundo e seguir pra próxima fase">
-                <span>{`Fase ${snap.arena.stage}`}</span>
-                <span className="opacity-70">{stageState(snap.arena)}</span>
-              </Pill>
-            )}
-            {home && (
-              <button
-                type="button"
-                className="m2-press rounded-full"
-                style={home.dailyReady ? { boxShadow: "0 0 0 2px #f2cf4a" } : undefined}
-                onClick={screen.toggleDaily}
-              >
-                <Pill title="Recompensa diária: moedas todo dia e um móvel surpresa a cada 10 dias seguidos">
-                  {home.dailyReady ? <Gift size={14} aria-hidden /> : <Calendar size={14} aria-hidden />}
-                  <span>{home.dailyReady ? "Recompensa de hoje" : `Dia ${streakDay(home.streak)}/10`}</span>
-                </Pill>
-              </button>
-            )}
-            {home && <LootPill home={home} onOpen={() => void game.openLoot()} />}
-          </div>
-          {!decorating && (party || (storyPreview && home)) && (
-            <div className="pointer-events-auto flex flex-col gap-2 max-md:hidden">
-              {party && (
-                <PartyCard
-                  party={party}
-                  selfId={ownId}
-                  hereId={room}
-                  onGoTo={goTo}
-                  onOpen={() => toggle("party")}
-                />
-              )}
-              {storyPreview && home && (
-                <QuestCard
-                  story={home.story}
-                  hereId={room}
-                  letters={snap.letters}
-                  onGoTo={goTo}
-                  onOpen={() => toggle("quests")}
-                />
-              )}
-            </div>
-          )}
-          <div className="pointer-events-auto flex w-40 flex-col gap-1">
-            {room !== LOBBY_ID && <SideButton label="Praça" onClick={() => goTo(LOBBY_ID)} />}
-            {!mine && hasCabin && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
-            {!mine && !hasCabin && home && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
-            {mine && (
-              <>
-                <SideButton
-                  label={decorating ? "Pronto" : "Decorar"}
-                  active={decorating}
-                  onClick={toggleDecorating}
-                />
-                <SideButton label="Loja" active={panel === "shop"} onClick={() => toggle("shop")} />
-              </>
-            )}
-            {builderMode && (
-              <SideButton
-                label={decorating ? "Pronto" : "Construir"}
-                title="Só a equipe vê este botão"
-                active={decorating}
-                onClick={toggleDecorating}
-              />
-            )}
-            <SideButton label="Meu gato" active={panel === "cat"} onClick={() => toggle("cat")} />
-            <SideButton
-              label="Inventário"
-              title="Inventário (I)"
-              active={panel === "bag"}
-              onClick={() => toggle("bag")}
-            />
-            {storyPreview && (
-              <SideButton label="Missões" active={panel === "quests"} onClick={() => toggle("quests")} />
-            )}
-            <SideButton
-              label={party ? `Grupo ${party.members.length}` : "Grupo"}
-              active={panel === "party"}
-              onClick={() => toggle("party")}
-            />
-            <SideButton label="Explorar" active={panel === "explore"} onClick={() => toggle("explore")} />
-            <SideButton label="Novidades" active={panel === "news"} onClick={() => toggle("news")} />
-          </div>
-        </div>
-
-        <div className="absolute left-1/2 top-3 z-10 flex w-[320px] -translate-x-1/2 flex-col gap-2">
-          {store.invites.map((invite) => (
-            <div key={invite.partyId} className="m2-pop m2-solid rounded-lg p-3 text-sm">
-              <p>
-                <b>{invite.from.name}</b> convidou você pro grupo
-                {invite.members > 1 ? ` (${invite.members} gatos)` : ""}.
-              </p>
-              <div className="mt-2 flex gap-2">
-                <button
-                  type="button"
-                  className="m2-primary m2-press rounded-md px-3 py-1 text-xs"
-                  onClick={() => {
-                    actions.dravonSend({ t: "party:answer", d: { partyId: invite.partyId, accept: true } });
-                    game.dropInvite(invite.partyId);
-                  }}
-                >
-                  Entrar no grupo
-                </button>
-                <button
-                  type="button"
-                  className="m2-press rounded-md px-3 py-1 text-xs"
-                  onClick={() => {
-                    actions.dravonSend({ t: "party:answer", d: { partyId: invite.partyId, accept: false } });
-                    game.dropInvite(invite.partyId);
-                  }}
-                >
-                  Agora não
-                </button>
-              </div>
-            </div>
-          ))}
-          {snap.callCard && snap.callCard.ownerId !== room && (
-            <div className="m2-pop m2-solid rounded-lg p-3 text-sm">
-              <p>
-                <b>{snap.callCard.by}</b> está chamando o grupo pra{" "}
-                {placeFor(snap.callCard.ownerId)?.name ??
-                  (snap.callCard.ownerId === ownId ? "sua cabana" : `cabana de ${snap.callCard.ownerName}`)}
-                .
-              </p>
-              <div className="mt-2 flex gap-2">
-                <button
-                  type="button"
-                  className="m2-primary m2-press rounded-md px-3 py-1 text-xs"
-                  onClick={() => {
-                    goTo(snap.callCard!.ownerId);
-                    screen.dropCall();
-                  }}
-                >
-                  Ir pra lá
-                </button>
-                <button
-                  type="button"
-                  className="m2-press rounded-md px-3 py-1 text-xs"
-                  onClick={screen.dropCall}
-                >
-                  Agora não
-                </button>
-              </div>
-            </div>
-          )}
-        </div>
-
-        <div className="absolute bottom-3 right-3 z-10 flex items-center gap-1.5">
-          {storyPreview &&
-            entered &&
-            !decorating &&
-            home &&
-            carriedInstruments(home.story).map((instrument) => (
-              <SideButton
-                key={instrument}
-                label={`Tocar ${instrumentSpecs[instrument].name}`}
-                onClick={() => screen.playCarried(instrument)}
-              />
-            ))}
-          <button
-            type="button"
-            aria-label={snap.muted ? "Ligar o som dos instrumentos" : "Silenciar os instrumentos"}
-            title={snap.muted ? "Ligar o som dos instrumentos" : "Silenciar os instrumentos"}
-            className="m2-press rounded-md bg-[#14101cdd] p-1.5 text-white"
-            onClick={screen.toggleMuted}
-          >
-            {snap.muted ? <VolumeX size={16} aria-hidden /> : <Volume2 size={16} aria-hidden />}
-          </button>
-          <button
-            type="button"
-            aria-label="Afastar"
-            title="Afastar"
-            disabled={zoom.scale <= zoom.min}
-            className="m2-press rounded-md bg-[#14101cdd] p-1.5 text-white disabled:opacity-40"
-            onClick={() => world?.zoomBy(-1)}
-          >
-            <Minus size={16} aria-hidden />
-          </button>
-          <span
-            className="min-w-8 text-center text-xs font-semibold text-white"
-            data-testid="zoom"
-          >{`${zoom.scale}×`}</span>
-          <button
-            type="button"
-            aria-label="Aproximar"
-            title="Aproximar"
-            disabled={zoom.scale >= zoom.max}
-            className="m2-press rounded-md bg-[#14101cdd] p-1.5 text-white disabled:opacity-40"
-            onClick={() => world?.zoomBy(1)}
-          >
-            <Plus size={16} aria-hidden />
-          </button>
-        </div>
-
+        <PieceOverlays screen={screen} snap={snap} home={home} mine={mine} builderMode={builderMode} />
+        <RoomColumn
+          screen={screen}
+          snap={snap}
+          home={home}
+          party={party}
+          ownId={ownId}
+          title={title}
+          builderMode={builderMode}
+        />
+        <PartyInvites screen={screen} snap={snap} invites={store.invites} ownId={ownId} />
+        <StageControls screen={screen} snap={snap} home={home} />
         <div className="absolute bottom-3 left-3 z-10 w-[272px] max-md:hidden" data-testid="game-bar">
           <UserPanel dock className="mv-game-bar rounded-xl" />
         </div>
@@ -618,15 +246,12 @@ export function GameView() {
                 selfId={ownId}
                 hereId={room}
                 cats={view.roster}
-                onInvite={(userId) => actions.dravonSend({ t: "party:invite", d: { userId } })}
+                onInvite={screen.party.invite}
                 onGoTo={goTo}
-                onKick={(userId) => actions.dravonSend({ t: "party:kick", d: { userId } })}
-                onLead={(userId) => actions.dravonSend({ t: "party:lead", d: { userId } })}
-                onCall={() => {
-                  if (actions.dravonSend({ t: "party:call", d: {} }))
-                    screen.notify("Você chamou o grupo pra cá.");
-                }}
-                onLeave={() => actions.dravonSend({ t: "party:leave", d: {} })}
+                onKick={screen.party.kick}
+                onLead={screen.party.lead}
+                onCall={screen.party.call}
+                onLeave={screen.party.leave}
               />
             )}
             {panel === "quests" && home && (
@@ -714,53 +339,16 @@ export function GameView() {
           <DecorateTray home={home} placing={selectedKind} onPick={screen.pick} />
         )}
         {bottom === "speech" && (
-          <form
-            className="absolute bottom-3 left-1/2 z-10 flex w-[min(420px,60%)] -translate-x-1/2 gap-1.5"
-            onSubmit={(event) => {
-              event.preventDefault();
-              if (screen.say(speech)) setSpeech("");
-            }}
-          >
-            <input
-              ref={setSpeechBox}
-              aria-label="Falar na cabana"
-              maxLength={SPEECH_CUT}
-              disabled={!entered}
-              value={speech}
-              placeholder={!entered ? "Aguarde…" : place ? "Fale aqui…" : "Fale na cabana…"}
-              onChange={(event) => setSpeech(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === "Escape") event.currentTarget.blur();
-              }}
-              className="min-w-0 flex-1 rounded-md bg-[#14101cdd] px-3 py-1.5 text-sm text-white placeholder:text-white/60"
-            />
-            <button
-              type="submit"
-              disabled={!entered || speech.trim() === ""}
-              className="m2-primary m2-press rounded-md px-3 py-1.5 text-sm font-semibold disabled:opacity-50"
-            >
-              Falar
-            </button>
-          </form>
+          <SpeechBox
+            screen={screen}
+            entered={entered}
+            inPlace={!!place}
+            boxRef={setSpeechBox}
+            speech={speech}
+            setSpeech={setSpeech}
+          />
         )}
-
-        {snap.historyShown && view.chat.length > 0 && (
-          <div
-            aria-label="Histórico do chat"
-            className="absolute bottom-14 left-3 z-20 flex max-h-[50%] w-[360px] flex-col gap-0.5 overflow-y-auto rounded-lg bg-[#14101cee] p-3 text-xs text-white"
-          >
-            {view.chat.map((line, i) => (
-              <div key={i}>
-                <b>{line.name}</b>{" "}
-                <span className="opacity-60">
-                  {new Date(line.time).toLocaleTimeString("pt-BR", { hour: "2-digit", minute: "2-digit" })}
-                </span>{" "}
-                <span>{line.text}</span>
-              </div>
-            ))}
-          </div>
-        )}
-
+        {snap.historyShown && view.chat.length > 0 && <ChatHistory chat={view.chat} />}
         {panel === "stand" && standKeeper && furnitureCatalog[standKeeper.kind].stand && (
           <StandDialog
             key={standKeeper.id}
@@ -775,29 +363,7 @@ export function GameView() {
           />
         )}
 
-        {snap.visit === "create-cat" && (
-          <div
-            role="dialog"
-            aria-label="Crie o seu gato"
-            className="absolute inset-0 z-30 flex items-center justify-center bg-black/50"
-          >
-            <div className="m2-pop m2-solid flex max-h-[90%] w-[600px] max-w-[90%] flex-col gap-3 overflow-y-auto rounded-xl p-5">
-              <h2 className="text-lg font-semibold">Crie o seu gato</h2>
-              <p className="text-sm">
-                {`Você entra na praça como ${user.name}, o seu nome na Murvela. Escolha a cara do seu gato: dá pra mudar depois em Meu gato.`}
-              </p>
-              {home && <LookEditor look={home.look} outfits={home.outfits} onChange={screen.changeLook} />}
-              <button
-                type="button"
-                className="m2-primary m2-press rounded-md px-3 py-2 text-sm font-semibold"
-                onClick={screen.createCat}
-              >
-                Pronto, esse é o meu gato
-              </button>
-            </div>
-          </div>
-        )}
-
+        {snap.visit === "create-cat" && <CreateCatDialog screen={screen} userName={user.name} home={home} />}
         <LoadingCurtain
           shown={snap.curtain.shown}
           name={navTitle}
@@ -814,9 +380,4 @@ export function GameView() {
       </div>
     </div>
   );
-}
-
-/** Renders children into the world element, which moves with the camera. */
-function OverWorld({ world, children }: { world: HTMLElement; children: ReactNode }) {
-  return createPortal(children, world);
 }

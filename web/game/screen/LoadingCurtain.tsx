@@ -1,7 +1,7 @@
 // The curtain over the stage while a room loads: the user's cat walking, the room's name and its blurb, or why
 // it could not be entered with a retry and a way back.
 import type { CatLook } from "../core/records.ts";
-import { WalkingCat } from "./PixelArt.tsx";
+import { WalkingCat } from "../ui/PixelArt.tsx";
 
 export interface LoadingCurtainProps {
   shown: boolean;

@@ -1,5 +1,4 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FrameListener } from "../../core/gateway-client.ts";
 import type { OutgoingFrame } from "../../core/gateway-messages.ts";
 import { LOBBY_ID } from "../core/places.ts";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
@@ -8,6 +7,7 @@ import { GameSounds } from "../sounds/game-sounds.ts";
 import { GameStore } from "../store/game-store.ts";
 import { homeRecord } from "../store/testing.ts";
 import type { GameApi } from "../protocol/game-api.ts";
+import type { GameRoomFrame } from "../protocol/frames.ts";
 import { GameWorld } from "../world/game-world.ts";
 import { GameScreen } from "./game-screen.ts";
 
@@ -16,7 +16,7 @@ afterAll(() => setCanvasMaker(null));
 
 function harness(change: Partial<ReturnType<typeof homeRecord>> = {}, extra: Partial<GameApi> = {}) {
   const sent: OutgoingFrame[] = [];
-  const roomListeners = new Set<FrameListener>();
+  const roomListeners = new Set<(frame: GameRoomFrame) => void>();
   const worlds: GameWorld[] = [];
   const timers: { callback: () => void; ms: number; live: boolean }[] = [];
   const intervals = new Set<() => void>();

@@ -1,23 +1,20 @@
 // The game screen's state and behaviour without React: the world of the room shown, its frames, the room's entry,
 // the curtain, navigation, the first visit, and what the user's clicks and keys do. The view renders the snapshot
 // and calls the actions; the session's values come in through `setSession`.
-import type { FrameListener, GatewayStatus } from "../../core/gateway-client.ts";
+import type { GatewayStatus } from "../../core/gateway-client.ts";
 import type { OutgoingFrame } from "../../core/gateway-messages.ts";
-import { arenaBoss, furnitureCatalog, powersOf } from "../core/catalogues.ts";
+import { furnitureCatalog, powersOf } from "../core/catalogues.ts";
 import type { FurnitureKind, InstrumentId, PowerId } from "../core/enums.ts";
 import { LOBBY_ID, placeFor } from "../core/places.ts";
 import { CARRIED_PREFIX, type CatLook, type GameHome, type Party, type RoomItem } from "../core/records.ts";
 import { kindCounts, validateRoomItems } from "../core/rules.ts";
 import { currentStep, noteStoneAt, openedGates, storyOpened, storyTargets } from "../core/story.ts";
-import type { GamePayload, GameServerFrame } from "../protocol/frames.ts";
+import type { GamePartyFrame, GamePayload, GameRoomFrame } from "../protocol/frames.ts";
+import { CurtainTimer, Navigator } from "./navigation.ts";
+import { bossEvent, reactToArenaFrame } from "./screen-arena.ts";
+import { ScreenParty } from "./screen-party.ts";
 import { RoomEntry } from "../room/room-entry.ts";
-import {
-  emptyRoomView,
-  isInstrumentMuted,
-  reactToPartyFrame,
-  reactToRoomFrame,
-  type RoomView,
-} from "../room/room-frames.ts";
+import { emptyRoomView, isInstrumentMuted, reactToRoomFrame, type RoomView } from "../room/room-frames.ts";
 import type { GameStore } from "../store/game-store.ts";
 import type { GameSounds } from "../sounds/game-sounds.ts";
 import { ArenaLayer } from "../fight/arena-layer.ts";
@@ -27,11 +24,9 @@ import { decorateClick, powerOfSlot, RoomKeys, type DecorSelection, type KeyLike
 import {
   BubbleThrottle,
   CANVAS_MARGIN,
-  curtainLeft,
   firstVisit,
   interactionOf,
   keeperToMark,
-  Navigator,
   nearbyPiece,
   NoteBucket,
   NOTICE_MS,
@@ -93,20 +88,13 @@ export interface ScreenSnapshot {
   world: GameWorld | null;
 }
 
-/** What the screen says when the boss begins a long attack. */
-export const bossWarnings: Record<string, string> = {
-  "beam-warn": "Raio! Ele gira e depois volta: fique fora do caminho dele.",
-  "pulse-warn": "Ondas de fogo! Passe pela abertura de cada uma.",
-  "hunt-warn": "Ele mirou em você: não pare de andar!",
-};
-
 const prefersReducedMotion = (): boolean =>
   typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
 
 export interface ScreenPorts {
   send(frame: OutgoingFrame): boolean;
-  subscribeRoom(listener: FrameListener): () => void;
-  subscribeParty(listener: FrameListener): () => void;
+  subscribeRoom(listener: (frame: GameRoomFrame) => void): () => void;
+  subscribeParty(listener: (frame: GamePartyFrame) => void): () => void;
   store: GameStore;
   sounds: GameSounds;
   /** The story switch. */
@@ -143,19 +131,20 @@ export class GameScreen {
   readonly #listeners = new Set<() => void>();
   readonly #entry: RoomEntry;
   readonly #navigator: Navigator;
+  readonly #curtain: CurtainTimer;
   readonly #keys = new RoomKeys();
   readonly #bucket = new NoteBucket();
   readonly #throttle = new BubbleThrottle();
+  /** The party and story frames, and what the user asks of the party. */
+  readonly party: ScreenParty;
   #session: SessionInputs = { ownId: "", status: "offline", festive: false };
   #stage: Stage | null = null;
   #world: GameWorld | null = null;
   #arena: ArenaLayer | null = null;
   #worldKey = "";
   #unsubscribeRoom: (() => void) | null = null;
-  #unsubscribeParty: (() => void) | null = null;
   #unsubscribeStore: (() => void) | null = null;
   #timers = {
-    curtain: null as unknown,
     notice: null as unknown,
     nearby: null as unknown,
     story: null as unknown,
@@ -164,7 +153,6 @@ export class GameScreen {
   #pendingStory: Pending | null = null;
   #signpostTalked = false;
   #catCreated = false;
-  #widget = { closed: false, partyId: null as string | null };
   #lastPlaceSave = 0;
   #home: GameHome | null = null;
   #party: Party | null = null;
@@ -203,6 +191,30 @@ export class GameScreen {
     this.#entry = new RoomEntry({
       send: (frame) => ports.send(frame),
       changed: () => this.#refresh(),
+      setTimer: (callback, ms) => ports.setTimeout(callback, ms),
+      clearTimer: (timer) => ports.clearTimeout(timer),
+    });
+    this.party = new ScreenParty({
+      send: (frame) => ports.send(frame),
+      subscribe: (listener) => ports.subscribeParty(listener),
+      store: ports.store,
+      sounds: ports.sounds,
+      partyWidget: ports.partyWidget,
+      visit: (ownerId) => {
+        ports.store.visit(ownerId);
+        this.#syncRoom();
+      },
+      notice: (text) => this.notify(text),
+      showCall: (callCard) => this.#set({ callCard }),
+      closePanels: () => this.#set({ panel: null }),
+      flashAt: (itemId) => this.#world?.flashAt(itemId),
+    });
+    this.#curtain = new CurtainTimer({
+      now: () => ports.now(),
+      lower: () => {
+        this.#set({ curtain: { ...this.#snapshot.curtain, shown: false } });
+        this.#openGuide();
+      },
       setTimer: (callback, ms) => ports.setTimeout(callback, ms),
       clearTimer: (timer) => ports.clearTimeout(timer),
     });
@@ -284,20 +296,18 @@ export class GameScreen {
   start(): void {
     if (this.#unsubscribeStore) return;
     this.#unsubscribeStore = this.ports.store.subscribe(() => this.#storeChanged());
-    this.#unsubscribeParty = this.ports.subscribeParty((frame) => this.#partyFrame(frame as GameServerFrame));
+    this.party.start();
     this.#storeChanged();
   }
 
   stop(): void {
     this.#unsubscribeStore?.();
     this.#unsubscribeStore = null;
-    this.#unsubscribeParty?.();
-    this.#unsubscribeParty = null;
+    this.party.stop();
     this.#navigator.cancel();
-    for (const key of ["curtain", "notice"] as const) {
-      this.ports.clearTimeout(this.#timers[key]);
-      this.#timers[key] = null;
-    }
+    this.#curtain.cancel();
+    this.ports.clearTimeout(this.#timers.notice);
+    this.#timers.notice = null;
     this.#teardownWorld();
     this.#worldKey = "";
     this.#entry.dispose();
@@ -306,10 +316,7 @@ export class GameScreen {
   setSession(inputs: SessionInputs): void {
     const before = this.#session;
     this.#session = inputs;
-    // a service that came back may have lost the party: after a reconnection only its word counts, and entering
-    // the room brings it
-    if (inputs.status === "connected" && before.status !== "connected" && this.ports.store.get().party)
-      this.ports.store.setParty(null);
+    if (inputs.status === "connected" && before.status !== "connected") this.party.reconnected();
     if (before.ownId !== inputs.ownId && inputs.ownId) {
       void this.ports.store.load();
       void this.ports.store.refreshRooms();
@@ -440,7 +447,7 @@ export class GameScreen {
         this.notify("Seu gato caiu! Voltou pra entrada, inteiro de novo.");
       },
       onGate: () => this.ports.send({ t: "arena:advance", d: {} }),
-      onBoss: (event) => this.#bossSound(event),
+      onBoss: (event) => bossEvent(event, this.ports.sounds, (text) => this.notify(text)),
     };
     const world = this.ports.makeWorld ? this.ports.makeWorld(options) : new GameWorld(options);
     this.#world = world;
@@ -464,7 +471,7 @@ export class GameScreen {
     world.setParty(this.#party ? this.#party.members.map((m) => m.userId) : []);
     this.#applyStory();
     this.resize();
-    this.#unsubscribeRoom = this.ports.subscribeRoom((frame) => this.#roomFrame(frame as GameServerFrame));
+    this.#unsubscribeRoom = this.ports.subscribeRoom((frame) => this.#roomFrame(frame));
     this.#timers.nearby = this.ports.setInterval(() => this.#nearbyCheck(), 160);
     this.#timers.story = this.ports.setInterval(() => this.#storyCheck(), 400);
     this.#set({
@@ -493,7 +500,7 @@ export class GameScreen {
     this.#set({ world: null, view: { ...this.#snapshot.view, entered: false } });
   }
 
-  #roomFrame(frame: GameServerFrame): void {
+  #roomFrame(frame: GameRoomFrame): void {
     const world = this.#world;
     if (!world) return;
     const { sounds } = this.ports;
@@ -511,29 +518,18 @@ export class GameScreen {
     if (frame.t === "dravon:state") this.#entered();
   }
 
-  #arenaFrame(frame: Extract<GameServerFrame, { t: "arena:state" | "arena:hurt" }>): void {
+  #arenaFrame(frame: Extract<GameRoomFrame, { t: "arena:state" | "arena:hurt" }>): void {
     const arena = this.#arena;
     if (!arena) return;
-    const s = this.#snapshot;
-    if (frame.t === "arena:state") {
-      const { monsters, boss, stage, cleared } = frame.d;
-      arena.setMonsters(monsters, boss);
-      arena.setGate(stage === 0 ? null : cleared ? "open" : "shut");
-      if (stage > 0 && stage !== s.arena.stage) arena.restoreLife();
-      if (stage > 0 && cleared && !(s.arena.cleared && s.arena.stage === stage))
-        this.notify("Fase limpa! O portão do fundo abriu.");
-      const bossLife = arena.bossLife();
-      this.#set({ arena: { stage, cleared, count: monsters.length, bossUp: !!bossLife }, boss: bossLife });
-      return;
-    }
-    const outcomes = arena.hurtMonsters(frame.d.hits, frame.d.by);
-    const kills = outcomes.filter((outcome) => outcome.killed);
-    this.ports.sounds.hitSound(kills.length > 0);
-    const boss = arena.bossLife();
-    if (s.boss && !boss) this.notify(`${arenaBoss.name} caiu!`);
-    const bossKilled = kills.some((outcome) => outcome.foe.kind === "boss");
-    const count = Math.max(0, s.arena.count - kills.length + (bossKilled ? 1 : 0));
-    this.#set({ boss, arena: { ...s.arena, count, bossUp: !!boss } });
+    const { arena: shown, boss } = this.#snapshot;
+    this.#set(
+      reactToArenaFrame(
+        frame,
+        arena,
+        { arena: shown, boss },
+        { notify: (text) => this.notify(text), sounds: this.ports.sounds },
+      ),
+    );
   }
 
   #entered(): void {
@@ -548,21 +544,7 @@ export class GameScreen {
 
   #curtainTimer(): void {
     const s = this.#snapshot;
-    const due = s.curtain.shown && s.entered && !this.#navigator.pending;
-    if (!due) {
-      if (this.#timers.curtain !== null) this.ports.clearTimeout(this.#timers.curtain);
-      this.#timers.curtain = null;
-      return;
-    }
-    if (this.#timers.curtain !== null) return;
-    this.#timers.curtain = this.ports.setTimeout(
-      () => {
-        this.#timers.curtain = null;
-        this.#set({ curtain: { ...this.#snapshot.curtain, shown: false } });
-        this.#openGuide();
-      },
-      curtainLeft(s.curtain.since, this.ports.now()),
-    );
+    this.#curtain.follow(s.curtain.shown && s.entered && !this.#navigator.pending, s.curtain.since);
   }
 
   /**
@@ -571,8 +553,7 @@ export class GameScreen {
    */
   curtainDrawn(): void {
     if (!this.#snapshot.curtain.shown) return;
-    this.ports.clearTimeout(this.#timers.curtain);
-    this.#timers.curtain = null;
+    this.#curtain.cancel();
     this.#set({ curtain: { shown: true, since: this.ports.now() } });
   }
 
@@ -582,45 +563,6 @@ export class GameScreen {
     if (!guide) return;
     this.#guideOpened = true;
     this.#openDialogue(guide);
-  }
-
-  #partyFrame(frame: GameServerFrame): void {
-    const store = this.ports.store;
-    reactToPartyFrame(frame, {
-      setParty: store.setParty,
-      addInvite: store.addInvite,
-      setStory: store.setStory,
-      visit: (ownerId) => {
-        store.visit(ownerId);
-        this.#syncRoom();
-      },
-      notice: (text) => this.notify(text),
-      showCall: (call) => this.#set({ callCard: call }),
-      dropCall: () => this.#set({ callCard: null }),
-      widgetVisible: (party) => {
-        if (party && party.id !== this.#widget.partyId) this.#widget = { closed: false, partyId: party.id };
-        return this.ports.partyWidget.enabled && !!party && !this.#widget.closed;
-      },
-      emit: (_, payload) => this.ports.partyWidget.emit(payload.visible),
-      closePanels: () => this.#set({ panel: null }),
-      flashAt: (itemId) => this.#world?.flashAt(itemId),
-      warpSound: this.ports.sounds.warpSound,
-    });
-  }
-
-  /** "party-widget:closed": the widget stays closed for this party. */
-  partyWidgetClosed(): void {
-    this.#widget = { ...this.#widget, closed: true };
-  }
-
-  #bossSound(event: string): void {
-    const { sounds } = this.ports;
-    const warning = bossWarnings[event];
-    if (warning) this.notify(warning);
-    if (event === "blow") sounds.blowSound();
-    else if (event === "meteors" || event === "hunt") sounds.meteorWarningSound();
-    else if (event === "beam") sounds.beamSound();
-    else if (event === "pulse") sounds.pulseSound();
   }
 
   // --- notices, navigation, panels ---

@@ -1,4 +1,4 @@
-// The game screen's rules that need no React: navigation, the curtain's minimum, the first visit, the speech bubble
+// The game screen's rules that need no React: the first visit, the speech bubble
 // throttle, the note bucket, powers, the nearby piece and the room code a staff member copies.
 import { furnitureCatalog, lightKinds, powerCooldowns } from "../core/catalogues.ts";
 import type { PowerId, ThemeId } from "../core/enums.ts";
@@ -7,8 +7,6 @@ import { NOTE_BUCKET, NOTES_PER_SECOND, type GameHome, type RoomItem } from "../
 import type { StoryStep } from "../core/story.ts";
 import { groundColour, snowOn } from "../render/floors.ts";
 
-export const NAVIGATION_DELAY_MS = 250;
-export const CURTAIN_MIN_MS = 400;
 export const REACH = 1.9;
 export const STORY_REACH = 2.2;
 export const PENDING_MS = 8_000;
@@ -17,59 +15,6 @@ export const BUBBLE_THROTTLE_MS = 4_000;
 export const CANVAS_MARGIN = 64;
 export const SPEECH_CUT = 120;
 export const SEED_MAX = 2_147_483_647;
-
-export const NO_CABIN_NOTICE = "Você ainda não tem cabana. Fale com os gatos da praça.";
-
-/** A home is loaded and the user has not both settled and taken the starter gift. */
-export const noCabinYet = (home: GameHome | null): boolean => !!home && !(home.settled && home.kitTaken);
-
-export interface NavigationPorts {
-  ownId(): string;
-  room(): string;
-  home(): GameHome | null;
-  notice(text: string): void;
-  /** Closes the panel, keeps the target and raises the curtain. */
-  begin(target: string): void;
-  visit(ownerId: string | null): void;
-  setTimer(callback: () => void, ms: number): unknown;
-  clearTimer(timer: unknown): void;
-}
-
-/** `goTo`: a delayed visit behind the curtain; a second call within the delay replaces the first. */
-export class Navigator {
-  #timer: unknown = null;
-  constructor(private readonly ports: NavigationPorts) {}
-
-  get pending(): boolean {
-    return this.#timer !== null;
-  }
-
-  goTo(target: string | null): void {
-    const { ports } = this;
-    const own = ports.ownId();
-    const to = target ?? own;
-    if (to === ports.room()) return;
-    if (to === own && noCabinYet(ports.home())) {
-      ports.notice(NO_CABIN_NOTICE);
-      return;
-    }
-    ports.begin(to);
-    this.cancel();
-    this.#timer = ports.setTimer(() => {
-      this.#timer = null;
-      ports.visit(to === own ? null : to);
-    }, NAVIGATION_DELAY_MS);
-  }
-
-  cancel(): void {
-    if (this.#timer !== null) this.ports.clearTimer(this.#timer);
-    this.#timer = null;
-  }
-}
-
-/** How long the curtain still stays up once the room is entered. */
-export const curtainLeft = (shownAt: number, now: number): number =>
-  Math.max(0, CURTAIN_MIN_MS - (now - shownAt));
 
 /** The keeper that gets a notice sign at the plaza, or none. */
 export function keeperToMark(room: string, home: GameHome | null, signpostTalked: boolean): string | null {
