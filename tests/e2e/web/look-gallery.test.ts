@@ -45,10 +45,20 @@ async function openGallery({ prefs = {}, width = 1280, height = 860, query = "",
   return page;
 }
 
+// The OKLab lightness of a computed colour, given as oklch() or as rgb().
 const oklchLightness = (colour: string) => {
-  const match = /^oklch\(([\d.]+)/.exec(colour);
-  if (!match) throw new Error(`not an oklch colour: ${colour}`);
-  return Number(match[1]);
+  const oklch = /^oklch\(([\d.]+)/.exec(colour);
+  if (oklch) return Number(oklch[1]);
+  const rgb = /^rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)/.exec(colour);
+  if (!rgb) throw new Error(`not an oklch or rgb colour: ${colour}`);
+  const [r, g, b] = rgb.slice(1, 4).map((c) => {
+    const v = Number(c) / 255;
+    return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  });
+  const l = Math.cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+  const m = Math.cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+  const s = Math.cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+  return 0.2104542553 * l + 0.793617785 * m - 0.0040720468 * s;
 };
 
 const chosen = { "dravo.uiVersionChosen": "1" };
