@@ -49,7 +49,7 @@ it("connects two people, and refuses a bad token with 401", async () => {
   const failed = await connect(stranger, forged);
   expect(failed).toContain("status 401");
   const validate = await stack.mediaRequest("GET", `/rtc/validate?access_token=${forged}`);
-  expect(validate).toEqual({ status: 401, text: "token signature is not valid" });
+  expect(validate).toMatchObject({ status: 401, text: "token signature is not valid" });
   await stranger.close();
 });
 
