@@ -139,7 +139,16 @@ it("a player in the shadow king's outfit clears the training arena, then the dun
     )
     .toBe(true);
   await pill.getByText("Fase 2").waitFor();
-  await pill.getByText("5 bichos").waitFor();
+  // stage 2 brings five; the outfit's minions may already be at them, so the pill is held to what still stands
+  await expect
+    .poll(() => (a.received.find((f) => f.t === "arena:state" && f.d.stage === 2)?.d.monsters as unknown[])?.length)
+    .toBe(5);
+  await expect
+    .poll(async () => {
+      const count = standing(a).length;
+      return (await pill.textContent())?.includes(`${count} ${count === 1 ? "bicho" : "bichos"}`);
+    })
+    .toBe(true);
   await shot(page, "stage-2");
   expect(stack.outside).toEqual([]);
   await a.context.close();
