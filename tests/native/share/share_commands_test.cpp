@@ -388,11 +388,14 @@ TEST(StartShare, TakesACapturableWindowThatIsNotListed) {
   s.wait_ended(2);
   std::lock_guard lock(s.stubs.mutex);
   ASSERT_EQ(s.stubs.seen.size(), 2u);
-  EXPECT_EQ(s.stubs.seen[0].window, 600u);
-  EXPECT_FALSE(s.stubs.seen[0].window_pid) << "no process id, so no sound of its own";
-  EXPECT_EQ(s.stubs.seen[1].window, 900u);
-  EXPECT_EQ(std::tie(s.stubs.seen[1].source_width, s.stubs.seen[1].source_height),
-            std::make_tuple(1000u, 700u));
+  // Each share runs on a thread of its own: the stub may see the second before the first.
+  const bool in_order = s.stubs.seen[0].window == 600u;
+  const auto& unowned = s.stubs.seen[in_order ? 0 : 1];
+  const auto& opened_later = s.stubs.seen[in_order ? 1 : 0];
+  EXPECT_EQ(unowned.window, 600u);
+  EXPECT_FALSE(unowned.window_pid) << "no process id, so no sound of its own";
+  EXPECT_EQ(opened_later.window, 900u);
+  EXPECT_EQ(std::tie(opened_later.source_width, opened_later.source_height), std::make_tuple(1000u, 700u));
 }
 
 TEST(StartShare, FailsWithTheTextOfEachRefusalAndRegistersNothing) {
