@@ -365,17 +365,18 @@ export function drawTarget(
   item: RoomItem,
   now: number,
 ): void {
+  const rows = targetArrowRows(geometry, item, now);
+  for (const { x, row, half } of rows) fill(ctx, OUTLINE, x - half - 1, row - 1, 2 * half + 3, 3);
+  rows.forEach(({ x, row, half }, k) =>
+    fill(ctx, k === 0 ? "#fff4d0" : "#f2cf4a", x - half, row, 2 * half + 1, 1),
+  );
+}
+
+/** The arrow's five rows, widest on top: each `half` pixels either side of `x`, outlined one pixel round. */
+function targetArrowRows(geometry: RoomGeometry, item: RoomItem, now: number) {
   const { x, y } = baseOf(geometry, item);
   const bottom = y + 2 * bob(now) - 7;
-  for (let k = 0; k < 5; k++) {
-    const half = 4 - k;
-    const row = bottom - 5 + k;
-    fill(ctx, OUTLINE, x - half - 1, row - 1, 2 * half + 3, 3);
-  }
-  for (let k = 0; k < 5; k++) {
-    const half = 4 - k;
-    fill(ctx, k === 0 ? "#fff4d0" : "#f2cf4a", x - half, bottom - 5 + k, 2 * half + 1, 1);
-  }
+  return Array.from({ length: 5 }, (_, k) => ({ x, row: bottom - 5 + k, half: 4 - k }));
 }
 
 /** Whether the arrow over a story target covers the room point: it is drawn over everything, so it takes the pointer. */
@@ -386,15 +387,10 @@ export function hitsTarget(
   py: number,
   now: number,
 ): boolean {
-  const { x, y } = baseOf(geometry, item);
-  const bottom = y + 2 * bob(now) - 7;
   const [ix, iy] = [Math.floor(px), Math.floor(py)];
-  for (let k = 0; k < 5; k++) {
-    const half = 4 - k;
-    const row = bottom - 5 + k;
-    if (iy >= row - 1 && iy <= row + 1 && ix >= x - half - 1 && ix <= x + half + 1) return true;
-  }
-  return false;
+  return targetArrowRows(geometry, item, now).some(
+    ({ x, row, half }) => iy >= row - 1 && iy <= row + 1 && ix >= x - half - 1 && ix <= x + half + 1,
+  );
 }
 
 /** The plate over a crafting job that is ready. */
