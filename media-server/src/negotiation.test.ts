@@ -20,7 +20,9 @@ import type { Grant } from "./auth.ts";
 import { PublishedTrack } from "./forward.ts";
 import { keepOfferedSections } from "./media.ts";
 import { Participant } from "./participant.ts";
+import type { Publishing } from "./publishing.ts";
 import { Room } from "./room.ts";
+import type { Subscribing } from "./subscribing.ts";
 import { MediaStream, RTCPeerConnection, useH264, useVP8 } from "./werift.ts";
 
 /** A werift peer connection that never gathers candidates nor connects. */
@@ -248,31 +250,23 @@ function room() {
     },
   );
   sala.participants.set("bia", bia);
-  const inner = bia as unknown as {
-    ensureSubscriber(): RTCPeerConnection;
-    ensurePublisher(): RTCPeerConnection;
-    subscriber?: RTCPeerConnection;
-    publisher?: RTCPeerConnection;
+  const { publishing, subscribing } = bia as unknown as {
+    publishing: Publishing;
+    subscribing: Subscribing;
   };
-  const ensureSubscriber = inner.ensureSubscriber.bind(bia);
-  inner.ensureSubscriber = () =>
-    inner.subscriber ? ensureSubscriber() : offline(ensureSubscriber());
-  const ensurePublisher = inner.ensurePublisher.bind(bia);
-  inner.ensurePublisher = () =>
-    inner.publisher ? ensurePublisher() : offline(ensurePublisher());
+  const ensureSubscriber = subscribing.ensure.bind(subscribing);
+  subscribing.ensure = () =>
+    subscribing.peer ? ensureSubscriber() : offline(ensureSubscriber());
+  const ensurePublisher = publishing.ensure.bind(publishing);
+  publishing.ensure = () =>
+    publishing.peer ? ensurePublisher() : offline(ensurePublisher());
   bia.start();
   bia.primaryConnected = true;
-  const state = bia as unknown as {
-    subscriberNegotiating: boolean;
-    subscriberScheduled: boolean;
-  };
-  client.idle = () =>
-    client.refusals.length > 0 ||
-    (!state.subscriberNegotiating && !state.subscriberScheduled);
+  client.idle = () => client.refusals.length > 0 || subscribing.settled;
   closers.push(async () => {
     bia.close(undefined, "test over");
-    await inner.subscriber?.close();
-    await inner.publisher?.close();
+    await subscribing.peer?.close();
+    await publishing.peer?.close();
     await client.browser.close();
   });
   const publish = (sid: string, kind: "audio" | "video") => {

@@ -1,0 +1,37 @@
+// What the parts of a participant (publishing, subscribing, data) share with it: the session's settings, its
+// signalling and its end.
+import type { SignalResponse } from "@livekit/protocol";
+import type { Grant } from "./auth.ts";
+import type { PublishedTrack } from "./forward.ts";
+import type { MediaSettings } from "./media.ts";
+import type { Participant } from "./participant.ts";
+import type { Room } from "./room.ts";
+
+export interface SessionSettings {
+  media: MediaSettings;
+  pingIntervalS: number;
+  pingTimeoutS: number;
+  /** How often a fresh token is sent, and how it is made. */
+  tokenRefreshS: number;
+  refreshToken: (grant: Grant) => Promise<string>;
+  nodeId: string;
+  log: (line: string) => void;
+}
+
+export type SignalMessage = SignalResponse["message"];
+
+export interface ParticipantLink {
+  readonly self: Participant;
+  readonly room: Room;
+  readonly grant: Grant;
+  readonly settings: SessionSettings;
+  /** The tracks it publishes that a section carries, as the room sees them. */
+  readonly tracks: Map<string, PublishedTrack>;
+  closed(): boolean;
+  send(message: SignalMessage): void;
+  /** Its info changed: the others are told. */
+  bump(): void;
+  /** A request that went wrong ends the participant. */
+  fail(what: string, error: unknown): void;
+  drop(why: string): void;
+}
