@@ -1,7 +1,8 @@
 // ICE candidates over the signalling connection: the server's own, sent as they come, and the client's, checked.
 import { SignalTarget, TrickleRequest } from "@livekit/protocol";
 import type { RTCPeerConnection } from "./werift.ts";
-import type { SignalMessage } from "./participant-link.ts";
+import { newPeerConnection } from "./media.ts";
+import type { ParticipantLink } from "./participant-link.ts";
 
 export interface CandidateInit {
   candidate: string;
@@ -9,14 +10,15 @@ export interface CandidateInit {
   sdpMLineIndex?: number;
 }
 
-export function watchCandidates(
-  pc: RTCPeerConnection,
+/** A peer connection of the participant whose own candidates go to the client as they come. */
+export function signalledPeer(
+  link: Pick<ParticipantLink, "settings" | "send">,
   target: SignalTarget,
-  send: (message: SignalMessage) => void,
-): void {
+): RTCPeerConnection {
+  const pc = newPeerConnection(link.settings.media);
   pc.onIceCandidate.subscribe((candidate) => {
     if (!candidate) return;
-    send({
+    link.send({
       case: "trickle",
       value: new TrickleRequest({
         candidateInit: JSON.stringify(candidate.toJSON()),
@@ -24,6 +26,7 @@ export function watchCandidates(
       }),
     });
   });
+  return pc;
 }
 
 /** The client's candidate; none for an mDNS or empty one, which cannot be reached. Throws on what is not one. */

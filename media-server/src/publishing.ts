@@ -17,11 +17,10 @@ import type {
 } from "./werift.ts";
 import { withoutTransportFeedback } from "./feedback.ts";
 import { PublishedTrack } from "./forward.ts";
-import { watchCandidates } from "./ice.ts";
+import { signalledPeer } from "./ice.ts";
 import {
   kAudioLevelUri,
   keepOfferedSections,
-  newPeerConnection,
   offeredSections,
   withoutMdnsCandidates,
 } from "./media.ts";
@@ -51,11 +50,8 @@ export class Publishing {
 
   ensure(): RTCPeerConnection {
     if (this.peer) return this.peer;
-    const pc = newPeerConnection(this.link.settings.media);
+    const pc = signalledPeer(this.link, SignalTarget.PUBLISHER);
     this.peer = pc;
-    watchCandidates(pc, SignalTarget.PUBLISHER, (message) =>
-      this.link.send(message),
-    );
     pc.onRemoteTransceiverAdded.subscribe((transceiver) =>
       this.watchTransceiver(transceiver),
     );

@@ -11,10 +11,9 @@ import {
   type RTCRtpTransceiver,
 } from "./werift.ts";
 import { DownTrack, type PublishedTrack } from "./forward.ts";
-import { watchCandidates } from "./ice.ts";
+import { signalledPeer } from "./ice.ts";
 import {
   keepFirstSection,
-  newPeerConnection,
   rejectedSections,
   withoutMdnsCandidates,
 } from "./media.ts";
@@ -48,11 +47,8 @@ export class Subscribing {
 
   ensure(): RTCPeerConnection {
     if (this.peer) return this.peer;
-    const pc = newPeerConnection(this.link.settings.media);
+    const pc = signalledPeer(this.link, SignalTarget.SUBSCRIBER);
     this.peer = pc;
-    watchCandidates(pc, SignalTarget.SUBSCRIBER, (message) =>
-      this.link.send(message),
-    );
     pc.connectionStateChange.subscribe((state) => {
       if (state === "connected") this.askKeyFrames();
     });
