@@ -80,11 +80,19 @@ export class GameScreen {
     this.#pieces = new ScreenPieces(core, () => this.#applyStory());
     this.#play = new ScreenPlay(core);
     this.#keys = new ScreenKeys(core, this.#pieces, this.#play, this.togglePanel);
+    const timers = {
+      setTimer: (callback: () => void, ms: number) => ports.setTimeout(callback, ms),
+      clearTimer: (timer: unknown) => ports.clearTimeout(timer),
+    };
+    // the store's visit, with the screen following the new room
+    const visit = (ownerId: string | null) => {
+      ports.store.visit(ownerId);
+      this.#syncRoom();
+    };
     this.#entry = new RoomEntry({
       send: (frame) => ports.send(frame),
       changed: () => this.#refresh(),
-      setTimer: (callback, ms) => ports.setTimeout(callback, ms),
-      clearTimer: (timer) => ports.clearTimeout(timer),
+      ...timers,
     });
     this.party = new ScreenParty({
       send: (frame) => ports.send(frame),
@@ -92,10 +100,7 @@ export class GameScreen {
       store: ports.store,
       sounds: ports.sounds,
       partyWidget: ports.partyWidget,
-      visit: (ownerId) => {
-        ports.store.visit(ownerId);
-        this.#syncRoom();
-      },
+      visit,
       notice: (text) => this.notify(text),
       showCall: (callCard) => this.#set({ callCard }),
       closePanels: () => this.#set({ panel: null }),
@@ -107,8 +112,7 @@ export class GameScreen {
         this.#set({ curtain: { ...this.#snapshot.curtain, shown: false } });
         this.#openGuide();
       },
-      setTimer: (callback, ms) => ports.setTimeout(callback, ms),
-      clearTimer: (timer) => ports.clearTimeout(timer),
+      ...timers,
     });
     this.#navigator = new Navigator({
       ownId: () => this.#session.ownId,
@@ -118,12 +122,8 @@ export class GameScreen {
       begin: (target) => {
         this.#set({ panel: null, navTarget: target, curtain: { shown: true, since: ports.now() } });
       },
-      visit: (ownerId) => {
-        ports.store.visit(ownerId);
-        this.#syncRoom();
-      },
-      setTimer: (callback, ms) => ports.setTimeout(callback, ms),
-      clearTimer: (timer) => ports.clearTimeout(timer),
+      visit,
+      ...timers,
     });
   }
 
