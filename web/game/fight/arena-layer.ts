@@ -1,33 +1,21 @@
 // The fight drawn in the world: foes, the boss and its attacks, powers, minions, sparks, numbers, the gate and the
-// player's hurt flash, over the fight state of the room. The world hands its canvas to the layer's hooks; the
-// layer keeps only what drawing needs besides that state.
-import { beamEnd, beatHits, type BossPattern, type Point } from "../core/arena.ts";
+// player's hurt flash, over the fight state of the room. The world hands its canvas to the layer's hooks, which
+// put the drawings of draw/ in their order; the layer keeps only what drawing needs besides that state.
+import { beatHits, type BossPattern, type Point } from "../core/arena.ts";
 import type { LayoutId, PowerId } from "../core/enums.ts";
-import {
-  FightState,
-  type BossEvent,
-  type FightCat,
-  type FightEffect,
-  type Foe,
-  type HurtOutcome,
-} from "../core/fight.ts";
+import { FightState, type BossEvent, type Foe, type HurtOutcome } from "../core/fight.ts";
 import type { ArenaBoss, ArenaMonster } from "../core/records.ts";
 import type { Actor } from "../render/compose.ts";
 import { lightStampSteps, type Light, type LightKind } from "../render/light.ts";
 import type { FightLayer, FightView } from "../world/game-world.ts";
 import { drawAttackMarks, drawBeam, drawSpecialUnder } from "./draw/boss-attacks.ts";
 import {
-  CUT_MS,
   drawCut,
   drawHurtFlash,
   drawNumber,
   drawSlam,
   drawSparks,
   drawSummonCircle,
-  SLAM_MS,
-  type Cut,
-  type Flying,
-  type Slam,
 } from "./draw/effects.ts";
 import {
   drawHunt,
@@ -36,17 +24,16 @@ import {
   drawQuake,
   fallingMeteors,
   METEOR_FALL_MS,
-  QUAKE_MS,
-  type Quake,
 } from "./draw/falls.ts";
 import { drawGate } from "./draw/gate.ts";
-import { BOLT_SPARKS, DEATH_COLOURS, FIRE, GOLD, RED, SILVER, styleOf } from "./draw/palette.ts";
-import { bladePoint, drawBolt, drawShadows, drawShield, drawSwing, drawWave } from "./draw/powers.ts";
-import { facingAway, facingSide, TAU, type FightScene } from "./draw/scene.ts";
+import { styleOf } from "./draw/palette.ts";
+import { drawBolt, drawShadows, drawShield, drawSwing, drawWave } from "./draw/powers.ts";
+import { facingAway, facingSide, type FightScene } from "./draw/scene.ts";
 import { tileStamp } from "./draw/shapes.ts";
 import { drawFoe, drawMinion, type BossMood } from "./draw/units.ts";
-import { NUMBER_MS, SCREEN_HURT_MS, Shake, sparkAt, SWING_MS, type Spark } from "./fight-rules.ts";
+import { SCREEN_HURT_MS, Shake, SWING_MS, type Spark } from "./fight-rules.ts";
 import { warmFightSprites } from "./foe-sprites.ts";
+import { PassingEffects } from "./passing-effects.ts";
 
 export { beamTint, markAlpha } from "./draw/boss-attacks.ts";
 export { tileStamp } from "./draw/shapes.ts";
@@ -79,23 +66,13 @@ const FIGHT_LIGHTS: readonly LightKind[] = [
   { reach: 60, colour: "#e5484d" },
 ];
 
-const STRIKE_LANDS = 0.46;
-const DRIP_MS = 45;
-
 export class ArenaLayer implements FightLayer {
   readonly fight: FightState;
   readonly shaker = new Shake();
-  sparks: Spark[] = [];
-  flying: Flying[] = [];
-  cuts: Cut[] = [];
-  slams: Slam[] = [];
-  quakes: Quake[] = [];
+  readonly effects: PassingEffects;
   readonly #o: ArenaLayerOptions;
   readonly #world: FightWorld;
-  #dripAt = new WeakMap<object, number>();
-  #emberAt = 0;
   #bossDropAt = -Infinity;
-  #sprayed = new WeakSet<object>();
   #marked: { key: string; tiles: Point[] } = { key: "", tiles: [] };
 
   constructor(options: ArenaLayerOptions) {
@@ -107,6 +84,12 @@ export class ArenaLayer implements FightLayer {
     this.#world = options.world;
     const world = options.world;
     const events = options.events ?? {};
+    this.effects = new PassingEffects({
+      world,
+      now: options.now,
+      random: options.random,
+      shake: (power, ms) => this.shake(power, ms),
+    });
     const room = {
       get layout(): LayoutId {
         return world.geometry().layout;
@@ -132,13 +115,18 @@ export class ArenaLayer implements FightLayer {
         gate: () => events.onGate?.(),
         boss: (event) => {
           if (event === "blow" || event === "pulse") this.#bossDropAt = options.now();
-          if (event === "blow") this.#blowBurst();
+          if (event === "blow") this.effects.blow(this.fight.bossNow?.foe);
           events.onBoss?.(event);
         },
         shake: (power, ms) => this.shake(power, ms),
-        effect: (effect) => this.#effect(effect),
+        effect: (effect) => this.effects.effect(effect),
       },
     });
+  }
+
+  /** The sparks in the air and on the floor. */
+  get sparks(): readonly Spark[] {
+    return this.effects.sparks;
   }
 
   // --- world operations of the fight ---
@@ -154,21 +142,7 @@ export class ArenaLayer implements FightLayer {
   /** The service's answer to hits: new lives, damage numbers, and sparks for each hit and kill. */
   hurtMonsters(hits: readonly { id: string; life: number; damage: number }[], by: string): HurtOutcome[] {
     const outcomes = this.fight.hurtMonsters(hits);
-    const now = this.#o.now();
-    const mine = by === this.#o.selfId;
-    for (const { foe, damage, killed } of outcomes) {
-      const c = this.#centre(foe.at);
-      this.flying.push({
-        x: c.x + Math.round((this.#o.random() * 2 - 1) * 4),
-        y: c.y - 30,
-        value: damage,
-        born: now,
-        color: mine ? "#ffe27a" : "#f4f1ff",
-      });
-      const count = killed ? (foe.kind === "boss" ? 70 : 18) : 4;
-      this.#burst(c.x, c.y, 10, count, DEATH_COLOURS[foe.kind], killed ? 1.5 : 1, killed ? 0.3 : 0);
-      if (killed && foe.kind === "boss") this.shake(3, 700);
-    }
+    this.effects.hurt(outcomes, by === this.#o.selfId);
     return outcomes;
   }
 
@@ -238,11 +212,7 @@ export class ArenaLayer implements FightLayer {
       f.meteors.length > 0 ||
       f.hunts.length > 0 ||
       f.gate === "open" ||
-      this.sparks.length > 0 ||
-      this.flying.length > 0 ||
-      this.cuts.length > 0 ||
-      this.slams.length > 0 ||
-      this.quakes.length > 0 ||
+      this.effects.running() ||
       this.shaker.running(now) ||
       now - f.hurtAt < SCREEN_HURT_MS
     );
@@ -250,28 +220,7 @@ export class ArenaLayer implements FightLayer {
 
   update(_dt: number, now: number): void {
     this.fight.update();
-    for (const wave of this.fight.waves) {
-      const last = this.#dripAt.get(wave) ?? now;
-      if (now - last >= DRIP_MS || !this.#dripAt.has(wave)) {
-        this.#dripAt.set(wave, now);
-        const c = this.#centre(wave);
-        const style = styleOf(this.#world.cat(wave.by));
-        this.#spark(c.x, c.y, 9, 0, 0, 10 + this.#o.random() * 20, style.trail[1]!, 1);
-      }
-    }
-    this.#embers(now);
-    this.#beamSparks(now);
-    this.sparks = this.sparks.filter((spark) => sparkAt(spark, now) !== null);
-    this.flying = this.flying.filter((n) => now - n.born < NUMBER_MS);
-    this.cuts = this.cuts.filter((cut) => now - cut.born < CUT_MS);
-    this.slams = this.slams.filter((slam) => now - slam.born < SLAM_MS);
-    this.quakes = this.quakes.filter((quake) => now - quake.born < QUAKE_MS);
-    for (const [userId, strike] of this.fight.strikes) {
-      if (this.#sprayed.has(strike) || now - strike.at < SWING_MS * STRIKE_LANDS) continue;
-      this.#sprayed.add(strike);
-      const cat = this.#world.cat(userId);
-      if (cat && styleOf(cat) === RED) this.#spray(cat, now);
-    }
+    this.effects.update(now, this.fight);
   }
 
   /** The fight's own lights; their kinds are FIGHT_LIGHTS. */
@@ -293,147 +242,6 @@ export class ArenaLayer implements FightLayer {
       lights.push({ x: c.x, y: c.y - 10, reach: 60, colour: "#e5484d" });
     }
     return lights;
-  }
-
-  // --- effects of the state ---
-
-  #effect(effect: FightEffect): void {
-    const now = this.#o.now();
-    switch (effect.type) {
-      case "cut":
-        this.cuts.push({ x: effect.x, y: effect.y, born: now, unit: effect.unit });
-        return;
-      case "slam":
-        this.slams.push({ x: effect.x, y: effect.y, born: now });
-        this.shake(1, 140);
-        return;
-      case "bolt-landed": {
-        const c = this.#centre(effect);
-        this.#burst(c.x, c.y, 12, 6, BOLT_SPARKS, 1, 0);
-        return;
-      }
-      case "wave-ended": {
-        if (!effect.blocked) return;
-        const c = this.#centre(effect);
-        this.#burst(c.x, c.y, 9, 14, SILVER.trail, 1, 0);
-        return;
-      }
-      case "meteor": {
-        const c = this.#centre(effect);
-        this.quakes.push({ x: c.x, y: c.y, born: now, reach: effect.big ? 44 : 28 });
-        this.#burst(c.x, c.y, 0, effect.big ? 14 : 8, FIRE.slice(0, 5), 1, 0.2);
-        return;
-      }
-      case "shield-broke": {
-        const cat = this.#world.cat(effect.userId);
-        if (!cat) return;
-        const c = this.#centre(cat);
-        this.#burst(c.x, c.y, 15, 24, GOLD, 1.2, 0.2);
-        return;
-      }
-      default:
-        return;
-    }
-  }
-
-  #blowBurst(): void {
-    const boss = this.fight.bossNow?.foe;
-    if (!boss) return;
-    const c = this.#centre(boss.at);
-    this.#burst(c.x, c.y, 4, 26, FIRE.slice(0, 5), 1.4, 0.2);
-    this.quakes.push({ x: c.x, y: c.y, born: this.#o.now(), reach: 150 });
-  }
-
-  #spark(x: number, y: number, z: number, vx: number, vy: number, vz: number, color: string, size: number) {
-    this.sparks.push({ x, y, z, vx, vy, vz, born: this.#o.now(), color, size });
-  }
-
-  /** Sparks thrown all around a point. */
-  #burst(
-    x: number,
-    y: number,
-    z: number,
-    count: number,
-    colours: readonly string[],
-    speed: number,
-    big: number,
-  ) {
-    const random = this.#o.random;
-    for (let i = 0; i < count; i++) {
-      const angle = random() * TAU;
-      const v = (30 + random() * 70) * speed;
-      this.#spark(
-        x,
-        y,
-        z,
-        Math.cos(angle) * v,
-        Math.sin(angle) * v * 0.5,
-        40 + random() * 80 * speed,
-        colours[i % colours.length]!,
-        random() < big ? 2 : 1,
-      );
-    }
-  }
-
-  /** The red blade's 22 drops from its tip at 130°. */
-  #spray(cat: FightCat, now: number): void {
-    const random = this.#o.random;
-    const r = facingSide(cat.facing);
-    const tip = bladePoint(this.#scene(now), cat, 130, 13);
-    const colours = RED.spray!;
-    for (let i = 0; i < 22; i++) {
-      const angle = (random() * 2 - 1) * 0.75;
-      const speed = 34 + random() * 96;
-      this.sparks.push({
-        x: tip.x,
-        y: tip.y + tip.lift,
-        z: random() * tip.lift,
-        vx: Math.cos(angle) * speed * r,
-        vy: Math.sin(angle) * speed * 0.5,
-        vz: 28 + random() * 78,
-        born: now,
-        color: colours[i % colours.length]!,
-        size: random() < 0.22 ? 2 : 1,
-      });
-    }
-  }
-
-  #embers(now: number): void {
-    const boss = this.fight.bossNow;
-    if (!boss || boss.beat.blow || boss.beat.attacks.length === 0 || boss.beat.warn <= 0.4) {
-      this.#emberAt = now;
-      return;
-    }
-    const random = this.#o.random;
-    const c = this.#centre(boss.foe.at);
-    while (now - this.#emberAt >= 1000 / 30) {
-      this.#emberAt += 1000 / 30;
-      const angle = random() * TAU;
-      this.#spark(
-        c.x + Math.cos(angle) * 20,
-        c.y + Math.sin(angle) * 10,
-        2,
-        0,
-        0,
-        30 + random() * 40,
-        random() < 0.5 ? "#ff7a3c" : "#ffd27a",
-        1,
-      );
-    }
-  }
-
-  #beamSparks(now: number): void {
-    const special = this.fight.bossSpecial;
-    if (!special?.beam?.live || Math.floor(now / 40) === Math.floor((now - 16) / 40)) return;
-    const g = this.#world.geometry();
-    for (const angle of special.beam.angles) {
-      const end = beamEnd(special.foe.x, special.foe.y, angle, g.cols, g.rows);
-      const c = this.#centre({
-        x: special.foe.x + Math.cos(angle) * end,
-        y: special.foe.y + Math.sin(angle) * end,
-      });
-      this.#burst(c.x, c.y, 10, 2, ["#ffb347", "#fff3c4"], 0.8, 0);
-    }
   }
 
   // --- drawing ---
@@ -458,8 +266,8 @@ export class ArenaLayer implements FightLayer {
       const owner = this.#world.cat(summon.owner);
       if (owner) drawSummonCircle(ctx, scene, summon, owner);
     }
-    for (const slam of this.slams) drawSlam(ctx, scene, slam);
-    for (const quake of this.quakes) drawQuake(ctx, scene, quake);
+    for (const slam of this.effects.slams) drawSlam(ctx, scene, slam);
+    for (const quake of this.effects.quakes) drawQuake(ctx, scene, quake);
     for (const hunt of f.hunts) drawHunt(ctx, scene, hunt);
     for (const meteor of fallingMeteors(f.meteors, f.hunts, now)) drawMeteorShadow(ctx, scene, meteor);
   }
@@ -523,8 +331,8 @@ export class ArenaLayer implements FightLayer {
       const foe = this.fight.foes.get(bolt.foeId);
       if (foe) drawBolt(ctx, scene, bolt, foe);
     }
-    for (const cut of this.cuts) drawCut(ctx, scene, cut);
-    drawSparks(ctx, scene, this.sparks);
+    for (const cut of this.effects.cuts) drawCut(ctx, scene, cut);
+    drawSparks(ctx, scene, this.effects.sparks);
   }
 
   overFlashes(ctx: CanvasRenderingContext2D, now: number): void {
@@ -532,7 +340,7 @@ export class ArenaLayer implements FightLayer {
     const scene = this.#scene(now);
     if (f.bossSpecial) drawBeam(ctx, scene, f.bossSpecial);
     for (const meteor of fallingMeteors(f.meteors, f.hunts, now)) drawMeteor(ctx, scene, meteor);
-    for (const n of this.flying) drawNumber(ctx, scene, n);
+    for (const n of this.effects.flying) drawNumber(ctx, scene, n);
     drawHurtFlash(ctx, scene, f.hurtAt);
     ctx.globalAlpha = 1;
   }
