@@ -277,8 +277,10 @@ export class ArenaLayer implements FightLayer {
     const scene = this.#scene(now);
     const actors: Actor[] = [];
     for (const foe of f.foes.values()) {
-      const mood = foe.kind === "boss" ? () => this.#bossMood(foe) : () => undefined;
-      actors.push({ depth: foe.at.x + foe.at.y + 0.5, draw: (c) => drawFoe(c, scene, foe, mood()) });
+      actors.push({
+        depth: foe.at.x + foe.at.y + 0.5,
+        draw: (c) => drawFoe(c, scene, foe, foe.kind === "boss" ? this.#bossMood(foe) : undefined),
+      });
     }
     for (const summon of f.summons.values()) {
       const owner = this.#world.cat(summon.owner);
