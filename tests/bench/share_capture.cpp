@@ -102,8 +102,11 @@ void run(const char* what, std::uint32_t fps, bool convert, int seconds) {
   if (floor) floor->stop();
   (void)(*capture)->stop();
   const double wall = duration<double>(steady_clock::now() - start).count();
-  const double encode = floor ? floor->cpu_seconds() : 0;
-  const double path = bench::process_cpu_seconds() - cpu_before - encode;
+  const double measured = floor ? floor->cpu_seconds() : 0;
+  const double path = bench::process_cpu_seconds() - cpu_before - measured;
+  // Frames the encoder passed over while it was behind are counted at the cost of those it encoded.
+  const std::uint64_t encoded = floor ? floor->layers().front()->frames() : 0;
+  const double encode = encoded ? measured * double(floor->pushes()) / double(encoded) : measured;
   std::sort(ms->begin(), ms->end());
   const double median = ms->empty() ? 0 : (*ms)[ms->size() / 2];
   const double p95 = ms->empty() ? 0 : (*ms)[ms->size() * 95 / 100];

@@ -1,7 +1,9 @@
 // The encoder floor of a window share, for the whole-program benchmark: captures the window of the given X id
 // through the share's own capture and pump, and has libvpx encode the pushed frames as they come, as the room
 // library's two VP8 layers of a share of that size and frame rate. Prints the layers, then
-// "libvpx: S s of CPU for N frames in W s" (the encoders' threads only).
+// "libvpx: S s of CPU for N frames in W s" (the encoders' threads only). A loaded machine can leave the
+// encoder behind the pump, which then passes frames over; S is then the CPU per encoded frame times the
+// pushes, as the share encodes them all.
 //   build/murvela_bench_vp8_floor WINDOW FPS SECONDS
 #include <chrono>
 #include <cstdio>
@@ -73,11 +75,13 @@ int main(int argc, char** argv) {
   floor->stop();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   (void)(*capture)->stop();
-  std::printf("encoded: %llu of %llu pushes (%llu passed over while it was busy)\n",
-              static_cast<unsigned long long>(floor->layers().front()->frames()),
-              static_cast<unsigned long long>(floor->pushes()),
-              static_cast<unsigned long long>(floor->dropped()));
-  std::printf("libvpx: %.2f s of CPU for %llu frames in %.1f s\n", floor->cpu_seconds(),
+  const auto encoded = floor->layers().front()->frames();
+  const double per_push =
+      encoded ? floor->cpu_seconds() * double(floor->pushes()) / double(encoded) : floor->cpu_seconds();
+  std::printf("encoded: %llu of %llu pushes in %.2f s of CPU (%llu passed over while it was busy)\n",
+              static_cast<unsigned long long>(encoded), static_cast<unsigned long long>(floor->pushes()),
+              floor->cpu_seconds(), static_cast<unsigned long long>(floor->dropped()));
+  std::printf("libvpx: %.2f s of CPU for %llu frames in %.1f s\n", per_push,
               static_cast<unsigned long long>(floor->pushes()), wall);
   return 0;
 }
