@@ -73,28 +73,30 @@ Result<void> ShareCaptureHandler::on_frame_arrived(os::x11::CaptureFrame& frame)
   const std::uint32_t eh = frame.height() & ~1u;
   if (ew == 0 || eh == 0) return {};
   flags_.captured_frames->fetch_add(1);
-  if (conversion_buffer_->width() != ew || conversion_buffer_->height() != eh)
-    conversion_buffer_ = std::make_shared<I420Buffer>(ew, eh);
-  auto pixels = frame.read_pixels();
-  if (!pixels) return pixels.take_error();
-
-  I420Buffer& b = *conversion_buffer_;
-  libyuv::ARGBToI420(pixels->data, static_cast<int>(pixels->row_pitch), b.y(), static_cast<int>(b.stride_y()),
-                     b.u(), static_cast<int>(b.stride_uv()), b.v(), static_cast<int>(b.stride_uv()),
-                     static_cast<int>(ew), static_cast<int>(eh));
-
   std::uint32_t out_w = ew, out_h = eh;
   if (flags_.max_width > 0 && flags_.max_height > 0 && (flags_.max_width < ew || flags_.max_height < eh)) {
     out_w = flags_.max_width;
     out_h = flags_.max_height;
   }
-  // Always a new buffer: the output goes to another thread and the encoder; the conversion target stays.
+  const bool scaled = out_w != ew || out_h != eh;
+  if (scaled && (conversion_buffer_->width() != ew || conversion_buffer_->height() != eh))
+    conversion_buffer_ = std::make_shared<I420Buffer>(ew, eh);
+  auto pixels = frame.read_pixels();
+  if (!pixels) return pixels.take_error();
+
+  // Always a new buffer: the output goes to another thread and the encoder. Unscaled, the frame is
+  // converted straight into it, once; scaled, through the conversion target, which stays.
   auto out = std::make_shared<I420Buffer>(out_w, out_h);
-  libyuv::I420Scale(b.y(), static_cast<int>(b.stride_y()), b.u(), static_cast<int>(b.stride_uv()), b.v(),
-                    static_cast<int>(b.stride_uv()), static_cast<int>(ew), static_cast<int>(eh), out->y(),
-                    static_cast<int>(out->stride_y()), out->u(), static_cast<int>(out->stride_uv()), out->v(),
-                    static_cast<int>(out->stride_uv()), static_cast<int>(out_w), static_cast<int>(out_h),
-                    libyuv::kFilterBox);
+  I420Buffer& b = scaled ? *conversion_buffer_ : *out;
+  libyuv::ARGBToI420(pixels->data, static_cast<int>(pixels->row_pitch), b.y(), static_cast<int>(b.stride_y()),
+                     b.u(), static_cast<int>(b.stride_uv()), b.v(), static_cast<int>(b.stride_uv()),
+                     static_cast<int>(ew), static_cast<int>(eh));
+  if (scaled)
+    libyuv::I420Scale(b.y(), static_cast<int>(b.stride_y()), b.u(), static_cast<int>(b.stride_uv()), b.v(),
+                      static_cast<int>(b.stride_uv()), static_cast<int>(ew), static_cast<int>(eh), out->y(),
+                      static_cast<int>(out->stride_y()), out->u(), static_cast<int>(out->stride_uv()),
+                      out->v(), static_cast<int>(out->stride_uv()), static_cast<int>(out_w),
+                      static_cast<int>(out_h), libyuv::kFilterBox);
   flags_.frame_slot->put(std::move(out));
   return {};
 }

@@ -1,9 +1,9 @@
 // A share's video path on a private 1920x1080 X server whose whole screen changes every 10 ms: monitor
-// capture, conversion to I420 and the pump, for a while at each frame rate; then libvpx encoding the frames
-// the pump pushed in the same run as a VP8 share's two layers (the full picture, and 640x360 at up to 20
-// fps), and the same captured frames through a plain copy instead of the conversion. Prints the process's CPU
-// share of one core, the time each frame took on the capture thread, and the share's cost (its path and the
-// encoder) over the encoder's alone.
+// capture, conversion to I420 and the pump, for a while at each frame rate, with libvpx encoding the pushed
+// frames as they come as the room library's two VP8 layers (vp8_layers.h); then the same captured frames
+// through a plain copy instead of the conversion, and no encoder. Prints the CPU share of one core of the
+// path (capture and pump) and of libvpx, the time each frame took on the capture thread, and the share's
+// cost (its path and the encoder) over the encoder's alone.
 //   build/murvela_bench_share_capture [seconds per run, 30 when not given]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,6 +42,12 @@ class Timed : public os::x11::FrameHandler {
  private:
   std::unique_ptr<os::x11::FrameHandler> inner_;
   std::shared_ptr<std::vector<double>> ms_;
+};
+
+// Takes the pushes and does nothing with them.
+class Discard : public share::VideoSink {
+ public:
+  void capture_frame(const share::VideoFrame&) override {}
 };
 
 // Reads the frame and copies its pixels, the floor any conversion is held against.
@@ -85,26 +91,36 @@ void run(const char* what, std::uint32_t fps, bool convert, int seconds) {
     std::fprintf(stderr, "capture: %s\n", capture.error().c_str());
     std::exit(1);
   }
-  auto sink = std::make_shared<bench::KeptFrames>();
+  std::shared_ptr<share::VideoSink> sink = std::make_shared<Discard>();
+  std::shared_ptr<bench::LiveVp8Floor> floor;
+  if (convert) sink = floor = std::make_shared<bench::LiveVp8Floor>(bench::library_layers(1920, 1080, fps));
   {
     share::FramePump pump(
         {sink, std::make_shared<std::atomic<bool>>(false), slot, pushed, share::frame_period(fps)});
     std::this_thread::sleep_for(seconds * 1s);
   }
+  if (floor) floor->stop();
   (void)(*capture)->stop();
   const double wall = duration<double>(steady_clock::now() - start).count();
-  const double cpu = bench::process_cpu_seconds() - cpu_before;
-  const double encode = convert ? bench::encode_seconds(*sink, fps) : 0;
+  const double measured = floor ? floor->cpu_seconds() : 0;
+  const double path = bench::process_cpu_seconds() - cpu_before - measured;
+  // Frames the encoder passed over while it was behind are counted at the cost of those it encoded.
+  const std::uint64_t encoded = floor ? floor->layers().front()->frames() : 0;
+  const double encode = encoded ? measured * double(floor->pushes()) / double(encoded) : measured;
   std::sort(ms->begin(), ms->end());
   const double median = ms->empty() ? 0 : (*ms)[ms->size() / 2];
   const double p95 = ms->empty() ? 0 : (*ms)[ms->size() * 95 / 100];
   std::printf(
       "%-28s %3u fps  captured %5.1f/s  pushed %5.1f/s  CPU %5.1f %% of a core  frame median %6.2f ms  p95 "
       "%6.2f ms\n",
-      what, fps, double(ms->size()) / wall, double(pushed->load()) / wall, 100 * cpu / wall, median, p95);
+      what, fps, double(ms->size()) / wall, double(pushed->load()) / wall, 100 * path / wall, median, p95);
   if (encode > 0)
-    std::printf("%-28s %3u fps  libvpx CPU %5.1f %% of a core  share (path + libvpx) / libvpx %.2f\n",
-                "  libvpx, the same frames", fps, 100 * encode / wall, (cpu + encode) / encode);
+    std::printf(
+        "%-28s %3u fps  libvpx CPU %5.1f %% of a core  encoded %5.1f/s  share (path + libvpx) / libvpx %.2f  "
+        "[%s]\n",
+        "  libvpx, the same frames", fps, 100 * encode / wall,
+        double(floor->layers().front()->frames()) / wall, (path + encode) / encode,
+        floor->describe().c_str());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The encoder floor of a window share, for the whole-program benchmark: captures the window of the given X id
-// through the share's own capture and pump for a while, then has libvpx encode the frames the pump pushed as
-// a VP8 share's two layers. Prints "libvpx: S s of CPU for N frames in W s".
+// through the share's own capture and pump, and has libvpx encode the pushed frames as they come, as the room
+// library's two VP8 layers of a share of that size and frame rate. Prints the layers, then
+// "libvpx: S s of CPU for N frames in W s" (the encoders' threads only). A loaded machine can leave the
+// encoder behind the pump, which then passes frames over; S is then the CPU per encoded frame times the
+// pushes, as the share encodes them all.
 //   build/murvela_bench_vp8_floor WINDOW FPS SECONDS
 #include <chrono>
 #include <cstdio>
@@ -11,6 +14,40 @@
 #include "vp8_layers.h"
 
 using namespace murvela;
+
+namespace {
+
+// Hands the pump's first frame's size to whoever waits, then every frame to the floor.
+class FirstSize : public share::VideoSink {
+ public:
+  void capture_frame(const share::VideoFrame& frame) override {
+    std::lock_guard lock(mutex_);
+    if (floor_) {
+      floor_->capture_frame(frame);
+    } else if (!width_) {
+      width_ = frame.buffer->width();
+      height_ = frame.buffer->height();
+      seen_.notify_all();
+    }
+  }
+  std::pair<std::uint32_t, std::uint32_t> wait() {
+    std::unique_lock lock(mutex_);
+    seen_.wait(lock, [&] { return width_ != 0; });
+    return {width_, height_};
+  }
+  void start(std::shared_ptr<bench::LiveVp8Floor> floor) {
+    std::lock_guard lock(mutex_);
+    floor_ = std::move(floor);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable seen_;
+  std::uint32_t width_ = 0, height_ = 0;
+  std::shared_ptr<bench::LiveVp8Floor> floor_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
@@ -25,17 +62,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "capture: %s\n", capture.error().c_str());
     return 1;
   }
-  auto sink = std::make_shared<bench::KeptFrames>();
+  auto sink = std::make_shared<FirstSize>();
+  share::FramePump pump({sink, std::make_shared<std::atomic<bool>>(false), slot,
+                         std::make_shared<std::atomic<std::uint32_t>>(0), share::frame_period(fps)});
+  const auto [width, height] = sink->wait();
+  auto floor = std::make_shared<bench::LiveVp8Floor>(bench::library_layers(width, height, fps));
+  std::printf("layers: %s\n", floor->describe().c_str());
   const auto start = std::chrono::steady_clock::now();
-  {
-    share::FramePump pump(
-        {sink, std::make_shared<std::atomic<bool>>(false), slot, counter, share::frame_period(fps)});
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  }
-  (void)(*capture)->stop();
+  sink->start(floor);
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  pump.stop();
+  floor->stop();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double encode = bench::encode_seconds(*sink, fps);
-  std::printf("libvpx: %.2f s of CPU for %llu frames in %.1f s\n", encode,
-              static_cast<unsigned long long>(sink->pushes), wall);
+  (void)(*capture)->stop();
+  const auto encoded = floor->layers().front()->frames();
+  const double per_push =
+      encoded ? floor->cpu_seconds() * double(floor->pushes()) / double(encoded) : floor->cpu_seconds();
+  std::printf("encoded: %llu of %llu pushes in %.2f s of CPU (%llu passed over while it was busy)\n",
+              static_cast<unsigned long long>(encoded), static_cast<unsigned long long>(floor->pushes()),
+              floor->cpu_seconds(), static_cast<unsigned long long>(floor->dropped()));
+  std::printf("libvpx: %.2f s of CPU for %llu frames in %.1f s\n", per_push,
+              static_cast<unsigned long long>(floor->pushes()), wall);
   return 0;
 }

@@ -2,8 +2,9 @@
 // into a room of the local media server that a browser watches, inside a network namespace. The window is a
 // browser page drawing a moving picture and playing a tone. Prints the share's CPU (share of one core, and by
 // thread), the frame rates of its capture record and the sent frame rate and bitrate of its statistics; then, in
-// the same run, libvpx encoding that window's frames for as long as a VP8 share's two layers
-// (build/murvela_bench_vp8_floor), and the program's CPU over the encoder's.
+// the same run, libvpx encoding that window's frames live for as long as the room library's two VP8 layers
+// of that share, with its encoder settings (build/murvela_bench_vp8_floor), and the program's CPU over the
+// encoder's.
 // Run: media-server/node_modules/.bin/tsx tests/e2e/media/bench-native-share.ts
 import { spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
@@ -35,6 +36,20 @@ function draw(t) {
 }
 requestAnimationFrame(draw);
 </script></body></html>`;
+
+/** How many threads of a process bear each name. */
+function threadCount(pid: number): Map<string, number> {
+  const byName = new Map<string, number>();
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const name = readFileSync(`/proc/${pid}/task/${task}/comm`, "utf8").trim();
+      byName.set(name, (byName.get(name) ?? 0) + 1);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return byName;
+}
 
 /** CPU seconds of each thread of a process, by thread name. */
 function threadCpu(pid: number): Map<string, number> {
@@ -91,12 +106,19 @@ async function main(): Promise<void> {
     );
     const browser = await stack.browser();
     const watcher = (await openRoomPage(browser)).page;
-    await run(watcher, "return m.connect(arg.url, arg.token);", { url: kMediaUrl, token: stack.token("bia") });
+    await run(watcher, "return m.connect(arg.url, arg.token);", {
+      url: kMediaUrl,
+      token: stack.token("bia"),
+    });
     const share = stack.ns.spawn(
       join(buildDir, "murvela_share_runner"),
       ["--window", windowId, "--audio", "--size", "1920x1080", "--fps", "30"],
       {
-        env: { ...env, MURVELA_ROOM_URL: kMediaUrl, MURVELA_ROOM_TOKEN: stack.token("ana#screen", "sala", "ana", true) },
+        env: {
+          ...env,
+          MURVELA_ROOM_URL: kMediaUrl,
+          MURVELA_ROOM_TOKEN: stack.token("ana#screen", "sala", "ana", true),
+        },
         stdio: ["pipe", "pipe", "pipe"],
       },
     );
@@ -111,7 +133,10 @@ async function main(): Promise<void> {
     await waitFor("the share to start", async () => lines.includes("start: ok") || undefined, 60_000);
     await waitFor(
       "bia to watch the share",
-      async () => ((await run<{ frames: number }>(watcher, "return m.video('ana#screen');")).frames > 0 ? true : undefined),
+      async () =>
+        (await run<{ frames: number }>(watcher, "return m.video('ana#screen');")).frames > 0
+          ? true
+          : undefined,
       60_000,
     );
     const before = threadCpu(share.pid!);
@@ -119,6 +144,7 @@ async function main(): Promise<void> {
     const from = lines.length;
     await new Promise((resolve) => setTimeout(resolve, kSeconds * 1000));
     const after = threadCpu(share.pid!);
+    const threads = threadCount(share.pid!);
     const elapsed = (Date.now() - startedAt) / 1000;
     const video = await run<{ frames: number; width: number }>(watcher, "return m.video('ana#screen');");
     const heard = await run<number>(watcher, "return m.heard('ana#screen');");
@@ -129,15 +155,24 @@ async function main(): Promise<void> {
     const total = used.reduce((sum, [, cpu]) => sum + cpu, 0);
     console.log(`native share of a 1920x1080 window at 30 fps with sound for ${elapsed.toFixed(0)} s:`);
     console.log(`  whole program CPU: ${((100 * total) / elapsed).toFixed(1)} % of one core`);
-    for (const [name, cpu] of used.filter(([, cpu]) => cpu > 0).sort((a, b) => b[1] - a[1]).slice(0, 10))
-      console.log(`    ${name.padEnd(16)} ${((100 * cpu) / elapsed).toFixed(1)} %`);
+    for (const [name, cpu] of used
+      .filter(([, cpu]) => cpu > 0)
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 10))
+      console.log(
+        `    ${`${name} x${threads.get(name) ?? 0}`.padEnd(20)} ${((100 * cpu) / elapsed).toFixed(1)} %`,
+      );
     const window = lines.slice(from);
     for (const line of window.filter((l) => l.includes("] captura: ") || l.includes("] stats")).slice(-8))
       console.log(`  ${line.slice(line.indexOf("] ") + 2)}`);
-    console.log(`  the watcher decoded ${video.frames} frames at ${video.width} wide; heard the tone ${heard} times`);
+    console.log(
+      `  the watcher decoded ${video.frames} frames at ${video.width} wide; heard the tone ${heard} times`,
+    );
 
     // The same window's frames through libvpx alone, for as long.
-    const floor = spawn(join(buildDir, "murvela_bench_vp8_floor"), [windowId, "30", String(kSeconds)], { env });
+    const floor = spawn(join(buildDir, "murvela_bench_vp8_floor"), [windowId, "30", String(kSeconds)], {
+      env,
+    });
     let floorOut = "";
     floor.stdout.on("data", (chunk: Buffer) => (floorOut += chunk.toString()));
     floor.stderr.on("data", (chunk: Buffer) => (floorOut += chunk.toString()));
@@ -145,7 +180,13 @@ async function main(): Promise<void> {
     const encoded = /libvpx: ([\d.]+) s of CPU for \d+ frames in ([\d.]+) s/.exec(floorOut);
     if (!encoded) throw new Error(`the libvpx floor gave no figure:\n${floorOut}`);
     const libvpx = Number(encoded[1]) / Number(encoded[2]);
-    console.log(`  libvpx, the same window's frames as a VP8 share's two layers: ${(100 * libvpx).toFixed(1)} % of one core`);
+    for (const line of floorOut
+      .split("\n")
+      .filter((l) => l.startsWith("layers: ") || l.startsWith("encoded: ")))
+      console.log(`  libvpx ${line}`);
+    console.log(
+      `  libvpx, the same window's frames as the share's two VP8 layers: ${(100 * libvpx).toFixed(1)} % of one core`,
+    );
     console.log(`  whole program / libvpx: ${(total / elapsed / libvpx).toFixed(2)}`);
   } finally {
     try {

@@ -225,5 +225,32 @@ TEST(CaptureHandler, TheSlotKeepsOnlyTheNewestFrameAndFollowsSizeChanges) {
   EXPECT_EQ(h.slot->take()->height(), 720u);
 }
 
+TEST(CaptureHandler, EachFrameGoesOutInABufferOfItsOwnThatLaterFramesLeaveAlone) {
+  constexpr std::uint32_t red = 0xFF0000, blue = 0x0000FF;
+  for (const std::uint32_t box : {0u, 32u}) {  // converted straight into the output, and through the scaler
+    SCOPED_TRACE("box " + std::to_string(box));
+    Handler h(box, box / 2);
+    FakeFrame first(64, 32, [](std::uint32_t, std::uint32_t) { return red; });
+    FakeFrame second(64, 32, [](std::uint32_t, std::uint32_t) { return blue; });
+    ASSERT_TRUE(h.handler.on_frame_arrived(first).ok());
+    const auto held = h.slot->take();  // as the pump holds the frame it pushed last
+    ASSERT_TRUE(h.handler.on_frame_arrived(second).ok());
+    const auto next = h.slot->take();
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(held->width(), box ? box : 64u);
+    for (const auto& [frame, colour] : {std::pair{held, red}, std::pair{next, blue}}) {
+      const int r = colour >> 16, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+      const std::size_t chroma = std::size_t(frame->stride_uv()) * frame->chroma_height();
+      for (std::size_t i = 0; i < std::size_t(frame->width()) * frame->height(); ++i)
+        ASSERT_LE(std::abs(frame->y()[i] - luma(r, g, b)), 1) << i;
+      for (std::size_t i = 0; i < chroma; ++i) {
+        ASSERT_LE(std::abs(frame->u()[i] - cb(r, g, b)), 1) << i;
+        ASSERT_LE(std::abs(frame->v()[i] - cr(r, g, b)), 1) << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace murvela::share
