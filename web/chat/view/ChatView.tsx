@@ -20,7 +20,7 @@ import {
 } from "../../shell/styles/chat-background.ts";
 import { usePageEvents } from "../../shell/styles/page-events.ts";
 import { pictureUrl } from "../content/addresses.ts";
-import { cssUrl } from "../content/css-url.ts";
+import { cssUrl } from "../../shell/ui/css-url.ts";
 import type { MentionCandidate } from "../mentions.ts";
 import { BackgroundButton } from "./BackgroundButton.tsx";
 import { Composer, type ComposerHandle } from "./Composer.tsx";

@@ -4,7 +4,7 @@ import {
   MenuLabel,
   MenuSeparator,
   MenuItem as MenuRow,
-} from "../../community/menus/ContextMenu.tsx";
+} from "../../shell/ui/ContextMenu.tsx";
 
 export interface MenuItem {
   label: string;

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import type { ModerateRequest } from "../../core/requests.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { roleDotColor } from "../../settings/server/RoleChip.tsx";
+import { roleDotColor } from "../../shell/ui/RoleChip.tsx";
 import {
   ContextMenu,
   CopyMenuItem,
@@ -12,7 +12,7 @@ import {
   MenuLabel,
   MenuSeparator,
   type MenuPosition,
-} from "./ContextMenu.tsx";
+} from "../../shell/ui/ContextMenu.tsx";
 import { isInstrumentMuted, setInstrumentMuted } from "./instrument-mutes.ts";
 import { userMenuModel } from "./user-menu-model.ts";
 

@@ -33,7 +33,7 @@ import {
   MenuLabel,
   MenuSeparator,
   type MenuPosition,
-} from "../menus/ContextMenu.tsx";
+} from "../../shell/ui/ContextMenu.tsx";
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
 import { badgeText } from "../rail/rail-model.ts";
 import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";

@@ -5,7 +5,7 @@ import type { Server, User } from "../../core/records.ts";
 import { inviteLink } from "../../core/session/invites.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
-import { ModalSheet, fieldClass, primaryButton, quietButton } from "../ModalSheet.tsx";
+import { ModalSheet, fieldClass, primaryButton, quietButton } from "../../shell/ui/ModalSheet.tsx";
 
 type SendState = "sending" | "sent" | "failed";
 

@@ -1,6 +1,6 @@
 import { useCallback, useRef, useState, type ChangeEvent } from "react";
 import { api } from "../../core/api.ts";
-import { cssUrl } from "../../chat/content/css-url.ts";
+import { cssUrl } from "../../shell/ui/css-url.ts";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { ACCENT_PRESETS, currentAccent, setAccent } from "../../shell/styles/accent.ts";
 import {

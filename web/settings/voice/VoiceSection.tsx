@@ -23,7 +23,7 @@ import {
   type ShareCodec,
 } from "../../voice/share.ts";
 import type { AudioDeviceKind } from "../../voice/voice-engine.ts";
-import { Dropdown } from "../frame/Dropdown.tsx";
+import { Dropdown } from "../../shell/ui/Dropdown.tsx";
 import { AnchorLabel, SectionHint, ToggleRow } from "../frame/blocks.tsx";
 import { meterFraction, meterStatus, meterView, segmentTones, type SegmentTone } from "./mic-meter.ts";
 import { useMicTestLevel } from "./use-mic-test-level.ts";
