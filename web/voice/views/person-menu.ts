@@ -1,0 +1,18 @@
+import { createContext, useContext, type ComponentType } from "react";
+import type { MenuPosition } from "../../shell/ui/ContextMenu.tsx";
+
+/** What the menu on a person in a call is told: where it opens, on whom, and how it closes. */
+export interface PersonMenuProps {
+  position: MenuPosition;
+  userId: string;
+  name: string;
+  onClose(): void;
+  noServer?: boolean;
+}
+
+// The menu itself belongs to the people side of the app, which hands it in here; without one, a tile opens none.
+const PersonMenuContext = createContext<ComponentType<PersonMenuProps> | null>(null);
+
+export const PersonMenuProvider = PersonMenuContext.Provider;
+
+export const usePersonMenu = (): ComponentType<PersonMenuProps> | null => useContext(PersonMenuContext);
