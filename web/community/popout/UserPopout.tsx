@@ -258,7 +258,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
         ref={ref}
         role="dialog"
         aria-label={`Perfil de ${shownUser.name}`}
-        className="m2-pop fixed z-[56] overflow-y-auto rounded-[var(--radius-xl)] bg-surface-1 shadow-2xl"
+        className="m2-pop fixed z-popout overflow-y-auto rounded-[var(--radius-xl)] bg-surface-1 shadow-2xl"
         style={{
           left: place.left,
           top: place.top,

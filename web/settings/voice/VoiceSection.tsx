@@ -27,6 +27,7 @@ import { Dropdown } from "../../shell/ui/Dropdown.tsx";
 import { AnchorLabel, SectionHint, ToggleRow } from "../frame/blocks.tsx";
 import { meterFraction, meterStatus, meterView, segmentTones, type SegmentTone } from "./mic-meter.ts";
 import { useMicTestLevel } from "./use-mic-test-level.ts";
+import { Slider } from "../../shell/ui/Slider.tsx";
 
 interface DeviceChoice {
   kind: AudioDeviceKind;
@@ -175,15 +176,14 @@ function InputSensitivity({ inputId }: { inputId: string }) {
         )}
       </div>
       {gate.mode === "manual" && (
-        <input
-          type="range"
+        <Slider
           min={-90}
           max={-10}
           step={1}
           aria-label="Limiar da sensibilidade"
-          className="mt-3 w-full accent-[var(--color-accent)]"
+          className="mt-3 w-full"
           value={gate.thresholdDb}
-          onChange={(event) => setMicGate({ ...gate, thresholdDb: Number(event.target.value) })}
+          onChange={(thresholdDb) => setMicGate({ ...gate, thresholdDb })}
         />
       )}
       <p className="mt-2 text-[12px] text-text-2" role="status">

@@ -62,7 +62,7 @@ export function ContextMenu({ position, onClose, label, children }: ContextMenuP
       ref={ref}
       role="menu"
       aria-label={label}
-      className="m2-pop fixed z-[60] min-w-[180px] rounded-[var(--radius-lg)] p-1 text-[13px]"
+      className="m2-pop fixed z-menu min-w-[180px] rounded-[var(--radius-lg)] p-1 text-[13px]"
       style={{ left, top }}
       onContextMenu={(event) => event.preventDefault()}
     >

@@ -156,7 +156,7 @@ export function Dropdown<V extends string>({
             ref={listRef}
             role="listbox"
             aria-label={ariaLabel}
-            className="m2-pop fixed z-[80] overflow-y-auto rounded-lg bg-surface-1 p-1 ring-1 ring-line"
+            className="m2-pop fixed z-dropdown overflow-y-auto rounded-lg bg-surface-1 p-1 ring-1 ring-line"
             style={{ top: place.top, left: place.left, width: place.width, maxHeight: place.height }}
           >
             {options.map((option, index) => {

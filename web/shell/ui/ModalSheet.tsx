@@ -20,7 +20,7 @@ export function ModalSheet({ label, onClose, width, className = "", children }: 
   // Drawn at the end of the page: the navigation column's glass and slide would otherwise hold the scrim inside it.
   return createPortal(
     <div
-      className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center bg-black/60 p-4"
+      className="m2-scrim fixed inset-0 z-sheet flex items-center justify-center bg-black/60 p-4"
       onMouseDown={onClose}
     >
       <div
