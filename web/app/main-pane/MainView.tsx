@@ -13,12 +13,13 @@ import { UserContextMenu } from "../../community/menus/UserContextMenu.tsx";
 import { openSettings } from "../../settings/settings-door.ts";
 import { UserPanel } from "../../voice/panel/UserPanel.tsx";
 import { DmCallButton, DmCallPanel } from "../../voice/views/DmCall.tsx";
-import { PersonMenuProvider } from "../../voice/views/person-menu.ts";
+import { PersonMenuProvider, type PersonMenuProps } from "../../voice/views/person-menu.ts";
 
 // The game screen comes with the game's own chunk, loaded when the game tab is first shown.
 const GameView = lazy(() => import("../../game/screen/GameView.tsx").then((m) => ({ default: m.GameView })));
 
 const DM_CALL = { Button: DmCallButton, Panel: DmCallPanel };
+const personMenu = (props: PersonMenuProps) => <UserContextMenu {...props} />;
 
 /** A place with nothing chosen yet: the narrow-screen header, and a word on what to do. */
 function EmptyState({
@@ -115,7 +116,7 @@ export function MainView() {
   });
   return (
     <main className="m2-main flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-      <PersonMenuProvider value={UserContextMenu}>{paneContent(picked)}</PersonMenuProvider>
+      <PersonMenuProvider value={personMenu}>{paneContent(picked)}</PersonMenuProvider>
     </main>
   );
 }

@@ -1,6 +1,7 @@
 // The app hands each feature the other features' pieces it shows: a conversation's call, and the menu on a person
 // in a call.
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { useEffect } from "react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
 import { emptyFriendLists, type Server } from "../../core/records.ts";
@@ -28,9 +29,13 @@ const dm = {
   updatedAt: 0,
 };
 
-let actions: ReturnType<typeof useSessionActions>;
-function Actions() {
-  actions = useSessionActions();
+type Actions = ReturnType<typeof useSessionActions>;
+let actions: Actions;
+function HandActions({ onActions }: { onActions(actions: Actions): void }) {
+  const held = useSessionActions();
+  useEffect(() => {
+    onActions(held);
+  });
   return null;
 }
 
@@ -45,7 +50,7 @@ async function mount() {
   render(
     <SessionProvider deps={() => env.deps}>
       <LayoutProvider>
-        <Actions />
+        <HandActions onActions={(held) => (actions = held)} />
         <MainView />
       </LayoutProvider>
     </SessionProvider>,

@@ -133,7 +133,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
   const [expandedId, setExpandedId] = useState<string | null>(null);
   const [minimisedIds, setMinimisedIds] = useState<ReadonlySet<string>>(new Set());
   const [menu, setMenu] = useState<MenuAt | null>(null);
-  const PersonMenu = usePersonMenu();
+  const personMenu = usePersonMenu();
 
   const people = session.participantsOf(room.id);
   const layout = roomLayout(people, (id) => !!session.cameraTrackOf(id), minimisedIds);
@@ -219,15 +219,14 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
     <>
       <CallStageControls roomId={room.id} />
       <MobileCallControls roomId={room.id} />
-      {menu && PersonMenu && (
-        <PersonMenu
-          position={{ x: menu.x, y: menu.y }}
-          userId={menu.userId}
-          name={menu.name}
-          onClose={() => setMenu(null)}
-          noServer={!serverId}
-        />
-      )}
+      {menu &&
+        personMenu?.({
+          position: { x: menu.x, y: menu.y },
+          userId: menu.userId,
+          name: menu.name,
+          onClose: () => setMenu(null),
+          noServer: !serverId,
+        })}
       {expanded && (
         <StreamViewer
           participant={expanded}
