@@ -1,5 +1,5 @@
 import { lazy, Suspense, useEffect } from "react";
-import { MainView } from "../community/main-pane/MainView.tsx";
+import { MainView } from "./main-pane/MainView.tsx";
 import { MemberList } from "../community/members/MemberList.tsx";
 import { AddServerDialogHost } from "../community/rail/AddServerDialog.tsx";
 import { ServerRail } from "../community/rail/ServerRail.tsx";
@@ -10,6 +10,7 @@ import { useLayout } from "../shell/layout/layout-context.tsx";
 import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
 import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { SeasonArrivalPopup } from "../shell/styles/SeasonArrivalPopup.tsx";
+import { openSettings } from "../settings/settings-door.ts";
 import { UserPanel } from "../voice/panel/UserPanel.tsx";
 import { gameVisitAtStart, openGameAtStart } from "./start-params.ts";
 
@@ -70,7 +71,7 @@ export function MainLayout({
             </div>
           </div>
           <div className={wideGameHidden}>
-            <UserPanel dock />
+            <UserPanel dock openSettings={openSettings} />
           </div>
         </nav>
       )}

@@ -1,10 +1,10 @@
-import { X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useEscapeLayer } from "../shell/dialogs/escape-layers.ts";
 import { useFocusTrap } from "../shell/dialogs/focus-trap.ts";
 import { useSession } from "../shell/session/SessionProvider.tsx";
 import { StyleCards } from "../shell/styles/StyleCards.tsx";
 import { isUiStyleChosen, markUiStyleChosen, uiStyleOf, useUiStyle } from "../shell/styles/ui-style.ts";
+import { CloseButton } from "../shell/ui/CloseButton.tsx";
 
 export const STYLE_CHOOSER_DELAY_MS = 600;
 
@@ -38,7 +38,7 @@ export function StyleChooserDialog() {
   return (
     <div
       ref={dialog}
-      className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center overflow-y-auto bg-black/60 p-4 outline-none"
+      className="m2-scrim fixed inset-0 z-sheet flex items-center justify-center overflow-y-auto bg-black/60 p-4 outline-none"
       role="dialog"
       aria-modal="true"
       aria-labelledby="m2-style-chooser-title"
@@ -51,14 +51,11 @@ export function StyleChooserDialog() {
           <h2 id="m2-style-chooser-title" className="text-[22px] font-semibold">
             Murvela 2.0 — dois estilos
           </h2>
-          <button
-            type="button"
-            aria-label="Fechar"
+          <CloseButton
             className="m2-press flex size-8 shrink-0 items-center justify-center rounded-full text-text-2 hover:bg-surface-2"
-            onClick={close}
-          >
-            <X size={18} aria-hidden />
-          </button>
+            iconSize={18}
+            onClose={close}
+          />
         </div>
         <p className="mb-4 mt-1 text-[13px] text-text-2">
           Escolha um para começar. Dá para trocar quando quiser pelo botão Estilo no topo ou em Configurações

@@ -1,5 +1,6 @@
 // The front end's layers, read off the source: app → features → shell → core → host. A module imports from its own
-// folder's layer or the layers below it; the session's slices import neither each other nor the store that holds them.
+// folder's layer or the layers below it; the features stand side by side, each taking nothing from another but the
+// few modules written down below; the session's slices import neither each other nor the store that holds them.
 import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join, relative, resolve, sep } from "node:path";
 import { describe, expect, it } from "vitest";
@@ -9,6 +10,7 @@ const web = resolve(__dirname, "..");
 const RANK: Record<string, number> = {
   host: 0,
   worklets: 0,
+  styles: 0,
   core: 1,
   shell: 2,
   chat: 3,
@@ -18,7 +20,20 @@ const RANK: Record<string, number> = {
   game: 3,
   app: 4,
 };
-const SKIPPED = new Set(["node_modules", "dist", "public", "styles"]);
+const FEATURES = new Set(["chat", "community", "voice", "settings", "game"]);
+const SKIPPED = new Set(["node_modules", "dist", "public"]);
+
+// What one feature may take from another: the settings show and change what the voice side keeps. Everything else
+// a feature shares sits in shell/ui, or is handed in by the app.
+const ACROSS_FEATURES: readonly { from: string; to: string }[] = [
+  { from: "settings", to: "voice/devices.ts" },
+  { from: "settings", to: "voice/mic-settings.ts" },
+  { from: "settings", to: "voice/mic-levels.ts" },
+  { from: "settings", to: "voice/audio-probe.ts" },
+  { from: "settings", to: "voice/share.ts" },
+  { from: "settings", to: "voice/keybinds.ts" },
+  { from: "settings", to: "voice/sounds.ts" },
+];
 
 function sources(dir: string): string[] {
   return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
@@ -58,6 +73,29 @@ describe("layers of the front end", () => {
         .map((target) => `${file} → ${target}`),
     );
     expect(upward).toEqual([]);
+  });
+
+  it("a feature imports from no other feature, but for the few modules written down", () => {
+    const allowed = (file: string, target: string) =>
+      ACROSS_FEATURES.some((entry) => entry.from === layerOf(file) && entry.to === target);
+    const across = modules.flatMap((file) =>
+      importsOf(file)
+        .filter((target) => FEATURES.has(layerOf(file)) && FEATURES.has(layerOf(target)))
+        .filter((target) => layerOf(target) !== layerOf(file) && !allowed(file, target))
+        .map((target) => `${file} → ${target}`),
+    );
+    expect(across).toEqual([]);
+  });
+
+  it("the written exceptions stay few, one way only, and each still in use", () => {
+    expect(ACROSS_FEATURES.length).toBeLessThanOrEqual(8);
+    const ways = new Set(ACROSS_FEATURES.map((entry) => `${entry.from} → ${layerOf(entry.to)}`));
+    const bothWays = [...ways].filter((way) => ways.has(way.split(" → ").reverse().join(" → ")));
+    expect(bothWays).toEqual([]);
+    const used = ACROSS_FEATURES.filter((entry) =>
+      modules.some((file) => layerOf(file) === entry.from && importsOf(file).includes(entry.to)),
+    );
+    expect(used).toEqual(ACROSS_FEATURES);
   });
 
   it("the client core holds no views: no JSX and no React", () => {

@@ -9,7 +9,7 @@ import { tabbablesIn } from "../shell/dialogs/focus-trap.ts";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
 import { person } from "../shell/switcher/switcher-fixtures.ts";
 import { LATEST_VERSION } from "./changelog/changelog.ts";
-import { Dropdown } from "./frame/Dropdown.tsx";
+import { Dropdown } from "../shell/ui/Dropdown.tsx";
 import { SectionedModal } from "./frame/SectionedModal.tsx";
 import { AnchorLabel } from "./frame/blocks.tsx";
 import { SettingsModal } from "./SettingsModal.tsx";

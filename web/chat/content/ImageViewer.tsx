@@ -1,10 +1,11 @@
-import { ExternalLink, X } from "lucide-react";
+import { ExternalLink } from "lucide-react";
 import { useRef } from "react";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import { isWebUrl } from "./addresses.ts";
 import { closeImageViewer, useImageViewerAddress } from "./image-viewer-store.ts";
+import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 
 /** The full-window viewer of a chat image; the app root mounts it once. */
 export function ImageViewer() {
@@ -21,7 +22,7 @@ export function ImageViewer() {
       role="dialog"
       aria-modal="true"
       aria-label="Imagem"
-      className="fixed inset-0 z-[80] flex items-center justify-center bg-black/85 p-8 outline-none"
+      className="fixed inset-0 z-lightbox flex items-center justify-center bg-black/85 p-8 outline-none"
       onClick={closeImageViewer}
     >
       <img
@@ -41,15 +42,11 @@ export function ImageViewer() {
             <ExternalLink size={14} aria-hidden /> Abrir original
           </button>
         )}
-        <button
-          type="button"
+        <CloseButton
           title="Fechar (Esc)"
-          aria-label="Fechar"
           className="m2-press grid size-8 place-items-center rounded-md bg-surface-2 text-text-1"
-          onClick={closeImageViewer}
-        >
-          <X size={16} aria-hidden />
-        </button>
+          onClose={closeImageViewer}
+        />
       </div>
     </div>
   );

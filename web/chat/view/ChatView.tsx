@@ -1,5 +1,14 @@
 import { AtSign } from "lucide-react";
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ComponentType,
+  type DragEvent,
+} from "react";
 import { api } from "../../core/api.ts";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
 import { Permission, hasPermission, memberColor, roleContextOf } from "../../core/permissions.ts";
@@ -20,7 +29,7 @@ import {
 } from "../../shell/styles/chat-background.ts";
 import { usePageEvents } from "../../shell/styles/page-events.ts";
 import { pictureUrl } from "../content/addresses.ts";
-import { cssUrl } from "../content/css-url.ts";
+import { cssUrl } from "../../shell/ui/css-url.ts";
 import type { MentionCandidate } from "../mentions.ts";
 import { BackgroundButton } from "./BackgroundButton.tsx";
 import { Composer, type ComposerHandle } from "./Composer.tsx";
@@ -29,14 +38,21 @@ import { MessageItem, type MessageItemProps } from "./MessageItem.tsx";
 import { BeginningBlock, MessageList, type ChatBackground, type MessageListHandle } from "./MessageList.tsx";
 import { MessageMenu, type MenuItem } from "./MessageMenu.tsx";
 import { PinsButton } from "./PinsButton.tsx";
-import { DmCallButton, DmCallPanel } from "../../voice/views/DmCall.tsx";
 
 /** What the chat view is told about the conversation it shows. */
 export type ChatTarget = { kind: "text"; name: string } | { kind: "dm"; other: User };
 
+/** A conversation's call: the button in its header and the call shown above its messages. */
+export interface DmCallViews {
+  Button: ComponentType<{ dmId: string; other: User }>;
+  Panel: ComponentType<{ dmId: string; other: User }>;
+}
+
 export interface ChatViewProps {
   channelId: string;
   target: ChatTarget;
+  /** The call of a direct conversation; without it a conversation shows no call. */
+  dmCall?: DmCallViews;
 }
 
 const BACKGROUND_UPLOAD_ERROR = "Não deu pra enviar o plano de fundo. Tente de novo.";
@@ -75,7 +91,7 @@ export function ChatView(props: ChatViewProps) {
   return <Conversation key={props.channelId} {...props} />;
 }
 
-function Conversation({ channelId, target }: ChatViewProps) {
+function Conversation({ channelId, target, dmCall }: ChatViewProps) {
   const { isMobile } = useLayout();
   const {
     ensureHistory,
@@ -342,10 +358,10 @@ function Conversation({ channelId, target }: ChatViewProps) {
             Miau
           </button>
         )}
-        {target.kind === "dm" && !bot && <DmCallButton dmId={channelId} other={target.other} />}
+        {target.kind === "dm" && !bot && dmCall && <dmCall.Button dmId={channelId} other={target.other} />}
         {!dm && <MembersToggleButton />}
       </header>
-      {target.kind === "dm" && !bot && <DmCallPanel dmId={channelId} other={target.other} />}
+      {target.kind === "dm" && !bot && dmCall && <dmCall.Panel dmId={channelId} other={target.other} />}
       <MessageList
         ref={list}
         channelId={channelId}

@@ -1,10 +1,5 @@
 import { Fragment } from "react";
-import {
-  ContextMenu,
-  MenuLabel,
-  MenuSeparator,
-  MenuItem as MenuRow,
-} from "../../community/menus/ContextMenu.tsx";
+import { ContextMenu, MenuLabel, MenuSeparator, MenuItem as MenuRow } from "../../shell/ui/ContextMenu.tsx";
 
 export interface MenuItem {
   label: string;

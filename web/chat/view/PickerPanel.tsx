@@ -1,7 +1,7 @@
-import { X } from "lucide-react";
 import { useRef, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
 import { usePopoverDismiss } from "./use-popover-dismiss.ts";
+import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 
 export interface PickerPanelProps {
   label: string;
@@ -53,14 +53,7 @@ export function PickerPanel({
           onChange={(event) => search.onChange(event.target.value)}
           onKeyDown={search.onKeyDown}
         />
-        <button
-          type="button"
-          aria-label="Fechar"
-          className="m2-press rounded p-1 text-text-2"
-          onClick={onClose}
-        >
-          <X size={16} aria-hidden />
-        </button>
+        <CloseButton className="m2-press rounded p-1 text-text-2" onClose={onClose} />
       </div>
       {children}
     </div>

@@ -8,7 +8,7 @@ import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { usePictureOf } from "../../shell/session/session-hooks.ts";
-import type { MenuPosition } from "../menus/ContextMenu.tsx";
+import type { MenuPosition } from "../../shell/ui/ContextMenu.tsx";
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
 import { dmPreview, isListed, unreadLabel } from "./home-model.ts";
 

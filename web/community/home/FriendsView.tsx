@@ -6,7 +6,7 @@ import type { FriendLink } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { fieldClass, primaryButton } from "../ModalSheet.tsx";
+import { fieldClass, primaryButton } from "../../shell/ui/ModalSheet.tsx";
 import { friendSections, presenceText, type FriendSection, type FriendsTab } from "./home-model.ts";
 
 const TABS: { id: FriendsTab; label: string }[] = [

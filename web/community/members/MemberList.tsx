@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { memberColor, safeRoleColor } from "../../core/permissions.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import type { MenuPosition } from "../menus/ContextMenu.tsx";
+import type { MenuPosition } from "../../shell/ui/ContextMenu.tsx";
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
 import { groupMembers } from "./group-members.ts";
 import { MemberRow } from "./MemberRow.tsx";

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import type { ModerateRequest } from "../../core/requests.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { roleDotColor } from "../../settings/server/RoleChip.tsx";
+import { roleDotColor } from "../../shell/ui/RoleChip.tsx";
 import {
   ContextMenu,
   CopyMenuItem,
@@ -12,9 +12,10 @@ import {
   MenuLabel,
   MenuSeparator,
   type MenuPosition,
-} from "./ContextMenu.tsx";
+} from "../../shell/ui/ContextMenu.tsx";
 import { isInstrumentMuted, setInstrumentMuted } from "./instrument-mutes.ts";
 import { userMenuModel } from "./user-menu-model.ts";
+import { Slider } from "../../shell/ui/Slider.tsx";
 
 interface Props {
   position: MenuPosition;
@@ -41,15 +42,14 @@ function VolumeSlider({
         <span>{caption}</span>
         <span className={percent > 100 ? "text-accent" : ""}>{percent}%</span>
       </div>
-      <input
-        type="range"
+      <Slider
         min={0}
         max={200}
         step={5}
         value={percent}
         aria-label={label}
-        className="mt-1 w-full accent-[var(--color-accent)]"
-        onChange={(event) => onChange(Number(event.target.value))}
+        className="mt-1 w-full"
+        onChange={onChange}
       />
     </div>
   );

@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import { Permission } from "../../core/permissions.ts";
 import { BOT_USER_ID, type Member, type Server } from "../../core/records.ts";
 import { server } from "../../core/session/session-fakes.ts";
-import { menuPlacement } from "./menu-position.ts";
 import { userMenuModel } from "./user-menu-model.ts";
 
 const member = (id: string, roleIds: string[] = []): Member => ({
@@ -122,17 +121,5 @@ describe("the menu on a person", () => {
     expect(modelFor("mod", "low", s, "v1").streamVolume).toBe(false);
     expect(modelFor("mod", "peer", s, "v2").streamVolume).toBe(false);
     expect(modelFor("low", "low", s, "v2").streamVolume).toBe(false);
-  });
-});
-
-describe("menu placement", () => {
-  const viewport = { width: 800, height: 600 };
-  const size = { width: 200, height: 100 };
-  it.each([
-    ["in the middle", { x: 300, y: 200 }, { left: 300, top: 200 }],
-    ["at the bottom-right corner: 8 px from the edges", { x: 799, y: 599 }, { left: 592, top: 492 }],
-    ["past the top-left: 4 px", { x: -20, y: 1 }, { left: 4, top: 4 }],
-  ])("%s", (_, at, placed) => {
-    expect(menuPlacement(at, size, viewport)).toEqual(placed);
   });
 });

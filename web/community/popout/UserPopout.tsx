@@ -30,15 +30,15 @@ import { STATUS_COLOURS } from "../../shell/avatar/avatar-looks.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { useSession, useSessionReader } from "../../shell/session/SessionProvider.tsx";
 import { pagePoint, viewportSize } from "../../shell/styles/ui-scale.ts";
-import { RoleChip } from "../../settings/server/RoleChip.tsx";
-import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../cosmetics/AvatarFrame.tsx";
-import { knownBadges } from "../cosmetics/cosmetics.ts";
+import { RoleChip } from "../../shell/ui/RoleChip.tsx";
+import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../../shell/ui/cosmetics/AvatarFrame.tsx";
+import { knownBadges } from "../../shell/ui/cosmetics/cosmetics.ts";
 import { presenceText } from "../home/home-model.ts";
 import { BannerImage } from "../profile/BannerImage.tsx";
 import { CopyIdButton } from "../profile/CopyIdButton.tsx";
 import { openFullProfile } from "../profile/full-profile-channel.ts";
-import { ImageCropper } from "../profile/ImageCropper.tsx";
-import { IMAGE_TYPES, cropFor, skipsCropper } from "../profile/picture-choice.ts";
+import { ImageCropper } from "../../shell/ui/image-cropper/ImageCropper.tsx";
+import { IMAGE_TYPES, cropFor, skipsCropper } from "../../shell/ui/image-cropper/picture-choice.ts";
 import { popoutPerson, popoutPlacement, POPOUT_WIDTH, waitForDm, type PopoutPerson } from "./popout-model.ts";
 
 const BIO_MAX = 190;
@@ -258,7 +258,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
         ref={ref}
         role="dialog"
         aria-label={`Perfil de ${shownUser.name}`}
-        className="m2-pop fixed z-[56] overflow-y-auto rounded-[var(--radius-xl)] bg-surface-1 shadow-2xl"
+        className="m2-pop fixed z-popout overflow-y-auto rounded-[var(--radius-xl)] bg-surface-1 shadow-2xl"
         style={{
           left: place.left,
           top: place.top,

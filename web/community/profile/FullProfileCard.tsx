@@ -1,5 +1,5 @@
 // "Perfil completo": the large card of one person, over everything but the image viewer.
-import { Gamepad2, X } from "lucide-react";
+import { Gamepad2 } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { api } from "../../core/api.ts";
@@ -10,12 +10,13 @@ import { STATUS_COLOURS } from "../../shell/avatar/avatar-looks.ts";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../cosmetics/AvatarFrame.tsx";
-import { knownBadges } from "../cosmetics/cosmetics.ts";
+import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../../shell/ui/cosmetics/AvatarFrame.tsx";
+import { knownBadges } from "../../shell/ui/cosmetics/cosmetics.ts";
 import { presenceText } from "../home/home-model.ts";
 import { closeFullProfile, subscribeFullProfile } from "./full-profile-channel.ts";
 import { CopyIdButton } from "./CopyIdButton.tsx";
 import { BannerImage } from "./BannerImage.tsx";
+import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 
 /** Mounted once with the app root: shows the card while the channel holds a person. */
 export function FullProfileHost() {
@@ -62,7 +63,7 @@ export function FullProfileCard({ userId }: { userId: string }) {
 
   return createPortal(
     <div
-      className="m2-scrim fixed inset-0 z-[76] flex items-center justify-center bg-black/70 p-4"
+      className="m2-scrim fixed inset-0 z-profile-card flex items-center justify-center bg-black/70 p-4"
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) closeFullProfile();
       }}
@@ -78,14 +79,10 @@ export function FullProfileCard({ userId }: { userId: string }) {
         {profile && <CardFrameEmoji id={profile.cardFrame} />}
         <div className="relative h-[176px] overflow-hidden rounded-t-[var(--radius-xl)] bg-surface-3">
           <BannerImage src={profile?.banner} />
-          <button
-            type="button"
-            aria-label="Fechar"
+          <CloseButton
             className="m2-press absolute top-3 right-3 grid size-8 place-items-center rounded-full bg-black/50 text-white hover:bg-black/70"
-            onClick={closeFullProfile}
-          >
-            <X size={16} aria-hidden />
-          </button>
+            onClose={closeFullProfile}
+          />
         </div>
         {!profile ? (
           <p className="px-6 py-10 text-center text-[14px] text-text-2">Carregando perfil…</p>

@@ -6,7 +6,7 @@ import type { Quest, Server } from "../../core/records.ts";
 import { OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { platform } from "../../shell/platform/platform.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { fieldClass, primaryButton } from "../ModalSheet.tsx";
+import { fieldClass, primaryButton } from "../../shell/ui/ModalSheet.tsx";
 import { questCounts, renamedTitle, splitQuests } from "./quests-model.ts";
 
 const quiet = ignoreFailure("the list follows the session");

@@ -4,7 +4,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import { inviteLink, parseInviteInput } from "../../core/session/invites.ts";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
-import { ModalSheet, fieldClass, primaryButton, quietButton } from "../ModalSheet.tsx";
+import { ModalSheet, fieldClass, primaryButton, quietButton } from "../../shell/ui/ModalSheet.tsx";
 import { addServerErrorText } from "./rail-model.ts";
 import { setAddServerOpen, useAddServerOpen } from "./add-server-open.ts";
 

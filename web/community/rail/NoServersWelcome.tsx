@@ -3,7 +3,7 @@ import { AppLogo } from "../../shell/logo/AppLogo.tsx";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { christmasCountdownText, useSeason } from "../../shell/styles/seasons.ts";
-import { primaryButton, quietButton } from "../ModalSheet.tsx";
+import { primaryButton, quietButton } from "../../shell/ui/ModalSheet.tsx";
 import { setAddServerOpen } from "./add-server-open.ts";
 
 export function NoServersWelcome() {

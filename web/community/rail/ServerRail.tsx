@@ -1,8 +1,8 @@
 // The column at the left edge: the game, home, unread conversations and the servers in the user's order.
 import { Gamepad2, House, Plus, Radio, Volume2 } from "lucide-react";
 import { useRef, useState, type CSSProperties, type ReactNode } from "react";
-import { ImageCropper } from "../profile/ImageCropper.tsx";
-import { IMAGE_TYPES, cropFor, skipsCropper } from "../profile/picture-choice.ts";
+import { ImageCropper } from "../../shell/ui/image-cropper/ImageCropper.tsx";
+import { IMAGE_TYPES, cropFor, skipsCropper } from "../../shell/ui/image-cropper/picture-choice.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 import { Permission, hasPermission, roleContextOf } from "../../core/permissions.ts";
 import type { Server } from "../../core/records.ts";
@@ -23,7 +23,7 @@ import {
   MenuItem,
   MenuSeparator,
   type MenuPosition,
-} from "../menus/ContextMenu.tsx";
+} from "../../shell/ui/ContextMenu.tsx";
 import { setAddServerOpen } from "./add-server-open.ts";
 import { ProxiedImage } from "./ProxiedImage.tsx";
 import { badgeText, plural, reorderedServerIds, serverHue, voiceIndicatorOf } from "./rail-model.ts";

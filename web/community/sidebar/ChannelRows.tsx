@@ -3,7 +3,7 @@ import { BOT_USER_ID, type Server } from "../../core/records.ts";
 import { viewedChannelIdOf } from "../../core/session/state.ts";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
-import type { MenuPosition } from "../menus/ContextMenu.tsx";
+import type { MenuPosition } from "../../shell/ui/ContextMenu.tsx";
 import type { Menu } from "./channel-menus.tsx";
 import { intoClass, lineClass } from "./drop-look.ts";
 import { groupList, mayDragPerson } from "./drop-rules.ts";

@@ -5,7 +5,7 @@ import { Permission, hasPermission, roleContextOf } from "../../core/permissions
 import type { Server } from "../../core/records.ts";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
-import { ContextMenu, type MenuPosition } from "../menus/ContextMenu.tsx";
+import { ContextMenu, type MenuPosition } from "../../shell/ui/ContextMenu.tsx";
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
 import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
 import { CategorySection } from "./CategorySection.tsx";

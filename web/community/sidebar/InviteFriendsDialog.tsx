@@ -1,11 +1,12 @@
 // Sends the server's invite link to friends, each in their private conversation.
-import { Check, X } from "lucide-react";
+import { Check } from "lucide-react";
 import { useState } from "react";
 import type { Server, User } from "../../core/records.ts";
 import { inviteLink } from "../../core/session/invites.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
-import { ModalSheet, fieldClass, primaryButton, quietButton } from "../ModalSheet.tsx";
+import { ModalSheet, fieldClass, primaryButton, quietButton } from "../../shell/ui/ModalSheet.tsx";
+import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 
 type SendState = "sending" | "sent" | "failed";
 
@@ -50,9 +51,7 @@ export function InviteFriendsDialog({ server, onClose }: { server: Server; onClo
     >
       <div className="flex items-start gap-2">
         <h2 className="min-w-0 flex-1 text-[15px] font-semibold">{label}</h2>
-        <button type="button" aria-label="Fechar" className="text-text-2 hover:text-text-1" onClick={onClose}>
-          <X size={18} aria-hidden />
-        </button>
+        <CloseButton className="text-text-2 hover:text-text-1" iconSize={18} onClose={onClose} />
       </div>
       <p className="mt-1 text-[13px] text-text-2">O convite chega na conversa privada de cada um.</p>
       <input

@@ -1,6 +1,6 @@
 // One text field in a small modal: create and rename.
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { ModalSheet, fieldClass, primaryButton, quietButton } from "../ModalSheet.tsx";
+import { ModalSheet, fieldClass, primaryButton, quietButton } from "../../shell/ui/ModalSheet.tsx";
 
 interface Props {
   open: boolean;

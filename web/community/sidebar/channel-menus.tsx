@@ -11,7 +11,7 @@ import {
   MenuLabel,
   MenuSeparator,
   type MenuPosition,
-} from "../menus/ContextMenu.tsx";
+} from "../../shell/ui/ContextMenu.tsx";
 
 export type Menu =
   | { at: MenuPosition; of: "server" }

@@ -61,7 +61,7 @@ export function BetaWelcome({ userId, random = Math.random }: { userId: string; 
   };
   return (
     <div
-      className="absolute inset-0 z-[28] flex items-center justify-center"
+      className="absolute inset-0 z-game-welcome flex items-center justify-center"
       onPointerDown={(event) => event.stopPropagation()}
       onClick={(event) => event.stopPropagation()}
     >

@@ -1,5 +1,5 @@
 // The game screen: renders the screen's snapshot around the world's stage and hands the user's input to it.
-import { useEffect, useState, useSyncExternalStore } from "react";
+import { useEffect, useState, useSyncExternalStore, type ReactNode } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import { emit, listen } from "../../host/event.ts";
 import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
@@ -7,7 +7,6 @@ import { platform } from "../../shell/platform/platform.ts";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { useSeason } from "../../shell/styles/seasons.ts";
-import { UserPanel } from "../../voice/panel/UserPanel.tsx";
 import { furnitureCatalog } from "../core/catalogues.ts";
 import { gamePlaces, LOBBY_ID, placeFor } from "../core/places.ts";
 import { LookEditor } from "../editor/LookEditor.tsx";
@@ -75,7 +74,8 @@ function makeScreen(actions: ReturnType<typeof useSessionActions>): GameScreen {
   });
 }
 
-export function GameView() {
+/** `userPanel` is the user panel docked at the bottom-left of the screen, given by the app. */
+export function GameView({ userPanel }: { userPanel: ReactNode }) {
   const user = useSessionSlice("account", (s) => s.user);
   const status = useSessionSlice("account", (s) => s.gatewayStatus);
   const actions = useSessionActions();
@@ -226,7 +226,7 @@ export function GameView() {
         <PartyInvites screen={screen} snap={snap} invites={store.invites} ownId={ownId} />
         <StageControls screen={screen} snap={snap} home={home} />
         <div className="absolute bottom-3 left-3 z-10 w-[272px] max-md:hidden" data-testid="game-bar">
-          <UserPanel dock className="mv-game-bar rounded-xl" />
+          {userPanel}
         </div>
 
         {statusLine && (

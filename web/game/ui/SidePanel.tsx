@@ -1,21 +1,11 @@
 // The frame the game's panels share: a card with its title, "Fechar" and a scrolling body; side panels sit at the
 // top right, stage panels fill the stage.
-import { X } from "lucide-react";
 import type { ReactNode } from "react";
+import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 
 /** The header's "Fechar" of every game panel. */
 export function PanelCloseButton({ onClose }: { onClose(): void }) {
-  return (
-    <button
-      type="button"
-      aria-label="Fechar"
-      title="Fechar"
-      className="m2-press rounded-md p-1"
-      onClick={onClose}
-    >
-      <X size={16} aria-hidden />
-    </button>
-  );
+  return <CloseButton title="Fechar" className="m2-press rounded-md p-1" onClose={onClose} />;
 }
 
 export function PanelFrame({

@@ -1,6 +1,6 @@
 import { Camera } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type ChangeEvent, type ReactNode } from "react";
-import { cssUrl } from "../../chat/content/css-url.ts";
+import { cssUrl } from "../../shell/ui/css-url.ts";
 import { api } from "../../core/api.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 import {
@@ -19,8 +19,8 @@ import { platform } from "../../shell/platform/platform.ts";
 import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent } from "../../shell/prefs/keys.ts";
 import { readPref, writePref } from "../../shell/prefs/storage.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { ImageCropper } from "../../community/profile/ImageCropper.tsx";
-import { cropFor, skipsCropper } from "../../community/profile/picture-choice.ts";
+import { ImageCropper } from "../../shell/ui/image-cropper/ImageCropper.tsx";
+import { cropFor, skipsCropper } from "../../shell/ui/image-cropper/picture-choice.ts";
 import { AnchorLabel, inputClass, primaryButtonClass, secondaryButtonClass } from "../frame/blocks.tsx";
 import {
   IMAGE_TYPES,

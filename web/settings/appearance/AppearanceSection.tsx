@@ -1,6 +1,6 @@
 import { useCallback, useRef, useState, type ChangeEvent } from "react";
 import { api } from "../../core/api.ts";
-import { cssUrl } from "../../chat/content/css-url.ts";
+import { cssUrl } from "../../shell/ui/css-url.ts";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { ACCENT_PRESETS, currentAccent, setAccent } from "../../shell/styles/accent.ts";
 import {
@@ -28,6 +28,7 @@ import {
   lookSwitchRows,
   sameColour,
 } from "./look-switches.ts";
+import { Slider } from "../../shell/ui/Slider.tsx";
 
 const UI_SCALE_EVENTS = [PAGE_EVENTS.uiScale] as const;
 const ACCENT_EVENTS = [PAGE_EVENTS.accent] as const;
@@ -232,15 +233,14 @@ function ChatBackgroundSettings() {
           <span id="m2-chatbg-dim">Escurecer imagem (legibilidade)</span>
           <span className="tabular-nums text-text-1">{`${Math.round(dim * 100)}%`}</span>
         </div>
-        <input
-          type="range"
+        <Slider
           min={0.2}
           max={0.95}
           step={0.05}
           value={dim}
           aria-labelledby="m2-chatbg-dim"
-          className="w-full accent-[var(--color-accent)]"
-          onChange={(event) => setChatBackgroundDim(Number(event.target.value))}
+          className="w-full"
+          onChange={setChatBackgroundDim}
         />
       </div>
       {error && <p className="mt-2 text-[12px] text-danger">{error}</p>}

@@ -4,14 +4,14 @@ import { api } from "../../core/api.ts";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { AvatarFrame } from "../../community/cosmetics/AvatarFrame.tsx";
+import { AvatarFrame } from "../../shell/ui/cosmetics/AvatarFrame.tsx";
 import {
   avatarFrames,
   cardFrames,
   findBadge,
   frameUnlocked,
   knownBadges,
-} from "../../community/cosmetics/cosmetics.ts";
+} from "../../shell/ui/cosmetics/cosmetics.ts";
 import { AnchorLabel, SectionHint } from "../frame/blocks.tsx";
 
 type Grid = "decoration" | "cardFrame";

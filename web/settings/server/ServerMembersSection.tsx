@@ -14,7 +14,7 @@ import type { Member, Server } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSession, useSessionActions } from "../../shell/session/SessionProvider.tsx";
 import { SectionHint, dangerButtonClass, inputClass, secondaryButtonClass } from "../frame/blocks.tsx";
-import { RoleChip, roleDotColor } from "./RoleChip.tsx";
+import { RoleChip, roleDotColor } from "../../shell/ui/RoleChip.tsx";
 import { mayModerate, membersHint, shownMembers } from "./server-settings-model.ts";
 
 type Question = { memberId: string; action: "kick" | "ban" };

@@ -4,8 +4,8 @@ import { ignoreFailure, failureText } from "../../core/failures.ts";
 import { Permission, hasPermission, type RoleContext } from "../../core/permissions.ts";
 import type { Server } from "../../core/records.ts";
 import { inviteLink } from "../../core/session/invites.ts";
-import { ImageCropper } from "../../community/profile/ImageCropper.tsx";
-import { IMAGE_TYPES, cropFor, skipsCropper } from "../../community/profile/picture-choice.ts";
+import { ImageCropper } from "../../shell/ui/image-cropper/ImageCropper.tsx";
+import { IMAGE_TYPES, cropFor, skipsCropper } from "../../shell/ui/image-cropper/picture-choice.ts";
 import { initialsOf } from "../../shell/avatar/avatar-looks.ts";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
 import {

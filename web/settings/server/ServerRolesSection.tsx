@@ -5,7 +5,7 @@ import type { Server } from "../../core/records.ts";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
 import { SectionHint, secondaryButtonClass } from "../frame/blocks.tsx";
 import { RoleEditor } from "./RoleEditor.tsx";
-import { roleDotColor } from "./RoleChip.tsx";
+import { roleDotColor } from "../../shell/ui/RoleChip.tsx";
 import {
   draftOf,
   isDirty,

@@ -22,11 +22,12 @@ import {
   shareHwAccel,
   type ShareCodec,
 } from "../../voice/share.ts";
-import type { AudioDeviceKind } from "../../voice/voice-engine.ts";
-import { Dropdown } from "../frame/Dropdown.tsx";
+import { listAudioDevices, type AudioDevice, type AudioDeviceKind } from "../../voice/devices.ts";
+import { Dropdown } from "../../shell/ui/Dropdown.tsx";
 import { AnchorLabel, SectionHint, ToggleRow } from "../frame/blocks.tsx";
 import { meterFraction, meterStatus, meterView, segmentTones, type SegmentTone } from "./mic-meter.ts";
 import { useMicTestLevel } from "./use-mic-test-level.ts";
+import { Slider } from "../../shell/ui/Slider.tsx";
 
 interface DeviceChoice {
   kind: AudioDeviceKind;
@@ -50,7 +51,7 @@ const DEVICES: readonly DeviceChoice[] = [
   },
 ];
 
-type Listed = { deviceId: string; label: string }[];
+type Listed = AudioDevice[];
 
 /** The device's options: one per device, or the single empty one that says there is none. */
 export function deviceOptions(devices: Listed, choice: DeviceChoice): { value: string; label: string }[] {
@@ -58,21 +59,16 @@ export function deviceOptions(devices: Listed, choice: DeviceChoice): { value: s
   return devices.map((d) => ({ value: d.deviceId, label: d.label || choice.unnamed }));
 }
 
-const loadVoiceEngine = () => import("../../voice/voice-engine.ts");
-
 function DevicePicker({ choice, onChosen }: { choice: DeviceChoice; onChosen?: (id: string) => void }) {
   const { setAudioDevice } = useSessionActions();
   const [devices, setDevices] = useState<Listed | null>(null);
   const [chosen, setChosen] = useState("");
   useEffect(() => {
     let live = true;
-    // Listing asks the media library, which is fetched here rather than at sign-in.
-    void loadVoiceEngine().then(async ({ VoiceEngine }) => {
-      const list = await VoiceEngine.listAudioDevices(choice.kind);
+    void listAudioDevices(choice.kind).then(({ devices: listed, preferred }) => {
       if (!live) return;
-      const listed = list.map((d) => ({ deviceId: d.deviceId, label: d.label }));
       setDevices(listed);
-      const id = VoiceEngine.preferredDevice(choice.kind) ?? listed[0]?.deviceId ?? "";
+      const id = preferred ?? listed[0]?.deviceId ?? "";
       setChosen(id);
       onChosen?.(id);
     });
@@ -180,15 +176,14 @@ function InputSensitivity({ inputId }: { inputId: string }) {
         )}
       </div>
       {gate.mode === "manual" && (
-        <input
-          type="range"
+        <Slider
           min={-90}
           max={-10}
           step={1}
           aria-label="Limiar da sensibilidade"
-          className="mt-3 w-full accent-[var(--color-accent)]"
+          className="mt-3 w-full"
           value={gate.thresholdDb}
-          onChange={(event) => setMicGate({ ...gate, thresholdDb: Number(event.target.value) })}
+          onChange={(thresholdDb) => setMicGate({ ...gate, thresholdDb })}
         />
       )}
       <p className="mt-2 text-[12px] text-text-2" role="status">

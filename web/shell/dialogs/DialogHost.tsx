@@ -63,7 +63,7 @@ export function DialogHost() {
   return (
     <div
       ref={scrim}
-      className="m2-scrim fixed inset-0 z-[70] flex items-center justify-center bg-black/60 p-4 outline-none"
+      className="m2-scrim fixed inset-0 z-dialog flex items-center justify-center bg-black/60 p-4 outline-none"
       role="alertdialog"
       aria-modal="true"
       aria-labelledby={titleId}

@@ -1,5 +1,4 @@
 import { useCallback, useState } from "react";
-import { X } from "lucide-react";
 import { PAGE_EVENTS } from "../prefs/keys.ts";
 import { usePageEvents } from "./page-events.ts";
 import {
@@ -10,6 +9,7 @@ import {
   useSeason,
 } from "./seasons.ts";
 import { isUiStyleChosen } from "./ui-style.ts";
+import { CloseButton } from "../ui/CloseButton.tsx";
 
 const UI_VERSION_EVENTS = [PAGE_EVENTS.uiVersion] as const;
 
@@ -37,14 +37,10 @@ export function SeasonArrivalPopup() {
       role="status"
       className="m2-pop fixed right-3 bottom-24 left-3 z-40 rounded-2xl p-4 md:right-5 md:bottom-5 md:left-auto md:w-[320px]"
     >
-      <button
-        type="button"
-        aria-label="Fechar"
+      <CloseButton
         className="m2-press absolute top-2 right-2 grid size-7 place-items-center rounded-full text-text-2 hover:bg-surface-2"
-        onClick={love}
-      >
-        <X size={16} />
-      </button>
+        onClose={love}
+      />
       <p className="pr-6 text-[14px] font-bold text-text-1">{texts.arrivalTitle}</p>
       <p className="mt-1.5 text-[12.5px] leading-snug text-text-2">{texts.arrivalBody}</p>
       <div className="mt-3 flex gap-2">

@@ -8,7 +8,7 @@ import type { MyStatus, User } from "../../core/records.ts";
 import type { SavedAccount } from "../../core/session/accounts.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { RoleChip } from "../../settings/server/RoleChip.tsx";
+import { RoleChip } from "../../shell/ui/RoleChip.tsx";
 import { STATUS_CHOICES } from "./panel-model.ts";
 import { Popover } from "./ShareDialogs.tsx";
 import { pressedOnToggle } from "./usePopoverClose.ts";

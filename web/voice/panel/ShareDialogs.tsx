@@ -1,7 +1,7 @@
 // Starting and steering a share: the quality dialog before a browser share, and the popovers of a running one.
 import { useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { ModalSheet, primaryButton, quietButton } from "../../community/ModalSheet.tsx";
+import { ModalSheet, primaryButton, quietButton } from "../../shell/ui/ModalSheet.tsx";
 import {
   presetIdOf,
   presetLabel,

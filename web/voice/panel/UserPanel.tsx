@@ -19,7 +19,6 @@ import { useEffect, useRef, useState, type ReactNode } from "react";
 import { pictureUrl } from "../../core/addresses.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 import type { SavedAccount } from "../../core/session/accounts.ts";
-import { openSettings } from "../../settings/settings-door.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { platform } from "../../shell/platform/platform.ts";
@@ -112,6 +111,8 @@ interface Props {
   shareKind?: ShareKind;
   /** The saved accounts of this device. */
   accounts?: () => SavedAccount[];
+  /** Opens the settings modal, at the given section or at the one last shown. */
+  openSettings(section?: "voice" | "account"): void;
 }
 
 export function UserPanel({
@@ -119,6 +120,7 @@ export function UserPanel({
   className = "",
   shareKind = platform.shareKind,
   accounts = () => accountBook.list(),
+  openSettings,
 }: Props) {
   const session = useSession();
   const { isMobile } = useLayout();

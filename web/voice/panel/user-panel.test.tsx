@@ -46,7 +46,9 @@ async function panel(shareKind: ShareKind, api: Partial<SessionApi> = {}, ui?: R
   );
   render(
     <SessionProvider deps={() => env.deps}>
-      <LayoutProvider>{ui ?? <UserPanel shareKind={shareKind} accounts={() => []} />}</LayoutProvider>
+      <LayoutProvider>
+        {ui ?? <UserPanel shareKind={shareKind} accounts={() => []} openSettings={() => {}} />}
+      </LayoutProvider>
     </SessionProvider>,
   );
   await act(() => vi.advanceTimersByTimeAsync(0));
@@ -157,7 +159,7 @@ describe("user panel", () => {
         {},
         <>
           <Grab />
-          <UserPanel shareKind={kind} accounts={() => []} />
+          <UserPanel shareKind={kind} accounts={() => []} openSettings={() => {}} />
           <CallStageControls roomId={sala.id} />
         </>,
       );

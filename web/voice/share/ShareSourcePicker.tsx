@@ -1,7 +1,6 @@
 // "Compartilhar tela" in the desktop program: a monitor or one window, at a chosen size and rate, with or without
 // its sound, handed to the native share. The choices stay while the main window lives; the lists are fresh at
 // every opening.
-import { X } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
@@ -23,6 +22,7 @@ import {
   windowDetail,
   type PickerChoices,
 } from "./picker-model.ts";
+import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 
 export type PickerBridge = Pick<
   PlatformBridge,
@@ -188,7 +188,7 @@ export function ShareSourcePicker({
   // Over the whole window: the navigation column it is opened from moves, which would hold a fixed layer inside it.
   return createPortal(
     <div
-      className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center bg-black/60 p-4"
+      className="m2-scrim fixed inset-0 z-sheet flex items-center justify-center bg-black/60 p-4"
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}
@@ -202,15 +202,12 @@ export function ShareSourcePicker({
       >
         <div className="flex items-center justify-between gap-2">
           <h2 className="text-[16px] font-semibold">Compartilhar tela</h2>
-          <button
-            type="button"
-            aria-label="Fechar"
+          <CloseButton
             title="Fechar"
             className="m2-press flex size-8 items-center justify-center rounded-full text-text-2 hover:bg-surface-2"
-            onClick={onClose}
-          >
-            <X size={18} aria-hidden />
-          </button>
+            iconSize={18}
+            onClose={onClose}
+          />
         </div>
         <p className="mt-1 text-[13px] text-text-2">
           Captura direto do Windows: sem barra nem seletor do navegador. Transmite a tela inteira ou só uma

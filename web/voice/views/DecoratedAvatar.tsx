@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { api } from "../../core/api.ts";
 import { pictureUrl } from "../../core/addresses.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
-import { AvatarFrame } from "../../community/cosmetics/AvatarFrame.tsx";
+import { AvatarFrame } from "../../shell/ui/cosmetics/AvatarFrame.tsx";
 
 const decorations = new Map<string, Promise<string | null>>();
 

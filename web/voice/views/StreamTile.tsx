@@ -4,7 +4,7 @@ import { Eye, Maximize, Minimize, MoreVertical, Radio } from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import type { Participant } from "../../core/session/derived.ts";
-import { ContextMenu, MenuItem, type MenuPosition } from "../../community/menus/ContextMenu.tsx";
+import { ContextMenu, MenuItem, type MenuPosition } from "../../shell/ui/ContextMenu.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { pageRect, windowPoint } from "../../shell/styles/ui-scale.ts";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";

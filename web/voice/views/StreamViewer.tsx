@@ -1,5 +1,4 @@
 // A stream over the whole window, with zoom at the pointer and pan by dragging.
-import { X } from "lucide-react";
 import { useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import type { Participant } from "../../core/session/derived.ts";
@@ -12,6 +11,8 @@ import { statsText } from "./stats-line.ts";
 import { useStreamStats } from "./useStreamStats.ts";
 import { useZoomPan } from "./useZoomPan.ts";
 import { useAttachedVideo } from "./video.ts";
+import { CloseButton } from "../../shell/ui/CloseButton.tsx";
+import { Slider } from "../../shell/ui/Slider.tsx";
 
 const button =
   "m2-press h-8 rounded-full bg-white/10 px-3 text-[13px] font-medium text-white hover:bg-white/20";
@@ -52,7 +53,7 @@ export function StreamViewer({
       role="dialog"
       aria-modal="true"
       aria-label={own ? "Sua tela" : `Tela de ${participant.name}`}
-      className="fixed inset-0 z-[70] flex flex-col bg-black/85 p-4 outline-none"
+      className="fixed inset-0 z-dialog flex flex-col bg-black/85 p-4 outline-none"
       style={{ top }}
       onClick={onClose}
     >
@@ -105,16 +106,14 @@ export function StreamViewer({
         <div className="flex flex-wrap items-center justify-center gap-2 pt-3">
           {!own && (
             <label className="flex items-center gap-2 text-[12px] text-white">
-              <input
-                type="range"
+              <Slider
                 min={0}
                 max={200}
                 step={5}
                 value={volume}
                 aria-label="Volume da live"
-                className="w-32 accent-[var(--color-accent)]"
-                onChange={(event) => {
-                  const next = Number(event.target.value);
+                className="w-32"
+                onChange={(next) => {
                   setVolume(next);
                   session.setStreamVolume(participant.id, next / 100);
                 }}
@@ -158,15 +157,12 @@ export function StreamViewer({
               Parar de assistir
             </button>
           )}
-          <button
-            type="button"
-            aria-label="Fechar"
+          <CloseButton
             title="Fechar"
             className={`${button} w-8 px-0`}
-            onClick={onClose}
-          >
-            <X size={16} className="mx-auto" aria-hidden />
-          </button>
+            iconClassName="mx-auto"
+            onClose={onClose}
+          />
         </div>
       </div>
     </div>,

@@ -2,6 +2,7 @@
 import { Volume1, Volume2, VolumeX } from "lucide-react";
 import { useRef, useState } from "react";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
+import { Slider } from "../../shell/ui/Slider.tsx";
 
 export function StreamVolumeControl({ participantId }: { participantId: string }) {
   const { getStreamVolume, setStreamVolume } = useSessionActions();
@@ -40,15 +41,14 @@ export function StreamVolumeControl({ participantId }: { participantId: string }
         <Icon size={15} aria-hidden />
       </button>
       {open && (
-        <input
-          type="range"
+        <Slider
           min={0}
           max={200}
           step={5}
           value={value}
           aria-label="Volume da live"
-          className="w-24 accent-[var(--color-accent)]"
-          onChange={(event) => apply(Number(event.target.value))}
+          className="w-24"
+          onChange={apply}
         />
       )}
     </div>

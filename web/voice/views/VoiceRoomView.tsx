@@ -7,13 +7,13 @@ import { ignoreFailure } from "../../core/failures.ts";
 import { Permission } from "../../core/permissions.ts";
 import { BOT_USER_ID, type VoiceRoom } from "../../core/records.ts";
 import type { Participant } from "../../core/session/derived.ts";
-import { UserContextMenu } from "../../community/menus/UserContextMenu.tsx";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { platform } from "../../shell/platform/platform.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { CallStageControls, MobileCallControls } from "./CallControls.tsx";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
+import { usePersonMenu } from "./person-menu.ts";
 import { ParticipantTile } from "./ParticipantTile.tsx";
 import { isSpeaking, mayKick, peopleCount, roomLayout } from "./room-layout.ts";
 import { shareLostNotice } from "./share-lost.ts";
@@ -133,6 +133,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
   const [expandedId, setExpandedId] = useState<string | null>(null);
   const [minimisedIds, setMinimisedIds] = useState<ReadonlySet<string>>(new Set());
   const [menu, setMenu] = useState<MenuAt | null>(null);
+  const personMenu = usePersonMenu();
 
   const people = session.participantsOf(room.id);
   const layout = roomLayout(people, (id) => !!session.cameraTrackOf(id), minimisedIds);
@@ -218,15 +219,14 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
     <>
       <CallStageControls roomId={room.id} />
       <MobileCallControls roomId={room.id} />
-      {menu && (
-        <UserContextMenu
-          position={{ x: menu.x, y: menu.y }}
-          userId={menu.userId}
-          name={menu.name}
-          onClose={() => setMenu(null)}
-          noServer={!serverId}
-        />
-      )}
+      {menu &&
+        personMenu?.({
+          position: { x: menu.x, y: menu.y },
+          userId: menu.userId,
+          name: menu.name,
+          onClose: () => setMenu(null),
+          noServer: !serverId,
+        })}
       {expanded && (
         <StreamViewer
           participant={expanded}

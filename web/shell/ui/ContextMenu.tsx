@@ -2,8 +2,8 @@
 import { Children, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { ignoreFailure } from "../../core/failures.ts";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { pagePoint, viewportSize } from "../../shell/styles/ui-scale.ts";
+import { useEscapeLayer } from "../dialogs/escape-layers.ts";
+import { pagePoint, viewportSize } from "../styles/ui-scale.ts";
 import { menuPlacement } from "./menu-position.ts";
 
 /** Where a menu opens: a point as the window reports it, such as a pointer event's clientX and clientY. */
@@ -62,7 +62,7 @@ export function ContextMenu({ position, onClose, label, children }: ContextMenuP
       ref={ref}
       role="menu"
       aria-label={label}
-      className="m2-pop fixed z-[60] min-w-[180px] rounded-[var(--radius-lg)] p-1 text-[13px]"
+      className="m2-pop fixed z-menu min-w-[180px] rounded-[var(--radius-lg)] p-1 text-[13px]"
       style={{ left, top }}
       onContextMenu={(event) => event.preventDefault()}
     >

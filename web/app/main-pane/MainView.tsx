@@ -5,13 +5,21 @@ import { ChatView } from "../../chat/view/ChatView.tsx";
 import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
 import { useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { mainPaneCase, type MainPaneCase } from "./main-pane-case.ts";
-import { NoServersWelcome } from "../rail/NoServersWelcome.tsx";
-import { FriendsView } from "../home/FriendsView.tsx";
+import { NoServersWelcome } from "../../community/rail/NoServersWelcome.tsx";
+import { FriendsView } from "../../community/home/FriendsView.tsx";
 import { VoiceRoomView } from "../../voice/views/VoiceRoomView.tsx";
-import { ServerQuestsPanel } from "../quests/ServerQuestsPanel.tsx";
+import { ServerQuestsPanel } from "../../community/quests/ServerQuestsPanel.tsx";
+import { UserContextMenu } from "../../community/menus/UserContextMenu.tsx";
+import { openSettings } from "../../settings/settings-door.ts";
+import { UserPanel } from "../../voice/panel/UserPanel.tsx";
+import { DmCallButton, DmCallPanel } from "../../voice/views/DmCall.tsx";
+import { PersonMenuProvider, type PersonMenuProps } from "../../voice/views/person-menu.ts";
 
 // The game screen comes with the game's own chunk, loaded when the game tab is first shown.
 const GameView = lazy(() => import("../../game/screen/GameView.tsx").then((m) => ({ default: m.GameView })));
+
+const DM_CALL = { Button: DmCallButton, Panel: DmCallPanel };
+const personMenu = (props: PersonMenuProps) => <UserContextMenu {...props} />;
 
 /** A place with nothing chosen yet: the narrow-screen header, and a word on what to do. */
 function EmptyState({
@@ -42,13 +50,15 @@ function paneContent(picked: MainPaneCase): ReactNode {
     case "game":
       return (
         <Suspense fallback={<div className="flex-1" />}>
-          <GameView />
+          <GameView
+            userPanel={<UserPanel dock className="mv-game-bar rounded-xl" openSettings={openSettings} />}
+          />
         </Suspense>
       );
     case "friends":
       return <FriendsView />;
     case "dm-chat":
-      return <ChatView channelId={picked.channelId} target={picked.target} />;
+      return <ChatView channelId={picked.channelId} target={picked.target} dmCall={DM_CALL} />;
     case "home-empty":
       return (
         <EmptyState
@@ -106,7 +116,7 @@ export function MainView() {
   });
   return (
     <main className="m2-main flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-      {paneContent(picked)}
+      <PersonMenuProvider value={personMenu}>{paneContent(picked)}</PersonMenuProvider>
     </main>
   );
 }

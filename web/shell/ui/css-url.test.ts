@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import corpus from "../fixtures/hostile-content.json";
+import corpus from "../../chat/fixtures/hostile-content.json";
 import { cssUrl } from "./css-url.ts";
 
 const unescape = (value: string) =>

@@ -1,8 +1,8 @@
 import { Check, ChevronDown } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { pageRect, viewportSize } from "../../shell/styles/ui-scale.ts";
+import { useEscapeLayer } from "../dialogs/escape-layers.ts";
+import { pageRect, viewportSize } from "../styles/ui-scale.ts";
 import { placeDropdown, type DropdownPlacement } from "./dropdown-placement.ts";
 
 export interface DropdownOption<V extends string> {
@@ -156,7 +156,7 @@ export function Dropdown<V extends string>({
             ref={listRef}
             role="listbox"
             aria-label={ariaLabel}
-            className="m2-pop fixed z-[80] overflow-y-auto rounded-lg bg-surface-1 p-1 ring-1 ring-line"
+            className="m2-pop fixed z-dropdown overflow-y-auto rounded-lg bg-surface-1 p-1 ring-1 ring-line"
             style={{ top: place.top, left: place.left, width: place.width, maxHeight: place.height }}
           >
             {options.map((option, index) => {

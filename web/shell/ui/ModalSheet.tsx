@@ -1,8 +1,8 @@
 // A modal sheet over a dark scrim: Escape and a press on the scrim close it, a press inside the sheet does not.
 import { useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { useEscapeLayer } from "../shell/dialogs/escape-layers.ts";
-import { useFocusTrap } from "../shell/dialogs/focus-trap.ts";
+import { useEscapeLayer } from "../dialogs/escape-layers.ts";
+import { useFocusTrap } from "../dialogs/focus-trap.ts";
 
 interface Props {
   label: string;
@@ -20,7 +20,7 @@ export function ModalSheet({ label, onClose, width, className = "", children }: 
   // Drawn at the end of the page: the navigation column's glass and slide would otherwise hold the scrim inside it.
   return createPortal(
     <div
-      className="m2-scrim fixed inset-0 z-[65] flex items-center justify-center bg-black/60 p-4"
+      className="m2-scrim fixed inset-0 z-sheet flex items-center justify-center bg-black/60 p-4"
       onMouseDown={onClose}
     >
       <div

@@ -15,6 +15,7 @@ import {
   type Offset,
   type Size,
 } from "./crop-geometry.ts";
+import { Slider } from "../Slider.tsx";
 
 export interface ImageCropperProps {
   file: Blob | null;
@@ -197,15 +198,14 @@ function OpenCropper({
       </div>
       <div className="mt-4 flex items-center gap-2 text-text-3">
         <Minus size={14} aria-hidden />
-        <input
-          type="range"
+        <Slider
           aria-label="Zoom"
           min={ZOOM_MIN}
           max={ZOOM_MAX}
           step={0.01}
           value={zoom}
-          className="flex-1 accent-[var(--color-accent)]"
-          onChange={(event) => setZoom(clampZoom(Number(event.target.value)))}
+          className="flex-1"
+          onChange={(next) => setZoom(clampZoom(next))}
         />
         <Plus size={14} aria-hidden />
       </div>
