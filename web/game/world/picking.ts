@@ -4,16 +4,23 @@ import { onGround } from "../core/rules.ts";
 import { hitsTarget } from "../render/compose.ts";
 import type { Point } from "../render/iso.ts";
 import { pieceAt } from "../render/pieces.ts";
+import { pagePoint, pageRect } from "../../shell/styles/ui-scale.ts";
 import type { RoomState } from "./room-state.ts";
 
-/** A pointer's client point in the canvas's own pixels. */
+/**
+ * A pointer's client point in the canvas's own pixels. The point and the canvas's box are both taken in the page's
+ * units first, as the UI scale zooms the page and engines report boxes in either unit; the box then maps onto the
+ * canvas's pixel size, whatever the game's zoom.
+ */
 export function canvasPoint(canvas: HTMLCanvasElement, clientX: number, clientY: number): Point {
-  const box = canvas.getBoundingClientRect();
-  const bw = box.width || canvas.width;
-  const bh = box.height || canvas.height;
+  const box = pageRect(canvas);
+  const at = pagePoint({ x: clientX, y: clientY });
+  // a canvas that is not laid out counts its own pixels as the page's
+  const width = box.width || canvas.width;
+  const height = box.height || canvas.height;
   return {
-    x: ((clientX - box.left) / bw) * canvas.width,
-    y: ((clientY - box.top) / bh) * canvas.height,
+    x: ((at.x - box.left) / width) * canvas.width,
+    y: ((at.y - box.top) / height) * canvas.height,
   };
 }
 
