@@ -4,7 +4,9 @@ import type { PowerId } from "../core/enums.ts";
 import type { Actor } from "../render/compose.ts";
 import type { Point, RoomGeometry } from "../render/iso.ts";
 import type { Light } from "../render/light.ts";
+import type { Crowd } from "./crowd.ts";
 import type { Facing } from "./motion.ts";
+import type { RoomState } from "./room-state.ts";
 
 /** The arena's side of the world, which the fight fills in: its layers, lights and casting. */
 export interface FightLayer {
@@ -39,7 +41,37 @@ export interface FightView {
   geometry(): RoomGeometry;
   land(): number;
   canStandOn(x: number, y: number): boolean;
-  cat(userId: string): { userId: string; x: number; y: number; facing: Facing; look: CatLook } | null;
-  cats(): Iterable<{ userId: string; x: number; y: number; facing: Facing; look: CatLook }>;
+  cat(userId: string): FightCat | null;
+  cats(): Iterable<FightCat>;
   placeSelf(x: number, y: number): void;
+}
+
+type FightCat = { userId: string; x: number; y: number; facing: Facing; look: CatLook };
+
+/** The room and cats as a fight layer reads them. */
+export function fightViewOf(
+  room: RoomState,
+  crowd: Crowd,
+  now: () => number,
+  placeSelf: (x: number, y: number) => void,
+): FightView {
+  const fightCat = (cat: FightCat): FightCat => ({
+    userId: cat.userId,
+    x: cat.x,
+    y: cat.y,
+    facing: cat.facing,
+    look: cat.look,
+  });
+  return {
+    now,
+    geometry: () => room.geometry,
+    land: () => room.land,
+    canStandOn: (x, y) => room.grid.canStandOn(x, y),
+    cat: (userId) => {
+      const cat = crowd.get(userId);
+      return cat ? fightCat(cat) : null;
+    },
+    cats: () => [...crowd.values()].map(fightCat),
+    placeSelf,
+  };
 }

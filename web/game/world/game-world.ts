@@ -13,7 +13,7 @@ import { pieceSpriteSteps } from "../render/pieces.ts";
 import { LIGHTNING_MS } from "../render/sky.ts";
 import { WorldCamera, type ZoomView } from "./camera.ts";
 import { Crowd } from "./crowd.ts";
-import type { FightLayer, FightView } from "./fight-hooks.ts";
+import { fightViewOf, type FightLayer, type FightView } from "./fight-hooks.ts";
 import { browserFrames, FrameLoop, type FrameSource } from "./frame-loop.ts";
 import { IdleSteps } from "./idle-steps.ts";
 import { facingAlongPath, type Facing } from "./motion.ts";
@@ -232,25 +232,12 @@ export class GameWorld {
 
   /** The room and cats as a fight layer reads them. */
   fightView(): FightView {
-    const fightCat = (cat: { userId: string; x: number; y: number; facing: Facing; look: CatLook }) => ({
-      userId: cat.userId,
-      x: cat.x,
-      y: cat.y,
-      facing: cat.facing,
-      look: cat.look,
-    });
-    return {
-      now: () => this.#now(),
-      geometry: () => this.#room.geometry,
-      land: () => this.#room.land,
-      canStandOn: (x, y) => this.#room.grid.canStandOn(x, y),
-      cat: (userId) => {
-        const cat = this.#crowd.get(userId);
-        return cat ? fightCat(cat) : null;
-      },
-      cats: () => [...this.#crowd.values()].map(fightCat),
-      placeSelf: (x, y) => this.place(this.#o.selfId, x, y),
-    };
+    return fightViewOf(
+      this.#room,
+      this.#crowd,
+      () => this.#now(),
+      (x, y) => this.place(this.#o.selfId, x, y),
+    );
   }
 
   #layout(): void {
