@@ -6,6 +6,8 @@ import type { ActKind } from "../core/enums.ts";
 import type { CatLook, Occupant, RoomItem } from "../core/records.ts";
 import type { Point } from "../render/iso.ts";
 import {
+  besideTile,
+  facingAlongPath,
   facingFromDirection,
   hundredths,
   moveAllowed,
@@ -295,26 +297,7 @@ export class Crowd {
   }
 
   #besideOf(cat: WorldCat, piece: RoomItem): Tile | null {
-    const grid = this.#o.room.grid;
-    const from = this.endOf(cat);
-    let best: Tile | null = null;
-    let bestLength = Infinity;
-    for (const [dx, dy] of [
-      [0, 1],
-      [1, 0],
-      [-1, 0],
-      [0, -1],
-    ]) {
-      const x = piece.x + dx;
-      const y = piece.y + dy;
-      if (!grid.canStandOn(x, y) || grid.seatAt(x, y)) continue;
-      const path = grid.path(from, { x, y });
-      if (path && path.length < bestLength) {
-        best = { x, y };
-        bestLength = path.length;
-      }
-    }
-    return best;
+    return besideTile(this.#o.room.grid, this.endOf(cat), piece);
   }
 
   seatTakenAt(x: number, y: number): boolean {
@@ -378,10 +361,7 @@ export class Crowd {
       if (!piece) cat.act = null;
       else if (cat.act.since === null && cat.path.length === 0 && !cat.glide) {
         cat.act.since = now;
-        const dx = piece.x - cat.x;
-        const dy = piece.y - cat.y;
-        if (dx !== 0 || dy !== 0)
-          cat.facing = Math.abs(dx) >= Math.abs(dy) ? (dx > 0 ? "se" : "nw") : dy > 0 ? "sw" : "ne";
+        cat.facing = facingAlongPath(piece.x - cat.x, piece.y - cat.y, cat.facing);
       } else if (cat.act.since !== null && now - cat.act.since >= ACT_MS) cat.act = null;
     }
     if (cat.playing && cat.playing.until <= now) cat.playing = null;
