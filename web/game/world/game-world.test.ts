@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { CatLook, Occupant, RoomItem } from "../core/records.ts";
 import { asContext, RecordingContext, recordCanvases } from "../render/testing/recording-context.ts";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
@@ -6,6 +6,7 @@ import { gamePlaces } from "../core/places.ts";
 import { bob } from "../render/compose.ts";
 import { topHeight } from "../render/furniture-sprite.ts";
 import { roomGeometry } from "../render/iso.ts";
+import { setUiScale } from "../../shell/styles/ui-scale.ts";
 import { GameWorld, type WorldOptions } from "./game-world.ts";
 
 const look: CatLook = {
@@ -192,6 +193,53 @@ describe("clicks", () => {
     expect(Math.abs(mid.x - 1) + Math.abs(mid.y - 1)).toBeCloseTo(3.4, 5);
     h.run(500);
     expect(h.world.catState("me")).toMatchObject({ x: 3, y: 3, path: [], facing: "sw" });
+  });
+});
+
+describe("clicks at every UI scale", () => {
+  afterEach(() => setUiScale(1));
+
+  // The page is zoomed by the UI scale: a pointer reports window pixels, while engines report an element's box in
+  // window pixels (newer) or in the page's own units (the desktop's).
+  it.each([
+    [1, "window pixels"],
+    [1.25, "window pixels"],
+    [1.5, "window pixels"],
+    [1, "page units"],
+    [1.25, "page units"],
+    [1.5, "page units"],
+  ] as const)("at %s with boxes in %s a click picks the tile under the pointer", (ui, units) => {
+    h = new Harness();
+    h.world.setRoom("cozy", []);
+    h.world.setOccupants([cat("me", 1, 1)]);
+    h.world.resize(1000, 700);
+    const zoom = h.world.scale;
+    const canvas = document.querySelector("canvas")!;
+    // the canvas sits 40 × 30 page units into the page, each of its pixels `zoom` units wide
+    const page = { left: 40, top: 30, width: canvas.width * zoom, height: canvas.height * zoom };
+    const k = units === "window pixels" ? ui : 1;
+    vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+      // the UI scale's probe is 100 units wide
+      const probe = this !== canvas && (this as HTMLElement).style.width === "100px";
+      const box = this === canvas ? page : { left: 0, top: 0, width: probe ? 100 : 0, height: 0 };
+      const [x, y, width, height] = [box.left * k, box.top * k, box.width * k, box.height * k];
+      return { x, y, left: x, top: y, width, height, right: x + width, bottom: y + height } as DOMRect;
+    });
+    setUiScale(ui);
+    const [ox, oy] = [...h.world.world.style.transform.matchAll(/(-?[\d.]+)px/g)].map(
+      (m) => Number(m[1]) / zoom,
+    );
+    const room = roomGeometry("cozy");
+    for (const tile of [
+      { x: 1, y: 8 },
+      { x: 5, y: 5 },
+      { x: 8, y: 2 },
+      { x: 8, y: 8 },
+    ]) {
+      const c = room.tileCenter(tile.x, tile.y);
+      const client = { x: (page.left + (c.x + ox) * zoom) * ui, y: (page.top + (c.y + oy) * zoom) * ui };
+      expect(h.world.tileAtClient(client.x, client.y)).toEqual(tile);
+    }
   });
 });
 

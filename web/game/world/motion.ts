@@ -1,6 +1,8 @@
 // How cats move in a room, as plain functions over positions in tiles: walking along a path, gliding after a remote
 // cat's reports, facing, and the body a steered cat collides with. No DOM and no clock of their own.
 import type { Tile } from "../core/catalogues.ts";
+import type { RoomItem } from "../core/records.ts";
+import type { RoomGrid } from "../core/rules.ts";
 
 export type Facing = "se" | "sw" | "ne" | "nw";
 
@@ -116,3 +118,25 @@ export function moveAllowed(
 
 /** Rounded to hundredths, as position reports travel. */
 export const hundredths = (value: number): number => Math.round(value * 100) / 100;
+
+/** The free tile beside a piece (no seat) that is the shortest walk from a tile, the first in order on a tie. */
+export function besideTile(grid: RoomGrid, from: Tile, piece: Pick<RoomItem, "x" | "y">): Tile | null {
+  let best: Tile | null = null;
+  let bestLength = Infinity;
+  for (const [dx, dy] of [
+    [0, 1],
+    [1, 0],
+    [-1, 0],
+    [0, -1],
+  ]) {
+    const x = piece.x + dx;
+    const y = piece.y + dy;
+    if (!grid.canStandOn(x, y) || grid.seatAt(x, y)) continue;
+    const path = grid.path(from, { x, y });
+    if (path && path.length < bestLength) {
+      best = { x, y };
+      bestLength = path.length;
+    }
+  }
+  return best;
+}
