@@ -22,7 +22,7 @@ import {
   shareHwAccel,
   type ShareCodec,
 } from "../../voice/share.ts";
-import type { AudioDeviceKind } from "../../voice/voice-engine.ts";
+import type { AudioDeviceKind } from "../../core/session/calls.ts";
 import { Dropdown } from "../frame/Dropdown.tsx";
 import { AnchorLabel, SectionHint, ToggleRow } from "../frame/blocks.tsx";
 import { meterFraction, meterStatus, meterView, segmentTones, type SegmentTone } from "./mic-meter.ts";
@@ -58,7 +58,7 @@ export function deviceOptions(devices: Listed, choice: DeviceChoice): { value: s
   return devices.map((d) => ({ value: d.deviceId, label: d.label || choice.unnamed }));
 }
 
-const loadVoiceEngine = () => import("../../voice/voice-engine.ts");
+const loadDeviceList = () => import("../../voice/engine/device-list.ts");
 
 function DevicePicker({ choice, onChosen }: { choice: DeviceChoice; onChosen?: (id: string) => void }) {
   const { setAudioDevice } = useSessionActions();
@@ -67,12 +67,12 @@ function DevicePicker({ choice, onChosen }: { choice: DeviceChoice; onChosen?: (
   useEffect(() => {
     let live = true;
     // Listing asks the media library, which is fetched here rather than at sign-in.
-    void loadVoiceEngine().then(async ({ VoiceEngine }) => {
-      const list = await VoiceEngine.listAudioDevices(choice.kind);
+    void loadDeviceList().then(async ({ listAudioDevices, preferredDevice }) => {
+      const list = await listAudioDevices(choice.kind);
       if (!live) return;
       const listed = list.map((d) => ({ deviceId: d.deviceId, label: d.label }));
       setDevices(listed);
-      const id = VoiceEngine.preferredDevice(choice.kind) ?? listed[0]?.deviceId ?? "";
+      const id = preferredDevice(choice.kind) ?? listed[0]?.deviceId ?? "";
       setChosen(id);
       onChosen?.(id);
     });
