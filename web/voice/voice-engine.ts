@@ -1,7 +1,7 @@
 // The one connection of the main window to a media room, put together from its parts: the room's connection,
 // the microphone and its test, remote audio and who is speaking, streams and sharing, and the statistics. It is
 // the session's engine and settings, and the voice views' media.
-import { Track, type Room, type RoomOptions } from "livekit-client";
+import { Track, type LocalAudioTrack, type Room, type RoomOptions } from "livekit-client";
 import { ignoreFailure } from "../core/failures.ts";
 import type { RoomToken } from "../core/records.ts";
 import type { AudioDeviceKind, CallEngine, CallSettings } from "../core/session/calls.ts";
@@ -341,7 +341,7 @@ export class VoiceEngine implements CallEngine, CallSettings, VoiceMedia {
   // ---- what the diagnostics and the end-to-end page look at ----
 
   /** The call's microphone track, muted or not. */
-  micTrack() {
+  micTrack(): LocalAudioTrack | null {
     return this.mic.track();
   }
 

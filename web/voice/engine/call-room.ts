@@ -3,13 +3,13 @@
 import {
   ConnectionState,
   DisconnectReason,
-  Room,
   RoomEvent,
   Track,
   type LocalTrackPublication,
   type RemoteParticipant,
   type RemoteTrack,
   type RemoteTrackPublication,
+  type Room,
   type RoomOptions,
 } from "livekit-client";
 import { ignoreFailure } from "../../core/failures.ts";
