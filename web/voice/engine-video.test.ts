@@ -144,6 +144,22 @@ describe("finding a user's video", () => {
     await s.engine.leave();
     expect(s.engine.screenTrackOf("me")).toBeNull();
   });
+
+  it("tells the views of every change of the room's tracks, and of the room's end", async () => {
+    const { s, room } = await inRoom();
+    const heard = vi.fn();
+    const off = s.engine.onMediaChange(heard);
+    const before = s.engine.mediaTick();
+    room.publish(room.addParticipant("u2"), Track.Source.Camera);
+    await flush();
+    const published = heard.mock.calls.length;
+    expect([published > 0, s.engine.mediaTick() - before]).toEqual([true, published]);
+    await s.engine.leave();
+    expect(heard.mock.calls.length).toBeGreaterThan(published);
+    off();
+    await s.engine.join("B");
+    expect(s.engine.mediaTick() - before).toBeGreaterThan(heard.mock.calls.length);
+  });
 });
 
 describe("the browser screen share", () => {
