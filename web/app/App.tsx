@@ -2,7 +2,8 @@ import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
 import { Backdrop } from "../shell/styles/Backdrop.tsx";
 import { useUiZoomKeys } from "../shell/styles/ui-scale.ts";
-import { mainCallEngine, mainSessionDeps } from "../voice/call-deps.ts";
+import { mainEngine, mainSessionDeps } from "../voice/call-deps.ts";
+import { VoiceMediaProvider } from "../voice/media/VoiceMediaContext.tsx";
 import { AppRoot } from "./AppRoot.tsx";
 
 /** The main window's root view. */
@@ -10,10 +11,12 @@ export function App() {
   useUiZoomKeys();
   return (
     <SessionProvider deps={mainSessionDeps}>
-      <LayoutProvider>
-        <Backdrop />
-        <AppRoot beforeSignedIn={mainCallEngine.ready} />
-      </LayoutProvider>
+      <VoiceMediaProvider media={mainEngine.media}>
+        <LayoutProvider>
+          <Backdrop />
+          <AppRoot beforeSignedIn={mainEngine.ready} />
+        </LayoutProvider>
+      </VoiceMediaProvider>
     </SessionProvider>
   );
 }

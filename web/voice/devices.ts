@@ -15,13 +15,13 @@ export interface AudioDeviceList {
   preferred: string | null;
 }
 
-const loadVoiceEngine = () => import("./voice-engine.ts");
+const loadDeviceList = () => import("./engine/device-list.ts");
 
 export async function listAudioDevices(kind: AudioDeviceKind): Promise<AudioDeviceList> {
-  const { VoiceEngine } = await loadVoiceEngine();
-  const listed = await VoiceEngine.listAudioDevices(kind);
+  const { listAudioDevices: listFromLibrary, preferredDevice } = await loadDeviceList();
+  const listed = await listFromLibrary(kind);
   return {
     devices: listed.map((d) => ({ deviceId: d.deviceId, label: d.label })),
-    preferred: VoiceEngine.preferredDevice(kind),
+    preferred: preferredDevice(kind),
   };
 }

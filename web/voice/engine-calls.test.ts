@@ -5,7 +5,6 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { quietCalls } from "../core/session/calls.ts";
 import { makeSignedInSession, readyPayload, server } from "../core/session/session-fakes.ts";
 import { TAKEOVER_MESSAGE, TAKEOVER_TITLE } from "../core/session/slices/calls.ts";
-import { sessionEngine } from "./engine-calls.ts";
 import { FakeMediaStream } from "./testing/fake-audio.ts";
 import { setup } from "./testing/test-engine.ts";
 
@@ -19,7 +18,7 @@ async function signedIn() {
   const alert = vi.fn();
   const played: string[] = [];
   const calls = {
-    ...quietCalls(sessionEngine(s.engine)),
+    ...quietCalls(s.engine, s.engine),
     alert,
     sounds: { play: (n: string) => void played.push(n), startRing: () => {}, stopRing: () => {} },
   };

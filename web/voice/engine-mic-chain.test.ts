@@ -4,7 +4,8 @@ import { gateSettings, noiseMode, preferredAiNoiseMode, storeNoiseMode } from ".
 import { FakeMediaStream } from "./testing/fake-audio.ts";
 import { FakeCaptureStream, FakeMediaTrack, type FakeLocalAudioTrack } from "./testing/fake-room.ts";
 import { setup } from "./testing/test-engine.ts";
-import { VoiceEngine, type MicChain, type MicChainFactory } from "./voice-engine.ts";
+import { onMicLevel } from "./mic-levels.ts";
+import type { MicChain, MicChainFactory } from "./voice-engine.ts";
 
 const CHAIN_FAILED = "[mic] cadeia do microfone falhou — seguindo sem filtro";
 
@@ -119,12 +120,12 @@ describe("attaching the chain to the call's microphone", () => {
 
   it("the gate switched on in a live call attaches a chain, and switched off removes it again", async () => {
     const { engine, mic, c } = await inCall();
-    await engine.setGateSettings({ mode: "auto", thresholdDb: -50 });
+    await engine.setMicGate({ mode: "auto", thresholdDb: -50 });
     expect([engine.micProcessor?.denoise, mic().getProcessor()]).toEqual(["none", c.made[0]]);
-    await engine.setGateSettings({ mode: "manual", thresholdDb: -30 });
+    await engine.setMicGate({ mode: "manual", thresholdDb: -30 });
     expect(c.made).toHaveLength(1);
     expect(c.made[0].gates.at(-1)).toEqual({ mode: "manual", thresholdDb: -30 });
-    await engine.setGateSettings({ mode: "off", thresholdDb: -30 });
+    await engine.setMicGate({ mode: "off", thresholdDb: -30 });
     expect([engine.micProcessor, mic().getProcessor(), c.made[0].destroyed]).toEqual([null, undefined, true]);
     expect(JSON.parse(localStorage.getItem("dravo.micGate")!)).toEqual({ mode: "off", thresholdDb: -30 });
   });
@@ -179,7 +180,7 @@ describe("attaching the chain to the call's microphone", () => {
   it("forgets a chain the track no longer holds, and the call's end forgets it too", async () => {
     const { engine, mic, c } = await inCall({ "dravo.noiseMode": "rnnoise" });
     await mic().stopProcessor();
-    await engine.applyMicProcessor();
+    await engine.mic.applyChain();
     expect([c.made.length, mic().getProcessor()]).toEqual([2, c.made[1]]);
     await engine.leave();
     expect(engine.micProcessor).toBeNull();
@@ -188,7 +189,7 @@ describe("attaching the chain to the call's microphone", () => {
   it("delivers the chain's levels to every listener until it is removed", async () => {
     const { c } = await inCall({ "dravo.noiseMode": "rnnoise" });
     const heard: unknown[] = [];
-    const off = VoiceEngine.onMicLevel((level) => heard.push(level));
+    const off = onMicLevel((level) => heard.push(level));
     const onLevel = c.made[0].onLevel;
     onLevel({ db: -30, threshold: -48, open: true });
     off();
@@ -242,7 +243,7 @@ describe("the microphone test", () => {
       },
     });
     expect([engine.micTesting, c.made[0].denoise]).toEqual([true, "none"]);
-    const played = engine.micTest!.audio.srcObject as unknown as FakeMediaStream;
+    const played = engine.micTest.running!.audio.srcObject as unknown as FakeMediaStream;
     expect(played.getTracks()).toEqual([c.made[0].processedTrack]);
     await engine.startMicTest();
     expect(userMedia).toHaveBeenCalledTimes(1);
@@ -254,19 +255,19 @@ describe("the microphone test", () => {
     let release!: () => void;
     c.hold(new Promise<void>((resolve) => (release = resolve)));
     localStorage.setItem("dravo.noiseMode", "rnnoise");
-    const first = engine.rebuildMicTest();
+    const first = engine.micTest.rebuild();
     localStorage.setItem("dravo.noiseMode", "deepfilter");
-    const second = engine.rebuildMicTest();
+    const second = engine.micTest.rebuild();
     c.hold(null);
     release();
     await Promise.all([first, second]);
     // Of the two builds only one chain is kept: the one that plays; the other was destroyed.
     const alive = c.made.slice(1).filter((chain) => !chain.destroyed);
     expect(alive).toHaveLength(1);
-    expect(engine.micTest?.processor).toBe(alive[0]);
+    expect(engine.micTest.running?.processor).toBe(alive[0]);
 
     c.hold(new Promise<void>((resolve) => (release = resolve)));
-    const third = engine.rebuildMicTest();
+    const third = engine.micTest.rebuild();
     engine.stopMicTest();
     release();
     await third;
@@ -281,10 +282,10 @@ describe("the microphone test", () => {
     expect(s.log.warn).toHaveBeenCalledWith("[mic] teste: cadeia falhou — tocando sem filtro", {
       error: "Error: addModule failed",
     });
-    const played = engine.micTest!.audio.srcObject as unknown as FakeMediaStream;
+    const played = engine.micTest.running!.audio.srcObject as unknown as FakeMediaStream;
     expect(played.getTracks()).toEqual([tracks[0]]);
     engine.stopMicTest();
-    expect([tracks[0].readyState, engine.micTest]).toEqual(["ended", null]);
+    expect([tracks[0].readyState, engine.micTest.running]).toEqual(["ended", null]);
   });
 
   it("a noise mode change and a device change rebuild the running test", async () => {
@@ -294,7 +295,7 @@ describe("the microphone test", () => {
     expect([c.made[0].destroyed, c.made[1].denoise]).toEqual([true, "rnnoise"]);
     await engine.setAudioDevice("audioinput", "mic-3");
     expect(userMedia).toHaveBeenCalledTimes(2);
-    expect(engine.micTest?.processor).toBe(c.made[2]);
+    expect(engine.micTest.running?.processor).toBe(c.made[2]);
   });
 
   it("a refused microphone rejects and leaves no test", async () => {

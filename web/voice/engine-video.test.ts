@@ -115,7 +115,7 @@ describe("the stream subscription rule", () => {
     s.engine.watchStream("u1", true);
     await flush();
     expect(state()).toEqual([true, true]);
-    expect([s.engine.isWatching("u1"), [...s.engine.watchedIds]]).toEqual([true, ["u1"]]);
+    expect([s.engine.streams.isWatching("u1"), [...s.engine.watchedIds()]]).toEqual([true, ["u1"]]);
     s.engine.watchStream("u1", false);
     await flush();
     expect(state()).toEqual([false, false]);
@@ -143,6 +143,22 @@ describe("finding a user's video", () => {
     expect(s.engine.screenTrackOf("me")).toBe(localScreen(s));
     await s.engine.leave();
     expect(s.engine.screenTrackOf("me")).toBeNull();
+  });
+
+  it("tells the views of every change of the room's tracks, and of the room's end", async () => {
+    const { s, room } = await inRoom();
+    const heard = vi.fn();
+    const off = s.engine.onMediaChange(heard);
+    const before = s.engine.mediaTick();
+    room.publish(room.addParticipant("u2"), Track.Source.Camera);
+    await flush();
+    const published = heard.mock.calls.length;
+    expect([published > 0, s.engine.mediaTick() - before]).toEqual([true, published]);
+    await s.engine.leave();
+    expect(heard.mock.calls.length).toBeGreaterThan(published);
+    off();
+    await s.engine.join("B");
+    expect(s.engine.mediaTick() - before).toBeGreaterThan(heard.mock.calls.length);
   });
 });
 
@@ -180,7 +196,7 @@ describe("the browser screen share", () => {
         frameRate: { ideal: 30, max: 30 },
       },
     ]);
-    expect([s.engine.localSharing, s.sounds.shareStart.mock.calls.length]).toEqual([true, 1]);
+    expect([s.engine.isSharing(), s.sounds.shareStart.mock.calls.length]).toEqual([true, 1]);
   });
 
   it("a motion preset keeps the frame rate; without share audio none is asked; a refused constraint is no failure", async () => {
@@ -188,7 +204,7 @@ describe("the browser screen share", () => {
     localStorage.setItem("dravo.shareAudio", "off");
     const { s } = await inRoom();
     s.rooms.refuseConstraints = true;
-    expect(await s.engine.enableShare(false)).toBe(true);
+    expect(await s.engine.sharing.start(false)).toBe(true);
     const call = s.rooms.shareCalls[0];
     expect([call.capture?.audio, call.capture?.contentHint, call.publish?.degradationPreference]).toEqual([
       false,
@@ -205,7 +221,7 @@ describe("the browser screen share", () => {
     const { s } = await inRoom();
     s.rooms.shareFailure = new DOMException("Permission denied", "NotAllowedError");
     expect(await s.engine.startScreenShare()).toBe(false);
-    expect([s.engine.localSharing, s.sounds.shareStart.mock.calls.length]).toEqual([false, 0]);
+    expect([s.engine.isSharing(), s.sounds.shareStart.mock.calls.length]).toEqual([false, 0]);
   });
 
   it("stopping plays the stop sound without a lost share; a capture that ends by itself is one", async () => {
@@ -213,7 +229,7 @@ describe("the browser screen share", () => {
     await s.engine.startScreenShare();
     await s.engine.stopScreenShare();
     expect(s.seen.filter(([name]) => name === "shareEnded")).toEqual([]);
-    expect([s.engine.localSharing, s.sounds.shareStop.mock.calls.length]).toEqual([false, 1]);
+    expect([s.engine.isSharing(), s.sounds.shareStop.mock.calls.length]).toEqual([false, 1]);
 
     await s.engine.startScreenShare();
     await s.rooms.last.localParticipant.setScreenShareEnabled(false);
@@ -238,14 +254,14 @@ describe("switching the share's source", () => {
   it("a cancelled chooser keeps the running share and reports true", async () => {
     const { s, participant } = await sharing(() => Promise.reject(new DOMException("", "NotAllowedError")));
     const before = localScreen(s);
-    expect(await s.engine.switchScreenShareSource()).toBe(true);
+    expect(await s.engine.switchShareSource()).toBe(true);
     expect([participant.isScreenShareEnabled, localScreen(s)]).toEqual([true, before]);
   });
 
   it("republishes the new source with the preset, its sound without DTX, and no lost share on the way", async () => {
     const { tracks, stream } = capture("video", "audio");
     const { s, displayMedia } = await sharing(async () => stream);
-    expect(await s.engine.switchScreenShareSource()).toBe(true);
+    expect(await s.engine.switchShareSource()).toBe(true);
     expect(displayMedia).toHaveBeenCalledWith({
       video: true,
       audio: {
@@ -268,7 +284,7 @@ describe("switching the share's source", () => {
     ]);
     expect(tracks[0].contentHint).toBe("motion");
     expect(tracks[0].constraints).toHaveLength(1);
-    expect([s.engine.localSharing, s.engine.stoppingShare, ended(s)]).toEqual([true, false, []]);
+    expect([s.engine.isSharing(), s.engine.sharing.stopping, ended(s)]).toEqual([true, false, []]);
 
     // The user ends the new capture from the browser: now the share is lost.
     tracks[0].endByUser();
@@ -279,27 +295,27 @@ describe("switching the share's source", () => {
   it("a capture without video is stopped and the old share goes on", async () => {
     const { tracks, stream } = capture("audio");
     const { s } = await sharing(async () => stream);
-    expect(await s.engine.switchScreenShareSource()).toBe(true);
-    expect([tracks[0].readyState, s.engine.localSharing]).toEqual(["ended", true]);
+    expect(await s.engine.switchShareSource()).toBe(true);
+    expect([tracks[0].readyState, s.engine.isSharing()]).toEqual(["ended", true]);
   });
 
   it("a sound that cannot be published is stopped; a video that cannot ends the share with false", async () => {
     const first = capture("video", "audio");
     const { s, displayMedia } = await sharing(async () => first.stream);
     s.rooms.publishFailure = (track) => track.kind === "audio";
-    expect(await s.engine.switchScreenShareSource()).toBe(true);
+    expect(await s.engine.switchShareSource()).toBe(true);
     expect([first.tracks[0].readyState, first.tracks[1].readyState]).toEqual(["live", "ended"]);
 
     const second = capture("video");
     displayMedia.mockImplementation(async () => second.stream);
     s.rooms.publishFailure = () => true;
-    expect(await s.engine.switchScreenShareSource()).toBe(false);
-    expect([second.tracks[0].readyState, s.engine.stoppingShare]).toEqual(["ended", false]);
+    expect(await s.engine.switchShareSource()).toBe(false);
+    expect([second.tracks[0].readyState, s.engine.sharing.stopping]).toEqual(["ended", false]);
   });
 
   it("without a running share it does nothing and reports false", async () => {
     const { s } = await inRoom();
-    expect(await s.engine.switchScreenShareSource()).toBe(false);
+    expect(await s.engine.switchShareSource()).toBe(false);
   });
 });
 
@@ -387,19 +403,19 @@ describe("screen statistics", () => {
 describe("the camera", () => {
   it("turns on at 640 × 360 and 20 fps, off again, and reports what is on after a failure", async () => {
     const idle = setup();
-    expect(await idle.engine.setCameraEnabled(true)).toBe(false);
+    expect(await idle.engine.setCamera(true)).toBe(false);
     const { s } = await inRoom();
     const changed = vi.fn();
     s.engine.on("roomChanged", changed);
-    expect(await s.engine.setCameraEnabled(true)).toBe(true);
+    expect(await s.engine.setCamera(true)).toBe(true);
     expect(s.rooms.cameraCalls[0].options).toEqual({
       resolution: { width: 640, height: 360, frameRate: 20, aspectRatio: 16 / 9 },
     });
-    expect([s.engine.localCameraOn, s.engine.cameraTrackOf("me") !== null]).toEqual([true, true]);
-    expect(await s.engine.setCameraEnabled(false)).toBe(false);
+    expect([s.engine.isCameraOn(), s.engine.cameraTrackOf("me") !== null]).toEqual([true, true]);
+    expect(await s.engine.setCamera(false)).toBe(false);
     s.rooms.cameraFailure = new DOMException("", "NotAllowedError");
     const before = changed.mock.calls.length;
-    expect(await s.engine.setCameraEnabled(true)).toBe(false);
+    expect(await s.engine.setCamera(true)).toBe(false);
     expect(changed).toHaveBeenCalledTimes(before + 1);
   });
 });

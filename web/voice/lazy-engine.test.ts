@@ -1,73 +1,109 @@
 import { describe, expect, it, vi } from "vitest";
-import { idleEngine, type CallEngine } from "../core/session/calls.ts";
-import { lazyCallEngine } from "./lazy-engine.ts";
+import { DefaultCallSettings, IdleCallEngine } from "../core/session/calls.ts";
+import { lazyEngine, type WholeEngine } from "./lazy-engine.ts";
+import { noMedia } from "./media/voice-media.ts";
+import { FakeVoiceMedia } from "./testing/fake-media.ts";
 
-function fakeEngine() {
-  const heard: Record<string, (...args: unknown[]) => void> = {};
-  const engine: CallEngine = {
-    ...idleEngine(),
-    roomId: null,
-    on: (event, handler) => void (heard[event] = handler as never),
-    leave: vi.fn(async () => {}),
-    reset: vi.fn(),
-    setUserVolume: vi.fn(),
-    getUserVolume: () => 0.5,
-  };
-  engine.join = vi.fn(async (roomId: string) => {
-    (engine as { roomId: string | null }).roomId = roomId;
-  });
-  return { engine, heard };
+/** An engine that joins at once, with the settings and media of the fakes. */
+class LoadedEngine extends IdleCallEngine {
+  override roomId: string | null = null;
+  readonly heard: Record<string, (...args: unknown[]) => void> = {};
+  readonly settings = new DefaultCallSettings();
+  readonly media = new FakeVoiceMedia();
+  override on: IdleCallEngine["on"] = (event, handler) => void (this.heard[event] = handler as never);
+  override join = vi.fn(async (roomId: string) => void (this.roomId = roomId));
+  override leave = vi.fn(async () => {});
+  override reset = vi.fn();
+  setUserVolume = vi.fn();
+  getUserVolume = () => 0.5;
+}
+
+/** The one object the window's chunk hands over: engine, settings and media at once. */
+function whole(engine: LoadedEngine): WholeEngine {
+  const { settings, media } = engine;
+  return new Proxy(engine, {
+    get(target, key, receiver) {
+      if (key in target) return Reflect.get(target, key, receiver);
+      const part = key in settings ? settings : media;
+      const value = Reflect.get(part, key);
+      return typeof value === "function" ? value.bind(part) : value;
+    },
+  }) as unknown as WholeEngine;
 }
 
 function setup(fail = 0) {
-  const real = fakeEngine();
+  const engine = new LoadedEngine();
   let failures = fail;
   const load = vi.fn(async () => {
     if (failures-- > 0) throw new Error("chunk did not load");
-    return real.engine;
+    return whole(engine);
   });
-  return { ...real, load, lazy: lazyCallEngine(load, idleEngine()) };
+  const idle = { engine: new IdleCallEngine(), settings: new DefaultCallSettings(), media: noMedia };
+  return { engine, load, lazy: lazyEngine(load, idle) };
 }
 
 describe("the engine fetched on first need", () => {
   it("answers as the idle engine and fetches nothing until a call needs the engine", async () => {
     const s = setup();
-    s.lazy.on("connected", () => {});
-    await s.lazy.leave("sign-out");
-    s.lazy.reset();
-    s.lazy.stopMicTest();
-    expect([s.lazy.roomId, s.lazy.isSharing(), s.lazy.getUserVolume("u1"), [...s.lazy.watchedIds()]]).toEqual(
-      [null, false, 1, []],
-    );
+    s.lazy.engine.on("connected", () => {});
+    await s.lazy.engine.leave("sign-out");
+    s.lazy.engine.reset();
+    s.lazy.settings.stopMicTest();
+    const { engine, settings, media } = s.lazy;
+    expect([
+      engine.roomId,
+      engine.isSharing(),
+      settings.getUserVolume("u1"),
+      [...engine.watchedIds()],
+      media.cameraTrackOf("u1"),
+    ]).toEqual([null, false, 1, [], null]);
     expect(s.load).not.toHaveBeenCalled();
   });
 
   it("fetches once for calls made together, hands them on in order, and keeps the handlers given before", async () => {
     const s = setup();
     const connected = vi.fn();
-    s.lazy.on("connected", connected);
-    s.lazy.setUserVolume("u1", 0.5);
-    const joined = s.lazy.join("sala");
+    s.lazy.engine.on("connected", connected);
+    s.lazy.settings.setUserVolume("u1", 0.5);
+    const joined = s.lazy.engine.join("sala");
     // a leave while the engine is on its way waits for it, so the join is not left standing
-    const left = s.lazy.leave("left");
+    const left = s.lazy.engine.leave("left");
     await Promise.all([joined, left]);
     expect(s.load).toHaveBeenCalledTimes(1);
     expect(s.engine.setUserVolume).toHaveBeenCalledWith("u1", 0.5);
     expect(s.engine.join).toHaveBeenCalledWith("sala");
     expect(s.engine.leave).toHaveBeenCalledWith("left");
-    expect(vi.mocked(s.engine.join).mock.invocationCallOrder[0]).toBeLessThan(
-      vi.mocked(s.engine.leave).mock.invocationCallOrder[0]!,
+    expect(s.engine.join.mock.invocationCallOrder[0]).toBeLessThan(
+      s.engine.leave.mock.invocationCallOrder[0]!,
     );
-    expect([s.lazy.roomId, s.lazy.getUserVolume("u1")]).toEqual(["sala", 0.5]);
-    s.heard.connected!("sala");
+    expect([s.lazy.engine.roomId, s.lazy.settings.getUserVolume("u1")]).toEqual(["sala", 0.5]);
+    s.engine.heard.connected!("sala");
     expect(connected).toHaveBeenCalledWith("sala");
+  });
+
+  it("tells the views of the engine's arrival and of its media changes, until they unsubscribe", async () => {
+    const s = setup();
+    const heard = vi.fn();
+    const off = s.lazy.media.onMediaChange(heard);
+    s.engine.media.cameras.add("u1");
+    expect(s.lazy.media.cameraTrackOf("u1")).toBeNull();
+    await s.lazy.ready();
+    expect([heard.mock.calls.length, s.lazy.media.cameraTrackOf("u1")]).toEqual([
+      1,
+      s.engine.media.cameraTrackOf("u1"),
+    ]);
+    s.engine.media.changed();
+    expect([heard.mock.calls.length, s.lazy.media.mediaTick()]).toEqual([2, 1]);
+    off();
+    s.engine.media.changed();
+    expect(heard).toHaveBeenCalledTimes(2);
   });
 
   it("fails the call when the engine does not load, and fetches again on the next one", async () => {
     const s = setup(1);
-    await expect(s.lazy.join("sala")).rejects.toThrow("chunk did not load");
-    await s.lazy.join("sala");
+    await expect(s.lazy.engine.join("sala")).rejects.toThrow("chunk did not load");
+    await s.lazy.engine.join("sala");
     expect(s.load).toHaveBeenCalledTimes(2);
-    expect(s.lazy.roomId).toBe("sala");
+    expect(s.lazy.engine.roomId).toBe("sala");
   });
 });

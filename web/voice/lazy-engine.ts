@@ -1,20 +1,34 @@
 // The voice engine and its media library are most of the main window's code, and nothing before a room needs them:
-// the session gets a stand-in that fetches the engine on the first call that needs one. Until it is there no room
-// can have been joined, so the idle engine's answers are the true ones.
+// the session and the voice views get a stand-in that fetches the engine on the first call that needs one. Until it
+// is there no room can have been joined, so the idle answers are the true ones.
 import { logFailure } from "../core/failures.ts";
-import type { CallEngine, CallEngineEvents } from "../core/session/calls.ts";
+import type { CallEngine, CallEngineEvents, CallSettings } from "../core/session/calls.ts";
+import type { VoiceMedia } from "./media/voice-media.ts";
 
-export interface LazyCallEngine extends CallEngine {
-  /** Fetches the engine (once) and resolves when the stand-in answers with it. */
-  ready(): Promise<CallEngine>;
+/** All the engine is to the window: the session's engine and settings, the views' media. */
+export type WholeEngine = CallEngine & CallSettings & VoiceMedia;
+
+export interface LazyEngine {
+  engine: CallEngine;
+  settings: CallSettings;
+  media: VoiceMedia;
+  /** Fetches the engine (once) and resolves when the stand-ins answer with it. */
+  ready(): Promise<WholeEngine>;
 }
 
 type Handlers = { [E in keyof CallEngineEvents]?: CallEngineEvents[E] };
 
-export function lazyCallEngine(load: () => Promise<CallEngine>, idle: CallEngine): LazyCallEngine {
-  let engine: CallEngine | null = null;
-  let loading: Promise<CallEngine> | null = null;
+export function lazyEngine(
+  load: () => Promise<WholeEngine>,
+  idle: { engine: CallEngine; settings: CallSettings; media: VoiceMedia },
+): LazyEngine {
+  let engine: WholeEngine | null = null;
+  let loading: Promise<WholeEngine> | null = null;
   const handlers: Handlers = {};
+  const mediaListeners = new Set<() => void>();
+  const mediaChanged = () => {
+    for (const listener of [...mediaListeners]) listener();
+  };
 
   const ready = () =>
     (loading ??= load().then(
@@ -22,7 +36,10 @@ export function lazyCallEngine(load: () => Promise<CallEngine>, idle: CallEngine
         for (const [event, handler] of Object.entries(handlers)) {
           loaded.on(event as keyof CallEngineEvents, handler as never);
         }
+        loaded.onMediaChange(mediaChanged);
         engine = loaded;
+        // The views read their media again, now from the engine.
+        mediaChanged();
         return loaded;
       },
       (error: unknown) => {
@@ -31,33 +48,34 @@ export function lazyCallEngine(load: () => Promise<CallEngine>, idle: CallEngine
         throw error;
       },
     ));
-  const current = () => engine ?? idle;
+  const current = () => engine ?? idle.engine;
+  const currentSettings = () => engine ?? idle.settings;
+  const currentMedia = () => engine ?? idle.media;
   const fail = logFailure("voice engine");
   /** Calls that need the engine: they fetch it. */
   const needs =
-    <A extends unknown[], T>(run: (e: CallEngine, ...args: A) => Promise<T>) =>
+    <A extends unknown[], T>(run: (e: WholeEngine, ...args: A) => Promise<T>) =>
     (...args: A): Promise<T> =>
       engine ? run(engine, ...args) : ready().then((e) => run(e, ...args));
   const later =
-    <A extends unknown[]>(run: (e: CallEngine, ...args: A) => void) =>
+    <A extends unknown[]>(run: (e: WholeEngine, ...args: A) => void) =>
     (...args: A): void => {
       if (engine) run(engine, ...args);
       else ready().then((e) => run(e, ...args), fail);
     };
   /** Calls that undo what only an engine can have done: without one on its way there is nothing to undo. */
   const undoes =
-    <A extends unknown[], T>(run: (e: CallEngine, ...args: A) => Promise<T>) =>
+    <P, A extends unknown[], T>(part: () => P, run: (e: P, ...args: A) => Promise<T>) =>
     (...args: A): Promise<T> =>
-      loading && !engine ? loading.then((e) => run(e, ...args)) : run(current(), ...args);
+      loading && !engine ? loading.then(() => run(part(), ...args)) : run(part(), ...args);
   const undoesNow =
-    <A extends unknown[]>(run: (e: CallEngine, ...args: A) => void) =>
+    <P, A extends unknown[]>(part: () => P, run: (e: P, ...args: A) => void) =>
     (...args: A): void => {
-      if (loading && !engine) loading.then((e) => run(e, ...args), fail);
-      else run(current(), ...args);
+      if (loading && !engine) loading.then(() => run(part(), ...args), fail);
+      else run(part(), ...args);
     };
 
-  return {
-    ready,
+  const callEngine: CallEngine = {
     get roomId() {
       return current().roomId;
     },
@@ -66,35 +84,48 @@ export function lazyCallEngine(load: () => Promise<CallEngine>, idle: CallEngine
       engine?.on(event, handler);
     },
     join: needs((e, roomId: string) => e.join(roomId)),
-    leave: undoes((e, reason?: string) => e.leave(reason)),
-    reset: undoesNow((e) => e.reset()),
+    leave: undoes(current, (e, reason?: string) => e.leave(reason)),
+    reset: undoesNow(current, (e) => e.reset()),
     setVoice: needs((e, muted: boolean, deafened: boolean) => e.setVoice(muted, deafened)),
     isSharing: () => current().isSharing(),
     isCameraOn: () => current().isCameraOn(),
     startScreenShare: needs((e) => e.startScreenShare()),
-    stopScreenShare: undoes((e) => e.stopScreenShare()),
+    stopScreenShare: undoes(current, (e) => e.stopScreenShare()),
     switchShareSource: needs((e) => e.switchShareSource()),
     setCamera: needs((e, on: boolean) => e.setCamera(on)),
     watchStream: later((e, sharerId: string, watching: boolean) => e.watchStream(sharerId, watching)),
-    peekStream: later((e, sharerId: string, on: boolean) => e.peekStream(sharerId, on)),
     watchedIds: () => current().watchedIds(),
-    cameraTrackOf: (userId) => current().cameraTrackOf(userId),
-    screenTrackOf: (userId) => current().screenTrackOf(userId),
-    screenStatsOf: (userId) => current().screenStatsOf(userId),
-    setAudioDevice: needs((e, kind: Parameters<CallEngine["setAudioDevice"]>[0], id: string) =>
+  };
+
+  const settings: CallSettings = {
+    setAudioDevice: needs((e, kind: Parameters<CallSettings["setAudioDevice"]>[0], id: string) =>
       e.setAudioDevice(kind, id),
     ),
-    getUserVolume: (userId) => current().getUserVolume(userId),
+    getUserVolume: (userId) => currentSettings().getUserVolume(userId),
     setUserVolume: later((e, userId: string, gain: number) => e.setUserVolume(userId, gain)),
-    getStreamVolume: (sharerId) => current().getStreamVolume(sharerId),
+    getStreamVolume: (sharerId) => currentSettings().getStreamVolume(sharerId),
     setStreamVolume: later((e, sharerId: string, gain: number) => e.setStreamVolume(sharerId, gain)),
-    unblockAudio: needs((e) => e.unblockAudio()),
-    noiseMode: () => current().noiseMode(),
+    noiseMode: () => currentSettings().noiseMode(),
     setNoiseMode: later((e, mode: string) => e.setNoiseMode(mode)),
-    micGate: () => current().micGate(),
-    setMicGate: later((e, settings: unknown) => e.setMicGate(settings)),
-    hwAccel: () => current().hwAccel(),
+    micGate: () => currentSettings().micGate(),
+    setMicGate: later((e, gate: unknown) => e.setMicGate(gate)),
     startMicTest: needs((e) => e.startMicTest()),
-    stopMicTest: undoesNow((e) => e.stopMicTest()),
+    stopMicTest: undoesNow(currentSettings, (e) => e.stopMicTest()),
+    hwAccel: () => currentSettings().hwAccel(),
   };
+
+  const media: VoiceMedia = {
+    mediaTick: () => currentMedia().mediaTick(),
+    onMediaChange(listener) {
+      mediaListeners.add(listener);
+      return () => void mediaListeners.delete(listener);
+    },
+    cameraTrackOf: (userId) => currentMedia().cameraTrackOf(userId),
+    screenTrackOf: (userId) => currentMedia().screenTrackOf(userId),
+    screenStatsOf: (userId) => currentMedia().screenStatsOf(userId),
+    peekStream: later((e, userId: string, on: boolean) => e.peekStream(userId, on)),
+    unblockAudio: needs((e) => e.unblockAudio()),
+  };
+
+  return { engine: callEngine, settings, media, ready };
 }

@@ -1,7 +1,8 @@
 // A live stream's still preview: the tile peeks at the sharer's screen video now and every 45 s, takes one
 // 320 px wide frame and lets the subscription go again.
-import { useEffect, useRef, useState, type CSSProperties, type RefObject } from "react";
-import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type RefObject } from "react";
+import { useVoiceMedia, useMediaTick } from "./media/VoiceMediaContext.tsx";
+import type { VideoTrack } from "./media/voice-media.ts";
 
 export const PEEK_EVERY_MS = 45_000;
 export const PEEK_GIVE_UP_MS = 8_000;
@@ -28,24 +29,11 @@ export const PREVIEW_VIDEO_STYLE: CSSProperties = {
   pointerEvents: "none",
 };
 
-/** What the preview needs of a track: the room's own tracks have these. */
-interface AttachableTrack {
-  attach(element: HTMLMediaElement): HTMLMediaElement;
-  detach(element: HTMLMediaElement): HTMLMediaElement;
-}
-
 export interface PreviewSource {
   peekStream(userId: string, on: boolean): void;
-  screenTrackOf(userId: string): unknown;
+  screenTrackOf(userId: string): VideoTrack | null;
   /** Goes up on every change of the room; the attachment follows it. */
   roomTick: number;
-}
-
-function attachable(track: unknown): AttachableTrack | null {
-  const t = track as Partial<AttachableTrack> | null;
-  return t && typeof t.attach === "function" && typeof t.detach === "function"
-    ? (t as AttachableTrack)
-    : null;
 }
 
 /** The frame as a JPEG data URL 320 px wide, or none when the browser cannot encode it. */
@@ -108,7 +96,7 @@ export function useStreamPreviewFrom(source: PreviewSource, userId: string, enab
   }, [flag, userId, peekStream]);
 
   // Read at each render: the track comes and goes with the room, and every room change renders again.
-  const track = flag ? attachable(screenTrackOf(userId)) : null;
+  const track = flag ? screenTrackOf(userId) : null;
 
   useEffect(() => {
     const video = videoRef.current;
@@ -143,7 +131,9 @@ export function useStreamPreviewFrom(source: PreviewSource, userId: string, enab
 
 /** The preview of one user's stream in the current call, for a stream tile while it shows. */
 export function useStreamPreview(userId: string, enabled: boolean): StreamPreview {
-  const { peekStream, screenTrackOf } = useSessionActions();
-  const roomTick = useSessionSlice("calls", (s) => s.roomTick);
+  const media = useVoiceMedia();
+  const roomTick = useMediaTick();
+  const peekStream = useCallback((id: string, on: boolean) => media.peekStream(id, on), [media]);
+  const screenTrackOf = (id: string) => media.screenTrackOf(id);
   return useStreamPreviewFrom({ peekStream, screenTrackOf, roomTick }, userId, enabled);
 }

@@ -5,7 +5,7 @@ import { baseIdentity } from "./identity.ts";
 import { FakeMediaStream } from "./testing/fake-audio.ts";
 import type { FakeLocalAudioTrack, FakeRemoteTrack } from "./testing/fake-room.ts";
 import { setup, type Seen, type Setup } from "./testing/test-engine.ts";
-import { JoinCancelled, VoiceEngine } from "./voice-engine.ts";
+import { JoinCancelled, listAudioDevices, preferredDevice, type VoiceEngine } from "./voice-engine.ts";
 import chromiumStats from "./fixtures/chromium-sender-stats.json";
 
 function deferred() {
@@ -321,7 +321,7 @@ describe("remote audio", () => {
     const room = await inRoom(s);
     s.engine.setUserVolume("u1", 0.5);
     s.engine.setStreamVolume("u1", 1.5);
-    s.engine.watchingIds.add("u1");
+    s.engine.streams.watchingIds.add("u1");
     const mic = room.publish(room.addParticipant("u1"), Track.Source.Microphone);
     const shareAudio = room.publish(room.addParticipant("u1#screen"), Track.Source.ScreenShareAudio);
     const other = room.publish(room.addParticipant("u2"), Track.Source.Microphone);
@@ -374,7 +374,7 @@ describe("remote audio", () => {
   ])("a stored map %s loads as %o", (stored, expected) => {
     localStorage.setItem("dravo.volumes", stored);
     const { engine } = setup();
-    expect(Object.fromEntries(engine.userVolumes)).toEqual(expected);
+    expect(Object.fromEntries(engine.remoteAudio.userVolumes)).toEqual(expected);
   });
 
   it("without web-audio mixing plays a gain above 1 at full volume and keeps the stored gain", async () => {
@@ -402,7 +402,7 @@ describe("remote audio", () => {
     const s = setup();
     const room = await inRoom(s);
     s.engine.setUserVolume("u1", 0.7);
-    s.engine.watchingIds.add("u2");
+    s.engine.streams.watchingIds.add("u2");
     const mic = room.publish(room.addParticipant("u1"), Track.Source.Microphone);
     const stream = room.publish(room.addParticipant("u2#screen"), Track.Source.ScreenShareAudio);
     await s.engine.setDeafened(true);
@@ -484,11 +484,8 @@ describe("microphone", () => {
       audioinput: "mic-2",
       audiooutput: "spk-3",
     });
-    expect([VoiceEngine.preferredDevice("audioinput"), VoiceEngine.preferredDevice("audiooutput")]).toEqual([
-      "mic-2",
-      "spk-3",
-    ]);
-    expect(s.engine.micCaptureOptions().deviceId).toBe("mic-2");
+    expect([preferredDevice("audioinput"), preferredDevice("audiooutput")]).toEqual(["mic-2", "spk-3"]);
+    expect(s.engine.mic.captureOptions().deviceId).toBe("mic-2");
   });
 
   it.each([
@@ -500,7 +497,7 @@ describe("microphone", () => {
   ])("noise mode %s (old filter %s) asks the browser for noise suppression: %s", (mode, filter, suppress) => {
     if (mode) localStorage.setItem("dravo.noiseMode", mode);
     if (filter) localStorage.setItem("dravo.noiseFilter", filter);
-    expect(setup().engine.micCaptureOptions().noiseSuppression).toBe(suppress);
+    expect(setup().engine.mic.captureOptions().noiseSuppression).toBe(suppress);
   });
 });
 
@@ -694,6 +691,6 @@ describe("devices", () => {
   it("lists none when the browser refuses", async () => {
     const { Room } = await import("livekit-client");
     vi.spyOn(Room, "getLocalDevices").mockRejectedValueOnce(new Error("NotAllowedError"));
-    expect(await VoiceEngine.listAudioDevices("audioinput")).toEqual([]);
+    expect(await listAudioDevices("audioinput")).toEqual([]);
   });
 });

@@ -160,7 +160,7 @@ it("without any filter the noise reaches bia in the pauses, and the speech over 
 }, 150_000);
 
 it("the automatic gate closes on the noise alone and opens on speech", async () => {
-  await engine(ana, "setGateSettings", { mode: "auto", thresholdDb: -50 });
+  await engine(ana, "setMicGate", { mode: "auto", thresholdDb: -50 });
   expect(await chainOf()).toBe("none");
   // The floor settles within a few seconds of noise.
   await received(4000);
@@ -172,7 +172,7 @@ it("the automatic gate closes on the noise alone and opens on speech", async () 
   expect(percentile(gated, 0.95)).toBeGreaterThan(
     percentile(baseline, 0.95) - 6,
   );
-  await engine(ana, "setGateSettings", { mode: "off", thresholdDb: -50 });
+  await engine(ana, "setMicGate", { mode: "off", thresholdDb: -50 });
   expect(await chainOf()).toBeNull();
 }, 150_000);
 

@@ -80,7 +80,7 @@ it("shares ana's screen; bia gets nothing until she peeks, and a peek brings the
   await ana.evaluate(() => localStorage.setItem("dravo.sharePreset", "720p30"));
   expect(await engine(ana, "startScreenShare")).toBe(true);
   expect(
-    await ana.evaluate(() => (window as any).voiceTest.engine.localSharing),
+    await ana.evaluate(() => (window as any).voiceTest.engine.isSharing()),
   ).toBe(true);
 
   await until("bia to see ana's share published", () =>
@@ -143,12 +143,12 @@ it("watching gives bia the stream with its size and frame rate", async () => {
 }, 150_000);
 
 it("ana's camera reaches bia", async () => {
-  expect(await engine(ana, "setCameraEnabled", true)).toBe(true);
+  expect(await engine(ana, "setCamera", true)).toBe(true);
   await until("bia to decode ana's camera", async () => {
     const seen = await remoteVideo(bia, "ana", "camera");
     return seen.frames > 3 && seen;
   });
-  expect(await engine(ana, "setCameraEnabled", false)).toBe(false);
+  expect(await engine(ana, "setCamera", false)).toBe(false);
   await until(
     "the camera to go",
     async () => !(await remoteVideo(bia, "ana", "camera")).track,
@@ -170,9 +170,9 @@ it("a change of ana's source keeps the share going, with no lost share", async (
         : null;
     }, remote);
   const before = await sidOf(ana, false);
-  expect(await engine(ana, "switchScreenShareSource")).toBe(true);
+  expect(await engine(ana, "switchShareSource")).toBe(true);
   expect(
-    await ana.evaluate(() => (window as any).voiceTest.engine.localSharing),
+    await ana.evaluate(() => (window as any).voiceTest.engine.isSharing()),
   ).toBe(true);
   const after = await sidOf(ana, false);
   expect(after).not.toBe(before);
@@ -195,7 +195,7 @@ it("a change of ana's source keeps the share going, with no lost share", async (
 
   await engine(ana, "stopScreenShare");
   expect(
-    await ana.evaluate(() => (window as any).voiceTest.engine.localSharing),
+    await ana.evaluate(() => (window as any).voiceTest.engine.isSharing()),
   ).toBe(false);
   expect(await shareEnded(ana)).toBe(0);
 }, 150_000);

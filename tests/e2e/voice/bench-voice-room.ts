@@ -16,8 +16,8 @@ const kPeople = 6;
 const kMeter = `(() => {
   const engine = window.voiceTest.engine;
   const meter = { speakingMs: 0, speakingTicks: 0, rttMs: 0, rttCalls: 0 };
-  const tick = engine.speakingTick.bind(engine);
-  engine.speakingTick = () => {
+  const tick = engine.speaking.tick.bind(engine.speaking);
+  engine.speaking.tick = () => {
     const t = performance.now();
     tick();
     meter.speakingMs += performance.now() - t;
@@ -28,8 +28,8 @@ const kMeter = `(() => {
   const stats = track.getRTCStatsReport.bind(track);
   let arrived = 0;
   track.getRTCStatsReport = () => stats().then((report) => ((arrived = performance.now()), report));
-  const rtt = engine.currentRttMs.bind(engine);
-  engine.currentRttMs = () => {
+  const rtt = engine.stats.currentRttMs.bind(engine.stats);
+  engine.stats.currentRttMs = () => {
     const t = performance.now();
     const result = rtt();
     meter.rttMs += performance.now() - t;

@@ -17,7 +17,7 @@ export interface CallEngineEvents {
 
 export type AudioDeviceKind = "audioinput" | "audiooutput";
 
-/** The voice engine as the session drives it. */
+/** The voice engine as the session drives it: the room, the own voice, the own share and camera, streams watched. */
 export interface CallEngine {
   readonly roomId: string | null;
   on<E extends keyof CallEngineEvents>(event: E, handler: CallEngineEvents[E]): void;
@@ -30,27 +30,32 @@ export interface CallEngine {
   isCameraOn(): boolean;
   startScreenShare(): Promise<boolean>;
   stopScreenShare(): Promise<void>;
+  /** True while a share still runs afterwards. */
   switchShareSource(): Promise<boolean>;
+  /** Whether the camera is on afterwards. */
   setCamera(on: boolean): Promise<boolean>;
   watchStream(sharerId: string, watching: boolean): void;
-  peekStream(sharerId: string, on: boolean): void;
   watchedIds(): ReadonlySet<string>;
-  cameraTrackOf(userId: string): unknown;
-  screenTrackOf(userId: string): unknown;
-  screenStatsOf(userId: string): unknown;
+}
+
+/**
+ * What the user sets for their calls, kept and applied by the voice side: devices, everyone's volumes, the
+ * microphone's chain and its test, the share's encoder.
+ */
+export interface CallSettings {
   setAudioDevice(kind: AudioDeviceKind, deviceId: string): Promise<void>;
   getUserVolume(userId: string): number;
   setUserVolume(userId: string, gain: number): void;
   getStreamVolume(sharerId: string): number;
   setStreamVolume(sharerId: string, gain: number): void;
-  unblockAudio(): Promise<void>;
   noiseMode(): string;
   setNoiseMode(mode: string): void;
   micGate(): unknown;
   setMicGate(settings: unknown): void;
-  hwAccel(): boolean;
+  /** False when the microphone could not be opened. */
   startMicTest(): Promise<boolean>;
   stopMicTest(): void;
+  hwAccel(): boolean;
 }
 
 export type TrayStatus = "idle" | "connected" | "muted";
@@ -119,6 +124,7 @@ export interface CallLog {
 
 export interface CallDeps {
   engine: CallEngine;
+  settings: CallSettings;
   native: CallNative;
   sounds: CallSounds;
   keybinds: CallKeybinds;
@@ -127,48 +133,47 @@ export interface CallDeps {
   shareLog: CallLog;
 }
 
-const never = () => Promise.reject(new Error("sem motor de voz"));
-
-/** An engine that is never in a room: the session's calls where no voice is wired (tests of other domains). */
-export function idleEngine(): CallEngine {
-  return {
-    roomId: null,
-    on: () => {},
-    join: never,
-    leave: async () => {},
-    reset: () => {},
-    setVoice: async () => {},
-    isSharing: () => false,
-    isCameraOn: () => false,
-    startScreenShare: async () => false,
-    stopScreenShare: async () => {},
-    switchShareSource: async () => false,
-    setCamera: async () => false,
-    watchStream: () => {},
-    peekStream: () => {},
-    watchedIds: () => new Set(),
-    cameraTrackOf: () => null,
-    screenTrackOf: () => null,
-    screenStatsOf: () => null,
-    setAudioDevice: async () => {},
-    getUserVolume: () => 1,
-    setUserVolume: () => {},
-    getStreamVolume: () => 1,
-    setStreamVolume: () => {},
-    unblockAudio: async () => {},
-    noiseMode: () => "browser",
-    setNoiseMode: () => {},
-    micGate: () => null,
-    setMicGate: () => {},
-    hwAccel: () => false,
-    startMicTest: async () => false,
-    stopMicTest: () => {},
-  };
+/** An engine that is never in a room: the session's calls where no voice is wired, and the base of the fakes. */
+export class IdleCallEngine implements CallEngine {
+  readonly roomId: string | null = null;
+  on: CallEngine["on"] = () => {};
+  join: CallEngine["join"] = () => Promise.reject(new Error("sem motor de voz"));
+  leave: CallEngine["leave"] = async () => {};
+  reset: CallEngine["reset"] = () => {};
+  setVoice: CallEngine["setVoice"] = async () => {};
+  isSharing: CallEngine["isSharing"] = () => false;
+  isCameraOn: CallEngine["isCameraOn"] = () => false;
+  startScreenShare: CallEngine["startScreenShare"] = async () => false;
+  stopScreenShare: CallEngine["stopScreenShare"] = async () => {};
+  switchShareSource: CallEngine["switchShareSource"] = async () => false;
+  setCamera: CallEngine["setCamera"] = async () => false;
+  watchStream: CallEngine["watchStream"] = () => {};
+  watchedIds: CallEngine["watchedIds"] = () => new Set();
 }
 
-export function quietCalls(engine: CallEngine = idleEngine()): CallDeps {
+/** Settings that are the defaults and keep nothing: where no voice side is wired, and the base of the fakes. */
+export class DefaultCallSettings implements CallSettings {
+  setAudioDevice: CallSettings["setAudioDevice"] = async () => {};
+  getUserVolume: CallSettings["getUserVolume"] = () => 1;
+  setUserVolume: CallSettings["setUserVolume"] = () => {};
+  getStreamVolume: CallSettings["getStreamVolume"] = () => 1;
+  setStreamVolume: CallSettings["setStreamVolume"] = () => {};
+  noiseMode: CallSettings["noiseMode"] = () => "browser";
+  setNoiseMode: CallSettings["setNoiseMode"] = () => {};
+  micGate: CallSettings["micGate"] = () => null;
+  setMicGate: CallSettings["setMicGate"] = () => {};
+  startMicTest: CallSettings["startMicTest"] = async () => false;
+  stopMicTest: CallSettings["stopMicTest"] = () => {};
+  hwAccel: CallSettings["hwAccel"] = () => false;
+}
+
+export function quietCalls(
+  engine: CallEngine = new IdleCallEngine(),
+  settings: CallSettings = new DefaultCallSettings(),
+): CallDeps {
   return {
     engine,
+    settings,
     native: {
       isDesktop: false,
       setTrayStatus: async () => {},

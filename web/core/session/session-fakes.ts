@@ -4,7 +4,14 @@ import type { OutgoingFrame } from "../gateway-messages.ts";
 import type { GatewayHandlers, GatewayStatus } from "../gateway-client.ts";
 import { emptyFriendLists, type Message, type Server, type User } from "../records.ts";
 import { AccountBook, type CurrentToken } from "./accounts.ts";
-import { idleEngine, quietCalls, type CallDeps, type CallEngine, type CallEngineEvents } from "./calls.ts";
+import {
+  DefaultCallSettings,
+  IdleCallEngine,
+  quietCalls,
+  type CallDeps,
+  type CallEngineEvents,
+  type CallSettings,
+} from "./calls.ts";
 import type {
   ChatNotification,
   NotifyPrefs,
@@ -210,70 +217,57 @@ export function readyPayload(over: Record<string, unknown> = {}) {
 }
 
 /** An engine that joins at once and records what the session asks of it; a test fires its events. */
-export class FakeCallEngine implements CallEngine {
-  roomId: string | null = null;
+export class FakeCallEngine extends IdleCallEngine {
+  override roomId: string | null = null;
   voice = { muted: false, deafened: false };
   watched = new Set<string>();
   sharing = false;
   readonly handlers: Partial<CallEngineEvents> = {};
   readonly left: (string | undefined)[] = [];
   joinGate: Promise<void> | null = null;
-  private readonly idle = idleEngine();
 
-  on<E extends keyof CallEngineEvents>(event: E, handler: CallEngineEvents[E]): void {
+  override on = <E extends keyof CallEngineEvents>(event: E, handler: CallEngineEvents[E]) => {
     this.handlers[event] = handler;
-  }
+  };
   fire<E extends keyof CallEngineEvents>(event: E, ...args: Parameters<CallEngineEvents[E]>): void {
     (this.handlers[event] as (...a: Parameters<CallEngineEvents[E]>) => void)(...args);
   }
-  join = async (roomId: string) => {
+  override join = async (roomId: string) => {
     if (this.joinGate) await this.joinGate;
     this.roomId = roomId;
     this.fire("connected", roomId);
   };
-  leave = async (reason?: string) => {
+  override leave = async (reason?: string) => {
     this.left.push(reason);
     if (this.roomId === null) return;
     this.roomId = null;
     this.fire("disconnected", reason ?? null);
   };
-  reset = () => void (this.roomId = null);
-  setVoice = async (muted: boolean, deafened: boolean) => void (this.voice = { muted, deafened });
-  isSharing = () => this.sharing;
-  isCameraOn = () => false;
-  startScreenShare = async () => (this.sharing = true);
-  stopScreenShare = async () => void (this.sharing = false);
-  switchShareSource = async () => this.sharing;
-  setCamera = async (on: boolean) => on;
-  watchStream = (id: string, on: boolean) => void (on ? this.watched.add(id) : this.watched.delete(id));
-  peekStream = () => {};
-  watchedIds = () => this.watched;
-  cameraTrackOf = () => null;
-  screenTrackOf = () => null;
-  screenStatsOf = () => null;
-  setAudioDevice = this.idle.setAudioDevice;
-  getUserVolume = this.idle.getUserVolume;
-  setUserVolume = this.idle.setUserVolume;
-  getStreamVolume = this.idle.getStreamVolume;
-  setStreamVolume = this.idle.setStreamVolume;
-  unblockAudio = this.idle.unblockAudio;
-  noiseMode = () => "browser";
-  setNoiseMode = () => {};
-  micGate = () => null;
-  setMicGate = () => {};
-  hwAccel = () => false;
-  startMicTest = async () => true;
-  stopMicTest = () => {};
+  override reset = () => void (this.roomId = null);
+  override setVoice = async (muted: boolean, deafened: boolean) => void (this.voice = { muted, deafened });
+  override isSharing = () => this.sharing;
+  override startScreenShare = async () => (this.sharing = true);
+  override stopScreenShare = async () => void (this.sharing = false);
+  override switchShareSource = async () => this.sharing;
+  override setCamera = async (on: boolean) => on;
+  override watchStream = (id: string, on: boolean) =>
+    void (on ? this.watched.add(id) : this.watched.delete(id));
+  override watchedIds = () => this.watched;
+}
+
+/** Settings whose microphone test opens at once. */
+export class FakeCallSettings extends DefaultCallSettings {
+  override startMicTest = async () => true;
 }
 
 /** Calls on a fake engine, with the native half, sounds and alerts recorded. */
-export function fakeCalls(engine = new FakeCallEngine()) {
+export function fakeCalls(engine = new FakeCallEngine(), settings: CallSettings = new FakeCallSettings()) {
   const native: string[] = [];
   const played: string[] = [];
   const alerts: [string, string][] = [];
   let shareEnded: ((reason: string) => void) | null = null;
   let stillRinging: (() => boolean) | null = null;
-  const base = quietCalls(engine);
+  const base = quietCalls(engine, settings);
   const calls: CallDeps = {
     ...base,
     native: {

@@ -102,7 +102,6 @@ export interface CallsState {
   /** The call's media connection is lost and being got back. */
   mediaReconnecting: boolean;
   audioBlocked: boolean;
-  roomTick: number;
   shareLost: boolean;
   pendingWatch: PendingWatch | null;
   noiseMode: string;
@@ -189,7 +188,6 @@ export function initialCalls(
     latencyMs: 0,
     mediaReconnecting: false,
     audioBlocked: false,
-    roomTick: 0,
     shareLost: false,
     pendingWatch: null,
     micTesting: false,

@@ -4,7 +4,7 @@ import { makeSignedInSession } from "../../core/session/session-fakes.ts";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { person } from "../../shell/switcher/switcher-fixtures.ts";
 import { mixOffEnabled } from "../../voice/audio-probe.ts";
-import { VoiceEngine } from "../../voice/voice-engine.ts";
+import { Room } from "livekit-client";
 import { deviceOptions, PhoneAudioOutput, VoiceSection } from "./VoiceSection.tsx";
 
 const mic = {
@@ -36,8 +36,8 @@ describe("the device pickers", () => {
   it("say nothing about the devices until they are listed, then name them or say there are none", async () => {
     const listed = new Map<string, (devices: MediaDeviceInfo[]) => void>();
     const list = vi
-      .spyOn(VoiceEngine, "listAudioDevices")
-      .mockImplementation((kind) => new Promise((resolve) => listed.set(kind, resolve)));
+      .spyOn(Room, "getLocalDevices")
+      .mockImplementation((kind) => new Promise((resolve) => listed.set(kind!, resolve)));
     const env = makeSignedInSession(person("ana", "Ana"), [], []);
     render(
       <SessionProvider deps={() => env.deps}>

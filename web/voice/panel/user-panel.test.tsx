@@ -6,6 +6,7 @@ import {
   ana,
   fakeCalls,
   FakeCallEngine,
+  FakeCallSettings,
   makeSignedInSession,
   readyPayload,
   server,
@@ -17,7 +18,7 @@ import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { SessionProvider, useSession } from "../../shell/session/SessionProvider.tsx";
 import type { Session } from "../../core/session/session.ts";
 import { ShareSourcePicker, type PickerBridge } from "../share/ShareSourcePicker.tsx";
-import { VoiceEngine } from "../voice-engine.ts";
+import { micTestLevelListeners } from "../mic-levels.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import { CallStageControls } from "../views/CallControls.tsx";
 import { UserPanel } from "./UserPanel.tsx";
@@ -25,18 +26,19 @@ import { UserPanel } from "./UserPanel.tsx";
 const gatos = server("s1");
 const sala = gatos.voiceRooms[0]!;
 
-class TestEngine extends FakeCallEngine {
+class TestSettings extends FakeCallSettings {
   testing = 0;
-  startMicTest = async () => {
+  override startMicTest = async () => {
     this.testing++;
     return true;
   };
-  stopMicTest = () => void this.testing--;
+  override stopMicTest = () => void this.testing--;
 }
 
 async function panel(shareKind: ShareKind, api: Partial<SessionApi> = {}, ui?: React.ReactNode) {
-  const engine = new TestEngine();
-  const calls = fakeCalls(engine);
+  const engine = new FakeCallEngine();
+  const settings = new TestSettings();
+  const calls = fakeCalls(engine, settings);
   const env = makeSignedInSession(
     ana,
     [gatos],
@@ -57,7 +59,7 @@ async function panel(shareKind: ShareKind, api: Partial<SessionApi> = {}, ui?: R
     env.gateway.deliver("ready", readyPayload({ servers: [gatos] }));
   });
   await act(() => env.store.joinRoom(sala.id));
-  return { env, engine, calls };
+  return { env, engine, settings, calls };
 }
 
 const setup = () => act(() => void window.dispatchEvent(new Event(PAGE_EVENTS.shareSetup)));
@@ -76,7 +78,7 @@ describe("user panel", () => {
   it("shows the call's state with its latency, and mutes and deafens from the strip", async () => {
     const { env } = await panel("none");
     expect(screen.getByText("Em voz")).toBeTruthy();
-    act(() => (env.deps.calls.engine as TestEngine).fire("latency", 42));
+    act(() => (env.deps.calls.engine as FakeCallEngine).fire("latency", 42));
     expect(screen.getByText("Em voz · 42 ms")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Mutar" }));
     expect(screen.getByText("Mudo")).toBeTruthy();
@@ -185,19 +187,17 @@ describe("user panel", () => {
   });
 
   it("moves the test meter with the test's levels, and ending the call closes the popover and stops the test", async () => {
-    const { env, engine } = await panel("none");
+    const { env, settings } = await panel("none");
     fireEvent.click(screen.getByRole("button", { name: "Supressão de ruído e teste do microfone" }));
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Testar" })));
-    expect(engine.testing).toBe(1);
+    expect(settings.testing).toBe(1);
     const meter = screen.getByRole("meter");
     expect(meter.dataset.lit).toBe("0");
-    act(() =>
-      VoiceEngine.micTestLevelListeners.forEach((hear) => hear({ db: -45, threshold: -50, open: true })),
-    );
+    act(() => micTestLevelListeners.forEach((hear) => hear({ db: -45, threshold: -50, open: true })));
     expect(meter.dataset.lit).toBe("10");
     await act(() => env.store.leaveRoom());
     expect(dialog("Supressão de ruído")).toBeNull();
-    expect(engine.testing).toBe(0);
+    expect(settings.testing).toBe(0);
   });
 });
 

@@ -2,8 +2,8 @@
 import { HeadphoneOff, MicOff, UserX } from "lucide-react";
 import { useRef, type KeyboardEvent, type MouseEvent } from "react";
 import type { Participant } from "../../core/session/derived.ts";
-import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { pageRect, windowPoint } from "../../shell/styles/ui-scale.ts";
+import { useVideoTrack } from "../media/VoiceMediaContext.tsx";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { useAttachedVideo } from "./video.ts";
 
@@ -71,12 +71,10 @@ interface TileProps {
 }
 
 export function ParticipantTile({ participant, speaking, onContextMenu, onClick, onKick }: TileProps) {
-  const { cameraTrackOf } = useSessionActions();
-  const roomTick = useSessionSlice("calls", (s) => s.roomTick);
   // Asked again at every room change, since a camera comes and goes with the room's events.
-  const track = cameraTrackOf(participant.id);
+  const { track, tick } = useVideoTrack("camera", participant.id);
   const video = useRef<HTMLVideoElement>(null);
-  useAttachedVideo(track, video, roomTick);
+  useAttachedVideo(track, video, tick);
   const clickable = !!onClick;
   return (
     // Not a <button>: the tile holds the kick button, and buttons do not nest.

@@ -7,6 +7,7 @@ import type { Participant } from "../../core/session/derived.ts";
 import { ContextMenu, MenuItem, type MenuPosition } from "../../shell/ui/ContextMenu.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { pageRect, windowPoint } from "../../shell/styles/ui-scale.ts";
+import { useVideoTrack } from "../media/VoiceMediaContext.tsx";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { isActivation, TileNameTag } from "./ParticipantTile.tsx";
 import { statsText } from "./stats-line.ts";
@@ -80,8 +81,8 @@ export function StreamTile(props: Props) {
   const clickTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useEffect(() => () => void (clickTimer.current && clearTimeout(clickTimer.current)), []);
 
-  const track = shown ? session.screenTrackOf(participant.id) : null;
-  useAttachedVideo(track, video, session.roomTick);
+  const { track, tick } = useVideoTrack("screen", participant.id, shown);
+  useAttachedVideo(track, video, tick);
   const { snapshot, peeking, videoRef: previewVideo } = useStreamPreview(participant.id, !shown);
   const stats = useStreamStats(participant.id, shown);
   const viewers = own ? session.myViewers : [];

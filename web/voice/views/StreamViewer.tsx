@@ -6,6 +6,7 @@ import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
 import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { titleBarBottom } from "../../shell/titlebar/title-bar-space.ts";
+import { useVideoTrack } from "../media/VoiceMediaContext.tsx";
 import { toggleFullScreen } from "./StreamTile.tsx";
 import { statsText } from "./stats-line.ts";
 import { useStreamStats } from "./useStreamStats.ts";
@@ -32,8 +33,8 @@ export function StreamViewer({
   useFocusTrap(layer);
   const area = useRef<HTMLDivElement>(null);
   const video = useRef<HTMLVideoElement>(null);
-  const track = session.screenTrackOf(participant.id);
-  useAttachedVideo(track, video, session.roomTick);
+  const { track, tick } = useVideoTrack("screen", participant.id);
+  useAttachedVideo(track, video, tick);
   const zoom = useZoomPan(area, !!track);
   const stats = useStreamStats(participant.id, true);
   const [volume, setVolume] = useState(() => Math.round(session.getStreamVolume(participant.id) * 100));

@@ -11,6 +11,7 @@ import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { platform } from "../../shell/platform/platform.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { useMediaTick, useVoiceMedia } from "../media/VoiceMediaContext.tsx";
 import { CallStageControls, MobileCallControls } from "./CallControls.tsx";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { usePersonMenu } from "./person-menu.ts";
@@ -129,6 +130,9 @@ function JoinCard({ room, people }: { room: VoiceRoom; people: Participant[] }) 
 
 export function VoiceRoomView({ room }: { room: VoiceRoom }) {
   const session = useSession();
+  const media = useVoiceMedia();
+  // The layout follows the cameras, which come and go with the room's changes.
+  useMediaTick();
   const [focusedId, setFocusedId] = useState<string | null>(null);
   const [expandedId, setExpandedId] = useState<string | null>(null);
   const [minimisedIds, setMinimisedIds] = useState<ReadonlySet<string>>(new Set());
@@ -136,7 +140,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
   const personMenu = usePersonMenu();
 
   const people = session.participantsOf(room.id);
-  const layout = roomLayout(people, (id) => !!session.cameraTrackOf(id), minimisedIds);
+  const layout = roomLayout(people, (id) => !!media.cameraTrackOf(id), minimisedIds);
   const sharerKey = layout.sharers.map((p) => p.id).join(",");
   const serverId = room.serverId || null;
 
@@ -259,7 +263,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
           <button
             type="button"
             className="m2-press m2-primary rounded-full bg-accent px-3 py-1 text-[12px] font-semibold text-white"
-            onClick={() => void session.enableAudio()}
+            onClick={() => void media.unblockAudio()}
           >
             Clique para ativar o áudio
           </button>

@@ -17,6 +17,9 @@ import { LayoutProvider } from "../../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../../shell/session/SessionProvider.tsx";
 import { forgetDecorations } from "./DecoratedAvatar.tsx";
 import { DmCallButton, DmCallPanel } from "./DmCall.tsx";
+import { VoiceMediaProvider } from "../media/VoiceMediaContext.tsx";
+import type { VideoTrack } from "../media/voice-media.ts";
+import { FakeVoiceMedia } from "../testing/fake-media.ts";
 import { useAttachedVideo } from "./video.ts";
 import { TileGrid, VoiceRoomView } from "./VoiceRoomView.tsx";
 
@@ -37,23 +40,17 @@ const vs = (userId: string, over: Partial<VoiceState> = {}): VoiceState => ({
   ...over,
 });
 
-/** A fake engine whose `cameras` have a camera track. */
-function cameraEngine() {
-  const cameras = new Set<string>();
-  const engine = Object.assign(new FakeCallEngine(), {
-    cameraTrackOf: (id: string): unknown => (cameras.has(id) ? { attach() {}, detach() {} } : null),
-  });
-  return Object.assign(engine, { cameras });
-}
-
 async function mount(as: typeof ana, api: Partial<SessionApi> = {}) {
-  const engine = cameraEngine();
+  const engine = new FakeCallEngine();
+  const media = new FakeVoiceMedia();
   const env = makeSignedInSession(as, [gatos], [], api, { calls: fakeCalls(engine).calls });
   render(
     <SessionProvider deps={() => env.deps}>
-      <LayoutProvider>
-        <VoiceRoomView room={sala} />
-      </LayoutProvider>
+      <VoiceMediaProvider media={media}>
+        <LayoutProvider>
+          <VoiceRoomView room={sala} />
+        </LayoutProvider>
+      </VoiceMediaProvider>
     </SessionProvider>,
   );
   await act(() => vi.advanceTimersByTimeAsync(0));
@@ -61,7 +58,7 @@ async function mount(as: typeof ana, api: Partial<SessionApi> = {}) {
     act(() =>
       env.gateway.deliver("ready", readyPayload({ user: as, servers: [gatos], voiceStates: states })),
     );
-  return { env, engine, ready };
+  return { env, engine, media, ready };
 }
 
 async function inRoom(as: typeof ana, states: VoiceState[], api: Partial<SessionApi> = {}) {
@@ -104,22 +101,22 @@ afterEach(() => {
 
 describe("voice room view", () => {
   it("shows who is in before joining, then three avatar tiles; a camera turns into one tile and two chips", async () => {
-    const { engine, ready } = await mount(ana);
+    const { media, ready } = await mount(ana);
     ready([vs(bia.id), vs(cid.id)]);
     expect(screen.getByText("2 pessoas na sala.")).toBeTruthy();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Entrar na sala" })));
     expect(screen.getByText("3 pessoas")).toBeTruthy();
     expect(tiles("participant")).toHaveLength(3);
 
-    engine.cameras.add(bia.id);
-    act(() => engine.fire("roomChanged"));
+    media.cameras.add(bia.id);
+    act(() => media.changed());
     expect(tiles("participant")).toHaveLength(1);
     expect(document.querySelectorAll("[data-chip]")).toHaveLength(2);
   });
 
   it("draws each avatar in its owner's frame, asking each profile once; an unreadable profile leaves it bare", async () => {
     const asked = profiles();
-    const { engine } = await inRoom(ana, [vs(bia.id), vs(cid.id)]);
+    const { media } = await inRoom(ana, [vs(bia.id), vs(cid.id)]);
     await act(() => vi.advanceTimersByTimeAsync(0));
     const frameOf = (el: Element) =>
       el.querySelector("[data-avatar-frame]")?.getAttribute("data-avatar-frame");
@@ -131,17 +128,17 @@ describe("voice room view", () => {
     ]);
     expect(byName("Bia").querySelectorAll("[data-frame-emoji]")).toHaveLength(8);
 
-    engine.cameras.add(ana.id);
-    act(() => engine.fire("roomChanged"));
+    media.cameras.add(ana.id);
+    act(() => media.changed());
     await act(() => vi.advanceTimersByTimeAsync(0));
     expect(frameOf(document.querySelector(`[data-chip="${bia.id}"]`)!)).toBe("cats");
     expect(asked.mock.calls.map(([id]) => id).sort()).toEqual([ana.id, bia.id, cid.id]);
   });
 
   it("gives a sharer with a camera a stream tile and a camera tile; the stream says Ao vivo until watched", async () => {
-    const { engine } = await inRoom(ana, [vs(bia.id, { sharing: true }), vs(cid.id)]);
-    engine.cameras.add(bia.id);
-    act(() => engine.fire("roomChanged"));
+    const { engine, media } = await inRoom(ana, [vs(bia.id, { sharing: true }), vs(cid.id)]);
+    media.cameras.add(bia.id);
+    act(() => media.changed());
     expect(tiles("stream")).toHaveLength(1);
     expect(tiles("participant")).toHaveLength(1);
     const stream = screen.getByRole("button", { name: "Assistir a live de Bia" });
@@ -192,7 +189,7 @@ describe("voice room view", () => {
 describe("a direct conversation's call", () => {
   it("reads Ligar, then Entrar na chamada while the other is in, and shows the room without kick", async () => {
     const dm = { id: "dm1", other: { ...bia, image: null }, lastMessage: null, unread: 0, updatedAt: 1 };
-    const engine = cameraEngine();
+    const engine = new FakeCallEngine();
     const env = makeSignedInSession(
       ana,
       [gatos],
@@ -240,8 +237,8 @@ describe("tile grid", () => {
 
 describe("stream viewer", () => {
   it("opens on a click after the double-click time, zooms with the wheel; Escape resets, then closes", async () => {
-    const { engine } = await inRoom(ana, [vs(bia.id, { sharing: true })]);
-    Object.assign(engine, { screenTrackOf: (): unknown => ({ attach() {}, detach() {} }) });
+    const { media } = await inRoom(ana, [vs(bia.id, { sharing: true })]);
+    media.screens.add(bia.id);
     fireEvent.click(screen.getByRole("button", { name: "Assistir" }));
     const video = document.querySelector('[data-tile="stream"] video')!;
     fireEvent.click(video);
@@ -258,8 +255,8 @@ describe("stream viewer", () => {
   });
 
   it("leaves the title bar and its window buttons uncovered", async () => {
-    const { engine } = await inRoom(ana, [vs(bia.id, { sharing: true })]);
-    Object.assign(engine, { screenTrackOf: (): unknown => ({ attach() {}, detach() {} }) });
+    const { media } = await inRoom(ana, [vs(bia.id, { sharing: true })]);
+    media.screens.add(bia.id);
     const bar = document.body.appendChild(document.createElement("header"));
     bar.className = "m2-titlebar";
     vi.spyOn(bar, "getBoundingClientRect").mockReturnValue(new DOMRect(4, 4, 1000, 44));
@@ -277,8 +274,12 @@ describe("stream viewer", () => {
 describe("video attachment", () => {
   it("attaches again at each room change without taking the track off in between; off once at the end", () => {
     const calls: string[] = [];
-    const track = { attach: () => void calls.push("on"), detach: () => void calls.push("off") };
-    function Video({ tick, shown = track }: { tick: number; shown?: unknown }) {
+    const recording = (name: string): VideoTrack => ({
+      attach: (el) => (calls.push(`${name}on`), el),
+      detach: (el) => (calls.push(`${name}off`), el),
+    });
+    const track = recording("");
+    function Video({ tick, shown = track }: { tick: number; shown?: VideoTrack }) {
       const ref = useRef<HTMLVideoElement>(null);
       useAttachedVideo(shown, ref, tick);
       return <video ref={ref} />;
@@ -288,7 +289,7 @@ describe("video attachment", () => {
     view.rerender(<Video tick={2} />);
     expect(calls.filter((c) => c === "off")).toEqual([]);
     expect(calls.at(-1)).toBe("on");
-    const other = { attach: () => void calls.push("other on"), detach: () => void calls.push("other off") };
+    const other = recording("other ");
     calls.length = 0;
     view.rerender(<Video tick={2} shown={other} />);
     expect(calls).toEqual(["off", "other on"]);

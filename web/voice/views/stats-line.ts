@@ -18,17 +18,3 @@ export function statsText(stats: ScreenStats, withLimit: boolean): StatsText {
   const limit = withLimit && stats.limited ? LIMITS[stats.limited] : undefined;
   return limit ? { text: text + limit, limited: true } : { text, limited: false };
 }
-
-/** What the engine answers, when it is a statistics record at all. */
-export function asScreenStats(value: unknown): ScreenStats | null {
-  if (!value || typeof value !== "object") return null;
-  const v = value as Partial<ScreenStats>;
-  if (typeof v.height !== "number" || typeof v.fps !== "number") return null;
-  return {
-    width: v.width ?? 0,
-    height: v.height,
-    fps: v.fps,
-    kbps: typeof v.kbps === "number" ? v.kbps : 0,
-    limited: typeof v.limited === "string" ? v.limited : null,
-  };
-}

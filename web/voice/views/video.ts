@@ -1,31 +1,10 @@
-// Putting an engine's video track on a video element. The engine hands tracks over as opaque values: a media
-// room's track attaches itself; a bare MediaStreamTrack goes in as the element's stream.
+// Putting a video track on a video element.
 import { useEffect, type RefObject } from "react";
+import type { VideoTrack } from "../media/voice-media.ts";
 
-interface Attachable {
-  attach(element: HTMLMediaElement): unknown;
-  detach(element: HTMLMediaElement): unknown;
-}
-
-const isAttachable = (track: unknown): track is Attachable =>
-  !!track &&
-  typeof (track as Attachable).attach === "function" &&
-  typeof (track as Attachable).detach === "function";
-
-export function attachVideo(track: unknown, el: HTMLVideoElement): () => void {
-  if (isAttachable(track)) {
-    track.attach(el);
-    return () => void track.detach(el);
-  }
-  if (typeof MediaStreamTrack !== "undefined" && track instanceof MediaStreamTrack) {
-    const holds = () => el.srcObject instanceof MediaStream && el.srcObject.getTracks()[0] === track;
-    // A new stream on the element would start it over from a black frame.
-    if (!holds()) el.srcObject = new MediaStream([track]);
-    return () => {
-      if (holds()) el.srcObject = null;
-    };
-  }
-  return () => {};
+export function attachVideo(track: VideoTrack, el: HTMLVideoElement): () => void {
+  track.attach(el);
+  return () => void track.detach(el);
 }
 
 /**
@@ -34,7 +13,7 @@ export function attachVideo(track: unknown, el: HTMLVideoElement): () => void {
  * room would pause the stream it no longer sees on any element.
  */
 export function useAttachedVideo(
-  track: unknown,
+  track: VideoTrack | null,
   ref: RefObject<HTMLVideoElement | null>,
   tick: number,
 ): void {

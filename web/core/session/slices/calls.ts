@@ -54,8 +54,8 @@ export class CallsSlice extends Slice<CallsState> {
     super(
       context,
       initialCalls({
-        noiseMode: calls.engine.noiseMode(),
-        micGate: calls.engine.micGate(),
+        noiseMode: calls.settings.noiseMode(),
+        micGate: calls.settings.micGate(),
         keybinds: calls.keybinds.load(),
       }),
     );
@@ -83,13 +83,7 @@ export class CallsSlice extends Slice<CallsState> {
       this.publishState({ sharing: false });
     });
     engine.on("speakingChanged", (ids) => this.set({ speakingIds: new Set(ids) }));
-    engine.on("roomChanged", () =>
-      this.set((s) => ({
-        sharing: engine.isSharing(),
-        cameraOn: engine.isCameraOn(),
-        roomTick: s.roomTick + 1,
-      })),
-    );
+    engine.on("roomChanged", () => this.set({ sharing: engine.isSharing(), cameraOn: engine.isCameraOn() }));
     engine.on("audioBlocked", (blocked) => this.set({ audioBlocked: blocked }));
     engine.on("latency", (ms) => this.set({ latencyMs: ms }));
 
@@ -100,6 +94,10 @@ export class CallsSlice extends Slice<CallsState> {
 
   private get engine() {
     return this.#calls.engine;
+  }
+
+  private get settings() {
+    return this.#calls.settings;
   }
 
   readonly actions = {
@@ -125,8 +123,6 @@ export class CallsSlice extends Slice<CallsState> {
       this.set({ watchingIds: new Set(this.engine.watchedIds()) });
       this.deps.gateway.send({ t: "stream:watch", d: { sharerId, watching } });
     },
-
-    peekStream: (sharerId: string, on: boolean): void => this.engine.peekStream(sharerId, on),
 
     requestWatch: (roomId: string, sharerId: string): void =>
       this.set({ pendingWatch: { roomId, sharerId } }),
@@ -182,24 +178,20 @@ export class CallsSlice extends Slice<CallsState> {
       this.set({ cameraOn: await this.engine.setCamera(!this.getState().cameraOn) });
     },
 
-    cameraTrackOf: (userId: string): unknown => this.engine.cameraTrackOf(userId),
-    screenTrackOf: (userId: string): unknown => this.engine.screenTrackOf(userId),
-    screenStatsOf: (userId: string): unknown => this.engine.screenStatsOf(userId),
     setAudioDevice: (kind: "audioinput" | "audiooutput", deviceId: string): Promise<void> =>
-      this.engine.setAudioDevice(kind, deviceId),
-    getUserVolume: (userId: string): number => this.engine.getUserVolume(userId),
-    setUserVolume: (userId: string, gain: number): void => this.engine.setUserVolume(userId, gain),
-    getStreamVolume: (sharerId: string): number => this.engine.getStreamVolume(sharerId),
-    setStreamVolume: (sharerId: string, gain: number): void => this.engine.setStreamVolume(sharerId, gain),
-    enableAudio: (): Promise<void> => this.engine.unblockAudio(),
+      this.settings.setAudioDevice(kind, deviceId),
+    getUserVolume: (userId: string): number => this.settings.getUserVolume(userId),
+    setUserVolume: (userId: string, gain: number): void => this.settings.setUserVolume(userId, gain),
+    getStreamVolume: (sharerId: string): number => this.settings.getStreamVolume(sharerId),
+    setStreamVolume: (sharerId: string, gain: number): void => this.settings.setStreamVolume(sharerId, gain),
 
     setNoiseMode: (mode: string): void => {
       this.set({ noiseMode: mode });
-      this.engine.setNoiseMode(mode);
+      this.settings.setNoiseMode(mode);
     },
     setMicGate: (settings: unknown): void => {
       this.set({ micGate: settings });
-      this.engine.setMicGate(settings);
+      this.settings.setMicGate(settings);
     },
 
     startMicTest: async (): Promise<void> => {
@@ -208,7 +200,7 @@ export class CallsSlice extends Slice<CallsState> {
         this.actions.toggleMute();
         this.#mutedForTest = true;
       }
-      const started = await this.engine.startMicTest().catch(() => false);
+      const started = await this.settings.startMicTest().catch(() => false);
       if (started) {
         this.set({ micTesting: true });
         return;
@@ -218,7 +210,7 @@ export class CallsSlice extends Slice<CallsState> {
     },
 
     stopMicTest: (): void => {
-      this.engine.stopMicTest();
+      this.settings.stopMicTest();
       this.set({ micTesting: false });
       const s = this.getState();
       if (this.#mutedForTest && s.selfMuted && !s.selfDeafened) this.actions.toggleMute();
@@ -432,7 +424,7 @@ export class CallsSlice extends Slice<CallsState> {
     const roomId = this.engine.roomId;
     if (roomId === null) return false;
     const { replace, ...target } = args;
-    const share = { ...target, hwAccel: this.engine.hwAccel() };
+    const share = { ...target, hwAccel: this.settings.hwAccel() };
     this.#calls.shareLog.info("iniciando", { ...share, replace });
     const { livekitUrl, token } = await this.deps.api.getScreenToken(roomId);
     const replacing = replace && this.getState().nativeSharing;
