@@ -18,6 +18,7 @@ import { emptyRoomView, isInstrumentMuted, reactToRoomFrame, type RoomView } fro
 import type { GameStore } from "../store/game-store.ts";
 import type { GameSounds } from "../sounds/game-sounds.ts";
 import { ArenaLayer } from "../fight/arena-layer.ts";
+import { framePresenter } from "../render/frame-presenter.ts";
 import { GameWorld, type WorldOptions, type ZoomView } from "../world/game-world.ts";
 import { noteLabel } from "../world/overlay.ts";
 import { decorateClick, powerOfSlot, RoomKeys, type DecorSelection, type KeyLike } from "./room-input.ts";
@@ -419,6 +420,7 @@ export class GameScreen {
     if (!stage || !ownId || !room) return;
     const options: WorldOptions = {
       canvas: stage.canvas,
+      surface: framePresenter(stage.canvas),
       overlay: stage.overlay,
       selfId: ownId,
       festive,

@@ -34,6 +34,7 @@ import {
   type CatFigure,
 } from "../render/compose.ts";
 import { roomFloor, snowOn } from "../render/floors.ts";
+import type { FrameSurface } from "../render/frame-presenter.ts";
 import { headRoom, topHeight } from "../render/furniture-sprite.ts";
 import { houseExterior } from "../render/house.ts";
 import { roomGeometry, type Point, type RoomGeometry } from "../render/iso.ts";
@@ -161,6 +162,8 @@ export interface WorldOptions {
   frames?: FrameSource;
   /** Defaults to the canvas's own 2D context. */
   context?: CanvasRenderingContext2D | null;
+  /** Frames drawn off the page and shown on the canvas once each; takes the place of `context`. */
+  surface?: FrameSurface | null;
 }
 
 interface WorldCat {
@@ -280,7 +283,11 @@ export class GameWorld {
     this.#wall = options.wallClock ?? (() => Date.now());
     this.#random = options.random ?? Math.random;
     this.#frames = options.frames ?? browserFrames();
-    this.#ctx = options.context !== undefined ? options.context : options.canvas.getContext("2d");
+    this.#ctx = options.surface
+      ? options.surface.context
+      : options.context !== undefined
+        ? options.context
+        : options.canvas.getContext("2d");
     this.#doc = options.overlay.ownerDocument;
     this.world = this.#doc.createElement("div");
     this.world.className = "mv-dravon-world";
@@ -1325,6 +1332,7 @@ export class GameWorld {
     const ctx = this.#ctx;
     this.draws++;
     if (!ctx) return;
+    this.#o.surface?.begin();
     const { width, height } = this.#canvasSize();
     const room = this.#room;
     const self = this.#cats.get(this.#o.selfId);
@@ -1391,6 +1399,7 @@ export class GameWorld {
         sky: (c) => drawSky(c, { width, height, now: wall, weather, boltAt }),
       },
     });
+    this.#o.surface?.present();
   }
 
   #drawDoor(ctx: CanvasRenderingContext2D, now: number, inside: boolean): void {

@@ -1,0 +1,58 @@
+// The game's frames are drawn off the page and shown with one copy. Without a GPU the desktop engine makes every
+// call on a canvas of the page dear (about half a millisecond, whatever it draws), while a canvas that is not in the
+// page costs what it costs in a browser; a frame of thousands of sprites then takes one dear call instead of all.
+
+/** Where a frame is drawn, and how it reaches the canvas on the page. */
+export interface FrameSurface {
+  /** The context frames are drawn into. */
+  readonly context: CanvasRenderingContext2D;
+  /** Before a frame: the drawing takes the size of the shown canvas. */
+  begin(): void;
+  /** After a frame: the shown canvas shows it. */
+  present(): void;
+}
+
+/** What the presenter needs of an off-page canvas; OffscreenCanvas in a browser. */
+export interface DrawingCanvas {
+  width: number;
+  height: number;
+  getContext(kind: "2d"): unknown;
+}
+
+export type DrawingCanvasMaker = (width: number, height: number) => DrawingCanvas;
+
+const offscreenCanvas: DrawingCanvasMaker | null =
+  typeof OffscreenCanvas === "function" ? (width, height) => new OffscreenCanvas(width, height) : null;
+
+/**
+ * A surface for a canvas of the page, or null where the engine has no off-page canvas (the world then draws on the
+ * canvas itself).
+ */
+export function framePresenter(
+  shown: HTMLCanvasElement,
+  makeCanvas: DrawingCanvasMaker | null = offscreenCanvas,
+): FrameSurface | null {
+  if (!makeCanvas) return null;
+  const drawing = makeCanvas(Math.max(1, shown.width), Math.max(1, shown.height));
+  const context = drawing.getContext("2d") as CanvasRenderingContext2D | null;
+  const target = shown.getContext("2d");
+  if (!context || !target) return null;
+  return {
+    context,
+    begin() {
+      if (drawing.width === shown.width && drawing.height === shown.height) return;
+      // a canvas that changes size forgets its context's settings; the world sets smoothing once per layout
+      const smoothing = context.imageSmoothingEnabled;
+      drawing.width = shown.width;
+      drawing.height = shown.height;
+      context.imageSmoothingEnabled = smoothing;
+    },
+    present() {
+      if (shown.width === 0 || shown.height === 0) return;
+      // the frame replaces the shown pixels, clear ones included, in one call
+      target.globalCompositeOperation = "copy";
+      target.imageSmoothingEnabled = false;
+      target.drawImage(drawing as CanvasImageSource, 0, 0);
+    },
+  };
+}
