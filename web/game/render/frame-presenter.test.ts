@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
 import { GameWorld } from "../world/game-world.ts";
-import { framePresenter, type DrawingCanvas } from "./frame-presenter.ts";
+import { framePresenter, offPageCanvases, type DrawingCanvas } from "./frame-presenter.ts";
 import { asContext, RecordingContext, recordCanvases } from "./testing/recording-context.ts";
 
 beforeAll(recordCanvases);
@@ -40,7 +40,7 @@ function shownCanvas(width: number, height: number) {
   canvas.width = width;
   canvas.height = height;
   const context = new RecordingContext(canvas);
-  canvas.getContext = (() => asContext(context)) as typeof canvas.getContext;
+  canvas.getContext = (() => asContext(context)) as unknown as typeof canvas.getContext;
   return { canvas, context };
 }
 
@@ -51,7 +51,19 @@ function presenter(width: number, height: number) {
   return { ...shown, surface, drawing: drawing! };
 }
 
-it("has no surface where the engine has no off-page canvas, so the world draws on the page", () => {
+it("draws off the page only where the page is composited without a GPU", () => {
+  const root = document.documentElement;
+  const made = (blur: string | null) => {
+    if (blur === null) root.removeAttribute("data-blur");
+    else root.setAttribute("data-blur", blur);
+    return offPageCanvases() !== null;
+  };
+  const engine = globalThis.OffscreenCanvas;
+  globalThis.OffscreenCanvas = FakeDrawing as unknown as typeof OffscreenCanvas;
+  expect([made("off"), made(null)]).toEqual([true, false]);
+  globalThis.OffscreenCanvas = engine;
+  root.removeAttribute("data-blur");
+  // the world then draws on the canvas of the page
   expect(framePresenter(shownCanvas(8, 8).canvas, null)).toBeNull();
 });
 

@@ -1,6 +1,7 @@
 // The game's frames are drawn off the page and shown with one copy. Without a GPU the desktop engine makes every
 // call on a canvas of the page dear (about half a millisecond, whatever it draws), while a canvas that is not in the
 // page costs what it costs in a browser; a frame of thousands of sprites then takes one dear call instead of all.
+// A browser draws on its page's canvas faster than through the copy, so it keeps drawing there.
 
 /** Where a frame is drawn, and how it reaches the canvas on the page. */
 export interface FrameSurface {
@@ -21,16 +22,21 @@ export interface DrawingCanvas {
 
 export type DrawingCanvasMaker = (width: number, height: number) => DrawingCanvas;
 
-const offscreenCanvas: DrawingCanvasMaker | null =
-  typeof OffscreenCanvas === "function" ? (width, height) => new OffscreenCanvas(width, height) : null;
+const offscreenCanvas: DrawingCanvasMaker = (width, height) => new OffscreenCanvas(width, height);
 
 /**
- * A surface for a canvas of the page, or null where the engine has no off-page canvas (the world then draws on the
- * canvas itself).
+ * Off-page canvases where the page is composited without a GPU (the shell says so at start, and the page marks its
+ * root); elsewhere the canvas of the page is the quicker of the two.
  */
+export function offPageCanvases(): DrawingCanvasMaker | null {
+  const withoutGpu = document.documentElement.getAttribute("data-blur") === "off";
+  return withoutGpu && typeof OffscreenCanvas === "function" ? offscreenCanvas : null;
+}
+
+/** A surface for a canvas of the page, or null without off-page canvases (the world then draws on the canvas). */
 export function framePresenter(
   shown: HTMLCanvasElement,
-  makeCanvas: DrawingCanvasMaker | null = offscreenCanvas,
+  makeCanvas: DrawingCanvasMaker | null = offPageCanvases(),
 ): FrameSurface | null {
   if (!makeCanvas) return null;
   const drawing = makeCanvas(Math.max(1, shown.width), Math.max(1, shown.height));
