@@ -1,7 +1,8 @@
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
 import { GameWorld } from "../world/game-world.ts";
-import { framePresenter, offPageCanvases, type DrawingCanvas } from "./frame-presenter.ts";
+import { offPageCanvases } from "../look/off-page-canvas.ts";
+import { framePresenter, type DrawingCanvas } from "./frame-presenter.ts";
 import { asContext, RecordingContext, recordCanvases } from "./testing/recording-context.ts";
 
 beforeAll(recordCanvases);

@@ -1,7 +1,6 @@
-// The game's frames are drawn off the page and shown with one copy. Without a GPU the desktop engine makes every
-// call on a canvas of the page dear (about half a millisecond, whatever it draws), while a canvas that is not in the
-// page costs what it costs in a browser; a frame of thousands of sprites then takes one dear call instead of all.
-// A browser draws on its page's canvas faster than through the copy, so it keeps drawing there.
+// The game's frames are drawn off the page and shown with one copy where calls on a canvas of the page are dear
+// (see off-page-canvas.ts): a frame of thousands of sprites then takes one dear call instead of all of them.
+import { offPageCanvases } from "../look/off-page-canvas.ts";
 
 /** Where a frame is drawn, and how it reaches the canvas on the page. */
 export interface FrameSurface {
@@ -21,17 +20,6 @@ export interface DrawingCanvas {
 }
 
 export type DrawingCanvasMaker = (width: number, height: number) => DrawingCanvas;
-
-const offscreenCanvas: DrawingCanvasMaker = (width, height) => new OffscreenCanvas(width, height);
-
-/**
- * Off-page canvases where the page is composited without a GPU (the shell says so at start, and the page marks its
- * root); elsewhere the canvas of the page is the quicker of the two.
- */
-export function offPageCanvases(): DrawingCanvasMaker | null {
-  const withoutGpu = document.documentElement.getAttribute("data-blur") === "off";
-  return withoutGpu && typeof OffscreenCanvas === "function" ? offscreenCanvas : null;
-}
 
 /** A surface for a canvas of the page, or null without off-page canvases (the world then draws on the canvas). */
 export function framePresenter(
