@@ -5,6 +5,7 @@ import type { OutfitId, PowerId } from "../core/enums.ts";
 import type { Occupant } from "../core/records.ts";
 import { ArenaLayer } from "../fight/arena-layer.ts";
 import { PixelCanvas } from "../look/pixel-canvas.ts";
+import { framePresenter } from "../render/frame-presenter.ts";
 import { GameWorld } from "../world/game-world.ts";
 import { dungeonScene, DUNGEON_TILES, plazaScene, PLAZA_TILES, sceneCats } from "./scenes.ts";
 
@@ -62,6 +63,7 @@ export async function runWorldBenchmark(
   const { options } = scene;
   const world = new GameWorld({
     canvas,
+    surface: framePresenter(canvas),
     overlay,
     selfId: "c0",
     festive: true,
@@ -134,15 +136,21 @@ export async function runWorldBenchmark(
     draw(now);
     if (measuring) spent.push(performance.now() - t0);
   };
-  // draw calls of every 2D context of the page while the frames are timed
+  // draw calls of every 2D context of the page, on it or off it, while the frames are timed
   let drawCalls = 0;
-  const prototype = CanvasRenderingContext2D.prototype;
+  const prototypes = [
+    CanvasRenderingContext2D.prototype,
+    globalThis.OffscreenCanvasRenderingContext2D?.prototype,
+  ];
   const counted = <K extends "drawImage" | "fillRect" | "putImageData">(name: K) => {
-    const real = prototype[name] as (...args: unknown[]) => void;
-    (prototype[name] as unknown) = function (this: CanvasRenderingContext2D, ...args: unknown[]) {
-      if (measuring) drawCalls++;
-      return real.apply(this, args);
-    };
+    for (const prototype of prototypes) {
+      if (!prototype) continue;
+      const real = prototype[name] as (...args: unknown[]) => void;
+      (prototype[name] as unknown) = function (this: unknown, ...args: unknown[]) {
+        if (measuring) drawCalls++;
+        return real.apply(this, args);
+      };
+    }
   };
   counted("drawImage");
   counted("fillRect");

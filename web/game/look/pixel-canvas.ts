@@ -2,7 +2,9 @@
 // done on a pixel buffer of our own and handed to a real canvas only when something draws the image: the same
 // pixels as the canvas's own fillRect, without a call per pixel, and readable in tests without a browser.
 
-/** Makes a canvas element; tests put a stand-in here. */
+import { offPageCanvases } from "./off-page-canvas.ts";
+
+/** Makes a canvas; tests put a stand-in here. */
 export type CanvasMaker = (width: number, height: number) => HTMLCanvasElement;
 
 const domCanvas: CanvasMaker = (width, height) => {
@@ -12,11 +14,17 @@ const domCanvas: CanvasMaker = (width, height) => {
   return canvas;
 };
 
-let maker: CanvasMaker = domCanvas;
+const offPage = offPageCanvases();
+// an OffscreenCanvas is drawn on and drawn from as a canvas element is
+const pageCanvas: CanvasMaker = offPage
+  ? (width, height) => offPage(width, height) as unknown as HTMLCanvasElement
+  : domCanvas;
 
-/** Replaces how canvases are made (tests); none restores the document's. */
+let maker: CanvasMaker = pageCanvas;
+
+/** Replaces how canvases are made (tests); none restores the page's own. */
 export function setCanvasMaker(next: CanvasMaker | null): void {
-  maker = next ?? domCanvas;
+  maker = next ?? pageCanvas;
 }
 
 const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;

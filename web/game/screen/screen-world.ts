@@ -3,6 +3,7 @@
 import { placeFor } from "../core/places.ts";
 import type { RoomItem } from "../core/records.ts";
 import { ArenaLayer } from "../fight/arena-layer.ts";
+import { framePresenter } from "../render/frame-presenter.ts";
 import { GameWorld, type WorldOptions, type ZoomView } from "../world/game-world.ts";
 import { bossEvent } from "./screen-arena.ts";
 import type { ScreenPorts, Stage } from "./screen-state.ts";
@@ -41,6 +42,7 @@ export function makeRoomWorld(
   };
   const options: WorldOptions = {
     canvas: stage.canvas,
+    surface: framePresenter(stage.canvas),
     overlay: stage.overlay,
     selfId: at.ownId,
     festive: at.festive,

@@ -23,6 +23,7 @@ import { canvasPoint, clickable, pickTile } from "./picking.ts";
 import { PointerInput } from "./pointer-input.ts";
 import { RoomState } from "./room-state.ts";
 import { WorldPainter } from "./world-painter.ts";
+import type { FrameSurface } from "../render/frame-presenter.ts";
 
 export type { FightLayer, FightView } from "./fight-hooks.ts";
 export type { ZoomView } from "./camera.ts";
@@ -55,6 +56,8 @@ export interface WorldOptions {
   frames?: FrameSource;
   /** Defaults to the canvas's own 2D context. */
   context?: CanvasRenderingContext2D | null;
+  /** Frames drawn off the page and shown on the canvas once each; takes the place of `context`. */
+  surface?: FrameSurface | null;
 }
 
 export class GameWorld {
@@ -87,7 +90,11 @@ export class GameWorld {
     this.#o = options;
     this.#now = options.now ?? (() => performance.now());
     this.#wall = options.wallClock ?? (() => Date.now());
-    this.#ctx = options.context !== undefined ? options.context : options.canvas.getContext("2d");
+    this.#ctx = options.surface
+      ? options.surface.context
+      : options.context !== undefined
+        ? options.context
+        : options.canvas.getContext("2d");
     const doc = options.overlay.ownerDocument;
     this.world = doc.createElement("div");
     this.world.className = "mv-dravon-world";
@@ -529,6 +536,7 @@ export class GameWorld {
     const ctx = this.#ctx;
     this.draws++;
     if (!ctx) return;
+    this.#o.surface?.begin();
     this.#painter.draw(ctx, {
       now,
       wall: this.#wall(),
@@ -540,5 +548,6 @@ export class GameWorld {
       boltAt: this.#boltAt,
       fight: this.#fight,
     });
+    this.#o.surface?.present();
   }
 }
