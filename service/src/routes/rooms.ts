@@ -16,8 +16,17 @@ export function addRoomRoutes(router: Router, ctx: Context): void {
       const room = roomFor(ctx, req.params.id!, account.id);
       if (!room) throw notFound("Sala não encontrada.");
       const identity = screen ? screenIdentity(account.id) : account.id;
+      // Put out of the room a moment ago (a moderator's move or disconnect): a token of this very second would be
+      // refused with the revoked ones, so it becomes valid when the media server takes it.
+      const notBeforeS = ctx.media.revokedUntilS(room.roomId, identity);
       return {
-        json: signRoomToken(ctx.roomTokens, { roomId: room.roomId, identity, name: account.name, screen }),
+        json: signRoomToken(ctx.roomTokens, {
+          roomId: room.roomId,
+          identity,
+          name: account.name,
+          screen,
+          notBeforeS,
+        }),
       };
     });
   }

@@ -157,7 +157,39 @@ describe("putting people out of media rooms", () => {
   });
 });
 
+/** The second a room token becomes valid at. */
+const notBeforeOf = (token: string) =>
+  (JSON.parse(Buffer.from(token.split(".")[1]!, "base64url").toString()) as { nbf: number }).nbf;
+
 describe("room tokens", () => {
+  it("taken right after a removal are not among those it revoked", async () => {
+    const { mod, beto, sala, outra, act } = await crew();
+    for (const [action, roomId] of [
+      ["move", outra],
+      ["disconnect", undefined],
+    ] as const) {
+      api.calls.length = 0;
+      expect((await act(mod, action, roomId)).status).toBe(204);
+      for (const suffix of ["token", "screen-token"]) {
+        const { token } = await service.expectRecord(RoomToken, "POST", `/rooms/${sala}/${suffix}`, {
+          token: beto.token,
+          body: {},
+        });
+        const identity = suffix === "token" ? beto.userId : `${beto.userId}#screen`;
+        const removal = api.calls.find((c) => c.body.room === sala && c.body.identity === identity)!;
+        // The media server refuses tokens valid before the time it was given.
+        expect(notBeforeOf(token), `${action} ${suffix}`).toBeGreaterThanOrEqual(
+          Number(removal.body.revokeTokenTs),
+        );
+        expect(notBeforeOf(token) - Date.now() / 1000).toBeLessThanOrEqual(1);
+      }
+      const b = await service.connect(beto.token);
+      sockets.push(b);
+      b.sendFrame({ t: "voice:join", d: { roomId: sala } });
+      await b.sync();
+    }
+  });
+
   it("live ten minutes", async () => {
     const { beto, sala } = await crew();
     const { token } = await service.expectRecord(RoomToken, "POST", `/rooms/${sala}/token`, {

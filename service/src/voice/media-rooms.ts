@@ -8,6 +8,11 @@ export interface MediaRooms {
    * joining. A failure is logged, never thrown: the service's own state has already changed.
    */
   removeUser(roomIds: readonly string[], userId: string): Promise<void>;
+  /**
+   * The second from which the media server takes this identity's tokens for the room again, while that second is
+   * still to come: a token signed earlier would be refused as one of the revoked.
+   */
+  revokedUntilS(roomId: string, identity: string, now?: number): number | undefined;
 }
 
 const kRemoveParticipant = "/twirp/livekit.RoomService/RemoveParticipant";
@@ -17,6 +22,12 @@ const kRequestTimeoutMs = 5000;
 const apiBase = (livekitUrl: string) => livekitUrl.replace(/^ws(s?):\/\//i, "http$1://").replace(/\/+$/, "");
 
 export function mediaRooms(settings: RoomTokenSettings, log: (line: string) => void): MediaRooms {
+  // Only the seconds still to come: a later token is valid from its own second anyway.
+  const revokedUntil = new Map<string, number>();
+  const key = (roomId: string, identity: string) => JSON.stringify([roomId, identity]);
+  const forget = (nowS: number) => {
+    for (const [k, atS] of revokedUntil) if (atS <= nowS) revokedUntil.delete(k);
+  };
   const remove = async (roomId: string, identity: string, revokeBeforeS: number): Promise<void> => {
     try {
       const res = await fetch(apiBase(settings.livekitUrl) + kRemoveParticipant, {
@@ -38,13 +49,23 @@ export function mediaRooms(settings: RoomTokenSettings, log: (line: string) => v
   return {
     async removeUser(roomIds, userId) {
       // Every token made up to this second, the one that may have come a moment ago included.
-      const revokeBeforeS = Math.floor(Date.now() / 1000) + 1;
+      const nowS = Math.floor(Date.now() / 1000);
+      const revokeBeforeS = nowS + 1;
+      forget(nowS);
+      for (const roomId of roomIds)
+        for (const identity of [userId, screenIdentity(userId)])
+          revokedUntil.set(key(roomId, identity), revokeBeforeS);
       await Promise.all(
         roomIds.flatMap((roomId) => [
           remove(roomId, userId, revokeBeforeS),
           remove(roomId, screenIdentity(userId), revokeBeforeS),
         ]),
       );
+    },
+
+    revokedUntilS(roomId, identity, now = Date.now()) {
+      const atS = revokedUntil.get(key(roomId, identity));
+      return atS !== undefined && atS > Math.floor(now / 1000) ? atS : undefined;
     },
   };
 }

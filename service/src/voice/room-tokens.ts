@@ -47,10 +47,18 @@ export const screenIdentity = (userId: string) => `${userId}#screen`;
 
 const base64url = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
 
-/** A JWT signed with HS256 with the media server's key, valid from now for the tokens' lifetime. */
-function signJwt(settings: RoomTokenSettings, claims: Record<string, unknown>, now: number): string {
-  const issuedAt = Math.floor(now / 1000);
-  const payload = { iss: settings.apiKey, nbf: issuedAt, exp: issuedAt + kTokenLifetimeS, ...claims };
+/**
+ * A JWT signed with HS256 with the media server's key, valid from now (or from `notBeforeS`, a second or so ahead)
+ * for the tokens' lifetime.
+ */
+function signJwt(
+  settings: RoomTokenSettings,
+  claims: Record<string, unknown>,
+  now: number,
+  notBeforeS = 0,
+): string {
+  const validFrom = Math.max(Math.floor(now / 1000), notBeforeS);
+  const payload = { iss: settings.apiKey, nbf: validFrom, exp: validFrom + kTokenLifetimeS, ...claims };
   const unsigned = `${base64url({ alg: "HS256", typ: "JWT" })}.${base64url(payload)}`;
   const signature = createHmac("sha256", settings.apiSecret).update(unsigned).digest("base64url");
   return `${unsigned}.${signature}`;
@@ -64,10 +72,11 @@ export function signAdminToken(settings: RoomTokenSettings, roomId: string, now 
 /**
  * A media server access token (a JWT signed with HS256) for one identity in one room. A screen identity may publish
  * only the screen and its sound, and subscribes to nothing: its media goes out, the user's own client listens.
+ * `notBeforeS` is the second the media server takes the identity's tokens again after putting it out of the room.
  */
 export function signRoomToken(
   settings: RoomTokenSettings,
-  grant: { roomId: string; identity: string; name: string; screen: boolean },
+  grant: { roomId: string; identity: string; name: string; screen: boolean; notBeforeS?: number },
   now = Date.now(),
 ): RoomToken {
   const claims = {
@@ -85,5 +94,5 @@ export function signRoomToken(
         }
       : { room: grant.roomId, roomJoin: true, canPublish: true, canSubscribe: true, canPublishData: true },
   };
-  return { livekitUrl: settings.livekitUrl, token: signJwt(settings, claims, now) };
+  return { livekitUrl: settings.livekitUrl, token: signJwt(settings, claims, now, grant.notBeforeS) };
 }
