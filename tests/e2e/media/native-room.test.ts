@@ -4,7 +4,7 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, expect, it } from "vitest";
 import { openRoomPage } from "../lib/media-page.ts";
 import { forgedToken, kMediaUrl, MediaStack } from "../lib/media-stack.ts";
 import { startDisplay } from "../lib/display.ts";
@@ -12,6 +12,7 @@ import { startPulse } from "../lib/pulse.ts";
 import { buildDir } from "../lib/paths.ts";
 import { isManagedAndViewable } from "../lib/x11.ts";
 import { waitFor } from "../lib/ports.ts";
+import { cores } from "../lib/machine.ts";
 
 let stack: MediaStack;
 let browser: Browser;
@@ -93,6 +94,11 @@ beforeAll(async () => {
     }),
   ).toBe("connected");
 }, 120_000);
+
+// A case that failed leaves its runners behind; its retry, and the cases after it, start without them.
+afterEach(() => {
+  for (const child of publishers) if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
+});
 
 afterAll(async () => {
   for (const child of publishers) child.kill("SIGKILL");
@@ -215,35 +221,43 @@ it("shares the screen through the program's share commands into the room, and en
   }
 }, 180_000);
 
+const kRates = [0, 1, 2, 3, 59, 60];
+// Each runner encodes on threads of its own: a few cores share a handful of them at a time, and each batch takes
+// its start, the 10 s to the first statistics and its stop.
+const kRateBatch = Math.max(2, Math.min(kRates.length, cores));
+
 it("shares at the lowest and highest frame rates with both codecs, and each reaches the encoder", async () => {
   // Below 3 fps the room library's own lower VP8 layer would run at no frames and take the program down.
   attempt += 1;
   const display = await startDisplay();
   try {
-    for (const h264 of [false, true]) {
-      const runs = [0, 1, 2, 3, 59, 60].map((fps) => {
-        const token = stack.token(`fps${fps}${h264 ? "h" : "v"}${attempt}#screen`, "taxas", `f${fps}`, true);
-        const args = ["--fps", String(fps), "--size", "1280x720", ...(h264 ? ["--h264"] : [])];
-        return { fps, ...publish(token, args, "murvela_share_runner", display.env) };
-      });
-      for (const run of runs) await shareStarted(run.lines);
-      // The first statistics come 10 s after the start.
-      for (const run of runs)
-        await until(`the encoder's statistics at ${run.fps} fps`, async () =>
-          run.lines.some((l) => / stats(\[\w+\])?: \d+x\d+ \d+ fps/.test(l)),
-        );
-      for (const run of runs) {
-        run.child.stdin!.end();
-        expect(await exited(run.child), `${run.fps} fps`).toBe(0);
-        expect(run.lines).toContain('event: native-share-ended {"reason":"stopped"}');
-        const seen = run.lines.filter((l) => / (captura|stats)/.test(l)).map((l) => l.replace(/^.*\] /, ""));
-        console.log(`${h264 ? "H.264" : "VP8"} ${run.fps} fps: ${seen.join(" | ")}`);
+    for (const h264 of [false, true])
+      for (let first = 0; first < kRates.length; first += kRateBatch) {
+        const runs = kRates.slice(first, first + kRateBatch).map((fps) => {
+          const token = stack.token(`fps${fps}${h264 ? "h" : "v"}${attempt}#screen`, "taxas", `f${fps}`, true);
+          const args = ["--fps", String(fps), "--size", "1280x720", ...(h264 ? ["--h264"] : [])];
+          return { fps, ...publish(token, args, "murvela_share_runner", display.env) };
+        });
+        for (const run of runs) await shareStarted(run.lines);
+        // The first statistics come 10 s after the start.
+        for (const run of runs)
+          await until(`the encoder's statistics at ${run.fps} fps`, async () =>
+            run.lines.some((l) => / stats(\[\w+\])?: \d+x\d+ \d+ fps/.test(l)),
+          );
+        for (const run of runs) {
+          run.child.stdin!.end();
+          expect(await exited(run.child), `${run.fps} fps`).toBe(0);
+          expect(run.lines, `${run.fps} fps:\n${run.lines.join("\n")}`).toContain(
+            'event: native-share-ended {"reason":"stopped"}',
+          );
+          const seen = run.lines.filter((l) => / (captura|stats)/.test(l)).map((l) => l.replace(/^.*\] /, ""));
+          console.log(`${h264 ? "H.264" : "VP8"} ${run.fps} fps: ${seen.join(" | ")}`);
+        }
       }
-    }
   } finally {
     await display.stop();
   }
-}, 300_000);
+}, 120_000 + 60_000 * 2 * Math.ceil(kRates.length / kRateBatch));
 
 it("ends the program's share with disconnected:ServerShutdown when the server ends the room", async () => {
   attempt += 1;
