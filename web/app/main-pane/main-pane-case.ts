@@ -1,6 +1,7 @@
 // Which view fills the main pane, from the session's navigation state; the first case that applies wins.
 import type { ChatTarget } from "../../chat/view/ChatView.tsx";
-import type { Access, DmChannel, Server, TextChannel, VoiceRoom } from "../../core/records.ts";
+import type { Access, Server, TextChannel, VoiceRoom } from "../../core/records.ts";
+import type { PlaceInputs } from "../../core/session/state.ts";
 
 export type MainPaneCase =
   | { view: "game" }
@@ -13,14 +14,7 @@ export type MainPaneCase =
   | { view: "server-empty"; server: Server }
   | { view: "no-servers" };
 
-export interface MainPaneInputs {
-  homeOpen: boolean;
-  homeTab: "dms" | "friends" | "game";
-  activeDmId: string | null;
-  dms: readonly DmChannel[];
-  activeServerId: string | null;
-  getServer(serverId: string): Server | null;
-  viewedChannelId: string | null;
+export interface MainPaneInputs extends PlaceInputs {
   access: Access | null;
 }
 

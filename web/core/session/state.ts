@@ -21,6 +21,17 @@ export type ChatMessage = Message & { failed?: string };
 
 export type HomeTab = "dms" | "friends" | "game";
 
+/** Where the user is: what the main pane and the title bar both read to pick their case. */
+export interface PlaceInputs {
+  homeOpen: boolean;
+  homeTab: HomeTab;
+  activeDmId: string | null;
+  dms: readonly DmChannel[];
+  activeServerId: string | null;
+  getServer(serverId: string): Server | null;
+  viewedChannelId: string | null;
+}
+
 export interface ProfileTarget {
   userId: string;
   x: number;

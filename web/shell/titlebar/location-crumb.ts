@@ -1,20 +1,14 @@
 // The title bar's "where am I": a title and an optional subtitle for the current place.
-import type { DmChannel, Server, User } from "../../core/records.ts";
+import type { User } from "../../core/records.ts";
+import type { PlaceInputs } from "../../core/session/state.ts";
 
 export interface Crumb {
   title: string;
   subtitle: string | null;
 }
 
-export interface CrumbInputs {
+export interface CrumbInputs extends PlaceInputs {
   user: User | null;
-  homeOpen: boolean;
-  homeTab: "dms" | "friends" | "game";
-  activeDmId: string | null;
-  dms: readonly DmChannel[];
-  activeServerId: string | null;
-  getServer(serverId: string): Server | null;
-  viewedChannelId: string | null;
 }
 
 export function locationCrumb(s: CrumbInputs): Crumb | null {
