@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "native_share/thread_name.h"
+#include "os/thread_capabilities.h"
 #include "shell/args.h"
 
 namespace murvela::share {
@@ -177,6 +178,10 @@ void start_native_share(const ShareCommands& commands, shell::AppHandle& app,
     std::thread share(
         [session = commands.session](ShareSessionParams p) {
           name_this_thread("native-share");
+          // The room library starts threads from the share's own calls into it too, and they would take this
+          // thread's capabilities: the same drop as on the library's loader, for this thread and its
+          // children.
+          (void)os::drop_thread_nice_capability();
           native_share_thread(session, std::move(p));
         },
         std::move(params));

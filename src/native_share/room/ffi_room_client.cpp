@@ -14,6 +14,7 @@
 #include "native_share/room/library_encoding.h"
 #include "native_share/room/token_scrub.h"
 #include "native_share/thread_name.h"
+#include "os/thread_capabilities.h"
 
 namespace murvela::share::room {
 namespace {
@@ -46,10 +47,15 @@ class FfiLibrary {
     if (!failure.empty()) return make_error(failure);
     auto loaded = std::unique_ptr<FfiLibrary>(new FfiLibrary);
     // Loaded on a thread of its own: the threads the library starts take their creator's name, and the
-    // library's must not pass for the share's, which all end with the share.
+    // library's must not pass for the share's, which all end with the share. They take its capabilities too:
+    // the library's media threads ask for real-time scheduling, which only a privileged process gets, and
+    // there its encoder's spinning threads would starve the library's own network and signalling threads on a
+    // machine of few cores. Without the capability they run as they do for an ordinary user.
     Result<void> opened;
     std::thread([&] {
       name_this_thread("room-client");
+      // Should the drop fail, the library loads all the same: only its threads' scheduling differs.
+      (void)os::drop_thread_nice_capability();
       opened = loaded->open();
     }).join();
     if (!opened) {

@@ -2,6 +2,7 @@
 // joins with a screen token, publishes a synthetic picture and a tone that a browser decodes and hears, and sees
 // the server end the room.
 import { spawn, type ChildProcess } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, expect, it } from "vitest";
@@ -74,6 +75,22 @@ async function shareStarted(lines: string[]): Promise<void> {
   ).catch(() => undefined);
   if (answer !== "start: ok")
     throw new Error(`the share did not start:\n${lines.join("\n")}`);
+}
+
+/**
+ * The names of a process's threads in a real-time scheduling class (policy 1 or 2 in their stat). Run as root, a
+ * program would get that class for every thread that asks for it.
+ */
+function realTimeThreads(pid: number): string[] {
+  return readdirSync(`/proc/${pid}/task`).flatMap((task) => {
+    try {
+      const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, "utf8");
+      const policy = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[38]);
+      return policy === 1 || policy === 2 ? [stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"))] : [];
+    } catch {
+      return []; // gone meanwhile
+    }
+  });
 }
 
 const exited = (child: ChildProcess) =>
@@ -178,7 +195,7 @@ it("refuses a forged token with the server's reason, and the reason holds no tok
 
 let attempt = 0;
 
-it("shares the screen through the program's share commands into the room, and ends with stopped and no thread left", async () => {
+it("shares the screen through the program's share commands into the room with no real-time thread, and ends with stopped and no thread left", async () => {
   // Names of this attempt's own: a watcher that saw a share come and go does not see the next one.
   attempt += 1;
   const display = await startDisplay();
@@ -205,6 +222,7 @@ it("shares the screen through the program's share commands into the room, and en
       const v = await media(watcher, (m, id) => m.video(id), sharer);
       return v.frames > 30 && v;
     });
+    expect(realTimeThreads(child.pid!)).toEqual([]);
     await until("the statistics", async () =>
       lines.some((l) => l.includes("] captura: WGC entregou ")),
     );
