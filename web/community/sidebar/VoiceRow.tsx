@@ -2,7 +2,7 @@ import { Volume2 } from "lucide-react";
 import type { DragEvent, MouseEvent } from "react";
 import type { TextChannel } from "../../core/records.ts";
 import type { Participant } from "../../core/session/derived.ts";
-import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { useSession, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import type { DropHandlers } from "./drop-look.ts";
 import type { DragItem, DropSpot } from "./drop-rules.ts";
 import { DropLine } from "./DropLine.tsx";
@@ -41,6 +41,7 @@ export function VoiceRow({
   onPersonClick(event: MouseEvent, person: Participant): void;
 }) {
   const presence = useSession();
+  const speakingIds = useSessionSlice("calls", (s) => s.speakingIds);
   const people = presence.participantsOf(room.id);
   const connected = presence.connectedRoomId === room.id;
   const spot: DropSpot = { type: "channel", kind: "voice", id: room.id, categoryId: room.categoryId };
@@ -79,7 +80,7 @@ export function VoiceRow({
             <VoiceMemberRow
               key={person.id}
               person={person}
-              speaking={connected && !person.muted && presence.speakingIds.has(person.id)}
+              speaking={connected && !person.muted && speakingIds.has(person.id)}
               movable={mayDragPerson(person.id)}
               moving={dragging?.type === "user" && dragging.userId === person.id}
               onDragStart={onDragStart({ type: "user", userId: person.id, roomId: room.id }, person.id)}

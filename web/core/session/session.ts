@@ -3,8 +3,11 @@ import { deriveSession, type SessionDerived } from "./derived.ts";
 import type { SessionActions, SessionStore } from "./session-store.ts";
 import type { SessionState } from "./state.ts";
 
-export type Session = SessionState & SessionDerived & SessionActions;
+/** Who is speaking is left out: it changes several times a second in a call, and is read from the calls slice. */
+export type Session = Omit<SessionState, "speakingIds"> & SessionDerived & SessionActions;
 
 export function sessionValue(store: SessionStore, state: SessionState): Session {
-  return { ...store.actions, ...state, ...deriveSession(state) };
+  const value: Session & { speakingIds?: unknown } = { ...store.actions, ...state, ...deriveSession(state) };
+  delete value.speakingIds;
+  return value;
 }

@@ -10,6 +10,7 @@ import { Backdrop } from "../styles/Backdrop.tsx";
 import { SeasonArrivalPopup } from "../styles/SeasonArrivalPopup.tsx";
 import { SeasonDecor } from "../styles/SeasonDecor.tsx";
 import { StyleCards, StyleMiniature } from "../styles/StyleCards.tsx";
+import { usePulseClock } from "../styles/pulse-clock.ts";
 import { christmasCountdownText } from "../styles/seasons.ts";
 import { serverHueColor } from "../styles/server-hue.ts";
 import { useUiZoomKeys } from "../styles/ui-scale.ts";
@@ -99,6 +100,7 @@ function SidePanel() {
 }
 
 function Dock() {
+  usePulseClock();
   return (
     <div className="m2-dock flex flex-col gap-2 p-2">
       <div className="m2-voice-panel flex items-center gap-2 rounded-xl p-2">

@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ana, makeSession, message, server } from "../../core/session/session-fakes.ts";
-import { SessionProvider, useSession } from "./SessionProvider.tsx";
+import { ana, fakeCalls, makeSession, message, server } from "../../core/session/session-fakes.ts";
+import { SessionProvider, useSession, useSessionSlice } from "./SessionProvider.tsx";
 
 afterEach(cleanup);
 
@@ -45,5 +45,35 @@ describe("SessionProvider", () => {
     act(() => void window.dispatchEvent(new Event("focus")));
     expect(screen.getByTestId("probe").textContent).toBe("Ana 0");
     expect(bootstraps).toHaveBeenCalledTimes(1);
+  });
+
+  it("a change of who is speaking renders again the views that show it, not every reader of the whole session", async () => {
+    const { calls, engine } = fakeCalls();
+    const env = makeSession({}, { calls });
+    let wholeRenders = 0;
+    function Whole() {
+      const s = useSession();
+      wholeRenders++;
+      return <p data-testid="whole">{s.latencyMs}</p>;
+    }
+    function Speaking() {
+      const ids = useSessionSlice("calls", (s) => s.speakingIds);
+      return <p data-testid="speaking">{[...ids].join()}</p>;
+    }
+    render(
+      <SessionProvider deps={() => env.deps}>
+        <Whole />
+        <Speaking />
+      </SessionProvider>,
+    );
+    await act(async () => {});
+    const before = wholeRenders;
+    act(() => engine.fire("speakingChanged", new Set(["u1"])));
+    act(() => engine.fire("speakingChanged", new Set(["u1", "u2"])));
+    expect(screen.getByTestId("speaking").textContent).toBe("u1,u2");
+    expect(wholeRenders).toBe(before);
+    act(() => engine.fire("latency", 42));
+    expect(screen.getByTestId("whole").textContent).toBe("42");
+    expect(wholeRenders).toBe(before + 1);
   });
 });

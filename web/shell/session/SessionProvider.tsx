@@ -52,11 +52,30 @@ export function SessionProvider({ children, deps = createSessionDeps }: Props) {
   );
 }
 
-/** The whole `Session` for `useSession`; its readers render again on every change, the rest of the tree does not. */
+/**
+ * The whole `Session` for `useSession`; its readers render again on every change but one of who is speaking, the
+ * rest of the tree does not. Who speaks changes several times a second in a call, and only the few views that show
+ * it need to hear that: they read it from the calls slice.
+ */
 function WholeSession({ store, children }: { store: SessionStore; children: ReactNode }) {
-  const state = useSyncExternalStore(store.subscribe, store.getState);
+  const held = useRef<SessionState | null>(null);
+  const snapshot = () => {
+    const state = store.getState();
+    const last = held.current;
+    if (last !== null && onlySpeakingChanged(last, state)) return last;
+    held.current = state;
+    return state;
+  };
+  const state = useSyncExternalStore(store.subscribe, snapshot);
   const value = useMemo(() => sessionValue(store, state), [store, state]);
   return <SessionContext.Provider value={value}>{children}</SessionContext.Provider>;
+}
+
+function onlySpeakingChanged(before: SessionState, after: SessionState): boolean {
+  if (before === after) return false;
+  for (const key of Object.keys(after) as (keyof SessionState)[])
+    if (key !== "speakingIds" && !Object.is(before[key], after[key])) return false;
+  return true;
 }
 
 const OUTSIDE = "useSession precisa estar dentro de um SessionProvider";

@@ -22,6 +22,7 @@ import type { SavedAccount } from "../../core/session/accounts.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useLayout } from "../../shell/layout/layout-context.tsx";
 import { platform } from "../../shell/platform/platform.ts";
+import { usePulseClock } from "../../shell/styles/pulse-clock.ts";
 import type { ShareKind } from "../../shell/platform/types.ts";
 import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
 import { accountBook } from "../../shell/session/session-deps.ts";
@@ -113,6 +114,16 @@ interface Props {
   accounts?: () => SavedAccount[];
   /** Opens the settings modal, at the given section or at the one last shown. */
   openSettings(section?: "voice" | "account"): void;
+}
+
+/** The call's ring, pulsing while it is shown. */
+function VoiceRing() {
+  usePulseClock();
+  return (
+    <span className="m2-vp-ring flex size-8 shrink-0 items-center justify-center rounded-full">
+      <AudioLines size={16} aria-hidden />
+    </span>
+  );
 }
 
 export function UserPanel({
@@ -220,9 +231,7 @@ export function UserPanel({
       {inCall && (
         <div className="m2-voice-panel relative mb-2 rounded-xl p-2">
           <div className="flex items-center gap-2">
-            <span className="m2-vp-ring flex size-8 shrink-0 items-center justify-center rounded-full">
-              <AudioLines size={16} aria-hidden />
-            </span>
+            <VoiceRing />
             <div className="min-w-0 flex-1">
               <div className="m2-voice-state text-[13px] font-semibold">
                 {voiceStateLine(session.latencyMs, session.mediaReconnecting)}

@@ -10,7 +10,7 @@ import type { Participant } from "../../core/session/derived.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { MembersToggleButton, OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { platform } from "../../shell/platform/platform.ts";
-import { useSession } from "../../shell/session/SessionProvider.tsx";
+import { useSession, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
 import { useMediaTick, useVoiceMedia } from "../media/VoiceMediaContext.tsx";
 import { CallStageControls, MobileCallControls } from "./CallControls.tsx";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
@@ -130,6 +130,7 @@ function JoinCard({ room, people }: { room: VoiceRoom; people: Participant[] }) 
 
 export function VoiceRoomView({ room }: { room: VoiceRoom }) {
   const session = useSession();
+  const speakingIds = useSessionSlice("calls", (s) => s.speakingIds);
   const media = useVoiceMedia();
   // The layout follows the cameras, which come and go with the room's changes.
   useMediaTick();
@@ -187,7 +188,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
   };
   const openMenu = (p: Participant, event: MouseEvent) =>
     setMenu({ x: event.clientX, y: event.clientY, userId: p.id, name: p.name });
-  const speaking = (p: Participant) => isSpeaking(p, session.speakingIds);
+  const speaking = (p: Participant) => isSpeaking(p, speakingIds);
   const minimise = (id: string) => setMinimisedIds((held) => new Set([...held, id]));
   const restore = (id: string) => setMinimisedIds((held) => new Set([...held].filter((x) => x !== id)));
 
@@ -360,7 +361,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
           {!layout.avatarsOnly && (
             <ParticipantChips
               participants={layout.quiet}
-              speakingIds={session.speakingIds}
+              speakingIds={speakingIds}
               onContextMenu={openMenu}
               onClick={(p, event) => openProfile(p, event.clientX, event.clientY)}
             />
