@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "native_share/room/waker.h"
+
 namespace murvela::share {
 
 namespace detail {
@@ -23,6 +25,7 @@ struct ChannelState {
   std::size_t capacity = 0;  // 0: unbounded
   bool sender_alive = true;
   bool receiver_alive = true;
+  std::shared_ptr<room::Waker> waker;  // told of every value and of the sender's end
 };
 }  // namespace detail
 
@@ -40,20 +43,30 @@ class Sender {
 
   // Never waits: false when the channel is full or its receiver is gone, and the value is dropped.
   bool try_send(T value) {
-    std::lock_guard lock(state_->mutex);
-    if (!state_->receiver_alive) return false;
-    if (state_->capacity != 0 && state_->queue.size() >= state_->capacity) return false;
-    state_->queue.push_back(std::move(value));
-    state_->changed.notify_all();
+    std::shared_ptr<room::Waker> waker;
+    {
+      std::lock_guard lock(state_->mutex);
+      if (!state_->receiver_alive) return false;
+      if (state_->capacity != 0 && state_->queue.size() >= state_->capacity) return false;
+      state_->queue.push_back(std::move(value));
+      state_->changed.notify_all();
+      waker = state_->waker;
+    }
+    if (waker) waker->wake();
     return true;
   }
 
  private:
   void close() {
     if (!state_) return;
-    std::lock_guard lock(state_->mutex);
-    state_->sender_alive = false;
-    state_->changed.notify_all();
+    std::shared_ptr<room::Waker> waker;
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->sender_alive = false;
+      state_->changed.notify_all();
+      waker = state_->waker;
+    }
+    if (waker) waker->wake();
   }
   std::shared_ptr<detail::ChannelState<T>> state_;
 };
@@ -85,6 +98,12 @@ class Receiver {
       return Received::value;
     }
     return state_->sender_alive ? Received::empty : Received::closed;
+  }
+
+  // For a receiver that waits on several sources at once: the waker hears of every value and of the end.
+  void set_waker(std::shared_ptr<room::Waker> waker) {
+    std::lock_guard lock(state_->mutex);
+    state_->waker = std::move(waker);
   }
 
  private:

@@ -16,9 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kAudioQueueMs = 100;
-// While the sound runs, the loop waits on its chunk channel, which tells nobody else; the other sources are
-// then looked at again at least this often.
-constexpr std::chrono::milliseconds kSoundPoll{2};
 
 std::uint32_t even(std::uint32_t value) { return value & ~std::uint32_t{1}; }
 
@@ -110,6 +107,7 @@ struct Session {
     auto track = room->new_audio_track("screen_native_audio", **source);
     if (!track) return;
     if (!room->publish_audio(**track)) return;  // the sound is optional: the share goes on without it
+    chunk_rx.set_waker(waker);
     share_audio.emplace(ShareAudio{std::move(chunk_rx), std::move(*source), std::move(*track),
                                    format.sample_rate, format.channels, std::move(stop_tx)});
   }
@@ -260,16 +258,7 @@ struct Session {
       const int s = start(random);
       for (int i = 0; i < 4; ++i)
         if (auto out = try_branch((s + i) % 4)) return std::move(*out);
-      if (sound_open()) {
-        Outcome out(Branch::audio);
-        const auto until_tick =
-            std::chrono::duration_cast<std::chrono::milliseconds>(stats_interval->next_due() - Clock::now());
-        out.received = share_audio->chunk_rx.receive_for(
-            out.chunk, std::clamp(until_tick, std::chrono::milliseconds(0), kSoundPoll));
-        if (out.received != Received::empty) return out;
-      } else {
-        waker->wait_until(seen, stats_interval->next_due());
-      }
+      waker->wait_until(seen, stats_interval->next_due());
     }
   }
 

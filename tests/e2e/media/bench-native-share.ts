@@ -155,10 +155,7 @@ async function main(): Promise<void> {
     const total = used.reduce((sum, [, cpu]) => sum + cpu, 0);
     console.log(`native share of a 1920x1080 window at 30 fps with sound for ${elapsed.toFixed(0)} s:`);
     console.log(`  whole program CPU: ${((100 * total) / elapsed).toFixed(1)} % of one core`);
-    for (const [name, cpu] of used
-      .filter(([, cpu]) => cpu > 0)
-      .sort((a, b) => b[1] - a[1])
-      .slice(0, 10))
+    for (const [name, cpu] of used.filter(([, cpu]) => cpu > 0).sort((a, b) => b[1] - a[1]))
       console.log(
         `    ${`${name} x${threads.get(name) ?? 0}`.padEnd(20)} ${((100 * cpu) / elapsed).toFixed(1)} %`,
       );

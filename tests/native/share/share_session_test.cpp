@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 #include <future>
 #include <limits>
 #include <set>
@@ -236,8 +239,10 @@ struct Rig {
   std::optional<ShareStartResult> start(std::optional<ShareStopHandle>& stop) {
     StartResultReceiver* result = nullptr;
     auto p = params(stop, result);
-    thread_ =
-        std::thread([this, p = std::move(p)]() mutable { native_share_session(std::move(p), platform); });
+    thread_ = std::thread([this, p = std::move(p)]() mutable {
+      session_tid = static_cast<pid_t>(::syscall(SYS_gettid));
+      native_share_session(std::move(p), platform);
+    });
     return result->wait(20s);
   }
   void join() {
@@ -248,6 +253,7 @@ struct Rig {
   FakeRoom& room() { return *client->room.load(); }
 
   std::thread thread_;
+  std::atomic<pid_t> session_tid{0};
 
  private:
   std::optional<StartResultReceiver> receiver_;
@@ -572,29 +578,47 @@ TEST(ShareSessionRun, AStopAndADisconnectionReadyTogetherAreEachServedSometimes)
   EXPECT_EQ(seen, (std::set<std::string>{"stopped", "disconnected:DuplicateIdentity"}));
 }
 
-TEST(ShareSessionRun, AClosedSoundChannelIsLeftWithoutSpinning) {
-  Rig rig;
-  rig.sound = Sound::works;
-  std::optional<ShareStopHandle> stop;
-  ASSERT_TRUE(rig.start(stop)->ok());
-  ASSERT_TRUE(rig.chunk_tx->try_send(AudioChunk(960, 1)));
-  ASSERT_TRUE(rig.chunk_tx->try_send(AudioChunk(960, 2)));
-  rig.chunk_tx.reset();  // the audio thread ended: what was queued is still handed over
-  ASSERT_TRUE(eventually([&] {
-    auto lines = rig.journal->copy();
-    return std::count(lines.begin(), lines.end(), "audio frame 960 480 48000") == 2;
-  }));
-  clockid_t clock;
-  ASSERT_EQ(pthread_getcpuclockid(rig.thread_.native_handle(), &clock), 0);
-  timespec before{}, after{};
-  clock_gettime(clock, &before);
-  std::this_thread::sleep_for(300ms);
-  clock_gettime(clock, &after);
-  const double busy = (after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9;
-  EXPECT_LT(busy, 0.05) << "the session thread keeps waking";
-  ASSERT_TRUE(stop->send(true));
-  rig.join();
-  EXPECT_EQ(rig.app.emitted.at(0).second["reason"], "stopped");
+// How often a thread of this process has gone to sleep and been woken again.
+long wake_ups(pid_t tid) {
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  return -1;
+}
+
+TEST(ShareSessionRun, TheLoopSleepsWhileTheSoundIsQuietOrGone) {
+  for (const bool sound_ends : {false, true}) {
+    SCOPED_TRACE(sound_ends ? "the audio thread ended" : "the audio thread is quiet");
+    Rig rig;
+    rig.sound = Sound::works;
+    std::optional<ShareStopHandle> stop;
+    ASSERT_TRUE(rig.start(stop)->ok());
+    ASSERT_TRUE(rig.chunk_tx->try_send(AudioChunk(960, 1)));
+    ASSERT_TRUE(rig.chunk_tx->try_send(AudioChunk(960, 2)));
+    if (sound_ends) rig.chunk_tx.reset();  // what was queued is still handed over
+    ASSERT_TRUE(eventually([&] {
+      auto lines = rig.journal->copy();
+      return std::count(lines.begin(), lines.end(), "audio frame 960 480 48000") == 2;
+    }));
+    // Nothing is due for 10 s: the session sleeps until a chunk, a stop or a room event wakes it.
+    const long before = wake_ups(rig.session_tid.load());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LE(wake_ups(rig.session_tid.load()) - before, 3) << "the session thread keeps waking";
+    if (!sound_ends) {
+      ASSERT_TRUE(rig.chunk_tx->try_send(AudioChunk(960, 3)));
+      ASSERT_TRUE(eventually([&] {
+        auto lines = rig.journal->copy();
+        return std::count(lines.begin(), lines.end(), "audio frame 960 480 48000") == 3;
+      }));
+      // Served when it came, not when the first report's tick woke the loop.
+      const auto lines = rig.journal->copy();
+      EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find("captura:") != std::string::npos; }));
+    }
+    ASSERT_TRUE(stop->send(true));
+    rig.join();
+    EXPECT_EQ(rig.app.emitted.at(0).second["reason"], "stopped");
+  }
 }
 
 TEST(ShareSessionStats, ReportsEveryPeriodAndAStopWaitsForTheReport) {
