@@ -9,17 +9,12 @@
 // MURVELA_BUILD_DIR picks another build's program; BENCH_RUNS the number of paired runs (default 2); BENCH_PROFILE
 // prints where the game's script time goes on each side.
 import "../lib/script-env.ts";
-import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { loadavg, tmpdir } from "node:os";
-import { join } from "node:path";
-import { kChromiumArgs } from "../lib/browser.ts";
-import { CdpPage, listPages } from "../lib/cdp.ts";
-import { startDesktop } from "../lib/desktop.ts";
-import { startDisplay, stopProcess, type Display } from "../lib/display.ts";
+import { loadavg } from "node:os";
+import { openChromium, openProgram } from "../lib/bench-sides.ts";
+import type { CdpPage } from "../lib/cdp.ts";
+import { startDisplay } from "../lib/display.ts";
 import { serveGallery, type GalleryServer } from "../lib/gallery-build.ts";
 import { webDist } from "../lib/paths.ts";
-import { freePort, waitFor } from "../lib/ports.ts";
 import { descendants, usage } from "../lib/processes.ts";
 import { serveStatic } from "../lib/static-server.ts";
 
@@ -37,52 +32,6 @@ interface Sample {
   drawCalls?: number;
   /** Share of one core, in per cent. */
   cpu: number;
-}
-
-/** Debian's chromium as a window on the display, at an address, with its debugging port. */
-async function openChromium(
-  display: Display,
-  url: string,
-): Promise<{ child: ChildProcess; page: CdpPage; stop(): Promise<void> }> {
-  const port = await freePort();
-  const profile = mkdtempSync(join(tmpdir(), "murvela-bench-chromium-"));
-  const child = spawn(
-    "/usr/bin/chromium",
-    [
-      ...kChromiumArgs,
-      `--user-data-dir=${profile}`,
-      `--remote-debugging-port=${port}`,
-      "--window-size=1200,780",
-      `--app=${url}`,
-    ],
-    { env: display.env, stdio: "ignore" },
-  );
-  const target = await waitFor(
-    "chromium's page",
-    async () => (await listPages(port).catch(() => [])).find((t) => t.url.startsWith("http")),
-    60_000,
-  );
-  const page = await CdpPage.connect(target);
-  return {
-    child,
-    page,
-    async stop() {
-      page.close();
-      await stopProcess(child, 5000);
-      // its last helpers may still be writing the profile as they go
-      try {
-        rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-      } catch {}
-    },
-  };
-}
-
-/** The program's main page on a fresh display and home: the sign-in screen. */
-async function openProgram(display: Display) {
-  const program = await startDesktop(display);
-  const page = await program.page((url) => url.startsWith("murvela://app/"));
-  await page.until("the first screen", `!!document.querySelector(".m2-card, .m2-titlebar")`, 120_000);
-  return { child: program.process, page, stop: () => (page.close(), program.stop()) };
 }
 
 interface ProfileNode {
