@@ -45,36 +45,45 @@ export function drawGlows(
   height: number,
   glows: readonly Glow[],
 ): void {
-  const premul = new Float32Array(4);
-  for (let row = 0; row < height; row++) {
-    for (let column = 0; column < width; column++) {
-      premul.fill(0);
-      for (const glow of glows) {
-        const distance = Math.hypot(column + 0.5 - glow.x, row + 0.5 - glow.y) / glow.radius;
-        const stops = glow.stops;
+  const premul = new Float32Array(width * height * 4);
+  for (const { x, y, radius, opacity, stops } of glows) {
+    // past its last stop a glow is transparent: only its square is walked
+    const reach = radius * stops[stops.length - 1]!.at;
+    const [top, bottom] = [Math.max(0, Math.floor(y - reach)), Math.min(height, Math.ceil(y + reach))];
+    const [left, right] = [Math.max(0, Math.floor(x - reach)), Math.min(width, Math.ceil(x + reach))];
+    for (let row = top; row < bottom; row++) {
+      const dy = row + 0.5 - y;
+      for (let column = left; column < right; column++) {
+        const dx = column + 0.5 - x;
+        const distance = Math.sqrt(dx * dx + dy * dy) / radius;
         let next = 0;
         while (next < stops.length && stops[next]!.at < distance) next++;
-        const from = stops[Math.max(0, next - 1)]!.rgba;
-        const to = stops[Math.min(stops.length - 1, next)]!.rgba;
-        const span = next === 0 || next === stops.length ? 0 : stops[next]!.at - stops[next - 1]!.at;
-        const t = span > 0 ? (distance - stops[next - 1]!.at) / span : 0;
-        const alpha = (from[3] + (to[3] - from[3]) * t) * glow.opacity;
+        if (next === stops.length) continue;
+        const to = stops[next]!;
+        const from = stops[Math.max(0, next - 1)]!;
+        const span = to.at - from.at;
+        const t = span > 0 ? (distance - from.at) / span : 0;
+        const alpha = (from.rgba[3] + (to.rgba[3] - from.rgba[3]) * t) * opacity;
         if (alpha <= 0) continue;
         const keep = 1 - alpha;
+        const at = (row * width + column) * 4;
         for (let c = 0; c < 3; c++) {
-          const premulFrom = from[c]! * from[3];
-          const premulTo = to[c]! * to[3];
-          premul[c] = (premulFrom + (premulTo - premulFrom) * t) * glow.opacity + premul[c]! * keep;
+          const start = from.rgba[c]! * from.rgba[3];
+          premul[at + c] =
+            (start + (to.rgba[c]! * to.rgba[3] - start) * t) * opacity + premul[at + c]! * keep;
         }
-        premul[3] = alpha + premul[3]! * keep;
+        premul[at + 3] = alpha + premul[at + 3]! * keep;
       }
-      const at = (row * width + column) * 4;
-      const alpha = premul[3]!;
-      for (let c = 0; c < 3; c++) pixels[at + c] = alpha > 0 ? premul[c]! / alpha : 0;
-      pixels[at + 3] = alpha * 255;
     }
   }
+  for (let at = 0; at < premul.length; at += 4) {
+    const alpha = premul[at + 3]!;
+    for (let c = 0; c < 3; c++) pixels[at + c] = alpha > 0 ? premul[at + c]! / alpha : 0;
+    pixels[at + 3] = alpha * 255;
+  }
 }
+
+const lastDrawn = new WeakMap<HTMLCanvasElement, string>();
 
 /**
  * Draws the blobs of `backdrop` as the style sheet places and colours them into `canvas`, at a fraction of the
@@ -108,6 +117,10 @@ export function paintGlows(canvas: HTMLCanvasElement, backdrop: HTMLElement): vo
       stops: glowStops(style.backgroundImage),
     });
   }
+  // still glows (nevoa, motion off) are not drawn again on every step
+  const drawn = JSON.stringify([width, height, glows]);
+  if (lastDrawn.get(canvas) === drawn) return;
+  lastDrawn.set(canvas, drawn);
   const image = context.createImageData(width, height);
   drawGlows(image.data, width, height, glows);
   context.putImageData(image, 0, 0);
