@@ -35,6 +35,8 @@ export interface Glow {
   stops: GlowStop[];
 }
 
+let premul = new Float32Array(0);
+
 /**
  * Fills `pixels` (straight RGBA, `width` × `height`) with the glows over transparency, each a radial gradient
  * blended in premultiplied colour as the style sheet's gradients are, sampled at pixel centres.
@@ -45,7 +47,9 @@ export function drawGlows(
   height: number,
   glows: readonly Glow[],
 ): void {
-  const premul = new Float32Array(width * height * 4);
+  // kept from one step to the next: a new one every second keeps the collector busy
+  if (premul.length !== width * height * 4) premul = new Float32Array(width * height * 4);
+  else premul.fill(0);
   for (const { x, y, radius, opacity, stops } of glows) {
     // past its last stop a glow is transparent: only its square is walked
     const reach = radius * stops[stops.length - 1]!.at;
@@ -84,6 +88,7 @@ export function drawGlows(
 }
 
 const lastDrawn = new WeakMap<HTMLCanvasElement, string>();
+let image: ImageData | undefined;
 
 /**
  * Draws the blobs of `backdrop` as the style sheet places and colours them into `canvas`, at a fraction of the
@@ -121,7 +126,7 @@ export function paintGlows(canvas: HTMLCanvasElement, backdrop: HTMLElement): vo
   const drawn = JSON.stringify([width, height, glows]);
   if (lastDrawn.get(canvas) === drawn) return;
   lastDrawn.set(canvas, drawn);
-  const image = context.createImageData(width, height);
+  if (image?.width !== width || image.height !== height) image = context.createImageData(width, height);
   drawGlows(image.data, width, height, glows);
   context.putImageData(image, 0, 0);
 }
