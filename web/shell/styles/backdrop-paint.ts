@@ -87,27 +87,29 @@ export function drawGlows(
   }
 }
 
-const lastDrawn = new WeakMap<HTMLCanvasElement, string>();
+/** What the glows are shown in: the page's canvas, or the canvas handed to the compositor. */
+export type GlowTarget = HTMLCanvasElement | OffscreenCanvas;
+
+const lastDrawn = new WeakMap<GlowTarget, string>();
 let image: ImageData | undefined;
+let scratch: HTMLCanvasElement | undefined;
 
 /**
- * Draws the blobs of `backdrop` as the style sheet places and colours them into `canvas`, at a fraction of the
- * window's device pixels; the canvas is stretched over the window.
+ * Draws the blobs of `backdrop` as the style sheet places and colours them into `target`: at a fraction of the
+ * window's device pixels, then scaled up once into the target's full size, so that nothing scales it on every
+ * frame.
  */
-export function paintGlows(canvas: HTMLCanvasElement, backdrop: HTMLElement): void {
+export function paintGlows(target: GlowTarget, backdrop: HTMLElement): void {
   const ratio = window.devicePixelRatio || 1;
-  const width = Math.ceil((window.innerWidth * ratio) / GLOW_DOWNSCALE);
-  const height = Math.ceil((window.innerHeight * ratio) / GLOW_DOWNSCALE);
+  const [fullWidth, fullHeight] = [
+    Math.round(window.innerWidth * ratio),
+    Math.round(window.innerHeight * ratio),
+  ];
+  const [width, height] = [Math.ceil(fullWidth / GLOW_DOWNSCALE), Math.ceil(fullHeight / GLOW_DOWNSCALE)];
   const frame = backdrop.getBoundingClientRect();
   if (width === 0 || height === 0 || frame.width === 0 || frame.height === 0) return;
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
-  }
-  const context = canvas.getContext("2d");
-  if (!context) return;
-  // the page's own pixels (a zoomed root has other ones) to the canvas's
-  const [toX, toY] = [width / frame.width, height / frame.height];
+  // the page's own pixels (a zoomed root has other ones) to the small picture's
+  const [toX, toY] = [fullWidth / GLOW_DOWNSCALE / frame.width, fullHeight / GLOW_DOWNSCALE / frame.height];
   const glows: Glow[] = [];
   for (const blob of backdrop.querySelectorAll<HTMLElement>(".m2-blob")) {
     const style = getComputedStyle(blob);
@@ -123,10 +125,22 @@ export function paintGlows(canvas: HTMLCanvasElement, backdrop: HTMLElement): vo
     });
   }
   // still glows (nevoa, motion off) are not drawn again on every step
-  const drawn = JSON.stringify([width, height, glows]);
-  if (lastDrawn.get(canvas) === drawn) return;
-  lastDrawn.set(canvas, drawn);
-  if (image?.width !== width || image.height !== height) image = context.createImageData(width, height);
+  const drawn = JSON.stringify([fullWidth, fullHeight, glows]);
+  if (lastDrawn.get(target) === drawn) return;
+  lastDrawn.set(target, drawn);
+  scratch ??= document.createElement("canvas");
+  if (scratch.width !== width || scratch.height !== height) [scratch.width, scratch.height] = [width, height];
+  const small = scratch.getContext("2d");
+  if (target.width !== fullWidth || target.height !== fullHeight)
+    [target.width, target.height] = [fullWidth, fullHeight];
+  const context = target.getContext("2d") as
+    CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  if (!small || !context) return;
+  if (image?.width !== width || image.height !== height) image = small.createImageData(width, height);
   drawGlows(image.data, width, height, glows);
-  context.putImageData(image, 0, 0);
+  small.putImageData(image, 0, 0);
+  context.clearRect(0, 0, fullWidth, fullHeight);
+  context.imageSmoothingEnabled = true;
+  context.imageSmoothingQuality = "low";
+  context.drawImage(scratch, 0, 0, width * GLOW_DOWNSCALE, height * GLOW_DOWNSCALE);
 }
