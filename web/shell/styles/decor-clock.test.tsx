@@ -6,6 +6,7 @@ import {
   SEASON_STEPS_PER_SECOND_UNFOCUSED,
   DRIFT_STEPS_PER_SECOND,
   DRIFT_STEPS_PER_SECOND_UNFOCUSED,
+  onDriftStep,
   useDecorClock,
   type DecorKind,
 } from "./decor-clock.ts";
@@ -124,7 +125,11 @@ describe("decoration clock", () => {
     setFocus(true);
     vi.advanceTimersByTime(100);
     const season = render(<Decoration kind="season" />);
+    // what shows the aurora hears of its steps, not of the snow's
+    const redraw = vi.fn();
+    const stopRedrawing = onDriftStep(redraw);
     expect(stepsIn(2000)).toEqual({ drift: 2 * DRIFT_STEPS_PER_SECOND, snow: 2 * SEASON_STEPS_PER_SECOND });
+    expect(redraw).toHaveBeenCalledTimes(2 * DRIFT_STEPS_PER_SECOND);
     // the aurora steps with the snow, so the window is redrawn once for both
     const snowTimes = snow.step.mock.results.map((result) => result.value);
     for (const { value } of drift.step.mock.results) expect(snowTimes).toContain(value);
@@ -134,8 +139,11 @@ describe("decoration clock", () => {
       snow: 4 * SEASON_STEPS_PER_SECOND_UNFOCUSED,
     });
     setFocus(true);
+    stopRedrawing();
+    redraw.mockClear();
     season.unmount();
     expect(stepsIn(8000)).toEqual({ drift: 8 * DRIFT_STEPS_PER_SECOND, snow: 0 });
+    expect(redraw).not.toHaveBeenCalled();
 
     backdrop.unmount();
     expect(vi.getTimerCount()).toBe(0);

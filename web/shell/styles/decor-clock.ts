@@ -62,6 +62,15 @@ export function stepDecorations(kinds: readonly DecorKind[]): void {
     const kind = kindOf(animation);
     if (kind !== undefined && kinds.includes(kind)) animation.currentTime = now - restedMs;
   }
+  if (kinds.includes("drift")) for (const listener of driftListeners) listener();
+}
+
+const driftListeners = new Set<() => void>();
+
+/** Calls `listener` after every step of the drift, until the returned function is called. */
+export function onDriftStep(listener: () => void): () => void {
+  driftListeners.add(listener);
+  return () => driftListeners.delete(listener);
 }
 
 function wantedRate(kind: DecorKind): number {
