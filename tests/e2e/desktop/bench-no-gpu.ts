@@ -3,8 +3,9 @@
 // with two cats walking and the boss fight (the game's world driven by its development page, run inside the
 // program's main page), the sign-in screen while the season's decorations move (10 s after a pointer move), and a
 // call of two (the program against a chromium page, media through the local media server in a network namespace).
-// Prints per scene the frames a second and the frame time of the page's update and draw (game), the CPU of all
-// the processes of each side as a share of one core, and program ÷ chromium.
+// Prints per scene the frames a second and the frame time of the page's update and draw (game), the CPU time of the
+// page's renderer main thread per game frame (game; the same work on both sides, wherever the engine plays the
+// frame's drawing back), the CPU of all the processes of each side as a share of one core, and program ÷ chromium.
 // Run: service/node_modules/.bin/tsx tests/e2e/desktop/bench-no-gpu.ts [plaza|fight|sign-in|call]…
 // MURVELA_BUILD_DIR picks another build's program; BENCH_RUNS the number of paired runs (default 2); BENCH_PROFILE
 // prints where the game's script time goes on each side.
@@ -15,7 +16,7 @@ import type { CdpPage } from "../lib/cdp.ts";
 import { startDisplay } from "../lib/display.ts";
 import { serveGallery, type GalleryServer } from "../lib/gallery-build.ts";
 import { webDist } from "../lib/paths.ts";
-import { descendants, usage } from "../lib/processes.ts";
+import { descendants, threadCpuSeconds, usage } from "../lib/processes.ts";
 import { serveStatic } from "../lib/static-server.ts";
 
 const runs = Number(process.env.BENCH_RUNS ?? 2);
@@ -28,6 +29,8 @@ const treeCpu = (pid: number) => usage([pid, ...descendants(pid).map((p) => p.pi
 interface Sample {
   fps?: number;
   frameMs?: number;
+  /** CPU ms of the page's renderer main thread per game frame. */
+  mainMs?: number;
   /** Canvas draw calls (drawImage, fillRect, putImageData) per game frame. */
   drawCalls?: number;
   /** Share of one core, in per cent. */
@@ -59,6 +62,17 @@ function topFunctions(
 }
 
 /**
+ * The main threads of the renderers below a side's first process, with their CPU seconds so far. The program's
+ * renderers keep the command line of the zygote they were forked from; the zygotes themselves idle.
+ */
+const rendererMains = (pid: number) =>
+  new Map(
+    descendants(pid)
+      .filter((p) => /--type=(renderer|zygote)/.test(p.command))
+      .map((p) => [p.pid, threadCpuSeconds(p.pid, p.pid)] as const),
+  );
+
+/**
  * Waits for the game's timed frames to begin, and measures the side's CPU until the page's figures land; with
  * BENCH_PROFILE set, prints where the page's script time went meanwhile.
  */
@@ -69,9 +83,15 @@ async function timedGame(page: CdpPage, pid: number, side: string): Promise<Samp
     await page.send("Profiler.enable");
     await page.send("Profiler.start");
   }
-  const from = { cpu: treeCpu(pid), at: Date.now() };
+  const from = { cpu: treeCpu(pid), mains: rendererMains(pid), at: Date.now() };
   await page.until("the figures", "!!window.__bench", 300_000);
-  const cpu = ((treeCpu(pid) - from.cpu) / ((Date.now() - from.at) / 1000)) * 100;
+  const seconds = (Date.now() - from.at) / 1000;
+  const cpu = ((treeCpu(pid) - from.cpu) / seconds) * 100;
+  // the page's renderer is the one whose main thread worked most meanwhile; the others idle
+  const spent = [...rendererMains(pid)]
+    .map(([renderer, now]) => now - (from.mains.get(renderer) ?? now))
+    .filter(Number.isFinite);
+  const main = spent.length ? Math.max(...spent) : NaN;
   if (profiling) {
     const { profile } = await page.send<{ profile: Parameters<typeof topFunctions>[0] }>("Profiler.stop");
     console.log(`${side}: script time by function\n${topFunctions(profile).join("\n")}`);
@@ -79,7 +99,14 @@ async function timedGame(page: CdpPage, pid: number, side: string): Promise<Samp
   const bench = await page.evaluate<{ framesPerSecond: number; p50Ms: number; drawCallsPerFrame: number }>(
     "window.__bench",
   );
-  return { fps: bench.framesPerSecond, frameMs: bench.p50Ms, drawCalls: bench.drawCallsPerFrame, cpu };
+  return {
+    fps: bench.framesPerSecond,
+    frameMs: bench.p50Ms,
+    // the frames a second are the page's over nearly the same window as the thread's CPU
+    mainMs: +(((main / seconds) * 1000) / bench.framesPerSecond).toFixed(2) || undefined,
+    drawCalls: bench.drawCallsPerFrame,
+    cpu,
+  };
 }
 
 const gameQuery = (scene: "plaza" | "fight") =>
@@ -218,11 +245,14 @@ function print(rows: Row[]): void {
       "frame ms prog",
       "frame ms chr",
       "ratio",
+      "main thread ms/frame prog",
+      "chr",
+      "ratio",
       "CPU % prog",
       "CPU % chr",
       "ratio",
     ]
-      .map((h, i) => (i === 0 ? h.padEnd(28) : h.padStart(i === 5 || i === 8 ? 7 : 14)))
+      .map((h, i) => (i === 0 ? h.padEnd(28) : h.padStart(i === 6 ? 27 : h === "ratio" ? 7 : 14)))
       .join(""),
   );
   for (const row of rows) {
@@ -234,6 +264,9 @@ function print(rows: Row[]): void {
         f(of(p, "frameMs"), 2).padStart(14) +
         f(of(c, "frameMs"), 2).padStart(14) +
         ratio(of(p, "frameMs"), of(c, "frameMs")).padStart(7) +
+        f(of(p, "mainMs"), 2).padStart(27) +
+        f(of(c, "mainMs"), 2).padStart(14) +
+        ratio(of(p, "mainMs"), of(c, "mainMs")).padStart(7) +
         f(of(p, "cpu")).padStart(14) +
         f(of(c, "cpu")).padStart(14) +
         ratio(of(p, "cpu"), of(c, "cpu")).padStart(7) +

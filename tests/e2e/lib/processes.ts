@@ -32,15 +32,28 @@ export function descendants(root: number): { pid: number; command: string }[] {
   return found;
 }
 
+/** User and system time in a stat line of /proc, in clock ticks. */
+const cpuTicks = (stat: string) => {
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return Number(fields[11]) + Number(fields[12]);
+};
+
+/** CPU time (user and system, in seconds) of one thread of a process; NaN once it is gone. */
+export function threadCpuSeconds(pid: number, tid: number): number {
+  try {
+    return cpuTicks(readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8")) / 100;
+  } catch {
+    return NaN;
+  }
+}
+
 /** CPU time (user and system, in seconds) and resident memory (bytes) of some processes, summed. */
 export function usage(pids: number[]): { cpuSeconds: number; rssBytes: number } {
   let ticks = 0;
   let pages = 0;
   for (const pid of pids) {
     try {
-      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      ticks += Number(fields[11]) + Number(fields[12]);
+      ticks += cpuTicks(readFileSync(`/proc/${pid}/stat`, "utf8"));
       pages += Number(readFileSync(`/proc/${pid}/statm`, "utf8").split(" ")[1]);
     } catch {
       // Gone meanwhile.
