@@ -26,11 +26,21 @@ export async function waitFor<T>(what: string, probe: () => Promise<T | undefine
   const deadline = Date.now() + timeoutMs;
   let lastError: unknown;
   while (Date.now() < deadline) {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    // A check that never answers (a page whose renderer died) must not outlast the wait.
+    const unanswered = new Promise<never>((_, fail) => {
+      timer = setTimeout(
+        () => fail(new Error("the check did not answer")),
+        Math.max(0, deadline - Date.now()),
+      );
+    });
     try {
-      const value = await probe();
+      const value = await Promise.race([probe(), unanswered]);
       if (value !== undefined) return value;
     } catch (error) {
       lastError = error;
+    } finally {
+      clearTimeout(timer);
     }
     await new Promise((r) => setTimeout(r, 100));
   }

@@ -19,6 +19,12 @@ function freePort(): Promise<number> {
   });
 }
 
+class PortTaken extends Error {
+  constructor(port: number) {
+    super(`service exited: port ${port} was taken`);
+  }
+}
+
 export class LocalService {
   private child: ChildProcess | null = null;
 
@@ -29,12 +35,20 @@ export class LocalService {
 
   /** Starts the service in test mode on a free port (or the given one) with an empty data folder. */
   static async start(port?: number): Promise<LocalService> {
-    const service = new LocalService(
-      port ?? (await freePort()),
-      mkdtempSync(join(tmpdir(), "murvela-service-")),
-    );
-    await service.run();
-    return service;
+    const dataDir = mkdtempSync(join(tmpdir(), "murvela-service-"));
+    // A port found free can be taken by another process before the service listens on it: another one then.
+    for (let attempt = 1; ; attempt++) {
+      const service = new LocalService(port ?? (await freePort()), dataDir);
+      try {
+        await service.run();
+        return service;
+      } catch (error) {
+        if (port !== undefined || !(error instanceof PortTaken) || attempt === 5) {
+          rmSync(dataDir, { recursive: true, force: true });
+          throw error;
+        }
+      }
+    }
   }
 
   get base(): string {
@@ -53,12 +67,19 @@ export class LocalService {
         cwd: serviceDir,
         env: { ...process.env, MURVELA_SERVICE_PORT: String(this.port), MURVELA_SERVICE_DATA: this.dataDir },
         // Never written to: it closes when this process ends, and the service ends with it.
-        stdio: ["pipe", "pipe", "inherit"],
+        stdio: ["pipe", "pipe", "pipe"],
       },
     );
     this.child = child;
+    let portTaken = false;
+    child.stderr!.on("data", (chunk: Buffer) => {
+      process.stderr.write(chunk);
+      if (chunk.toString().includes("EADDRINUSE")) portTaken = true;
+    });
     return new Promise((done, fail) => {
-      child.once("exit", (code) => fail(new Error(`service exited with ${code}`)));
+      child.once("exit", (code) =>
+        fail(portTaken ? new PortTaken(this.port) : new Error(`service exited with ${code}`)),
+      );
       child.stdout!.on("data", (chunk: Buffer) => {
         if (chunk.toString().includes("listening")) done();
       });
