@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { cssAnimationName, timelineNow } from "./animation-time.ts";
 
 /**
  * The slow decorations (aurora drift, snow, lights) are CSS animations that the style sheet keeps paused; this clock
@@ -42,13 +43,10 @@ let restingSince: number | undefined;
 // time the decorations stood still while the window rested, kept out of their clock
 let restedMs = 0;
 
-const timelineNow = (): number | null => {
-  const now = document.timeline.currentTime;
-  return typeof now === "number" ? now : null;
+const kindOf = (animation: Animation): DecorKind | undefined => {
+  const name = cssAnimationName(animation);
+  return name === undefined ? undefined : KIND_OF_ANIMATION.get(name);
 };
-
-const kindOf = (animation: Animation): DecorKind | undefined =>
-  "animationName" in animation ? KIND_OF_ANIMATION.get((animation as CSSAnimation).animationName) : undefined;
 
 /**
  * Puts the decorative animations of the given kinds at the page's current time less the time they rested, as if

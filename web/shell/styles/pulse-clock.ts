@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { cssAnimationName, timelineNow } from "./animation-time.ts";
 
 /**
  * The call's pulsing ring is a CSS animation of eight held steps that the style sheet keeps paused; this clock moves
@@ -15,13 +16,7 @@ let timer: ReturnType<typeof setTimeout> | undefined;
 // the page time at which each ring's animation stood at 0
 const origins = new WeakMap<Animation, number>();
 
-const timelineNow = (): number | null => {
-  const now = document.timeline.currentTime;
-  return typeof now === "number" ? now : null;
-};
-
-const isPulse = (animation: Animation): boolean =>
-  "animationName" in animation && PULSE_ANIMATIONS.has((animation as CSSAnimation).animationName);
+const isPulse = (animation: Animation): boolean => PULSE_ANIMATIONS.has(cssAnimationName(animation) ?? "");
 
 /** Puts every ring on its current step; answers the time until the next step of any of them. */
 function step(): number {
