@@ -235,7 +235,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
     if (!person.room) return;
     const roomId = person.room.room.id;
     session.closeProfile();
-    void session.joinRoom(roomId).catch(ignoreFailure("the voice engine reports a failed join itself"));
+    void session.joinRoom(roomId).catch(ignoreFailure("the room's view shows the failure the session keeps"));
     session.watchStream(user.id, true);
     session.requestWatch(roomId, user.id);
   };
@@ -245,7 +245,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
     const roomId = person.room.room.id;
     void session
       .joinRoom(roomId)
-      .catch(ignoreFailure("the voice engine reports a failed join itself"))
+      .catch(ignoreFailure("the room's view shows the failure the session keeps"))
       .then(() => session.closeProfile());
   };
 

@@ -100,6 +100,8 @@ export interface CallsState {
   voiceStates: Record<string, VoiceState>;
   connectedRoomId: string | null;
   joiningRoomId: string | null;
+  /** The last join that failed, with what to tell the user; cleared when the next join starts. */
+  joinFailure: { roomId: string; text: string } | null;
   selfMuted: boolean;
   selfDeafened: boolean;
   sharing: boolean;
@@ -188,6 +190,7 @@ export function initialCalls(
     voiceStates: {},
     connectedRoomId: null,
     joiningRoomId: null,
+    joinFailure: null,
     selfMuted: false,
     selfDeafened: false,
     sharing: false,
