@@ -102,6 +102,9 @@ ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfil
       channel_(new QWebChannel(this)),
       bridge_(new PageBridge(*this)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // The engine's own menu (Back, Reload, Save page, View page source) is a browser's, not the program's: a
+  // reload would start the whole program over. The page's own menus are drawn by the page and stay.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   setPage(page_);
 
   QWebEngineScript relay;
