@@ -8,6 +8,7 @@ import { ana, bia, makeSignedInSession, server } from "../core/session/session-f
 import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
 import { setUiScale } from "../shell/styles/ui-scale.ts";
+import { giveListsAHeight } from "./members/list-height-testing.ts";
 import { MemberList } from "./members/MemberList.tsx";
 import { UserContextMenu } from "./menus/UserContextMenu.tsx";
 import { AddServerDialog } from "./rail/AddServerDialog.tsx";
@@ -162,6 +163,7 @@ describe("channel sidebar", () => {
 });
 
 describe("role colours from the service", () => {
+  giveListsAHeight(600);
   // Another member with the right to manage roles chooses these; only "#rrggbb" may reach a style.
   const hostile = "url(https://rastreio.exemplo.com/px.gif)";
   const painted: Server = server("s1", {

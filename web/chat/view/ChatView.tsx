@@ -116,6 +116,7 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
     !dm && activeServerId ? (s.serverList.find((x) => x.id === activeServerId) ?? null) : null,
   );
   const messages = useSessionSlice("messages", (s) => s.messages[channelId] ?? noMessages);
+  const pinChanges = useSessionSlice("messages", (s) => s.pinChanges[channelId] ?? 0);
   const blocks = useSessionSlice("people", (s) => s.blocks);
   const isBlocked = useCallback((userId: string) => blocks.has(userId), [blocks]);
   const resolveName = useDisplayNameOf();
@@ -160,7 +161,10 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
       () => setPins([]),
     );
   }, [channelId]);
-  useEffect(reloadPins, [reloadPins, messages.length]);
+  // Asked when the conversation opens, on each connection (changes may have been missed while away) and when the
+  // gateway tells of a pin change; never for a new message, which pins nothing.
+  const connected = gatewayStatus === "connected";
+  useEffect(reloadPins, [reloadPins, connected, pinChanges]);
   const [pinsSeenAt, setPinsSeenAt] = useState(messages.length);
   if (pinsSeenAt !== messages.length) {
     setPinsSeenAt(messages.length);
@@ -207,8 +211,9 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
     [discardMessage, channelId],
   );
   const togglePin = useCallback(
-    (m: Message, pinned: boolean) => void pinMessage(m.id, pinned).then(reloadPins, showFailure),
-    [pinMessage, reloadPins, showFailure],
+    // The service's message event that follows reloads the pins.
+    (m: Message, pinned: boolean) => void pinMessage(m.id, pinned).catch(showFailure),
+    [pinMessage, showFailure],
   );
 
   const renderMessage = (m: ChatMessage, head: boolean, highlighted: boolean) => {
