@@ -4,7 +4,13 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
-import { allInColourFont, emojiFonts, kEmojiSample } from "../lib/look-probes.ts";
+import {
+  allInColourFont,
+  backdropFilters,
+  emojiFonts,
+  kEmojiSample,
+  tokenColour,
+} from "../lib/look-probes.ts";
 import { kWaitMs } from "../lib/ports.ts";
 import { ana, bia } from "../lib/people.ts";
 import type { StaticServer } from "../lib/static-server.ts";
@@ -65,6 +71,13 @@ it("finds the heart without its accent, and keeps it among the recent emojis aft
     allInColourFont(kEmojiSample),
   );
   await devtools.detach();
+  // chromium here draws without a GPU, so no blur: the picker is filled solid, not see-through
+  expect(await page.evaluate(`document.documentElement.getAttribute("data-blur")`)).toBe("off");
+  const fill = await page
+    .getByRole("dialog", { name: "Emojis" })
+    .evaluate((picker) => getComputedStyle(picker, "::before").backgroundColor);
+  expect(fill).toBe(await page.evaluate(tokenColour("--sheet-solid")));
+  expect(await page.evaluate(backdropFilters)).toEqual([]);
   await page.getByRole("button", { name: "coração", exact: true }).click();
   expect(await channelInput().inputValue()).toBe("❤\uFE0F");
   await page.keyboard.press("Escape");
