@@ -136,6 +136,19 @@ describe("channel sidebar", () => {
     expect(placeChannel).not.toHaveBeenCalled();
   });
 
+  it("opens a text channel once it is created", async () => {
+    const made = { id: "s1-filmes", serverId: "s1", name: "filmes", position: 9, categoryId: null };
+    await show(<ChannelSidebar />, ana, {
+      createChannel: async () => ({ ...withCategory, textChannels: [...withCategory.textChannels, made] }),
+    });
+    fireEvent.click(screen.getByTitle("Opções do servidor"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Criar canal de texto" }));
+    fireEvent.change(screen.getByPlaceholderText("ex. memes"), { target: { value: "filmes" } });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Criar" })));
+    const row = screen.getByRole("button", { name: /filmes/ });
+    expect(row.getAttribute("aria-current")).toBe("true");
+  });
+
   it("keeps a create dialog open with its line when the service refuses", async () => {
     const createCategory = vi.fn<SessionApi["createCategory"]>().mockRejectedValue(new Error("nome longo"));
     await show(<ChannelSidebar />, ana, { createCategory });

@@ -11,6 +11,7 @@ import {
 } from "react";
 import { api } from "../../core/api.ts";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
+import { mentionsToPlainText } from "../../core/mentions.ts";
 import { Permission, hasPermission, memberColor, roleContextOf } from "../../core/permissions.ts";
 import { BOT_USER_ID, type Message, type User } from "../../core/records.ts";
 import type { ChatMessage } from "../../core/session/state.ts";
@@ -194,6 +195,8 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
   const remove = useCallback(
     (m: ChatMessage) => {
       setConfirmDeleteId(null);
+      // The menu or hover bar that asked goes with the message; the focus goes back to writing.
+      composer.current?.focus();
       deleteMessage(m.id).catch(showFailure);
     },
     [deleteMessage, showFailure],
@@ -253,7 +256,7 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
         label: "Copiar texto",
         act: () =>
           void navigator.clipboard
-            ?.writeText(m.content)
+            ?.writeText(mentionsToPlainText(m.content, resolveName))
             .catch(ignoreFailure("the text stays on screen to copy by hand")),
       });
     if (mayPin || own)

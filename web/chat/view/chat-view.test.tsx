@@ -215,9 +215,22 @@ describe("messages", () => {
     await settle();
     expect(deleted).toEqual(["m1"]);
     fireEvent.contextMenu(screen.getByText("minha"));
+    screen.getByRole("menuitem", { name: "Apagar mensagem" }).focus();
     fireEvent.click(screen.getByRole("menuitem", { name: "Apagar mensagem" }));
     await settle();
     expect(deleted).toEqual(["m1", "m1"]);
+    expect(document.activeElement).toBe(input());
+  });
+
+  it("copies the text as it shows, each mention as the person's name", async () => {
+    const writeText = vi.fn(() => Promise.resolve());
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    const content = `Oi <@${bia.id}> e <@ninguem>, que legal!`;
+    start(undefined, [{ ...mine, content }]);
+    await settle();
+    fireEvent.contextMenu(screen.getByText(/que legal/));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Copiar texto" }));
+    expect(writeText).toHaveBeenCalledWith("Oi @Bia e @alguém, que legal!");
   });
 
   it("opens the menu under the pointer at a UI scale other than 100 %", async () => {
