@@ -181,6 +181,31 @@ it("every game view fits 960×620 and 1200×780 at every UI scale, with its cont
         });
     }
     await summon.getByRole("button", { name: "Limpar a arena" }).click();
+
+    // the own cabin, with its longer column, and a side panel open beside it
+    await useScale(page, 1);
+    await button(page, "Minha cabana").click();
+    await curtainDown(page);
+    await button(page, "Decorar").waitFor();
+    for (const { value: scale } of UI_SCALES) {
+      await useScale(page, scale);
+      const at = (view: string) => `${size.width}×${size.height} at ${Math.round(scale * 100)} %: ${view}`;
+      const column = {
+        ...sideButtons(page),
+        Praça: button(page, "Praça"),
+        Decorar: button(page, "Decorar"),
+        Loja: button(page, "Loja"),
+      };
+      found[at("own cabin")] = await faults({
+        ...column,
+        "skill slot 4": plazaControls(page)["skill slot 4"]!,
+      });
+      await button(page, "Grupo").click();
+      const panel = page.getByRole("region", { name: "Grupo" });
+      found[at("party panel")] = await faults({ ...column, "panel close": panel.getByTitle("Fechar") });
+      await page.keyboard.press("Escape");
+      await panel.waitFor({ state: "detached" });
+    }
     await player.context.close();
   }
   const problems = Object.fromEntries(
