@@ -249,7 +249,7 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
 
   void page_call(ShellWindow& window, const QUrl& page_url, std::string command, Json args,
                  Responder responder) override {
-    if (!is_app_url(page_url)) {
+    if (!is_app_url(page_url) || !same_origin(page_url, window.page_url())) {
       responder.reject(command + " not allowed: only the app's own pages may call it");
       return;
     }
