@@ -69,6 +69,10 @@ class ShellPage : public QWebEnginePage {
   // The top frame stays on the origin of the window's own page; nothing else is loaded there, and nothing
   // is opened outside from here either.
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+  // A file input's chooser opens in the user's home (or where the last choice was), showing the types it
+  // takes.
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                          const QStringList& accepted_types) override;
   // The page's console stays in the page: what it prints may hold a token. The page sends its log lines
   // through the log plugin, which keeps them out of the way of secrets.
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {
