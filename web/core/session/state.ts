@@ -93,6 +93,9 @@ export interface NavigationState {
   serverSettingsSection: string | null;
 }
 
+/** What ended a share the user did not stop: its capture, or the connection to the media server. */
+export type ShareLostCause = "capture" | "connection";
+
 export interface PendingWatch {
   roomId: string;
   sharerId: string;
@@ -118,6 +121,7 @@ export interface CallsState {
   mediaReconnecting: boolean;
   audioBlocked: boolean;
   shareLost: boolean;
+  shareLostCause: ShareLostCause;
   pendingWatch: PendingWatch | null;
   noiseMode: string;
   micGate: unknown;
@@ -205,6 +209,7 @@ export function initialCalls(
     mediaReconnecting: false,
     audioBlocked: false,
     shareLost: false,
+    shareLostCause: "capture",
     pendingWatch: null,
     micTesting: false,
     bindWarnings: {},

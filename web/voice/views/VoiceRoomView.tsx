@@ -259,7 +259,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
             className="m2-press max-w-[520px] rounded-xl bg-[rgb(var(--danger-rgb)/15%)] px-3 py-1 text-left text-[12px] leading-[15px] text-danger-soft"
             onClick={session.dismissShareLost}
           >
-            {shareLostNotice(platform.os)}
+            {shareLostNotice(platform.os, session.shareLostCause)}
           </button>
         )}
         {session.audioBlocked && (

@@ -8,7 +8,7 @@ import type { Bind, KeybindAction, Keybinds } from "../../keybind-types.ts";
 import type { VoiceState } from "../../records.ts";
 import type { CallDeps, KeybindRegistration, TrayStatus } from "../calls.ts";
 import { Slice, type SliceContext } from "../slice.ts";
-import { initialCalls, without, type CallsState } from "../state.ts";
+import { initialCalls, without, type CallsState, type ShareLostCause } from "../state.ts";
 
 export const STREAM_GRACE_MS = 10_000;
 export const REPLACE_WAIT_MS = 3_000;
@@ -33,6 +33,14 @@ interface StateOverrides {
   muted?: boolean;
   deafened?: boolean;
   sharing?: boolean;
+}
+
+/**
+ * What a native share's end reason says ended it: the room that lost its connection or put the share out
+ * ("disconnected:…"), or whose events stopped, is the connection; anything else is taken for the capture.
+ */
+export function nativeEndCause(reason: string): ShareLostCause {
+  return reason.startsWith("disconnected:") || reason === "events-closed" ? "connection" : "capture";
 }
 
 export class CallsSlice extends Slice<CallsState> {
@@ -84,7 +92,7 @@ export class CallsSlice extends Slice<CallsState> {
     engine.on("reconnected", (roomId) => this.onConnected(roomId));
     engine.on("disconnected", (reason) => this.onDisconnected(reason));
     engine.on("shareEnded", () => {
-      this.set({ sharing: false, shareLost: true });
+      this.set({ sharing: false, shareLost: true, shareLostCause: "capture" });
       this.#calls.sounds.play("shareStop");
       this.publishState({ sharing: false });
     });
@@ -490,7 +498,7 @@ export class CallsSlice extends Slice<CallsState> {
     }
     this.#nativeRunning = false;
     if (!this.getState().nativeSharing) return;
-    this.set({ nativeSharing: false, shareLost: true });
+    this.set({ nativeSharing: false, shareLost: true, shareLostCause: nativeEndCause(reason) });
     this.publishState({ sharing: false });
   }
 
