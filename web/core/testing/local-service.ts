@@ -4,9 +4,11 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { request } from "node:http";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 
-const serviceDir = resolve(__dirname, "../../../service");
+// From the module's own address: run by tsx as an ES module, it has no __dirname.
+const serviceDir = resolve(dirname(fileURLToPath(import.meta.url)), "../../../service");
 
 function freePort(): Promise<number> {
   return new Promise((done, fail) => {
