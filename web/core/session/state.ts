@@ -54,6 +54,8 @@ export interface ServersState {
 
 export interface MessagesState {
   messages: Record<string, ChatMessage[]>;
+  /** Per channel, a count that moves each time the gateway tells of a change its pinned messages may show. */
+  pinChanges: Record<string, number>;
 }
 
 export interface ReadsState {
@@ -103,6 +105,8 @@ export interface CallsState {
   voiceStates: Record<string, VoiceState>;
   connectedRoomId: string | null;
   joiningRoomId: string | null;
+  /** The last join that failed, with what to tell the user; cleared when the next join starts. */
+  joinFailure: { roomId: string; text: string } | null;
   selfMuted: boolean;
   selfDeafened: boolean;
   sharing: boolean;
@@ -155,7 +159,7 @@ export function initialSlices(myStatus: MyStatus, closedDms: ReadonlyMap<string,
   return {
     account: { user: null, authRestoring: true, access: null, musicAccess: false, gatewayStatus: "offline" },
     servers: { serverList: [] },
-    messages: { messages: {} },
+    messages: { messages: {}, pinChanges: {} },
     reads: { channelUnread: {}, channelMentions: {}, mutedChannels: new Set() },
     people: {
       presence: {},
@@ -192,6 +196,7 @@ export function initialCalls(
     voiceStates: {},
     connectedRoomId: null,
     joiningRoomId: null,
+    joinFailure: null,
     selfMuted: false,
     selfDeafened: false,
     sharing: false,

@@ -4,11 +4,15 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { request } from "node:http";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
-// From the module's own address: run by tsx as an ES module, it has no __dirname.
-const serviceDir = resolve(dirname(fileURLToPath(import.meta.url)), "../../../service");
+// The test runner gives its modules a folder name (and a page address for the module); a script run outside it (a
+// benchmark) has only the module's file address.
+const serviceDir =
+  typeof __dirname === "string"
+    ? resolve(__dirname, "../../../service")
+    : fileURLToPath(new URL("../../../service", import.meta.url));
 
 function freePort(): Promise<number> {
   return new Promise((done, fail) => {

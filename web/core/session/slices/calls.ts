@@ -1,6 +1,7 @@
 // The user's calls: the voice room they are in, their microphone and speakers, everyone's voice states, rings of
 // conversation calls, streams and their viewers, native screen sharing, keybinds, and what the native half shows of
 // it all (tray, process boost, capture protection).
+import { ApiError } from "../../api-error.ts";
 import { ignoreFailure } from "../../failures.ts";
 import type { ReadyPayload, ServerPayload } from "../../gateway-messages.ts";
 import type { Bind, KeybindAction, Keybinds } from "../../keybind-types.ts";
@@ -17,6 +18,11 @@ export const LATENCY_POLL_MS = 2_000;
  * start when the call reaches that side, and the time an answer given at the last ring takes to join and be seen.
  */
 export const UNANSWERED_CALL_MS = 45_000;
+
+export const JOIN_FAILED = "Não deu para entrar na sala. Tente de novo.";
+
+/** The service's own words for a refused room token; the media connection's errors are not the user's language. */
+const joinFailureText = (error: unknown): string => (error instanceof ApiError ? error.message : JOIN_FAILED);
 
 export const RINGING_BODY = "Abra a conversa e toque em Entrar na chamada.";
 export const TAKEOVER_TITLE = "Chamada em outro aparelho";
@@ -239,15 +245,20 @@ export class CallsSlice extends Slice<CallsState> {
 
   // --- joining, for the root's flow ---
 
-  /** The engine joins unless it is in that room or a join is under way; the ring stops either way. */
+  /**
+   * The engine joins unless it is in that room or a join is under way; the ring stops either way. A failure is
+   * kept for the room's view to show, and passed on.
+   */
   async join(roomId: string): Promise<void> {
     this.#calls.sounds.stopRing();
     if (this.engine.roomId === roomId || this.getState().joiningRoomId !== null) return;
-    this.set({ joiningRoomId: roomId });
+    this.set({ joiningRoomId: roomId, joinFailure: null });
     try {
       await this.engine.join(roomId);
-    } finally {
       this.set({ joiningRoomId: null });
+    } catch (error) {
+      this.set({ joiningRoomId: null, joinFailure: { roomId, text: joinFailureText(error) } });
+      throw error;
     }
   }
 
