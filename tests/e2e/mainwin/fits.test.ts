@@ -152,6 +152,46 @@ describe.each(kSizes)("a $width × $height window", (size) => {
   });
 
   it.each(kScales)(
+    "at %d: home, its friends, the add-server dialog and the quick switcher fit",
+    async (scale) => {
+      await fresh(scale);
+      await page.getByRole("button", { name: "Início" }).click();
+      await page.getByRole("button", { name: /^Amigos/ }).click();
+      const friends = page.getByRole("region", { name: "Amigos" });
+      await friends.getByRole("tab", { name: "Adicionar amigo" }).click();
+      expect(
+        await misfits(page, {
+          online: friends.getByRole("tab", { name: "Online" }),
+          addTab: friends.getByRole("tab", { name: "Adicionar amigo" }),
+          name: friends.getByRole("textbox", { name: "@nome de usuário" }),
+          send: friends.getByRole("button", { name: "Enviar pedido" }),
+        }),
+      ).toEqual({});
+
+      await page.getByRole("button", { name: "Adicionar servidor" }).click();
+      const add = page.getByRole("dialog", { name: "Criar ou entrar em servidor" });
+      expect(
+        await misfits(page, {
+          join: add.getByRole("button", { name: /Tenho um convite/ }),
+          create: add.getByRole("button", { name: /Criar meu servidor/ }),
+          cancel: add.getByRole("button", { name: "Cancelar" }),
+        }),
+      ).toEqual({});
+      await page.keyboard.press("Escape");
+      await add.waitFor({ state: "detached" });
+
+      await page.keyboard.press("Control+k");
+      const switcher = page.getByRole("dialog", { name: "Buscar conversas, canais e servidores" });
+      expect(
+        await misfits(page, {
+          search: switcher.getByRole("textbox", { name: "Buscar servidores, canais ou pessoas" }),
+          server: switcher.getByRole("option", { name: /Gatos/ }),
+        }),
+      ).toEqual({});
+    },
+  );
+
+  it.each(kScales)(
     "at %d: the server's roles and the user's settings fit, with the save in sight",
     async (scale) => {
       await fresh(scale);
