@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
-import { PAGE_EVENTS } from "../../shell/prefs/keys.ts";
+import { onPageSizeChange } from "../../shell/layout/page-size-change.ts";
 import { pageRect } from "../../shell/styles/ui-scale.ts";
 import { usePopoverDismiss } from "./use-popover-dismiss.ts";
 import { CloseButton } from "../../shell/ui/CloseButton.tsx";
@@ -41,12 +41,7 @@ function useRoomAbove(panel: RefObject<HTMLElement | null>): number | null {
       setRoom(above > 0 ? Math.max(MIN_PICKER_HEIGHT, above) : null);
     };
     measure();
-    window.addEventListener("resize", measure);
-    window.addEventListener(PAGE_EVENTS.uiScale, measure);
-    return () => {
-      window.removeEventListener("resize", measure);
-      window.removeEventListener(PAGE_EVENTS.uiScale, measure);
-    };
+    return onPageSizeChange(measure);
   }, [panel]);
   return room;
 }

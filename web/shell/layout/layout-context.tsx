@@ -1,5 +1,5 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
-import { PAGE_EVENTS } from "../prefs/keys.ts";
+import { onPageSizeChange } from "./page-size-change.ts";
 import { viewportSize } from "../styles/ui-scale.ts";
 
 export const NARROW_QUERY = "(max-width: 767px)";
@@ -54,12 +54,7 @@ function useRoomForMembers(): boolean {
   useEffect(() => {
     const follow = () => setRoom(roomy());
     follow();
-    window.addEventListener("resize", follow);
-    window.addEventListener(PAGE_EVENTS.uiScale, follow);
-    return () => {
-      window.removeEventListener("resize", follow);
-      window.removeEventListener(PAGE_EVENTS.uiScale, follow);
-    };
+    return onPageSizeChange(follow);
   }, []);
   return room;
 }
