@@ -2,6 +2,7 @@
 import { Flame, Shield, Skull, Sword, type LucideIcon } from "lucide-react";
 import { powerCooldowns } from "../core/catalogues.ts";
 import type { PowerId } from "../core/enums.ts";
+import { bottomRowPlace } from "../screen/stage-layout.ts";
 
 export const powerLabels: Record<PowerId, { name: string; icon: LucideIcon }> = {
   wave: { name: "Corte voador", icon: Sword },
@@ -24,7 +25,11 @@ export function SkillBar({
   onCast(power: PowerId): void;
 }) {
   return (
-    <div className="absolute bottom-12 left-1/2 z-10 flex -translate-x-1/2 gap-1.5" data-testid="skill-bar">
+    <div
+      className="absolute bottom-12 z-10 flex justify-center gap-1.5"
+      style={bottomRowPlace("194px")}
+      data-testid="skill-bar"
+    >
       {[1, 2, 3, 4].map((slot) => {
         const power = powers[slot - 1];
         if (!power)
