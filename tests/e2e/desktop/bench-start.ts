@@ -203,8 +203,21 @@ async function signedInLoad(home: string): Promise<{ engine: string[]; requests:
       const entry = sent.get(requestId);
       if (entry) entry.done = timestamp * 1000;
     });
+    await page.send("Performance.enable");
+    const metrics = async () =>
+      new Map(
+        (
+          await page.send<{ metrics: { name: string; value: number }[] }>("Performance.getMetrics")
+        ).metrics.map((m) => [m.name, m.value]),
+      );
+    const before = await metrics();
     await page.send("Page.reload");
     const paintedAt = await paintedAtOf(page, program.signedIn);
+    const after = await metrics();
+    // The renderer's own account of the load up to the paint, in ms.
+    const spent = ["TaskDuration", "ScriptDuration", "RecalcStyleDuration", "LayoutDuration"]
+      .map((name) => `${name} ${(((after.get(name) ?? 0) - (before.get(name) ?? 0)) * 1000).toFixed(0)}`)
+      .join(", ");
     await sleep(10_000);
     const all = [...sent.values()];
     const engine = all
@@ -226,6 +239,7 @@ async function signedInLoad(home: string): Promise<{ engine: string[]; requests:
       step("/bootstrap", /\/bootstrap$/),
       step("signed-in views", /\/assets\/signed-in-[^/]*\.js$/),
       `layout painted ${(paintedAt - navigation).toFixed(0)} ms after navigation`,
+      `the renderer up to it: ${spent}`,
     ].join(", ");
     return { engine, requests: all.length, timeline };
   } finally {
