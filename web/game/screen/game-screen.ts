@@ -5,6 +5,7 @@ import type { FurnitureKind, InstrumentId, PowerId } from "../core/enums.ts";
 import { LOBBY_ID, placeFor } from "../core/places.ts";
 import type { CatLook, GameHome, Party, RoomItem } from "../core/records.ts";
 import { openedGates, storyOpened, storyTargets } from "../core/story.ts";
+import { playPowerSound } from "../powers/registry.ts";
 import type { GameRoomFrame } from "../protocol/frames.ts";
 import { CurtainTimer, Navigator } from "./navigation.ts";
 import { reactToArenaFrame } from "./screen-arena.ts";
@@ -357,7 +358,12 @@ export class GameScreen {
     const view = reactToRoomFrame(this.#snapshot.view, frame, {
       ownId: this.#session.ownId,
       world,
-      sounds: { warpSound: sounds.warpSound, playNote: sounds.playNote, powerSound: sounds.powerSound },
+      sounds: {
+        warpSound: sounds.warpSound,
+        playNote: sounds.playNote,
+        powerSound: (power, big) => playPowerSound(sounds, power, big),
+      },
+
       earned: (coins, today) => this.ports.store.earned(coins, today),
       isInstrumentMuted,
       arena: (frame) => this.#arenaFrame(frame),
