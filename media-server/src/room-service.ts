@@ -10,6 +10,7 @@ import {
   type Revocations,
 } from "./auth.ts";
 import { readJson } from "./request-body.ts";
+import type { Participant } from "./participant.ts";
 import type { Rooms } from "./room.ts";
 
 export const kRoomServicePrefix = "/twirp/livekit.RoomService/";
@@ -26,7 +27,7 @@ function twirpError(
 
 export interface RoomServiceDeps {
   keys: KeySource;
-  rooms: Rooms;
+  rooms: Rooms<Participant>;
   revocations: Revocations;
   log: (line: string) => void;
 }

@@ -43,7 +43,7 @@ export interface ServerOptions {
 
 export interface MediaServer {
   port: number;
-  rooms: Rooms;
+  rooms: Rooms<Participant>;
   close(): Promise<void>;
 }
 
@@ -82,7 +82,7 @@ export async function startMediaServer(
   const log =
     options.log ?? ((line: string) => console.log(`media server: ${line}`));
   const stun = await startStunResponder();
-  const rooms = new Rooms();
+  const rooms = new Rooms<Participant>();
   const revocations = new Revocations();
   const tokenRefreshS = options.tokenRefreshS ?? kTokenRefreshS;
   const session: SessionSettings = {
