@@ -4,6 +4,7 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join, relative, resolve, sep } from "node:path";
 import { describe, expect, it } from "vitest";
+import { importCircles, importGraph } from "../core/testing/import-graph.ts";
 
 const web = resolve(__dirname, "..");
 
@@ -64,6 +65,10 @@ const layerOf = (path: string) => path.split("/")[0];
 describe("layers of the front end", () => {
   it("every top folder has its place in the order", () => {
     expect([...new Set(modules.map(layerOf))].filter((layer) => !(layer in RANK))).toEqual([]);
+  });
+
+  it("no files import one another in a circle, type-only imports counted", () => {
+    expect(importCircles(importGraph(web))).toEqual([]);
   });
 
   it("no module imports from a layer above its own", () => {
