@@ -121,6 +121,8 @@ export class MediaStack {
         ...this.keyEnv(),
         MURVELA_MEDIA_PORT: String(kMediaPort),
         MURVELA_MEDIA_ICE_ADDRESS: kNamespaceAddress,
+        // Kept across `killMedia` and `reviveMedia`, as a real restart keeps its data.
+        MURVELA_MEDIA_DATA: join(this.dataDir, "media"),
         ...(options.pingTimeoutS
           ? {
               MURVELA_MEDIA_PING_TIMEOUT: String(options.pingTimeoutS),

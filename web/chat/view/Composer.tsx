@@ -29,6 +29,7 @@ import { GIF_TOGGLE_ATTR, GifPicker, useGifConfig } from "../gif/GifPicker.tsx";
 import { commandMatches, type BotCommand, type CommandTable } from "../commands/bot-commands.ts";
 import { CommandList } from "../commands/CommandList.tsx";
 import { insertAtCaret, type Caret } from "./caret.ts";
+import { isModalLayerOpen } from "../../shell/dialogs/focus-trap.ts";
 
 export const SEND_ERROR = "Sem conexão — a mensagem não foi enviada. Tente de novo.";
 export const TOO_LONG_ERROR = `A mensagem passou de ${MESSAGE_MAX} caracteres — encurte antes de enviar.`;
@@ -127,7 +128,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   };
 
   useEffect(() => {
-    if (p.autoFocus) input.current?.focus();
+    // A conversation opened behind a dialog (a server just created) leaves the focus in the dialog.
+    if (p.autoFocus && !isModalLayerOpen()) input.current?.focus();
   }, [p.autoFocus]);
   useEffect(
     () => () => {

@@ -54,6 +54,8 @@ export interface ServersState {
 
 export interface MessagesState {
   messages: Record<string, ChatMessage[]>;
+  /** Per channel, a count that moves each time the gateway tells of a change its pinned messages may show. */
+  pinChanges: Record<string, number>;
 }
 
 export interface ReadsState {
@@ -151,7 +153,7 @@ export function initialSlices(myStatus: MyStatus, closedDms: ReadonlyMap<string,
   return {
     account: { user: null, authRestoring: true, access: null, musicAccess: false, gatewayStatus: "offline" },
     servers: { serverList: [] },
-    messages: { messages: {} },
+    messages: { messages: {}, pinChanges: {} },
     reads: { channelUnread: {}, channelMentions: {}, mutedChannels: new Set() },
     people: {
       presence: {},

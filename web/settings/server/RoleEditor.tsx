@@ -160,7 +160,7 @@ export function RoleEditor(props: RoleEditorProps) {
       {props.error && <p className="mt-3 text-[12px] text-danger">{props.error}</p>}
 
       {editable && (
-        <div className="mt-6 flex flex-wrap items-center gap-2">
+        <div className="m2-screen-foot mt-6 flex flex-wrap items-center gap-2">
           <button
             type="button"
             className={primaryButtonClass}
