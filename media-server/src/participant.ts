@@ -20,6 +20,7 @@ import {
 import type WebSocket from "ws";
 import type { Grant } from "./auth.ts";
 import { DataRelay } from "./data-relay.ts";
+import { ignoreFailure } from "./failures.ts";
 import type { PublishedTrack } from "./forward.ts";
 import { trickleCandidate } from "./ice.ts";
 import type {
@@ -283,7 +284,9 @@ export class Participant {
       trickle.target === SignalTarget.SUBSCRIBER
         ? this.subscribing.peer
         : this.publishing.ensure();
-    pc?.addIceCandidate(candidate).catch(() => {});
+    pc
+      ?.addIceCandidate(candidate)
+      .catch(ignoreFailure("the other candidates still connect"));
   }
 
   // --- leaving
@@ -327,7 +330,10 @@ export class Participant {
     for (const track of this.tracks.values()) track.close();
     this.publishing.close();
     this.room.remove(this);
-    void this.publishing.peer?.close().catch(() => {});
-    void this.subscribing.peer?.close().catch(() => {});
+    const gone = ignoreFailure(
+      "the participant is gone; nobody waits for its connections to close",
+    );
+    void this.publishing.peer?.close().catch(gone);
+    void this.subscribing.peer?.close().catch(gone);
   }
 }

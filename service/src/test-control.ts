@@ -122,7 +122,11 @@ export function addTestRoutes(router: Router, ctx: TestControlPorts, faults: Fau
 
   router.post("/test/seed", async (req) => {
     const body = await req.body(seedBody);
-    const hashes = await Promise.all(body.users.map((user) => hashPassword(user.password)));
+    // One hash per distinct password: a seed of thousands of people sharing one would spend minutes on it.
+    const hashOf = new Map<string, Promise<string>>();
+    for (const { password } of body.users)
+      if (!hashOf.has(password)) hashOf.set(password, hashPassword(password));
+    const hashes = await Promise.all(body.users.map((user) => hashOf.get(user.password)!));
     const idsByUsername = new Map<string, string>();
     const idOf = (username: string) => {
       const id =

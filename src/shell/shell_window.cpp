@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include "os/x11/taskbar_state.h"
 #include "shell/app_scheme.h"
 #include "shell/args.h"
+#include "shell/file_chooser.h"
 #include "shell/page_relay.h"
 #include "shell/software_graphics.h"
 
@@ -91,6 +94,29 @@ bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bo
   return false;
 }
 
+QStringList ShellPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                                   const QStringList& accepted_types) {
+  if (mode != FileSelectOpen && mode != FileSelectOpenMultiple)
+    return QWebEnginePage::chooseFiles(mode, old_files, accepted_types);
+  const auto to_std = [](const QStringList& list) {
+    std::vector<std::string> out;
+    for (const auto& item : list) out.push_back(item.toStdString());
+    return out;
+  };
+  const QString folder =
+      QString::fromStdString(file_chooser_folder(to_std(old_files), QDir::homePath().toStdString()));
+  QString filter;
+  if (const auto patterns = file_chooser_patterns(to_std(accepted_types)); !patterns.empty()) {
+    QStringList globs;
+    for (const auto& pattern : patterns) globs << QString::fromStdString(pattern);
+    filter = QStringLiteral("Arquivos aceitos (%1)").arg(globs.join(' '));
+  }
+  auto* parent = qobject_cast<QWidget*>(this->parent());
+  if (mode == FileSelectOpenMultiple) return QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
+  const QString file = QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+  return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
 // ---- the window ----
 
 ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfile* profile,
@@ -102,6 +128,9 @@ ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfil
       channel_(new QWebChannel(this)),
       bridge_(new PageBridge(*this)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // The engine's own menu (Back, Reload, Save page, View page source) is a browser's, not the program's: a
+  // reload would start the whole program over. The page's own menus are drawn by the page and stay.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   setPage(page_);
 
   QWebEngineScript relay;

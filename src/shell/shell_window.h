@@ -67,6 +67,10 @@ class ShellPage : public QWebEnginePage {
  protected:
   // The top frame stays on the app's own pages; a link elsewhere opens in the system's handler instead.
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+  // A file input's chooser opens in the user's home (or where the last choice was), showing the types it
+  // takes.
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                          const QStringList& accepted_types) override;
   // The page's console stays in the page: what it prints may hold a token. The page sends its log lines
   // through the log plugin, which keeps them out of the way of secrets.
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {

@@ -8,7 +8,7 @@ import type { Users } from "../store/users.ts";
 import { GameFights } from "./fights.ts";
 import type { CatLook, GameClientFrame, GamePayload, RoomItem } from "./game-schemas.ts";
 import { GameSender, type GameSenderPorts } from "./game-sender.ts";
-import { earn, homeAnswer } from "./home-rules.ts";
+import { earn, homeAnswer, ownedOutfits } from "./home-rules.ts";
 import { GameHomes, type SavedHome } from "./homes.ts";
 import { GameInstruments } from "./instruments.ts";
 import type { GameClock } from "./live-room.ts";
@@ -158,9 +158,12 @@ export class GameService {
   }
 
   answer(userId: string) {
+    const home = this.homes.get(userId);
+    const builder = this.isBuilder(userId);
     return {
-      ...homeAnswer(this.homes.get(userId), this.clock.now()),
-      builder: this.isBuilder(userId),
+      ...homeAnswer(home, this.clock.now()),
+      outfits: ownedOutfits(home, builder),
+      builder,
     };
   }
 }

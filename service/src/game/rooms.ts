@@ -8,6 +8,7 @@ import {
   lightKinds,
   NOTE_BUCKET,
   placeFor,
+  roomGrid,
   type CatLook,
   type GameClientFrame,
   type GamePayload,
@@ -165,12 +166,12 @@ export class GameRooms {
     // Leaving may have dropped the room; a cat is only ever put in a room that is kept.
     const target = this.rooms.get(ownerId) ?? this.openRoom(ownerId, place);
     const earlier = target.cats.get(connection.userId);
-    const start = entranceTile(this.shape(ownerId).layout);
+    const start = earlier ? null : this.arrivalTile(target, connection.userId);
     const cat: Cat = earlier ?? {
       connections: new Set(),
       userId: connection.userId,
-      x: start.x,
-      y: start.y,
+      x: start!.x,
+      y: start!.y,
       notes: { tokens: NOTE_BUCKET, at: this.clock.now() },
       melody: [],
     };
@@ -186,6 +187,15 @@ export class GameRooms {
       );
     if (target.arena) this.neighbours.arenaEntered(connection, target);
     this.neighbours.presenceChanged(connection.userId);
+  }
+
+  /** A cat coming in stands at the entrance, or beside it when another cat already stands there. */
+  arrivalTile(room: Room, userId: string): { x: number; y: number } {
+    const { layout, items } = this.shape(room.ownerId);
+    const others = [...room.cats.values()].filter((cat) => cat.userId !== userId);
+    return roomGrid(items, layout).arrivalNear(entranceTile(layout), (x, y) =>
+      others.some((cat) => Math.round(cat.x) === x && Math.round(cat.y) === y),
+    );
   }
 
   private openRoom(ownerId: string, place: GamePlace | null): Room {

@@ -103,7 +103,13 @@ export function addGameRoutes(
 
   router.put("/game/look", async (req) => {
     const { look } = await req.body(LookRequest);
-    const answer = await change(req, (home) => rules.setLook(home, look));
+    const answer = await change(req, (home, userId) =>
+      rules.setLook(
+        home,
+        look,
+        rules.ownedOutfits(home, game.isBuilder(userId)),
+      ),
+    );
     game.lookChanged(user(req).id, look);
     return answer;
   });

@@ -7,6 +7,7 @@ import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { fieldClass, primaryButton } from "../../shell/ui/ModalSheet.tsx";
+import { useFailureLine } from "../../shell/ui/use-failure-line.ts";
 import { friendSections, presenceText, type FriendSection, type FriendsTab } from "./home-model.ts";
 
 const TABS: { id: FriendsTab; label: string }[] = [
@@ -129,7 +130,16 @@ function Section({ section }: { section: FriendSection }) {
   );
 }
 
-function PersonHead({ link, caption }: { link: FriendLink; caption: string }) {
+/** The person, with the row's caption, or why its last action failed in its place. */
+function PersonHead({
+  link,
+  caption,
+  failure,
+}: {
+  link: FriendLink;
+  caption: string;
+  failure: string | null;
+}) {
   const { statusOf, openProfile } = useSession();
   const open = (event: MouseEvent) => openProfile(link.user.id, event.clientX, event.clientY);
   return (
@@ -139,7 +149,13 @@ function PersonHead({ link, caption }: { link: FriendLink; caption: string }) {
       </button>
       <button type="button" className="min-w-0 flex-1 text-left" onClick={open}>
         <span className="block truncate text-[14px] font-semibold">{link.user.name}</span>
-        <span className="block truncate text-[12px] text-text-3">{caption}</span>
+        {failure ? (
+          <span role="alert" className="block truncate text-[12px] text-danger">
+            {failure}
+          </span>
+        ) : (
+          <span className="block truncate text-[12px] text-text-3">{caption}</span>
+        )}
       </button>
     </>
   );
@@ -148,12 +164,13 @@ function PersonHead({ link, caption }: { link: FriendLink; caption: string }) {
 function FriendRow({ link }: { link: FriendLink }) {
   const { statusOf, openDmWith, removeFriend } = useSession();
   const [asking, setAsking] = useState(false);
+  const [failure, run] = useFailureLine();
   return (
     <div
       className="group m2-row flex h-[60px] items-center gap-3 rounded-[var(--radius-md)] border-t border-line px-2 hover:bg-surface-2"
       data-friend={link.user.id}
     >
-      <PersonHead link={link} caption={presenceText(statusOf(link.user.id))} />
+      <PersonHead link={link} caption={presenceText(statusOf(link.user.id))} failure={failure} />
       {asking ? (
         <div className="flex shrink-0 items-center gap-2 text-[13px]">
           <span className="font-medium">Desfazer amizade?</span>
@@ -169,7 +186,7 @@ function FriendRow({ link }: { link: FriendLink }) {
             className="m2-press rounded-full bg-danger px-3 py-1 font-semibold text-white"
             onClick={() => {
               setAsking(false);
-              removeFriend(link.id).catch(ignoreFailure("the list follows the session"));
+              run(removeFriend(link.id));
             }}
           >
             Sim
@@ -205,10 +222,10 @@ function FriendRow({ link }: { link: FriendLink }) {
 
 function RequestRow({ link, incoming }: { link: FriendLink; incoming: boolean }) {
   const { acceptFriend, removeFriend } = useSession();
-  const quiet = ignoreFailure("the lists follow the session");
+  const [failure, run] = useFailureLine();
   return (
     <div className="m2-row flex h-[60px] items-center gap-3 rounded-[var(--radius-md)] border-t border-line px-2 hover:bg-surface-2">
-      <PersonHead link={link} caption={incoming ? "Pedido recebido" : "Pedido enviado"} />
+      <PersonHead link={link} caption={incoming ? "Pedido recebido" : "Pedido enviado"} failure={failure} />
       {incoming ? (
         <div className="flex shrink-0 items-center gap-2">
           <button
@@ -216,7 +233,7 @@ function RequestRow({ link, incoming }: { link: FriendLink; incoming: boolean })
             title="Aceitar"
             aria-label="Aceitar"
             className="m2-press grid size-9 place-items-center rounded-full bg-accent text-white"
-            onClick={() => acceptFriend(link.id).catch(quiet)}
+            onClick={() => run(acceptFriend(link.id))}
           >
             <Check size={16} aria-hidden />
           </button>
@@ -225,7 +242,7 @@ function RequestRow({ link, incoming }: { link: FriendLink; incoming: boolean })
             title="Recusar"
             aria-label="Recusar"
             className={roundButton}
-            onClick={() => removeFriend(link.id).catch(quiet)}
+            onClick={() => run(removeFriend(link.id))}
           >
             <X size={16} aria-hidden />
           </button>
@@ -234,7 +251,7 @@ function RequestRow({ link, incoming }: { link: FriendLink; incoming: boolean })
         <button
           type="button"
           className="m2-press h-8 shrink-0 rounded-full bg-surface-2 px-3 text-[13px] font-medium hover:bg-surface-3"
-          onClick={() => removeFriend(link.id).catch(quiet)}
+          onClick={() => run(removeFriend(link.id))}
         >
           Cancelar
         </button>

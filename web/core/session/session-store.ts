@@ -355,7 +355,9 @@ class SessionRoot {
     switch (action) {
       case "move":
         if (roomId)
-          void this.joinRoom(roomId).catch(ignoreFailure("the engine reports a failed join itself"));
+          void this.joinRoom(roomId).catch(
+            ignoreFailure("the room's view shows the failure the session keeps"),
+          );
         return;
       case "disconnect":
         void this.#calls.actions.leaveRoom();

@@ -93,6 +93,9 @@ export interface NavigationState {
   serverSettingsSection: string | null;
 }
 
+/** What ended a share the user did not stop: its capture, or the connection to the media server. */
+export type ShareLostCause = "capture" | "connection";
+
 export interface PendingWatch {
   roomId: string;
   sharerId: string;
@@ -102,6 +105,8 @@ export interface CallsState {
   voiceStates: Record<string, VoiceState>;
   connectedRoomId: string | null;
   joiningRoomId: string | null;
+  /** The last join that failed, with what to tell the user; cleared when the next join starts. */
+  joinFailure: { roomId: string; text: string } | null;
   selfMuted: boolean;
   selfDeafened: boolean;
   sharing: boolean;
@@ -116,6 +121,7 @@ export interface CallsState {
   mediaReconnecting: boolean;
   audioBlocked: boolean;
   shareLost: boolean;
+  shareLostCause: ShareLostCause;
   pendingWatch: PendingWatch | null;
   noiseMode: string;
   micGate: unknown;
@@ -190,6 +196,7 @@ export function initialCalls(
     voiceStates: {},
     connectedRoomId: null,
     joiningRoomId: null,
+    joinFailure: null,
     selfMuted: false,
     selfDeafened: false,
     sharing: false,
@@ -202,6 +209,7 @@ export function initialCalls(
     mediaReconnecting: false,
     audioBlocked: false,
     shareLost: false,
+    shareLostCause: "capture",
     pendingWatch: null,
     micTesting: false,
     bindWarnings: {},

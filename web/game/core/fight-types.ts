@@ -41,6 +41,8 @@ export interface FightRoom {
   layout: LayoutId;
   land: number;
   canStandOn(x: number, y: number): boolean;
+  /** Where the own cat is put back at a tile, beside the cats standing there; the tile itself when not given. */
+  arrivalNear?(tile: Point): Point;
 }
 
 export interface Hit {

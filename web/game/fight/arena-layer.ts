@@ -92,6 +92,7 @@ export class ArenaLayer implements FightLayer {
         return world.land();
       },
       canStandOn: (x: number, y: number) => world.canStandOn(x, y),
+      arrivalNear: (tile: { x: number; y: number }) => world.arrivalNear(tile),
     };
     this.fight = new FightState({
       selfId: options.selfId,

@@ -57,6 +57,8 @@ function RoomPills({ screen, snap, home, title }: ColumnProps) {
       </div>
       <Pill title="Hora de Brasília — o dia passa por aqui dentro também">
         <GameClock />
+        {/* chat times are the machine's: this one says whose it is */}
+        <span className="opacity-70">Brasília</span>
       </Pill>
       <Pill
         title={`Suas moedas. Hoje você ganhou ${home?.earnedToday ?? 0} de ${EARNED_PER_DAY_MAX} por tempo em chamada com alguém ou jogando.`}
@@ -120,8 +122,8 @@ function RoomButtons({ screen, snap, home, party, ownId, builderMode }: ColumnPr
   return (
     <div className="pointer-events-auto flex w-40 flex-col gap-1">
       {room !== LOBBY_ID && <SideButton label="Praça" onClick={() => goTo(LOBBY_ID)} />}
+      {/* the cabin is there once Moeda's gift is taken too */}
       {!mine && hasCabin && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
-      {!mine && !hasCabin && home && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
       {mine && (
         <>
           <SideButton

@@ -50,6 +50,7 @@ export class GameScreen {
   #session: SessionInputs = { ownId: "", status: "offline", festive: false };
   #stage: Stage | null = null;
   #world: GameWorld | null = null;
+  #shown = true;
   #arena: ArenaLayer | null = null;
   #worldKey = "";
   #unsubscribeRoom: (() => void) | null = null;
@@ -218,6 +219,24 @@ export class GameScreen {
     this.#syncRoom();
   }
 
+  /**
+   * Another view of the program is shown: the cat stays in its room and the party still hears its frames, but
+   * nothing is drawn, no key reaches the game and the dungeon's tune waits.
+   */
+  setShown(shown: boolean): void {
+    if (shown === this.#shown) return;
+    this.#shown = shown;
+    this.#world?.setShown(shown);
+    if (!shown) {
+      if (this.#world) this.#keys.release(this.#world);
+      this.ports.sounds.stopDungeonMusic();
+    } else if (this.#snapshot.entered) this.#dungeonMusic();
+  }
+
+  get shown(): boolean {
+    return this.#shown;
+  }
+
   /** The stage's canvas and overlay; null when the view goes. */
   attach(stage: Stage | null): void {
     this.#stage = stage;
@@ -316,6 +335,7 @@ export class GameScreen {
     world.events.subscribe((event) => this.#worldEvent(event));
     this.#world = world;
     this.#arena = arena;
+    world.setShown(this.#shown);
     world.setParty(this.#party ? this.#party.members.map((m) => m.userId) : []);
     this.#applyStory();
     this.resize();
@@ -384,8 +404,12 @@ export class GameScreen {
       this.#world.setRoom(home.layout, home.items, home.theme, this.#snapshot.view.land);
     }
     this.#applyStory();
+    this.#dungeonMusic();
+  }
+
+  #dungeonMusic(): void {
     const place = placeFor(this.#snapshot.room);
-    if (place?.dungeon && !this.#snapshot.muted) this.ports.sounds.startDungeonMusic();
+    if (place?.dungeon && !this.#snapshot.muted && this.#shown) this.ports.sounds.startDungeonMusic();
   }
 
   #curtainTimer(): void {
@@ -452,8 +476,9 @@ export class GameScreen {
 
   closeDaily = (): void => this.#set({ daily: false });
 
-  /** Escape closes the daily panel, the dialogues and the panels that fill the stage, and a piece's card. */
+  /** Escape closes the daily panel, the dialogues, the side panels and those that fill the stage, and a piece's card. */
   escape = (): void => {
+    if (!this.#shown) return;
     const change = escaped(this.#snapshot);
     if (change) this.#set(change);
   };
@@ -604,7 +629,7 @@ export class GameScreen {
 
   /** A key press; answers whether the screen used it (so the page's default is prevented). */
   keyDown(event: KeyLike): boolean {
-    return this.#keys.down(event);
+    return this.#shown && this.#keys.down(event);
   }
 
   keyUp(event: Pick<KeyLike, "key">): void {

@@ -294,6 +294,14 @@ describe("doors", () => {
     ]);
   });
 
+  it("coming in through the door lands beside a cat standing at the entrance", () => {
+    h.world.setOccupants([cat("me", 5, 11), cat("bia", 1, 6)], true);
+    h.world.useDoor();
+    h.run(50);
+    expect(h.calls.door).toEqual([[2, 6]]);
+    expect(h.world.catState("me")).toMatchObject({ x: 2, y: 6 });
+  });
+
   it("E goes through within 1.3 tiles, and the door hint says which way", () => {
     h.world.place("me", 1.2, 6);
     h.run(50);

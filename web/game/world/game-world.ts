@@ -167,6 +167,11 @@ export class GameWorld {
     return this.#loop.running;
   }
 
+  /** Out of sight (another view of the program is shown) nothing is drawn; the room goes on. */
+  setShown(shown: boolean): void {
+    this.#loop.setPaused(!shown);
+  }
+
   /** Sprites of the room are still being made ahead of the frames (the benchmark waits for them). */
   get warming(): boolean {
     return this.#warm.pending > 0;

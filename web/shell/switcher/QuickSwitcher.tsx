@@ -73,7 +73,9 @@ function SwitcherSheet({ onClose }: { onClose: () => void }) {
         session.viewChannel(item.channel.id);
         break;
       case "voice":
-        void session.joinRoom(item.room.id).catch(ignoreFailure("the engine reports a failed join itself"));
+        void session
+          .joinRoom(item.room.id)
+          .catch(ignoreFailure("the room's view shows the failure the session keeps"));
         break;
     }
   }

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { useRef } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
+import { ApiError } from "../../core/api-error.ts";
 import type { Server, VoiceState } from "../../core/records.ts";
 import type { SessionApi } from "../../core/session/ports.ts";
 import {
@@ -112,6 +113,32 @@ describe("voice room view", () => {
     act(() => media.changed());
     expect(tiles("participant")).toHaveLength(1);
     expect(document.querySelectorAll("[data-chip]")).toHaveLength(2);
+  });
+
+  it.each([
+    [
+      "the media connection",
+      new Error("could not establish signal connection"),
+      "Não deu para entrar na sala. Tente de novo.",
+    ],
+    ["the room token", new ApiError(404, "not_found", "Sala não encontrada."), "Sala não encontrada."],
+  ])("says why a join failed (%s), until the next try starts", async (_what, error, text) => {
+    const { engine, ready } = await mount(ana);
+    ready([vs(bia.id)]);
+    let fail = true;
+    const join = engine.join;
+    engine.join = async (roomId) => {
+      if (fail) throw error;
+      return join(roomId);
+    };
+    const enter = () => screen.getByRole("button", { name: "Entrar na sala" });
+    await act(async () => fireEvent.click(enter()));
+    expect(screen.getByText(text)).toBeTruthy();
+    expect(enter()).toBeTruthy();
+    fail = false;
+    await act(async () => fireEvent.click(enter()));
+    expect(screen.queryByText(text)).toBeNull();
+    expect(screen.getByText("2 pessoas")).toBeTruthy();
   });
 
   it("draws each avatar in its owner's frame, asking each profile once; an unreadable profile leaves it bare", async () => {
