@@ -18,6 +18,11 @@ import { kQuietStart } from "./web-stack.ts";
 
 export type Who = "ana" | "bia";
 
+interface RoomOptions {
+  screen?: string;
+  biaSignsIn?: boolean;
+}
+
 interface VoiceState {
   userId: string;
   roomId: string | null;
@@ -48,11 +53,14 @@ export class DesktopRoom {
 
   private constructor(readonly stack: MediaStack) {}
 
-  /** Starts it all; `keybinds` are the program's stored binds at its start. */
-  static async start(keybinds: object): Promise<DesktopRoom> {
+  /**
+   * Starts it all; `keybinds` are the program's stored binds at its start, `screen` the display's size, and
+   * `biaSignsIn` false leaves Bia's page out.
+   */
+  static async start(keybinds: object, options: RoomOptions = {}): Promise<DesktopRoom> {
     const room = new DesktopRoom(await MediaStack.start({ service: true }));
     try {
-      await room.setUp(keybinds);
+      await room.setUp(keybinds, options);
     } catch (error) {
       console.error(room.program?.output().slice(-3000));
       await room.stop();
@@ -61,7 +69,7 @@ export class DesktopRoom {
     return room;
   }
 
-  private async setUp(keybinds: object): Promise<void> {
+  private async setUp(keybinds: object, options: RoomOptions): Promise<void> {
     const { ana, bia } = accounts;
     const seeded = await this.stack.serviceRequest("POST", "/test/seed", {
       users: [ana, bia],
@@ -84,7 +92,7 @@ export class DesktopRoom {
     this.serverId = body.servers[0]!.id;
     this.rooms = Object.fromEntries(body.servers[0]!.voiceRooms.map((r) => [r.name, r.id]));
 
-    this.display = await startDisplay();
+    this.display = await startDisplay({ screen: options.screen });
     this.tray = await startTrayHost(this.display.env);
     this.program = await startDesktopInNamespace(this.display, this.stack.ns, {
       ...this.tray.env,
@@ -110,7 +118,7 @@ export class DesktopRoom {
     await this.onDesk("the main window", `!!document.querySelector('[aria-label="Mensagem para #geral"]')`);
 
     this.browser = await this.stack.browser();
-    this.biaPage = await this.signInPage("bia");
+    if (options.biaSignsIn ?? true) this.biaPage = await this.signInPage("bia");
   }
 
   async stop(): Promise<void> {

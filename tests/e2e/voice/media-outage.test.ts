@@ -57,3 +57,10 @@ it("shows the call reconnecting while the media server is gone, then ends it as 
   expect(await leaveNotes()).toBeGreaterThan(leavesBefore);
   await ana.getByRole("button", { name: "Entrar na sala" }).waitFor();
 }, 300_000);
+
+it("says so under the button when a join fails while the media server is gone", async () => {
+  await app.stack.killMedia();
+  await ana.getByRole("button", { name: "Entrar na sala" }).click();
+  await ana.getByText("Não deu para entrar na sala. Tente de novo.").waitFor();
+  expect(await ana.getByRole("button", { name: "Entrar na sala" }).isEnabled()).toBe(true);
+}, 300_000);

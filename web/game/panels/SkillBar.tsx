@@ -1,6 +1,7 @@
 // The outfit's powers in four numbered slots, with a sweep over a slot while its power cools down.
 import type { PowerId } from "../core/enums.ts";
 import { powers as powerRecords } from "../powers/registry.ts";
+import { bottomRowPlace } from "../screen/stage-layout.ts";
 
 export const slotLabel = (power: PowerId, slot: number): string =>
   `${powerRecords[power].name} (${slot === 1 ? "1 ou Espaço" : slot})`;
@@ -15,7 +16,11 @@ export function SkillBar({
   onCast(power: PowerId): void;
 }) {
   return (
-    <div className="absolute bottom-12 left-1/2 z-10 flex -translate-x-1/2 gap-1.5" data-testid="skill-bar">
+    <div
+      className="absolute bottom-12 z-10 flex justify-center gap-1.5"
+      style={bottomRowPlace("194px")}
+      data-testid="skill-bar"
+    >
       {[1, 2, 3, 4].map((slot) => {
         const power = powers[slot - 1];
         if (!power)

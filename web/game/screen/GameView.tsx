@@ -38,6 +38,7 @@ import { RoomColumn } from "./RoomColumn.tsx";
 import { bottomControl, stageGround } from "./screen-rules.ts";
 import { SpeechBox } from "./SpeechBox.tsx";
 import { StageControls } from "./StageControls.tsx";
+import { gameBarRoom } from "./stage-layout.ts";
 import { storyPreview } from "./story-switch.ts";
 
 /** The party widget window is not offered in this build. */
@@ -93,6 +94,20 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
   const [overlay, setOverlay] = useState<HTMLDivElement | null>(null);
   const [speechBox, setSpeechBox] = useState<HTMLInputElement | null>(null);
   const [speech, setSpeech] = useState("");
+  const [gameBar, setGameBar] = useState<HTMLDivElement | null>(null);
+
+  // the controls around the user panel keep clear of it, whatever its size
+  useEffect(() => {
+    if (!stage || !gameBar || typeof ResizeObserver === "undefined") return;
+    const measure = () => {
+      for (const [name, value] of Object.entries(gameBarRoom(gameBar.offsetWidth, gameBar.offsetHeight)))
+        stage.style.setProperty(name, value);
+    };
+    const observer = new ResizeObserver(measure);
+    observer.observe(gameBar);
+    measure();
+    return () => observer.disconnect();
+  }, [stage, gameBar]);
 
   useEffect(() => {
     screen.start();
@@ -235,7 +250,11 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
         />
         {shown && invites}
         <StageControls screen={screen} snap={snap} home={home} />
-        <div className="absolute bottom-3 left-3 z-10 w-[272px] max-md:hidden" data-testid="game-bar">
+        <div
+          ref={setGameBar}
+          className="absolute bottom-3 left-3 z-10 w-[272px] max-md:hidden"
+          data-testid="game-bar"
+        >
           {shown && userPanel}
         </div>
 
@@ -324,7 +343,9 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
           </SidePanel>
         )}
         {place?.arena && entered && !decorating && <LifeBar life={snap.life} />}
-        {snap.boss && <BossBar life={snap.boss.life} max={snap.boss.max} />}
+        {snap.boss && (
+          <BossBar life={snap.boss.life} max={snap.boss.max} besidePanel={arena && !place?.dungeon} />
+        )}
         {bottom === "instrument" && playedInstrument && (
           <InstrumentPanel
             instrument={playedInstrument}
