@@ -18,17 +18,10 @@
 #include <utility>
 
 #include "os/x11/transient_display.h"
+#include "os/x11/xcb_reply.h"
 
 namespace murvela::os::x11 {
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* raw) {
-  return Reply<T>(raw, &std::free);
-}
 
 Result<TransientDisplay> open_display() {
   auto display = TransientDisplay::open();
