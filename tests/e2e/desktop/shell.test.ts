@@ -266,9 +266,13 @@ describe("the desktop shell", () => {
     page.on("Page.frameStoppedLoading", (params) => {
       if ((params as { frameId: string }).frameId === frameTree.frame.id) stopped = true;
     });
-    await page.evaluate(`location.href = ${JSON.stringify(otherOrigin + "/elsewhere")}; true`);
-    await waitFor("the navigation to end", async () => (stopped ? true : undefined));
-    expect(await page.evaluate("location.href")).toBe("murvela://app/index.html");
+    // The app's plain form is refused too: not a secure origin (no microphone), another local storage.
+    for (const elsewhere of [otherOrigin + "/elsewhere", "murvela-plain://app/index.html"]) {
+      stopped = false;
+      await page.evaluate(`location.href = ${JSON.stringify(elsewhere)}; true`);
+      await waitFor(`the navigation to ${elsewhere} to end`, async () => (stopped ? true : undefined));
+      expect(await page.evaluate("location.href")).toBe("murvela://app/index.html");
+    }
   });
 
   it("hides the main window on close, and a second launch shows it and ends", async () => {

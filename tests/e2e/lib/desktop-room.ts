@@ -1,6 +1,8 @@
 // The desktop program in a voice room: under Xvfb inside the test's network namespace against the local service and
 // media server, on a tray host's bus, with the tone as its microphone; Ana signs in there and Bia in a browser page.
+import { execFile } from "node:child_process";
 import { join } from "node:path";
+import { promisify } from "node:util";
 import type { Browser, Page } from "playwright-core";
 import { expect } from "vitest";
 import { listPages, type CdpPage } from "./cdp.ts";
@@ -12,11 +14,20 @@ import { kServicePort, MediaStack } from "./media-stack.ts";
 import * as accounts from "./people.ts";
 import { repoRoot } from "./paths.ts";
 import { waitFor } from "./ports.ts";
-import { startTrayHost, type TrayHost } from "./tray-host.ts";
+import { startTrayHost, startXEmbedTray, type TrayHost, type XEmbedTray } from "./tray-host.ts";
 import { kAudioProbe, newServedPage } from "./voice-page.ts";
 import { kQuietStart } from "./web-stack.ts";
 
+const run = promisify(execFile);
+
 export type Who = "ana" | "bia";
+
+interface RoomOptions {
+  screen?: string;
+  biaSignsIn?: boolean;
+  /** The desktop's tray is an XEmbed one (trayer) on a bus with no StatusNotifier host; `tray` is then unset. */
+  xembedTray?: boolean;
+}
 
 interface VoiceState {
   userId: string;
@@ -39,6 +50,8 @@ export class DesktopRoom {
   rooms!: Record<string, string>;
   display!: Display;
   tray!: TrayHost;
+  xembedTray?: XEmbedTray;
+  private plainBus?: { address: string; pid: number };
   program!: DesktopProgram;
   /** The program's main page. */
   desk!: CdpPage;
@@ -48,11 +61,14 @@ export class DesktopRoom {
 
   private constructor(readonly stack: MediaStack) {}
 
-  /** Starts it all; `keybinds` are the program's stored binds at its start. */
-  static async start(keybinds: object): Promise<DesktopRoom> {
+  /**
+   * Starts it all; `keybinds` are the program's stored binds at its start, `screen` the display's size, and
+   * `biaSignsIn` false leaves Bia's page out.
+   */
+  static async start(keybinds: object, options: RoomOptions = {}): Promise<DesktopRoom> {
     const room = new DesktopRoom(await MediaStack.start({ service: true }));
     try {
-      await room.setUp(keybinds);
+      await room.setUp(keybinds, options);
     } catch (error) {
       console.error(room.program?.output().slice(-3000));
       await room.stop();
@@ -61,7 +77,7 @@ export class DesktopRoom {
     return room;
   }
 
-  private async setUp(keybinds: object): Promise<void> {
+  private async setUp(keybinds: object, options: RoomOptions): Promise<void> {
     const { ana, bia } = accounts;
     const seeded = await this.stack.serviceRequest("POST", "/test/seed", {
       users: [ana, bia],
@@ -84,17 +100,35 @@ export class DesktopRoom {
     this.serverId = body.servers[0]!.id;
     this.rooms = Object.fromEntries(body.servers[0]!.voiceRooms.map((r) => [r.name, r.id]));
 
-    this.display = await startDisplay();
-    this.tray = await startTrayHost(this.display.env);
+    this.display = await startDisplay({ screen: options.screen });
+    let bus: NodeJS.ProcessEnv;
+    if (options.xembedTray) {
+      this.xembedTray = await startXEmbedTray(this.display.env);
+      // A bus of its own for the keyring, with no StatusNotifier host on it, so the icon docks in the tray.
+      const { stdout } = await run(
+        "dbus-daemon",
+        ["--session", "--fork", "--print-address=1", "--print-pid=1"],
+        {
+          env: this.display.env,
+        },
+      );
+      const [address, pid] = stdout.trim().split("\n");
+      this.plainBus = { address: address!, pid: Number(pid) };
+      bus = { DBUS_SESSION_BUS_ADDRESS: address };
+    } else {
+      this.tray = await startTrayHost(this.display.env);
+      bus = this.tray.env;
+    }
     this.program = await startDesktopInNamespace(this.display, this.stack.ns, {
-      ...this.tray.env,
+      ...bus,
       QTWEBENGINE_CHROMIUM_FLAGS: `--use-fake-device-for-media-stream --use-file-for-fake-audio-capture=${this.stack.toneFile}`,
     });
     // On a loaded machine the web engine may take well over a minute to open its debugging port.
     await waitFor(
       "the program's first page",
       async () => {
-        if (this.program.process.exitCode !== null) throw new Error(`murvela exited: ${this.program.output()}`);
+        if (this.program.process.exitCode !== null)
+          throw new Error(`murvela exited: ${this.program.output()}`);
         return (await listPages(this.program.debugPort)).length > 0 || undefined;
       },
       180_000,
@@ -110,13 +144,15 @@ export class DesktopRoom {
     await this.onDesk("the main window", `!!document.querySelector('[aria-label="Mensagem para #geral"]')`);
 
     this.browser = await this.stack.browser();
-    this.biaPage = await this.signInPage("bia");
+    if (options.biaSignsIn ?? true) this.biaPage = await this.signInPage("bia");
   }
 
   async stop(): Promise<void> {
     this.desk?.close();
     await this.program?.stop();
     await this.tray?.stop();
+    await this.xembedTray?.stop();
+    if (this.plainBus) process.kill(this.plainBus.pid, "SIGTERM");
     await this.display?.stop();
     await this.stack.stop();
   }
@@ -134,7 +170,9 @@ export class DesktopRoom {
 
   async stateOf(who: Who): Promise<VoiceState | undefined> {
     const reply = await this.stack.serviceRequest("GET", "/test/voice");
-    return (JSON.parse(reply.text) as { states: VoiceState[] }).states.find((v) => v.userId === this.ids[who]);
+    return (JSON.parse(reply.text) as { states: VoiceState[] }).states.find(
+      (v) => v.userId === this.ids[who],
+    );
   }
 
   /** What the program plays out now, as a root mean square. */

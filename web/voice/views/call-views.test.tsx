@@ -214,9 +214,8 @@ describe("voice room view", () => {
 });
 
 describe("a direct conversation's call", () => {
-  it("reads Ligar, then Entrar na chamada while the other is in, and shows the room without kick", async () => {
+  async function mountCall(engine: FakeCallEngine) {
     const dm = { id: "dm1", other: { ...bia, image: null }, lastMessage: null, unread: 0, updatedAt: 1 };
-    const engine = new FakeCallEngine();
     const env = makeSignedInSession(
       ana,
       [gatos],
@@ -241,6 +240,12 @@ describe("a direct conversation's call", () => {
     );
     await act(() => vi.advanceTimersByTimeAsync(0));
     act(() => env.gateway.deliver("ready", readyPayload({ servers: [gatos], dms: [dm] })));
+    return env;
+  }
+
+  it("reads Ligar, then Entrar na chamada while the other is in, and shows the room without kick", async () => {
+    const engine = new FakeCallEngine();
+    const env = await mountCall(engine);
     expect(screen.getByRole("button", { name: "Ligar" }).title).toBe("Ligar para Bia");
     expect(document.querySelector("[data-call-panel]")).toBeNull();
     act(() => env.gateway.deliver("voiceState", vs(bia.id, { roomId: "dm1" })));
@@ -249,6 +254,17 @@ describe("a direct conversation's call", () => {
     expect(screen.getByRole("heading", { name: "Chamada com Bia" })).toBeTruthy();
     expect(tiles("participant")).toHaveLength(2);
     expect(screen.queryByRole("button", { name: "Desconectar da sala" })).toBeNull();
+  });
+
+  it("keeps a call that could not start in sight, saying so", async () => {
+    const engine = new FakeCallEngine();
+    engine.join = async () => {
+      throw new Error("could not establish signal connection");
+    };
+    await mountCall(engine);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Ligar" })));
+    expect(screen.getByRole("heading", { name: "Chamada com Bia" })).toBeTruthy();
+    expect(screen.getByText("Não deu para entrar na sala. Tente de novo.")).toBeTruthy();
   });
 });
 
