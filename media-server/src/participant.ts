@@ -25,6 +25,7 @@ import type { PublishedTrack } from "./forward.ts";
 import { trickleCandidate } from "./ice.ts";
 import type {
   ParticipantLink,
+  Peer,
   SessionSettings,
   SignalMessage,
 } from "./participant-link.ts";
@@ -56,7 +57,7 @@ export class Participant {
   constructor(
     private readonly socket: WebSocket,
     readonly grant: Grant,
-    readonly room: Room,
+    readonly room: Room<Participant>,
     autoSubscribe: boolean,
     private readonly settings: SessionSettings,
   ) {
@@ -261,13 +262,13 @@ export class Participant {
   /** Starts forwarding a track of another participant here; `asked` when the client asked for it by name. */
   subscribe(
     track: PublishedTrack,
-    publisher: Participant,
+    publisher: Peer,
     asked = false,
   ): void {
     this.subscribing.subscribe(track, publisher, asked);
   }
 
-  unsubscribeFrom(publisher: Participant): void {
+  unsubscribeFrom(publisher: Peer): void {
     this.subscribing.unsubscribeFrom(publisher);
   }
 

@@ -5,6 +5,7 @@ import type { JsonValue } from "@bufbuild/protobuf";
 import { DisconnectReason, RoomParticipantIdentity } from "@livekit/protocol";
 import { TokenError, verifyClaims, type KeySource } from "./auth.ts";
 import { readJson } from "./request-body.ts";
+import type { Participant } from "./participant.ts";
 import type { Revocations } from "./revocations.ts";
 import type { Rooms } from "./room.ts";
 
@@ -22,7 +23,7 @@ function twirpError(
 
 export interface RoomServiceDeps {
   keys: KeySource;
-  rooms: Rooms;
+  rooms: Rooms<Participant>;
   revocations: Revocations;
   log: (line: string) => void;
 }

@@ -9,7 +9,23 @@ import {
   SpeakersChanged,
   protoInt64,
 } from "@livekit/protocol";
-import type { Participant } from "./participant.ts";
+
+/** What a room asks of each participant in it. */
+export interface RoomMember<M> {
+  readonly identity: string;
+  readonly sid: string;
+  readonly tracks: ReadonlyMap<string, unknown>;
+  readonly primaryConnected: boolean;
+  info(): ParticipantInfo;
+  send(message: RoomMessage): void;
+  close(reason: DisconnectReason, why: string): void;
+  unsubscribeFrom(publisher: M): void;
+  audioLevel(now: number, staleMs: number): number;
+}
+
+type RoomMessage =
+  | { case: "update"; value: ParticipantUpdate }
+  | { case: "speakersChanged"; value: SpeakersChanged };
 
 export const newSid = (prefix: string) => `${prefix}_${randomBytes(9).toString("base64url")}`;
 
@@ -19,16 +35,16 @@ const kSpeakingLevel = 0.006;
 const kLevelStaleMs = 1000;
 
 /** One room: who is in it, in the order they came, and who is speaking. */
-export class Room {
+export class Room<M extends RoomMember<M>> {
   readonly sid = newSid("RM");
   readonly createdAt = Date.now();
-  readonly participants = new Map<string, Participant>();
+  readonly participants = new Map<string, M>();
   private readonly speaking = new Map<string, number>();
   private readonly speakerTimer: NodeJS.Timeout;
 
   constructor(
     readonly name: string,
-    private readonly onEmpty: (room: Room) => void,
+    private readonly onEmpty: (room: Room<M>) => void,
   ) {
     this.speakerTimer = setInterval(() => this.updateSpeakers(), kSpeakerIntervalMs);
     this.speakerTimer.unref();
@@ -47,7 +63,7 @@ export class Room {
   }
 
   /** Adds a participant; one already here with the same identity is taken over and leaves. */
-  add(participant: Participant): void {
+  add(participant: M): void {
     const previous = this.participants.get(participant.identity);
     if (previous)
       previous.close(DisconnectReason.DUPLICATE_IDENTITY, "another connection joined with this identity");
@@ -55,7 +71,7 @@ export class Room {
     this.broadcast([participant.info()], participant);
   }
 
-  remove(participant: Participant): void {
+  remove(participant: M): void {
     if (this.participants.get(participant.identity) !== participant) return;
     this.participants.delete(participant.identity);
     this.speaking.delete(participant.sid);
@@ -69,12 +85,12 @@ export class Room {
     }
   }
 
-  others(participant: Participant): Participant[] {
+  others(participant: M): M[] {
     return [...this.participants.values()].filter((other) => other !== participant);
   }
 
   /** Tells everyone else in the room about changed participants. */
-  broadcast(infos: ParticipantInfo[], except?: Participant): void {
+  broadcast(infos: ParticipantInfo[], except?: M): void {
     for (const other of this.participants.values()) {
       if (other === except) continue;
       other.send({ case: "update", value: new ParticipantUpdate({ participants: infos }) });
@@ -116,17 +132,17 @@ export class Room {
 }
 
 /** Every room of the server, made on the first join and dropped when the last one leaves. */
-export class Rooms {
-  private readonly rooms = new Map<string, Room>();
+export class Rooms<M extends RoomMember<M>> {
+  private readonly rooms = new Map<string, Room<M>>();
 
-  get(name: string): Room | undefined {
+  get(name: string): Room<M> | undefined {
     return this.rooms.get(name);
   }
 
-  getOrCreate(name: string): Room {
+  getOrCreate(name: string): Room<M> {
     let room = this.rooms.get(name);
     if (!room) {
-      room = new Room(name, (empty) => {
+      room = new Room<M>(name, (empty) => {
         if (this.rooms.get(empty.name) === empty) this.rooms.delete(empty.name);
       });
       this.rooms.set(name, room);
@@ -134,7 +150,7 @@ export class Rooms {
     return room;
   }
 
-  all(): Room[] {
+  all(): Room<M>[] {
     return [...this.rooms.values()];
   }
 }

@@ -45,7 +45,7 @@ export interface ServerOptions {
 
 export interface MediaServer {
   port: number;
-  rooms: Rooms;
+  rooms: Rooms<Participant>;
   close(): Promise<void>;
 }
 
@@ -84,7 +84,7 @@ export async function startMediaServer(
   const log =
     options.log ?? ((line: string) => console.log(`media server: ${line}`));
   const stun = await startStunResponder();
-  const rooms = new Rooms();
+  const rooms = new Rooms<Participant>();
   const revocations = new Revocations(options.revocationsFile, log);
   const tokenRefreshS = options.tokenRefreshS ?? kTokenRefreshS;
   const session: SessionSettings = {

@@ -1,11 +1,29 @@
+import type Database from "better-sqlite3";
 import { z } from "zod";
-import { stateOf } from "./voice/voice-states.ts";
 import { hashPassword } from "./auth/passwords.ts";
-import type { Context } from "./context.ts";
 import { clearAll } from "./db/schema.ts";
+import type { GameService } from "./game/game-service.ts";
+import type { Hub } from "./gateway/hub.ts";
 import { HttpError, notFound } from "./http/errors.ts";
 import type { Router } from "./http/router.ts";
 import { newId, newInviteCode } from "./ids.ts";
+import type { Outbox } from "./outbox.ts";
+import type { Servers } from "./store/servers.ts";
+import type { SupportLogs } from "./store/support-logs.ts";
+import type { Users } from "./store/users.ts";
+import { stateOf, type VoiceStates } from "./voice/voice-states.ts";
+
+export interface TestControlPorts {
+  db: Database.Database;
+  users: Users;
+  outbox: Outbox;
+  servers: Servers;
+  supportLogs: SupportLogs;
+  voice: VoiceStates;
+  hub: Hub;
+  /** The game: players' records, and the rooms, parties and arenas in memory. */
+  game: GameService;
+}
 
 /** A one-shot fault for the next request to a path: a refusal, a delay, or both. */
 interface Fault {
@@ -92,7 +110,7 @@ const injectBody = z.object({
 });
 
 /** Routes that exist only in test mode: they reset, seed and poke at the service from outside. */
-export function addTestRoutes(router: Router, ctx: Context, faults: Faults): void {
+export function addTestRoutes(router: Router, ctx: TestControlPorts, faults: Faults): void {
   router.post("/test/reset", () => {
     ctx.hub.closeAll();
     ctx.voice.clear();

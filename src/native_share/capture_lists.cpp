@@ -61,8 +61,8 @@ std::set<std::uint32_t> own_process_tree(const std::vector<os::ProcessEntry>& pr
   return tree;
 }
 
-std::vector<os::x11::WindowRecord> capturable_records(const std::vector<os::x11::WindowRecord>& all) {
-  std::vector<os::x11::WindowRecord> out;
+std::vector<os::x11::TopLevelWindow> capturable_records(const std::vector<os::x11::TopLevelWindow>& all) {
+  std::vector<os::x11::TopLevelWindow> out;
   for (const auto& w : all)
     if (w.viewable && !w.override_redirect && !w.tool) out.push_back(w);
   return out;
@@ -182,7 +182,7 @@ Result<std::vector<WindowInfo>> list_windows(const CaptureDisplay& display) {
   return out;
 }
 
-std::optional<os::x11::WindowRecord> capturable_window(const CaptureDisplay& display, std::int64_t handle) {
+std::optional<os::x11::TopLevelWindow> capturable_window(const CaptureDisplay& display, std::int64_t handle) {
   if (handle <= 0 || handle > INT64_C(0xFFFFFFFF)) return std::nullopt;
   auto all = display.windows();
   if (!all) return std::nullopt;

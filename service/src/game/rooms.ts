@@ -1,6 +1,8 @@
 // Rooms and who is in them: entering and leaving, what a cat does that the room sees, and the room's own state.
-import type { Context } from "../context.ts";
 import type { Connection } from "../gateway/hub.ts";
+import type { Friends } from "../store/friends.ts";
+import type { Servers } from "../store/servers.ts";
+import type { Users } from "../store/users.ts";
 import {
   entranceTile,
   lightKinds,
@@ -20,6 +22,12 @@ import {
 import type { GameSender } from "./game-sender.ts";
 import type { GameHomes } from "./homes.ts";
 import type { Cat, GameClock, Room } from "./live-room.ts";
+
+export interface GameRoomsPorts {
+  users: Users;
+  servers: Servers;
+  friends: Friends;
+}
 
 /** Cats in one room at most. */
 export const ROOM_CAPACITY = 40;
@@ -47,7 +55,7 @@ export class GameRooms {
   private readonly roomOf = new Map<Connection, string>();
 
   constructor(
-    private readonly ctx: Context,
+    private readonly ctx: GameRoomsPorts,
     private readonly homes: GameHomes,
     private readonly clock: GameClock,
     private readonly sender: GameSender,

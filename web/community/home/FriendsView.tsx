@@ -9,6 +9,7 @@ import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { fieldClass, primaryButton } from "../../shell/ui/ModalSheet.tsx";
 import { useFailureLine } from "../../shell/ui/use-failure-line.ts";
 import { friendSections, presenceText, type FriendSection, type FriendsTab } from "./home-model.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 const TABS: { id: FriendsTab; label: string }[] = [
   { id: "online", label: "Online" },
@@ -96,14 +97,13 @@ function SearchField({ value, onChange }: { value: string; onChange(value: strin
         onChange={(event) => onChange(event.target.value)}
       />
       {value !== "" && (
-        <button
-          type="button"
-          aria-label="Limpar busca"
+        <IconButton
+          icon={X}
+          iconSize={14}
+          label="Limpar busca"
           className="absolute top-1/2 right-2 grid size-6 -translate-y-1/2 place-items-center rounded-full text-text-3 hover:text-text-1"
           onClick={() => onChange("")}
-        >
-          <X size={14} aria-hidden />
-        </button>
+        />
       )}
     </div>
   );
@@ -194,26 +194,22 @@ function FriendRow({ link }: { link: FriendLink }) {
         </div>
       ) : (
         <div className="flex shrink-0 items-center gap-2">
-          <button
-            type="button"
+          <IconButton
+            icon={MessageCircle}
             title="Mensagem"
-            aria-label="Mensagem"
+            label="Mensagem"
             className={roundButton}
             onClick={() =>
               openDmWith(link.user.id).catch(ignoreFailure("a conversation that fails to open shows nothing"))
             }
-          >
-            <MessageCircle size={16} aria-hidden />
-          </button>
-          <button
-            type="button"
+          />
+          <IconButton
+            icon={UserMinus}
             title="Desfazer amizade"
-            aria-label="Desfazer amizade"
+            label="Desfazer amizade"
             className={`${roundButton} invisible group-hover:visible focus-visible:visible`}
             onClick={() => setAsking(true)}
-          >
-            <UserMinus size={16} aria-hidden />
-          </button>
+          />
         </div>
       )}
     </div>
@@ -228,24 +224,20 @@ function RequestRow({ link, incoming }: { link: FriendLink; incoming: boolean })
       <PersonHead link={link} caption={incoming ? "Pedido recebido" : "Pedido enviado"} failure={failure} />
       {incoming ? (
         <div className="flex shrink-0 items-center gap-2">
-          <button
-            type="button"
+          <IconButton
+            icon={Check}
             title="Aceitar"
-            aria-label="Aceitar"
+            label="Aceitar"
             className="m2-press grid size-9 place-items-center rounded-full bg-accent text-white"
             onClick={() => run(acceptFriend(link.id))}
-          >
-            <Check size={16} aria-hidden />
-          </button>
-          <button
-            type="button"
+          />
+          <IconButton
+            icon={X}
             title="Recusar"
-            aria-label="Recusar"
+            label="Recusar"
             className={roundButton}
             onClick={() => run(removeFriend(link.id))}
-          >
-            <X size={16} aria-hidden />
-          </button>
+          />
         </div>
       ) : (
         <button

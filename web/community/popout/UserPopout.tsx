@@ -27,9 +27,9 @@ import { failureText, ignoreFailure } from "../../core/failures.ts";
 import type { Profile } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { STATUS_COLOURS } from "../../shell/avatar/avatar-looks.ts";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useEscapeLayer } from "../../shell/ui/escape-layers.ts";
 import { useSession, useSessionReader } from "../../shell/session/SessionProvider.tsx";
-import { pagePoint, viewportSize } from "../../shell/styles/ui-scale.ts";
+import { pagePoint, viewportSize } from "../../shell/ui/page-geometry.ts";
 import { RoleChip } from "../../shell/ui/RoleChip.tsx";
 import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../../shell/ui/cosmetics/AvatarFrame.tsx";
 import { knownBadges } from "../../shell/ui/cosmetics/cosmetics.ts";
@@ -40,6 +40,7 @@ import { openFullProfile } from "../profile/full-profile-channel.ts";
 import { ImageCropper } from "../../shell/ui/image-cropper/ImageCropper.tsx";
 import { IMAGE_TYPES, cropFor, skipsCropper } from "../../shell/ui/image-cropper/picture-choice.ts";
 import { popoutPerson, popoutPlacement, POPOUT_WIDTH, waitForDm, type PopoutPerson } from "./popout-model.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 const BIO_MAX = 190;
 type CropKind = "avatar" | "banner";
@@ -463,14 +464,14 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
                   value={quick}
                   onChange={(event) => setQuick(event.target.value)}
                 />
-                <button
+                <IconButton
+                  icon={Send}
+                  iconSize={14}
                   type="submit"
-                  aria-label="Enviar mensagem"
+                  label="Enviar mensagem"
                   className="grid size-7 place-items-center rounded-full text-accent disabled:opacity-40"
                   disabled={quick.trim() === "" || sending}
-                >
-                  <Send size={14} aria-hidden />
-                </button>
+                />
               </div>
               {quickError && (
                 <p role="alert" className="mt-1.5 text-[12px] text-danger">

@@ -5,6 +5,7 @@ import type { FurnitureKind, InstrumentId, PowerId } from "../core/enums.ts";
 import { LOBBY_ID, placeFor } from "../core/places.ts";
 import type { CatLook, GameHome, Party, RoomItem } from "../core/records.ts";
 import { openedGates, storyOpened, storyTargets } from "../core/story.ts";
+import { playPowerSound } from "../powers/registry.ts";
 import type { GameRoomFrame } from "../protocol/frames.ts";
 import { CurtainTimer, Navigator } from "./navigation.ts";
 import { reactToArenaFrame } from "./screen-arena.ts";
@@ -12,7 +13,7 @@ import { ScreenParty } from "./screen-party.ts";
 import { RoomEntry } from "../room/room-entry.ts";
 import { emptyRoomView, isInstrumentMuted, reactToRoomFrame } from "../room/room-frames.ts";
 import type { ArenaLayer } from "../fight/arena-layer.ts";
-import type { GameWorld } from "../world/game-world.ts";
+import type { GameWorld, WorldEvent } from "../world/game-world.ts";
 import type { KeyLike } from "./room-input.ts";
 import { ScreenKeys } from "./screen-keys.ts";
 import { CANVAS_MARGIN, firstVisit, keeperToMark, NOTICE_MS } from "./screen-rules.ts";
@@ -328,20 +329,10 @@ export class GameScreen {
     const { ownId, festive } = this.#session;
     const room = this.#snapshot.room;
     if (!stage || !ownId || !room) return;
-    const { world, arena } = makeRoomWorld(
-      this.ports,
-      stage,
-      { ownId, festive, room },
-      {
-        moved: () => this.#closeMusic(),
-        decorateAt: (x, y) => this.decorateAt(x, y),
-        inspect: (piece) => this.inspect(piece),
-        use: (piece) => this.usePiece(piece),
-        zoomed: (zoom) => this.#set({ zoom }),
-        lifeChanged: (life) => this.#set({ life }),
-        notify: (text) => this.notify(text),
-      },
+    const { world, arena } = makeRoomWorld(this.ports, stage, { ownId, festive, room }, (text) =>
+      this.notify(text),
     );
+    world.events.subscribe((event) => this.#worldEvent(event));
     this.#world = world;
     this.#arena = arena;
     world.setShown(this.#shown);
@@ -377,7 +368,12 @@ export class GameScreen {
     const view = reactToRoomFrame(this.#snapshot.view, frame, {
       ownId: this.#session.ownId,
       world,
-      sounds: { warpSound: sounds.warpSound, playNote: sounds.playNote, powerSound: sounds.powerSound },
+      sounds: {
+        warpSound: sounds.warpSound,
+        playNote: sounds.playNote,
+        powerSound: (power, big) => playPowerSound(sounds, power, big),
+      },
+
       earned: (coins, today) => this.ports.store.earned(coins, today),
       isInstrumentMuted,
       arena: (frame) => this.#arenaFrame(frame),
@@ -486,6 +482,35 @@ export class GameScreen {
     const change = escaped(this.#snapshot);
     if (change) this.#set(change);
   };
+
+  /** What the screen shows of the world's events; what they send is screen-world's. */
+  #worldEvent(event: WorldEvent): void {
+    switch (event.type) {
+      case "walked":
+      case "warped":
+      case "door":
+        // the own cat moves: the music panel closes
+        this.#closeMusic();
+        return;
+      case "decorate":
+        this.decorateAt(event.x, event.y);
+        return;
+      case "inspected":
+        this.inspect(event.piece);
+        return;
+      case "picked":
+        this.usePiece(event.piece);
+        return;
+      case "zoomed":
+        this.#set({ zoom: event.view });
+        return;
+      case "life":
+        this.#set({ life: event.life });
+        return;
+      default:
+        return;
+    }
+  }
 
   #closeMusic(): void {
     if (this.#snapshot.panel === "music") this.#set({ panel: null });

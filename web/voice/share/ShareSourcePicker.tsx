@@ -3,8 +3,8 @@
 // every opening.
 import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
+import { useEscapeLayer } from "../../shell/ui/escape-layers.ts";
+import { useFocusTrap } from "../../shell/ui/focus-trap.ts";
 import { systemName } from "../../shell/platform/os.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import type { MonitorInfo, WindowInfo } from "../../shell/platform/records.ts";
