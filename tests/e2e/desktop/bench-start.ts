@@ -80,6 +80,8 @@ const floor: Side = {
 
 interface Start {
   ms: number;
+  /** CPU time of the page's renderer up to the paint: what a loaded machine stretches least. */
+  rendererCpuMs: number;
   rssMiB: number;
 }
 
@@ -122,13 +124,30 @@ async function launch(
   };
 }
 
+/** The probe's answer; a page still committing its first document loses the probe with it, and gets it again. */
+async function paintedAtOf(page: CdpPage, selector: string): Promise<number> {
+  for (const deadline = Date.now() + 60_000; ; await sleep(50)) {
+    try {
+      return await page.evaluate<number>(paintedProbe(selector));
+    } catch (error) {
+      if (Date.now() > deadline || !/context was destroyed|Cannot find context/.test(String(error)))
+        throw error;
+    }
+  }
+}
+
 async function measured(side: Side, home: string, selector: string): Promise<Start> {
   const side_ = await launch(side, home);
   try {
-    const paintedAt = await side_.page.evaluate<number>(paintedProbe(selector));
+    const paintedAt = await paintedAtOf(side_.page, selector);
+    await side_.page.send("Performance.enable");
+    const { metrics } = await side_.page.send<{ metrics: { name: string; value: number }[] }>(
+      "Performance.getMetrics",
+    );
+    const rendererCpuMs = (metrics.find((m) => m.name === "ProcessTime")?.value ?? NaN) * 1000;
     await sleep(10_000);
     const pids = [side_.child.pid!, ...descendants(side_.child.pid!).map((p) => p.pid)];
-    return { ms: paintedAt - side_.at, rssMiB: usage(pids).rssBytes / 2 ** 20 };
+    return { ms: paintedAt - side_.at, rendererCpuMs, rssMiB: usage(pids).rssBytes / 2 ** 20 };
   } finally {
     await side_.stop();
   }
@@ -139,7 +158,7 @@ async function prime(side: Side, home: string): Promise<void> {
   const launched = await launch(side, home);
   const { page } = launched;
   try {
-    if (side === program) {
+    if (side !== floor) {
       await signInOnDesktop(page, person);
       await page.until(
         "the main layout",
@@ -155,7 +174,12 @@ async function prime(side: Side, home: string): Promise<void> {
 }
 
 /** The program's page loaded again, signed in, with the Network domain on from before the load. */
-async function engineFetchedBeforeJoin(home: string): Promise<{ engine: string[]; requests: number }> {
+/**
+ * The program's page loaded again, signed in, with the Network domain on from before the load: what it fetched, and
+ * when (ms from the load's first request) the requests of the signed-in start went out and were answered, and the
+ * main layout was painted.
+ */
+async function signedInLoad(home: string): Promise<{ engine: string[]; requests: number; timeline: string }> {
   const launched = await launch(program, home);
   const { page } = launched;
   try {
@@ -164,22 +188,60 @@ async function engineFetchedBeforeJoin(home: string): Promise<{ engine: string[]
       `!!document.querySelector(${JSON.stringify(program.signedIn)})`,
       60_000,
     );
-    const urls: string[] = [];
+    const sent = new Map<string, { url: string; at: number; done?: number }>();
     await page.send("Network.enable");
-    page.on(
-      "Network.requestWillBeSent",
-      (params) => void urls.push((params as { request: { url: string } }).request.url),
-    );
+    page.on("Network.requestWillBeSent", (params) => {
+      const { requestId, request, timestamp } = params as {
+        requestId: string;
+        request: { url: string };
+        timestamp: number;
+      };
+      if (!sent.has(requestId)) sent.set(requestId, { url: request.url, at: timestamp * 1000 });
+    });
+    page.on("Network.loadingFinished", (params) => {
+      const { requestId, timestamp } = params as { requestId: string; timestamp: number };
+      const entry = sent.get(requestId);
+      if (entry) entry.done = timestamp * 1000;
+    });
+    await page.send("Performance.enable");
+    const metrics = async () =>
+      new Map(
+        (
+          await page.send<{ metrics: { name: string; value: number }[] }>("Performance.getMetrics")
+        ).metrics.map((m) => [m.name, m.value]),
+      );
+    const before = await metrics();
     await page.send("Page.reload");
-    await page.until(
-      "the main layout again",
-      `!!document.querySelector(${JSON.stringify(program.signedIn)})`,
-      60_000,
-    );
+    const paintedAt = await paintedAtOf(page, program.signedIn);
+    const after = await metrics();
+    // The renderer's own account of the load up to the paint, in ms.
+    const spent = ["TaskDuration", "ScriptDuration", "RecalcStyleDuration", "LayoutDuration"]
+      .map((name) => `${name} ${(((after.get(name) ?? 0) - (before.get(name) ?? 0)) * 1000).toFixed(0)}`)
+      .join(", ");
     await sleep(10_000);
-    // The voice engine's chunk, and the room library's beside it.
-    const engine = urls.filter((url) => /\/assets\/(engine-calls|device-list|livekit)[^/]*\.js$/.test(url));
-    return { engine, requests: urls.length };
+    const all = [...sent.values()];
+    const engine = all
+      .map((r) => r.url)
+      .filter((url) => /\/assets\/(engine-calls|device-list|livekit)[^/]*\.js$/.test(url));
+    // The Network domain's clock is monotonic, the probe's the wall clock: both meet at the first request.
+    const first = Math.min(...all.map((r) => r.at));
+    const step = (name: string, pattern: RegExp) => {
+      const r = all.find((x) => pattern.test(x.url));
+      return r
+        ? `${name} ${(r.at - first).toFixed(0)}–${r.done === undefined ? "?" : (r.done - first).toFixed(0)}`
+        : `${name} -`;
+    };
+    const navigation = await page.evaluate<number>("performance.timeOrigin");
+    const timeline = [
+      step("page", /\/app\/(index\.html)?$/),
+      step("main script", /\/assets\/index-[^/]*\.js$/),
+      step("/me/access", /\/me\/access$/),
+      step("/bootstrap", /\/bootstrap$/),
+      step("signed-in views", /\/assets\/signed-in-[^/]*\.js$/),
+      `layout painted ${(paintedAt - navigation).toFixed(0)} ms after navigation`,
+      `the renderer up to it: ${spent}`,
+    ].join(", ");
+    return { engine, requests: all.length, timeline };
   } finally {
     await launched.stop();
   }
@@ -205,22 +267,37 @@ async function main(): Promise<void> {
       servers: [{ name: "Clube", owner: "ana" }],
     });
     if (seeded.status !== 200) throw new Error(`seeding failed: ${seeded.status}`);
+    // BENCH_COMPARE: another build's program measured in the same runs, taking its turn beside the two.
+    const compare: Side | null = process.env.BENCH_COMPARE
+      ? { ...program, binary: process.env.BENCH_COMPARE }
+      : null;
+    const sides = new Map<string, Side>([
+      ["program", program],
+      ["floor", floor],
+      ...(compare ? ([["compared", compare]] as const) : []),
+    ]);
     const results = {
-      fresh: { program: [] as Start[], floor: [] as Start[] },
-      signedIn: { program: [] as Start[], floor: [] as Start[] },
+      fresh: new Map([...sides.keys()].map((name) => [name, [] as Start[]])),
+      signedIn: new Map([...sides.keys()].map((name) => [name, [] as Start[]])),
     };
     const loads: number[] = [];
     for (let i = 0; i < runs; i++) {
-      for (const side of i % 2 ? [floor, program] : [program, floor]) {
-        const name = side === program ? "program" : "floor";
-        results.fresh[name].push(await measured(side, home(), side.fresh));
+      // Turns rotate, so every side sees the same machine.
+      const names = [...sides.keys()];
+      const order = [...names.slice(i % names.length), ...names.slice(0, i % names.length)];
+      for (const name of order) {
+        const side = sides.get(name)!;
+        const fresh = await measured(side, home(), side.fresh);
         const primed = home();
         await prime(side, primed);
-        results.signedIn[name].push(await measured(side, primed, side.signedIn));
+        const signedIn = await measured(side, primed, side.signedIn);
+        results.fresh.get(name)!.push(fresh);
+        results.signedIn.get(name)!.push(signedIn);
         loads.push(loadavg()[0]);
         console.log(
-          `run ${i + 1} ${name}: fresh ${results.fresh[name].at(-1)!.ms.toFixed(0)} ms, signed in ` +
-            `${results.signedIn[name].at(-1)!.ms.toFixed(0)} ms (load ${loadavg()[0].toFixed(1)})`,
+          `run ${i + 1} ${name}: fresh ${fresh.ms.toFixed(0)} ms (renderer ${fresh.rendererCpuMs.toFixed(0)}), ` +
+            `signed in ${signedIn.ms.toFixed(0)} ms (renderer ${signedIn.rendererCpuMs.toFixed(0)}) ` +
+            `(load ${loadavg()[0].toFixed(1)})`,
         );
       }
     }
@@ -229,19 +306,22 @@ async function main(): Promise<void> {
       ["fresh", "start fresh"],
       ["signedIn", "start signed-in"],
     ] as const) {
-      const p = median(results[kind].program.map((r) => r.ms));
-      const f = median(results[kind].floor.map((r) => r.ms));
-      const rssP = median(results[kind].program.map((r) => r.rssMiB));
-      const rssF = median(results[kind].floor.map((r) => r.rssMiB));
-      console.log(
-        `${label}: ${p.toFixed(0)} ms, floor ${f.toFixed(0)} ms, ratio ${(p / f).toFixed(2)} ` +
-          `(RSS ${rssP.toFixed(0)} MiB, floor ${rssF.toFixed(0)} MiB, +${(rssP - rssF).toFixed(0)}; ` +
-          `medians of ${runs}, load ${load})`,
-      );
+      const of = (name: string, key: keyof Start) => median(results[kind].get(name)!.map((r) => r[key]));
+      const f = of("floor", "ms");
+      for (const name of ["program", ...(compare ? ["compared"] : [])]) {
+        const p = of(name, "ms");
+        console.log(
+          `${label}${name === "program" ? "" : ` (${compare!.binary})`}: ${p.toFixed(0)} ms, floor ${f.toFixed(0)} ms, ` +
+            `ratio ${(p / f).toFixed(2)} (renderer CPU to the paint ${of(name, "rendererCpuMs").toFixed(0)} ms, ` +
+            `floor ${of("floor", "rendererCpuMs").toFixed(0)}; RSS ${of(name, "rssMiB").toFixed(0)} MiB, floor ` +
+            `${of("floor", "rssMiB").toFixed(0)} MiB; medians of ${runs}, load ${load})`,
+        );
+      }
     }
     const primed = home();
     await prime(program, primed);
-    const fetched = await engineFetchedBeforeJoin(primed);
+    const fetched = await signedInLoad(primed);
+    console.log(`signed-in load, ms from its first request (asked–answered): ${fetched.timeline}`);
     console.log(
       `voice engine fetched before the first join: ${fetched.engine.length ? `yes (${fetched.engine.join(", ")})` : "no"} ` +
         `(${fetched.requests} requests seen by the Network domain over a signed-in load and 10 s after)`,

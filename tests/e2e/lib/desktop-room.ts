@@ -1,6 +1,8 @@
 // The desktop program in a voice room: under Xvfb inside the test's network namespace against the local service and
 // media server, on a tray host's bus, with the tone as its microphone; Ana signs in there and Bia in a browser page.
+import { execFile } from "node:child_process";
 import { join } from "node:path";
+import { promisify } from "node:util";
 import type { Browser, Page } from "playwright-core";
 import { expect } from "vitest";
 import { listPages, type CdpPage } from "./cdp.ts";
@@ -12,15 +14,19 @@ import { kServicePort, MediaStack } from "./media-stack.ts";
 import * as accounts from "./people.ts";
 import { repoRoot } from "./paths.ts";
 import { waitFor } from "./ports.ts";
-import { startTrayHost, type TrayHost } from "./tray-host.ts";
+import { startTrayHost, startXEmbedTray, type TrayHost, type XEmbedTray } from "./tray-host.ts";
 import { kAudioProbe, newServedPage } from "./voice-page.ts";
 import { kQuietStart } from "./web-stack.ts";
+
+const run = promisify(execFile);
 
 export type Who = "ana" | "bia";
 
 interface RoomOptions {
   screen?: string;
   biaSignsIn?: boolean;
+  /** The desktop's tray is an XEmbed one (trayer) on a bus with no StatusNotifier host; `tray` is then unset. */
+  xembedTray?: boolean;
 }
 
 interface VoiceState {
@@ -44,6 +50,8 @@ export class DesktopRoom {
   rooms!: Record<string, string>;
   display!: Display;
   tray!: TrayHost;
+  xembedTray?: XEmbedTray;
+  private plainBus?: { address: string; pid: number };
   program!: DesktopProgram;
   /** The program's main page. */
   desk!: CdpPage;
@@ -93,16 +101,34 @@ export class DesktopRoom {
     this.rooms = Object.fromEntries(body.servers[0]!.voiceRooms.map((r) => [r.name, r.id]));
 
     this.display = await startDisplay({ screen: options.screen });
-    this.tray = await startTrayHost(this.display.env);
+    let bus: NodeJS.ProcessEnv;
+    if (options.xembedTray) {
+      this.xembedTray = await startXEmbedTray(this.display.env);
+      // A bus of its own for the keyring, with no StatusNotifier host on it, so the icon docks in the tray.
+      const { stdout } = await run(
+        "dbus-daemon",
+        ["--session", "--fork", "--print-address=1", "--print-pid=1"],
+        {
+          env: this.display.env,
+        },
+      );
+      const [address, pid] = stdout.trim().split("\n");
+      this.plainBus = { address: address!, pid: Number(pid) };
+      bus = { DBUS_SESSION_BUS_ADDRESS: address };
+    } else {
+      this.tray = await startTrayHost(this.display.env);
+      bus = this.tray.env;
+    }
     this.program = await startDesktopInNamespace(this.display, this.stack.ns, {
-      ...this.tray.env,
+      ...bus,
       QTWEBENGINE_CHROMIUM_FLAGS: `--use-fake-device-for-media-stream --use-file-for-fake-audio-capture=${this.stack.toneFile}`,
     });
     // On a loaded machine the web engine may take well over a minute to open its debugging port.
     await waitFor(
       "the program's first page",
       async () => {
-        if (this.program.process.exitCode !== null) throw new Error(`murvela exited: ${this.program.output()}`);
+        if (this.program.process.exitCode !== null)
+          throw new Error(`murvela exited: ${this.program.output()}`);
         return (await listPages(this.program.debugPort)).length > 0 || undefined;
       },
       180_000,
@@ -125,6 +151,8 @@ export class DesktopRoom {
     this.desk?.close();
     await this.program?.stop();
     await this.tray?.stop();
+    await this.xembedTray?.stop();
+    if (this.plainBus) process.kill(this.plainBus.pid, "SIGTERM");
     await this.display?.stop();
     await this.stack.stop();
   }
@@ -142,7 +170,9 @@ export class DesktopRoom {
 
   async stateOf(who: Who): Promise<VoiceState | undefined> {
     const reply = await this.stack.serviceRequest("GET", "/test/voice");
-    return (JSON.parse(reply.text) as { states: VoiceState[] }).states.find((v) => v.userId === this.ids[who]);
+    return (JSON.parse(reply.text) as { states: VoiceState[] }).states.find(
+      (v) => v.userId === this.ids[who],
+    );
   }
 
   /** What the program plays out now, as a root mean square. */

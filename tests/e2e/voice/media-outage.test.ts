@@ -58,9 +58,17 @@ it("shows the call reconnecting while the media server is gone, then ends it as 
   await ana.getByRole("button", { name: "Entrar na sala" }).waitFor();
 }, 300_000);
 
-it("says so under the button when a join fails while the media server is gone", async () => {
+it("says under the room's button why a join failed while the media server is gone", async () => {
   await app.stack.killMedia();
-  await ana.getByRole("button", { name: "Entrar na sala" }).click();
-  await ana.getByText("Não deu para entrar na sala. Tente de novo.").waitFor();
-  expect(await ana.getByRole("button", { name: "Entrar na sala" }).isEnabled()).toBe(true);
+  await ana.keyboard.press("Control+k");
+  await ana.getByPlaceholder("Pra onde vamos?").fill("Sala");
+  await ana.keyboard.press("Enter");
+  const failed = ana.getByText("Não deu para entrar na sala. Tente de novo.");
+  await failed.waitFor();
+  // The button is there to try again, and a second try is told the same way.
+  const enter = ana.getByRole("button", { name: "Entrar na sala" });
+  expect(await enter.isEnabled()).toBe(true);
+  await enter.click();
+  await failed.waitFor();
+  expect(await anaState()).toBeUndefined();
 }, 300_000);
