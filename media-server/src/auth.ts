@@ -1,3 +1,4 @@
+import { createHash } from "node:crypto";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { TrackSource } from "@livekit/protocol";
@@ -166,4 +167,14 @@ export class Revocations {
     if (at !== undefined && grant.notBefore < at)
       throw new TokenError("token has been revoked");
   }
+}
+
+/**
+ * The signature of a webhook body, as LiveKit's receivers check it: a token of this server's key whose `sha256`
+ * claim is the body's SHA-256 in base64.
+ */
+export function webhookToken(keys: KeySource, body: string): Promise<string> {
+  const token = new AccessToken(keys.apiKey, secretOf(keys), { ttl: 5 * 60 });
+  token.sha256 = createHash("sha256").update(body).digest("base64");
+  return token.toJwt();
 }

@@ -10,6 +10,7 @@ import {
   protoInt64,
 } from "@livekit/protocol";
 import type { Participant } from "./participant.ts";
+import { kNoRoomEvents, type RoomEvents } from "./webhooks.ts";
 
 export const newSid = (prefix: string) => `${prefix}_${randomBytes(9).toString("base64url")}`;
 
@@ -29,6 +30,7 @@ export class Room {
   constructor(
     readonly name: string,
     private readonly onEmpty: (room: Room) => void,
+    private readonly events: RoomEvents = kNoRoomEvents,
   ) {
     this.speakerTimer = setInterval(() => this.updateSpeakers(), kSpeakerIntervalMs);
     this.speakerTimer.unref();
@@ -46,27 +48,42 @@ export class Room {
     });
   }
 
-  /** Adds a participant; one already here with the same identity is taken over and leaves. */
+  /**
+   * Adds a participant; one already here with the same identity is taken over and leaves. The newcomer is in
+   * before the other goes, so the room never looks empty in between and the application hears of neither: the
+   * identity stayed.
+   */
   add(participant: Participant): void {
     const previous = this.participants.get(participant.identity);
-    if (previous)
-      previous.close(DisconnectReason.DUPLICATE_IDENTITY, "another connection joined with this identity");
     this.participants.set(participant.identity, participant);
+    if (previous) {
+      previous.close(DisconnectReason.DUPLICATE_IDENTITY, "another connection joined with this identity");
+      this.departed(previous, participant);
+    } else {
+      this.events.participantJoined(this.info(), participant.info());
+    }
     this.broadcast([participant.info()], participant);
   }
 
   remove(participant: Participant): void {
+    // One taken over has already gone in `add`.
     if (this.participants.get(participant.identity) !== participant) return;
     this.participants.delete(participant.identity);
-    this.speaking.delete(participant.sid);
-    const info = participant.info();
-    info.state = ParticipantInfo_State.DISCONNECTED;
-    this.broadcast([info]);
-    for (const other of this.participants.values()) other.unsubscribeFrom(participant);
+    this.departed(participant);
+    this.events.participantLeft(this.info(), participant.info());
     if (this.participants.size === 0) {
       clearInterval(this.speakerTimer);
       this.onEmpty(this);
     }
+  }
+
+  /** The others see it leave and stop receiving its tracks; the one taking its place has not started yet. */
+  private departed(participant: Participant, successor?: Participant): void {
+    this.speaking.delete(participant.sid);
+    const info = participant.info();
+    info.state = ParticipantInfo_State.DISCONNECTED;
+    this.broadcast([info], successor);
+    for (const other of this.participants.values()) if (other !== successor) other.unsubscribeFrom(participant);
   }
 
   others(participant: Participant): Participant[] {
@@ -81,8 +98,9 @@ export class Room {
     }
   }
 
-  close(reason: DisconnectReason, message: string): void {
-    for (const participant of [...this.participants.values()]) participant.close(reason, message);
+  /** Ends everyone's connection; `comeBack` asks their clients to join again, as a server going down for a restart does. */
+  close(reason: DisconnectReason, message: string, comeBack = false): void {
+    for (const participant of [...this.participants.values()]) participant.close(reason, message, comeBack);
   }
 
   /** Sends who started and who stopped speaking since the last round, to those whose connection is up. */
@@ -119,6 +137,8 @@ export class Room {
 export class Rooms {
   private readonly rooms = new Map<string, Room>();
 
+  constructor(private readonly events: RoomEvents = kNoRoomEvents) {}
+
   get(name: string): Room | undefined {
     return this.rooms.get(name);
   }
@@ -126,9 +146,13 @@ export class Rooms {
   getOrCreate(name: string): Room {
     let room = this.rooms.get(name);
     if (!room) {
-      room = new Room(name, (empty) => {
-        if (this.rooms.get(empty.name) === empty) this.rooms.delete(empty.name);
-      });
+      room = new Room(
+        name,
+        (empty) => {
+          if (this.rooms.get(empty.name) === empty) this.rooms.delete(empty.name);
+        },
+        this.events,
+      );
       this.rooms.set(name, room);
     }
     return room;

@@ -121,6 +121,7 @@ export class MediaStack {
         ...this.keyEnv(),
         MURVELA_MEDIA_PORT: String(kMediaPort),
         MURVELA_MEDIA_ICE_ADDRESS: kNamespaceAddress,
+        MURVELA_MEDIA_WEBHOOK_URL: `http://127.0.0.1:${kServicePort}/media/webhook`,
         ...(options.pingTimeoutS
           ? {
               MURVELA_MEDIA_PING_TIMEOUT: String(options.pingTimeoutS),
