@@ -8,7 +8,8 @@ import { signInOnDesktop, startDesktopInNamespace, type DesktopProgram } from ".
 import { startDisplay, type Display } from "./display.ts";
 import { pageOfWindow } from "./host-pages.ts";
 import { kPageOrigin } from "./media-page.ts";
-import { kServicePort, MediaStack } from "./media-stack.ts";
+import { FaultyLink } from "./faulty-link.ts";
+import { kMediaPort, kServicePort, MediaStack } from "./media-stack.ts";
 import * as accounts from "./people.ts";
 import { repoRoot } from "./paths.ts";
 import { waitFor } from "./ports.ts";
@@ -33,6 +34,13 @@ export const until = <T>(what: string, probe: () => Promise<T | undefined | fals
 
 export { keyBind } from "./keybinds.ts";
 
+export interface DesktopRoomOptions {
+  /** Runs the program on a host of its own, whose one link to the servers can fail; `wire` lets it be slowed. */
+  link?: { wire?: boolean };
+  /** Script run in the program's page before the app's own. */
+  pageSetup?: string;
+}
+
 export class DesktopRoom {
   ids!: Record<Who, string>;
   serverId!: string;
@@ -44,13 +52,18 @@ export class DesktopRoom {
   desk!: CdpPage;
   browser!: Browser;
   biaPage!: Page;
+  /** The program's one link to the servers, when it runs on a host of its own. */
+  link: FaultyLink | undefined;
   private readonly pages: Page[] = [];
 
-  private constructor(readonly stack: MediaStack) {}
+  private constructor(
+    readonly stack: MediaStack,
+    private readonly options: DesktopRoomOptions,
+  ) {}
 
   /** Starts it all; `keybinds` are the program's stored binds at its start. */
-  static async start(keybinds: object): Promise<DesktopRoom> {
-    const room = new DesktopRoom(await MediaStack.start({ service: true }));
+  static async start(keybinds: object, options: DesktopRoomOptions = {}): Promise<DesktopRoom> {
+    const room = new DesktopRoom(await MediaStack.start({ service: true }), options);
     try {
       await room.setUp(keybinds);
     } catch (error) {
@@ -86,7 +99,12 @@ export class DesktopRoom {
 
     this.display = await startDisplay();
     this.tray = await startTrayHost(this.display.env);
-    this.program = await startDesktopInNamespace(this.display, this.stack.ns, {
+    if (this.options.link)
+      this.link = await FaultyLink.to(this.stack.ns, {
+        ports: [kServicePort, kMediaPort],
+        wire: this.options.link.wire,
+      });
+    this.program = await startDesktopInNamespace(this.display, this.link?.host ?? this.stack.ns, {
       ...this.tray.env,
       QTWEBENGINE_CHROMIUM_FLAGS: `--use-fake-device-for-media-stream --use-file-for-fake-audio-capture=${this.stack.toneFile}`,
     });
@@ -94,14 +112,15 @@ export class DesktopRoom {
     await waitFor(
       "the program's first page",
       async () => {
-        if (this.program.process.exitCode !== null) throw new Error(`murvela exited: ${this.program.output()}`);
+        if (this.program.process.exitCode !== null)
+          throw new Error(`murvela exited: ${this.program.output()}`);
         return (await listPages(this.program.debugPort)).length > 0 || undefined;
       },
       180_000,
     );
     this.desk = await pageOfWindow(this.program, "main");
     await this.desk.send("Page.enable");
-    const setup = `${kQuietStart};${kAudioProbe};localStorage.setItem("dravo.keybinds", ${js(js(keybinds))});`;
+    const setup = `${kQuietStart};${kAudioProbe};${this.options.pageSetup ?? ""};localStorage.setItem("dravo.keybinds", ${js(js(keybinds))});`;
     await this.desk.send("Page.addScriptToEvaluateOnNewDocument", {
       source: setup,
     });
@@ -118,6 +137,7 @@ export class DesktopRoom {
     await this.program?.stop();
     await this.tray?.stop();
     await this.display?.stop();
+    await this.link?.close();
     await this.stack.stop();
   }
 
@@ -134,7 +154,9 @@ export class DesktopRoom {
 
   async stateOf(who: Who): Promise<VoiceState | undefined> {
     const reply = await this.stack.serviceRequest("GET", "/test/voice");
-    return (JSON.parse(reply.text) as { states: VoiceState[] }).states.find((v) => v.userId === this.ids[who]);
+    return (JSON.parse(reply.text) as { states: VoiceState[] }).states.find(
+      (v) => v.userId === this.ids[who],
+    );
   }
 
   /** What the program plays out now, as a root mean square. */
