@@ -681,7 +681,7 @@ describe("latency", () => {
     expect(s.seen.filter(([name]) => name === "latency")).toEqual([["latency", 2]]);
   });
 
-  it("drops the figure once nothing has come over the path for 4 s, though the room still counts as connected", async () => {
+  it("drops the figure once nothing has come over the path for 3 s, though the room still counts as connected", async () => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
     const s = setup();
     const withArrived = (bytes: number) =>

@@ -1,7 +1,8 @@
 // A call between the desktop program on a host of its own and a browser page beside the servers, over one link that
 // is slowed, made lossy, cut and healed, and a media server that restarts: the call holds up on a bad link, the
-// panel shows no latency it cannot measure, a member who dropped out leaves the others' room and is back in both
-// rooms when the link heals, with the sound on time, and a restart of the media server resumes the call by itself.
+// panel shows no latency it cannot measure, the sound is on time once the call is back from an outage, a member who
+// dropped out leaves the other's room and is back in both rooms when the link heals, and a restart of the media
+// server resumes the call by itself.
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { DesktopRoom, until } from "../lib/desktop-room.ts";
 
@@ -94,7 +95,7 @@ it("shows no latency once a cut link no longer measures it, and a live one after
       20_000,
     );
     console.log(`latency gone ${seconds(cut)} s into the cut`);
-    expect(Date.now() - cut).toBeLessThan(12_000);
+    expect(Date.now() - cut).toBeLessThan(10_000);
   } finally {
     room.link!.heal();
   }
@@ -102,8 +103,27 @@ it("shows no latency once a cut link no longer measures it, and a live one after
   await callWhole();
 }, 150_000);
 
-it("takes a dropped member out of the other's room, and puts both rooms right with the sound on time after the heal", async () => {
+it("plays the other person on time once the call is back from an outage that made it reconnect", async () => {
   const before = await deskJitterBufferMs();
+  // Longer than the media signalling's 15 s time-out: the call comes back as a new connection.
+  room.link!.partition();
+  await new Promise((r) => setTimeout(r, 20_000));
+  room.link!.heal();
+  const healed = Date.now();
+  await until("the program to hear bia again", async () => (await room.deskLevel()) > 0.01, 60_000);
+  const heard = seconds(healed);
+  await new Promise((r) => setTimeout(r, 1000));
+  const after = await deskJitterBufferMs();
+  console.log(
+    `audio back ${heard} s after the heal; jitter buffer ${before} ms before, ${after} ms 1 s later`,
+  );
+  // Sound held back through the reconnection would play a second or more late, and sped up.
+  expect(after).not.toBeNull();
+  expect(after!).toBeLessThan(Math.max(before ?? 0, 50) + 150);
+  await callWhole();
+}, 180_000);
+
+it("takes a dropped member out of the other's room, and puts both rooms right soon after the heal", async () => {
   const cut = Date.now();
   room.link!.partition();
   try {
@@ -121,16 +141,6 @@ it("takes a dropped member out of the other's room, and puts both rooms right wi
     room.link!.heal();
   }
   const healed = Date.now();
-  await until("the program to hear bia again", async () => (await room.deskLevel()) > 0.01, 60_000);
-  const heard = seconds(healed);
-  await new Promise((r) => setTimeout(r, 1000));
-  const after = await deskJitterBufferMs();
-  console.log(
-    `audio back ${heard} s after the heal; jitter buffer ${before} ms before, ${after} ms 1 s later`,
-  );
-  // Sound held back through the reconnection would play a second or more late, and sped up.
-  expect(after).not.toBeNull();
-  expect(after!).toBeLessThan(Math.max(before ?? 0, 50) + 150);
   await until("both in the room at the service", inSala, 30_000);
   await until("bia's page to count two", () => room.biaPage.getByText(/^2 pessoas$/).isVisible(), 30_000);
   await until("the program to count two", async () => (await countOnDesk()) === 2, 30_000);

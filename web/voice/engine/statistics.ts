@@ -22,7 +22,7 @@ import type { EngineState } from "./engine-state.ts";
 const LATENCY_INTERVAL_MS = 2000;
 // A path over which nothing has arrived for this long is out of reach, though the room may not know yet: its
 // round-trip time is the last one it measured. The media server sends something every second.
-const SILENT_PATH_MS = 4000;
+const SILENT_PATH_MS = 3000;
 
 const countOf = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
 
@@ -94,7 +94,7 @@ export class Statistics {
     }
   }
 
-  /** Whether anything (media, control or connectivity checks) arrived over the pair within the last 4 s. */
+  /** Whether anything (media, control or connectivity checks) arrived over the pair within the last 3 s. */
   private heardLately(pair: StatsEntry, now: number): boolean {
     const total =
       countOf(pair.bytesReceived) + countOf(pair.responsesReceived) + countOf(pair.requestsReceived);
