@@ -1,12 +1,8 @@
-import { createHash } from "node:crypto";
+import { createHash, createHmac } from "node:crypto";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { TrackSource } from "@livekit/protocol";
-import {
-  AccessToken,
-  TokenVerifier,
-  type ClaimGrants,
-} from "livekit-server-sdk";
+import { TokenVerifier, type ClaimGrants } from "livekit-server-sdk";
 
 /** Where the key pair comes from: the environment, or the secret file the local service keeps in its data folder. */
 export interface KeySource {
@@ -97,30 +93,50 @@ export async function verifyToken(
 
 /**
  * A new token with the same grant, signed with this server's key, valid for `ttlS` from now: a connected client
- * keeps it for its reconnects, so a call outlives the token it joined with.
+ * keeps it for its reconnects, so a call outlives the token it joined with. It counts as valid since the token it
+ * was refreshed from, so a removal that revokes the token someone joined with also revokes every one made from it,
+ * even when the removal reaches this server only later.
  */
-export function refreshedToken(
+export async function refreshedToken(
   keys: KeySource,
   grant: Grant,
   ttlS: number,
+  nowMs = Date.now(),
 ): Promise<string> {
-  const token = new AccessToken(keys.apiKey, secretOf(keys), {
-    identity: grant.identity,
-    name: grant.name,
-    metadata: grant.metadata,
-    ttl: ttlS,
-  });
-  token.addGrant({
+  const video = {
     room: grant.room,
     roomJoin: true,
     canPublish: grant.canPublish,
     canSubscribe: grant.canSubscribe,
     canPublishData: grant.canPublishData,
     ...(grant.canPublishSources.length > 0 && {
-      canPublishSources: grant.canPublishSources,
+      canPublishSources: Object.keys(kSourceNames).filter((name) =>
+        grant.canPublishSources.includes(kSourceNames[name]!),
+      ),
     }),
-  });
-  return token.toJwt();
+  };
+  const claims = {
+    iss: keys.apiKey,
+    sub: grant.identity,
+    jti: grant.identity,
+    name: grant.name,
+    ...(grant.metadata !== "" && { metadata: grant.metadata }),
+    video,
+    nbf: grant.notBefore,
+    exp: Math.floor(nowMs / 1000) + ttlS,
+  };
+  return signedJwt(keys, claims);
+}
+
+/** A JWT of these claims signed with HS256 with this server's key. */
+function signedJwt(keys: KeySource, claims: Record<string, unknown>): string {
+  const part = (value: unknown) =>
+    Buffer.from(JSON.stringify(value)).toString("base64url");
+  const unsigned = `${part({ alg: "HS256", typ: "JWT" })}.${part(claims)}`;
+  const signature = createHmac("sha256", secretOf(keys))
+    .update(unsigned)
+    .digest("base64url");
+  return `${unsigned}.${signature}`;
 }
 
 /** Checks a token's signature, issuer and lifetime, and reads its claims. */
@@ -143,38 +159,16 @@ export async function verifyClaims(
   }
 }
 
-// A removal is kept longer than any token this server or the service signs lives.
-const kRevocationKeepS = 24 * 60 * 60;
-
-/**
- * Participants removed by the server API: tokens of that identity in that room that became valid before the removal
- * no longer join, so one taken before a ban cannot bring its holder back.
- */
-export class Revocations {
-  private readonly revoked = new Map<string, number>();
-
-  revoke(room: string, identity: string, atS: number): void {
-    const key = JSON.stringify([room, identity]);
-    this.revoked.set(key, Math.max(atS, this.revoked.get(key) ?? 0));
-    const horizon = atS - kRevocationKeepS;
-    for (const [other, at] of this.revoked)
-      if (at < horizon) this.revoked.delete(other);
-  }
-
-  /** Throws for a grant whose token was revoked. */
-  check(grant: Grant): void {
-    const at = this.revoked.get(JSON.stringify([grant.room, grant.identity]));
-    if (at !== undefined && grant.notBefore < at)
-      throw new TokenError("token has been revoked");
-  }
-}
-
 /**
  * The signature of a webhook body, as LiveKit's receivers check it: a token of this server's key whose `sha256`
  * claim is the body's SHA-256 in base64.
  */
-export function webhookToken(keys: KeySource, body: string): Promise<string> {
-  const token = new AccessToken(keys.apiKey, secretOf(keys), { ttl: 5 * 60 });
-  token.sha256 = createHash("sha256").update(body).digest("base64");
-  return token.toJwt();
+export async function webhookToken(keys: KeySource, body: string, nowMs = Date.now()): Promise<string> {
+  const nowS = Math.floor(nowMs / 1000);
+  return signedJwt(keys, {
+    iss: keys.apiKey,
+    nbf: nowS,
+    exp: nowS + 5 * 60,
+    sha256: createHash("sha256").update(body).digest("base64"),
+  });
 }

@@ -1,4 +1,5 @@
 import type { RTCPeerConnection } from "./werift.ts";
+import { ignoreFailure } from "./failures.ts";
 
 // What the server tells every sender it can take. A sender's own estimate, without transport-wide feedback, rises
 // straight to this in its first seconds and is then held by the losses its receiver reports; the links in the tests
@@ -105,7 +106,7 @@ export function advertiseBitrate(
     const packet = rembPacket(receiver.rtcpSsrc, bitrate, ssrcs);
     receiver.dtlsTransport
       .sendRtcp([{ serialize: () => packet }])
-      .catch(() => {});
+      .catch(ignoreFailure("the next look sends the estimate again"));
   }, kLookMs);
   timer.unref();
 }

@@ -1,6 +1,7 @@
 import { TrackInfo, TrackType, VideoQuality } from "@livekit/protocol";
 import type { MediaStreamTrack, RTCRtpReceiver, RTCRtpTransceiver, RtpPacket } from "./werift.ts";
 import { audioLevelOf, forwardedPacket, isKeyFrame } from "./rtp.ts";
+import { ignoreFailure } from "./failures.ts";
 
 const kRidQuality: Record<string, VideoQuality> = {
   q: VideoQuality.LOW,
@@ -99,7 +100,7 @@ export class PublishedTrack {
     const now = Date.now();
     if (now - (this.lastKeyFrameRequest.get(rid) ?? 0) < kKeyFrameRequestGapMs) return;
     this.lastKeyFrameRequest.set(rid, now);
-    this.receiver.sendRtcpPLI(layer.ssrc).catch(() => {});
+    this.receiver.sendRtcpPLI(layer.ssrc).catch(ignoreFailure("the next picture loss asks again"));
   }
 
   /** The rid a subscriber should get for the quality it asked for, among the layers that are live. */
@@ -204,7 +205,8 @@ export class DownTrack {
   }
 
   private send(packet: Buffer): void {
-    this.transceiver.sender.sendRtp(packet).catch(() => {});
+    // Lost as on the network: the receiver's reports tell the sender.
+    this.transceiver.sender.sendRtp(packet).catch(ignoreFailure("a packet that cannot go out is lost"));
   }
 
   setSettings(settings: { disabled: boolean; quality: VideoQuality; width: number; height: number }): void {

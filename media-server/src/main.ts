@@ -41,6 +41,10 @@ const server = await startMediaServer({
   port,
   iceAddress: iceAddress(),
   keys: keySourceFromEnv(process.env, join(here, "..", "..", "service", ".data")),
+  revocationsFile: join(
+    process.env.MURVELA_MEDIA_DATA ?? join(here, "..", ".data"),
+    "revocations.json",
+  ),
   testMode: process.argv.includes("--test-mode"),
   allowedOrigins: (process.env.MURVELA_SERVICE_ORIGINS ?? "")
     .split(",")

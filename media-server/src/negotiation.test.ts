@@ -220,7 +220,7 @@ afterEach(async () => {
 
 /** Bia subscribed to everything ana publishes, ana being a publisher whose tracks appear and go at will. */
 function room() {
-  const sala = new Room("sala", () => {});
+  const sala = new Room<Participant>("sala", () => {});
   const tracks = new Map<string, PublishedTrack>();
   const ana = {
     identity: "ana",

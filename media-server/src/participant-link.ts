@@ -4,8 +4,6 @@ import type { SignalResponse } from "@livekit/protocol";
 import type { Grant } from "./auth.ts";
 import type { PublishedTrack } from "./forward.ts";
 import type { MediaSettings } from "./media.ts";
-import type { Participant } from "./participant.ts";
-import type { Room } from "./room.ts";
 
 export interface SessionSettings {
   media: MediaSettings;
@@ -20,9 +18,26 @@ export interface SessionSettings {
 
 export type SignalMessage = SignalResponse["message"];
 
+/** A participant as its parts and the others' parts see it. */
+export interface Peer {
+  readonly identity: string;
+  readonly sid: string;
+  readonly tracks: Map<string, PublishedTrack>;
+  readonly primaryConnected: boolean;
+  /** Starts forwarding a track of another participant here; `asked` when the client asked for it by name. */
+  subscribe(track: PublishedTrack, publisher: Peer, asked?: boolean): void;
+  /** A data packet of another participant. */
+  deliver(label: string, bytes: Buffer): void;
+}
+
+/** The room as a participant's parts see it: the others in it. */
+export interface PeerRoom {
+  others(peer: Peer): Peer[];
+}
+
 export interface ParticipantLink {
-  readonly self: Participant;
-  readonly room: Room;
+  readonly self: Peer;
+  readonly room: PeerRoom;
   readonly grant: Grant;
   readonly settings: SessionSettings;
   /** The tracks it publishes that a section carries, as the room sees them. */

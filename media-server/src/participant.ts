@@ -20,10 +20,12 @@ import {
 import type WebSocket from "ws";
 import type { Grant } from "./auth.ts";
 import { DataRelay } from "./data-relay.ts";
+import { ignoreFailure } from "./failures.ts";
 import type { PublishedTrack } from "./forward.ts";
 import { trickleCandidate } from "./ice.ts";
 import type {
   ParticipantLink,
+  Peer,
   SessionSettings,
   SignalMessage,
 } from "./participant-link.ts";
@@ -55,7 +57,7 @@ export class Participant {
   constructor(
     private readonly socket: WebSocket,
     readonly grant: Grant,
-    readonly room: Room,
+    readonly room: Room<Participant>,
     autoSubscribe: boolean,
     private readonly settings: SessionSettings,
   ) {
@@ -260,13 +262,13 @@ export class Participant {
   /** Starts forwarding a track of another participant here; `asked` when the client asked for it by name. */
   subscribe(
     track: PublishedTrack,
-    publisher: Participant,
+    publisher: Peer,
     asked = false,
   ): void {
     this.subscribing.subscribe(track, publisher, asked);
   }
 
-  unsubscribeFrom(publisher: Participant): void {
+  unsubscribeFrom(publisher: Peer): void {
     this.subscribing.unsubscribeFrom(publisher);
   }
 
@@ -282,7 +284,9 @@ export class Participant {
       trickle.target === SignalTarget.SUBSCRIBER
         ? this.subscribing.peer
         : this.publishing.ensure();
-    pc?.addIceCandidate(candidate).catch(() => {});
+    pc
+      ?.addIceCandidate(candidate)
+      .catch(ignoreFailure("the other candidates still connect"));
   }
 
   // --- leaving
@@ -329,7 +333,10 @@ export class Participant {
     for (const track of this.tracks.values()) track.close();
     this.publishing.close();
     this.room.remove(this);
-    void this.publishing.peer?.close().catch(() => {});
-    void this.subscribing.peer?.close().catch(() => {});
+    const gone = ignoreFailure(
+      "the participant is gone; nobody waits for its connections to close",
+    );
+    void this.publishing.peer?.close().catch(gone);
+    void this.subscribing.peer?.close().catch(gone);
   }
 }

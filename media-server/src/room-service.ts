@@ -3,13 +3,10 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
 import type { JsonValue } from "@bufbuild/protobuf";
 import { DisconnectReason, RoomParticipantIdentity } from "@livekit/protocol";
-import {
-  TokenError,
-  verifyClaims,
-  type KeySource,
-  type Revocations,
-} from "./auth.ts";
+import { TokenError, verifyClaims, type KeySource } from "./auth.ts";
 import { readJson } from "./request-body.ts";
+import type { Participant } from "./participant.ts";
+import type { Revocations } from "./revocations.ts";
 import type { Rooms } from "./room.ts";
 
 export const kRoomServicePrefix = "/twirp/livekit.RoomService/";
@@ -26,7 +23,7 @@ function twirpError(
 
 export interface RoomServiceDeps {
   keys: KeySource;
-  rooms: Rooms;
+  rooms: Rooms<Participant>;
   revocations: Revocations;
   log: (line: string) => void;
 }
@@ -80,6 +77,9 @@ export async function handleRoomService(
       ? Number(request.revokeTokenTs)
       : Math.floor(Date.now() / 1000) + 60;
   deps.revocations.revoke(request.room, request.identity, revokeAtS);
+  deps.log(
+    `tokens of ${request.identity} for ${request.room} valid before ${revokeAtS} revoked`,
+  );
   const participant = deps.rooms
     .get(request.room)
     ?.participants.get(request.identity);

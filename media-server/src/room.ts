@@ -9,8 +9,24 @@ import {
   SpeakersChanged,
   protoInt64,
 } from "@livekit/protocol";
-import type { Participant } from "./participant.ts";
 import { kNoRoomEvents, type RoomEvents } from "./webhooks.ts";
+
+/** What a room asks of each participant in it. */
+export interface RoomMember<M> {
+  readonly identity: string;
+  readonly sid: string;
+  readonly tracks: ReadonlyMap<string, unknown>;
+  readonly primaryConnected: boolean;
+  info(): ParticipantInfo;
+  send(message: RoomMessage): void;
+  close(reason: DisconnectReason, why: string, comeBack?: boolean): void;
+  unsubscribeFrom(publisher: M): void;
+  audioLevel(now: number, staleMs: number): number;
+}
+
+type RoomMessage =
+  | { case: "update"; value: ParticipantUpdate }
+  | { case: "speakersChanged"; value: SpeakersChanged };
 
 export const newSid = (prefix: string) => `${prefix}_${randomBytes(9).toString("base64url")}`;
 
@@ -20,16 +36,16 @@ const kSpeakingLevel = 0.006;
 const kLevelStaleMs = 1000;
 
 /** One room: who is in it, in the order they came, and who is speaking. */
-export class Room {
+export class Room<M extends RoomMember<M>> {
   readonly sid = newSid("RM");
   readonly createdAt = Date.now();
-  readonly participants = new Map<string, Participant>();
+  readonly participants = new Map<string, M>();
   private readonly speaking = new Map<string, number>();
   private readonly speakerTimer: NodeJS.Timeout;
 
   constructor(
     readonly name: string,
-    private readonly onEmpty: (room: Room) => void,
+    private readonly onEmpty: (room: Room<M>) => void,
     private readonly events: RoomEvents = kNoRoomEvents,
   ) {
     this.speakerTimer = setInterval(() => this.updateSpeakers(), kSpeakerIntervalMs);
@@ -53,7 +69,7 @@ export class Room {
    * before the other goes, so the room never looks empty in between and the application hears of neither: the
    * identity stayed.
    */
-  add(participant: Participant): void {
+  add(participant: M): void {
     const previous = this.participants.get(participant.identity);
     this.participants.set(participant.identity, participant);
     if (previous) {
@@ -65,7 +81,7 @@ export class Room {
     this.broadcast([participant.info()], participant);
   }
 
-  remove(participant: Participant): void {
+  remove(participant: M): void {
     // One taken over has already gone in `add`.
     if (this.participants.get(participant.identity) !== participant) return;
     this.participants.delete(participant.identity);
@@ -78,7 +94,7 @@ export class Room {
   }
 
   /** The others see it leave and stop receiving its tracks; the one taking its place has not started yet. */
-  private departed(participant: Participant, successor?: Participant): void {
+  private departed(participant: M, successor?: M): void {
     this.speaking.delete(participant.sid);
     const info = participant.info();
     info.state = ParticipantInfo_State.DISCONNECTED;
@@ -86,12 +102,12 @@ export class Room {
     for (const other of this.participants.values()) if (other !== successor) other.unsubscribeFrom(participant);
   }
 
-  others(participant: Participant): Participant[] {
+  others(participant: M): M[] {
     return [...this.participants.values()].filter((other) => other !== participant);
   }
 
   /** Tells everyone else in the room about changed participants. */
-  broadcast(infos: ParticipantInfo[], except?: Participant): void {
+  broadcast(infos: ParticipantInfo[], except?: M): void {
     for (const other of this.participants.values()) {
       if (other === except) continue;
       other.send({ case: "update", value: new ParticipantUpdate({ participants: infos }) });
@@ -134,19 +150,19 @@ export class Room {
 }
 
 /** Every room of the server, made on the first join and dropped when the last one leaves. */
-export class Rooms {
-  private readonly rooms = new Map<string, Room>();
+export class Rooms<M extends RoomMember<M>> {
+  private readonly rooms = new Map<string, Room<M>>();
 
   constructor(private readonly events: RoomEvents = kNoRoomEvents) {}
 
-  get(name: string): Room | undefined {
+  get(name: string): Room<M> | undefined {
     return this.rooms.get(name);
   }
 
-  getOrCreate(name: string): Room {
+  getOrCreate(name: string): Room<M> {
     let room = this.rooms.get(name);
     if (!room) {
-      room = new Room(
+      room = new Room<M>(
         name,
         (empty) => {
           if (this.rooms.get(empty.name) === empty) this.rooms.delete(empty.name);
@@ -158,7 +174,7 @@ export class Rooms {
     return room;
   }
 
-  all(): Room[] {
+  all(): Room<M>[] {
     return [...this.rooms.values()];
   }
 }

@@ -549,12 +549,83 @@ describe("server API", () => {
         canPublishSources: ["screen_share", "screen_share_audio"],
       },
     });
-    expect(claims.exp! - claims.nbf!).toBe(2);
+    // Valid for twice the refresh interval, and counted from the token it came from.
+    expect(claims.exp! - Date.now() / 1000).toBeGreaterThan(0);
+    expect(claims.exp! - Date.now() / 1000).toBeLessThanOrEqual(2);
+    expect(claims.nbf).toBe(notBefore(screen));
     const again = await Client.join(fresh);
     expect(again.of("join")[0]!.participant?.identity).toBe("ana#screen");
     again.socket.close();
   });
+
+  it("revokes the tokens refreshed from one that a later removal revokes", async () => {
+    const earlier = signRoomToken(
+      keys,
+      { roomId: "renovada", identity: "bia", name: "bia", screen: false },
+      Date.now() - 5000,
+    ).token;
+    const bia = await Client.join(earlier);
+    await until("a fresh token", () => bia.of("refreshToken").length > 0, 5000);
+    const fresh = bia.of("refreshToken").at(-1)!;
+    await rooms().removeParticipant("renovada", "bia", {
+      revokeTokenTs: BigInt(nowS() - 1),
+    });
+    expect(await upgradeRefusal(`/rtc?access_token=${fresh}`)).toEqual({
+      status: 401,
+      body: "token has been revoked",
+    });
+  });
+
+  it("keeps its removals across a restart", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "murvela-media-data-"));
+    const start = () =>
+      startMediaServer({
+        host: "127.0.0.1",
+        port: 0,
+        iceAddress: "127.0.0.1",
+        keys: { apiKey: keys.apiKey, apiSecret: keys.apiSecret },
+        revocationsFile: join(dir, "revocations.json"),
+        testMode: false,
+        log: () => {},
+      });
+    const earlier = signRoomToken(
+      keys,
+      { roomId: "reinicio", identity: "bia", name: "bia", screen: false },
+      Date.now() - 5000,
+    ).token;
+    let other = await start();
+    try {
+      const api = `http://127.0.0.1:${other.port}`;
+      await expect(
+        new RoomServiceClient(
+          api,
+          keys.apiKey,
+          keys.apiSecret,
+        ).removeParticipant("reinicio", "bia", {
+          revokeTokenTs: BigInt(nowS()),
+        }),
+      ).rejects.toMatchObject({ status: 404 });
+      await other.close();
+      other = await start();
+      const validate = (jwt: string) =>
+        fetch(
+          `http://127.0.0.1:${other.port}/rtc/validate?access_token=${jwt}`,
+        ).then(async (r) => [r.status, await r.text()]);
+      expect(await validate(earlier)).toEqual([401, "token has been revoked"]);
+      expect((await validate(token("bia", "reinicio")))[0]).toBe(200);
+    } finally {
+      await other.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });
+
+const notBefore = (jwt: string) =>
+  (
+    JSON.parse(Buffer.from(jwt.split(".")[1]!, "base64url").toString()) as {
+      nbf: number;
+    }
+  ).nbf;
 
 function forged(jwt: string): string {
   const at = jwt.lastIndexOf(".") + 1;

@@ -15,13 +15,13 @@ import {
 } from "../../service/src/http/cors.ts";
 import {
   refreshedToken,
-  Revocations,
   TokenError,
   verifyToken,
   type KeySource,
 } from "./auth.ts";
 import { Participant, type SessionSettings } from "./participant.ts";
 import { readJson } from "./request-body.ts";
+import { Revocations } from "./revocations.ts";
 import { Rooms } from "./room.ts";
 import { handleRoomService, kRoomServicePrefix } from "./room-service.ts";
 import { startStunResponder } from "./stun.ts";
@@ -33,6 +33,8 @@ export interface ServerOptions {
   /** The one IPv4 address media (ICE) runs on. */
   iceAddress: string;
   keys: KeySource;
+  /** Where the removals the server API made are kept across restarts; without one, in memory only. */
+  revocationsFile?: string;
   testMode: boolean;
   allowedOrigins?: readonly string[];
   pingIntervalS?: number;
@@ -46,7 +48,7 @@ export interface ServerOptions {
 
 export interface MediaServer {
   port: number;
-  rooms: Rooms;
+  rooms: Rooms<Participant>;
   close(): Promise<void>;
 }
 
@@ -86,8 +88,8 @@ export async function startMediaServer(
     options.log ?? ((line: string) => console.log(`media server: ${line}`));
   const stun = await startStunResponder();
   const webhooks = options.webhookUrl ? webhookSender(options.webhookUrl, options.keys, log) : undefined;
-  const rooms = new Rooms(webhooks);
-  const revocations = new Revocations();
+  const rooms = new Rooms<Participant>(webhooks);
+  const revocations = new Revocations(options.revocationsFile, log);
   const tokenRefreshS = options.tokenRefreshS ?? kTokenRefreshS;
   const session: SessionSettings = {
     media: { iceAddress: options.iceAddress, stunPort: stun.port },

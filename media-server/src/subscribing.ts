@@ -17,8 +17,7 @@ import {
   rejectedSections,
   withoutMdnsCandidates,
 } from "./media.ts";
-import type { Participant } from "./participant.ts";
-import type { ParticipantLink } from "./participant-link.ts";
+import type { ParticipantLink, Peer } from "./participant-link.ts";
 
 /** A transceiver that no offer has carried yet. */
 const isUnoffered = (transceiver: RTCRtpTransceiver) =>
@@ -58,7 +57,7 @@ export class Subscribing {
   /** Starts forwarding a track of another participant here; `asked` when the client asked for it by name. */
   subscribe(
     track: PublishedTrack,
-    publisher: Participant,
+    publisher: Peer,
     asked = false,
   ): void {
     const { self, grant } = this.link;
@@ -114,7 +113,7 @@ export class Subscribing {
       this.downTracks.get(sid)?.setSettings(settings);
   }
 
-  unsubscribeFrom(publisher: Participant): void {
+  unsubscribeFrom(publisher: Peer): void {
     for (const track of publisher.tracks.values())
       this.downTracks.get(track.info.sid)?.close();
   }

@@ -1,8 +1,19 @@
-import { audienceOf, conversationFor, mayModerate, type Conversation } from "./conversations.ts";
-import type { Context } from "./context.ts";
-import type { Connection } from "./gateway/hub.ts";
+import type Database from "better-sqlite3";
+import { audienceOf, conversationFor, mayModerate, type Conversation, type ConversationPorts } from "./conversations.ts";
+import type { Connection, Hub } from "./gateway/hub.ts";
 import { forbidden, notFound } from "./http/errors.ts";
 import type { Message } from "./schemas.ts";
+import type { Dms } from "./store/dms.ts";
+import type { Messages } from "./store/messages.ts";
+import type { ReadStates } from "./store/read-states.ts";
+
+export interface ChatPorts extends ConversationPorts {
+  db: Database.Database;
+  messages: Messages;
+  reads: ReadStates;
+  dms: Dms;
+  hub: Hub;
+}
 
 /** A send the service refuses; it reaches the sender as an `error` frame carrying the send's nonce. */
 export class SendRefused extends Error {
@@ -19,7 +30,7 @@ export function mentions(content: string, userId: string): boolean {
 }
 
 export function sendMessage(
-  ctx: Context,
+  ctx: ChatPorts,
   from: Connection,
   input: {
     channelId: string;
@@ -58,7 +69,7 @@ export function sendMessage(
 }
 
 /** Each side of a conversation gets its own view of it (the other person, its own unread count). */
-export function announceDm(ctx: Context, channelId: string, participants: readonly string[]): void {
+export function announceDm(ctx: ChatPorts, channelId: string, participants: readonly string[]): void {
   for (const userId of participants) {
     const channel = ctx.dms.recordFor(channelId, userId);
     if (channel) ctx.hub.sendToUser(userId, { t: "dm:channel", d: { channel } });
@@ -71,14 +82,14 @@ interface Target {
 }
 
 /** The message and its conversation when the user can see it; a 404 otherwise, so ids of others' chats stay hidden. */
-function target(ctx: Context, messageId: string, userId: string): Target {
+function target(ctx: ChatPorts, messageId: string, userId: string): Target {
   const message = ctx.messages.record(messageId);
   const conversation = message && conversationFor(ctx, message.channelId, userId);
   if (!message || !conversation) throw notFound("Mensagem não encontrada.");
   return { message, conversation };
 }
 
-export function editMessage(ctx: Context, userId: string, messageId: string, content: string): Message {
+export function editMessage(ctx: ChatPorts, userId: string, messageId: string, content: string): Message {
   const { message, conversation } = target(ctx, messageId, userId);
   if (message.authorId !== userId) throw forbidden();
   const edited = ctx.messages.edit(messageId, content);
@@ -89,7 +100,7 @@ export function editMessage(ctx: Context, userId: string, messageId: string, con
   return edited;
 }
 
-export function deleteMessage(ctx: Context, userId: string, messageId: string): void {
+export function deleteMessage(ctx: ChatPorts, userId: string, messageId: string): void {
   const { message, conversation } = target(ctx, messageId, userId);
   const mayDelete =
     message.authorId === userId ||
@@ -102,7 +113,7 @@ export function deleteMessage(ctx: Context, userId: string, messageId: string): 
   });
 }
 
-export function pinMessage(ctx: Context, userId: string, messageId: string, pinned: boolean): Message {
+export function pinMessage(ctx: ChatPorts, userId: string, messageId: string, pinned: boolean): Message {
   const { message, conversation } = target(ctx, messageId, userId);
   // Authors pin their own messages anywhere; both sides pin anything in a direct conversation, moderators in a
   // server; in the global chat nobody pins another's message.

@@ -20,7 +20,8 @@ import { Servers } from "./store/servers.ts";
 import { SupportLogs } from "./store/support-logs.ts";
 import { Uploads } from "./store/uploads.ts";
 import { Users } from "./store/users.ts";
-import { mediaRooms, type MediaRooms } from "./voice/media-rooms.ts";
+import { MediaRemovals } from "./store/media-removals.ts";
+import { mediaRooms, type MediaRooms, type RetryTimes } from "./voice/media-rooms.ts";
 import type { RoomTokenSettings } from "./voice/room-tokens.ts";
 import { VoiceStates } from "./voice/voice-states.ts";
 
@@ -67,6 +68,7 @@ export function createContext(options: {
   uploadsFolder: string;
   supportLogsFolder: string;
   roomTokens: RoomTokenSettings;
+  mediaRetry?: RetryTimes;
   publicUrl: () => string;
   staffNames?: readonly string[];
   heartbeatIntervalMs: number;
@@ -97,7 +99,7 @@ export function createContext(options: {
     supportLogs: new SupportLogs(options.supportLogsFolder),
     voice: new VoiceStates(),
     roomTokens: options.roomTokens,
-    media: mediaRooms(options.roomTokens, options.log),
+    media: mediaRooms(options.roomTokens, new MediaRemovals(db), options.log, options.mediaRetry),
     messages,
     reads,
     dms,

@@ -1,5 +1,13 @@
 import { GLOBAL_CHAT_ID, hasPermission, Permission, roleContextOf } from "./schemas.ts";
-import type { Context } from "./context.ts";
+import type { Dms } from "./store/dms.ts";
+import type { GlobalChat } from "./store/global-chat.ts";
+import type { Servers } from "./store/servers.ts";
+
+export interface ConversationPorts {
+  servers: Servers;
+  dms: Dms;
+  globalChat: GlobalChat;
+}
 
 /** A place messages are written to: a server's text channel, a direct conversation or the global chat. */
 export type Conversation =
@@ -8,7 +16,11 @@ export type Conversation =
   | { kind: "global"; channelId: typeof GLOBAL_CHAT_ID };
 
 /** The conversation when it exists and the user may read and write it; undefined otherwise. */
-export function conversationFor(ctx: Context, channelId: string, userId: string): Conversation | undefined {
+export function conversationFor(
+  ctx: ConversationPorts,
+  channelId: string,
+  userId: string,
+): Conversation | undefined {
   if (channelId === GLOBAL_CHAT_ID) {
     return ctx.globalChat.hasJoined(userId) ? { kind: "global", channelId: GLOBAL_CHAT_ID } : undefined;
   }
@@ -21,7 +33,7 @@ export function conversationFor(ctx: Context, channelId: string, userId: string)
   return undefined;
 }
 
-export function audienceOf(ctx: Context, conversation: Conversation): string[] {
+export function audienceOf(ctx: ConversationPorts, conversation: Conversation): string[] {
   switch (conversation.kind) {
     case "channel":
       return ctx.servers.memberIds(conversation.serverId);
@@ -33,7 +45,7 @@ export function audienceOf(ctx: Context, conversation: Conversation): string[] {
 }
 
 /** Deleting others' messages and pinning in a server channel need the moderation permission. */
-export function mayModerate(ctx: Context, serverId: string, userId: string): boolean {
+export function mayModerate(ctx: ConversationPorts, serverId: string, userId: string): boolean {
   const server = ctx.servers.record(serverId);
   return server !== undefined && hasPermission(roleContextOf(server, userId), Permission.MODERATE);
 }

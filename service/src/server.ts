@@ -29,6 +29,7 @@ import { addGameTestRoutes } from "./game/test-routes.ts";
 import { addGifRoutes } from "./gifs/routes.ts";
 import { addSupportRoutes } from "./routes/support.ts";
 import { addTestRoutes, Faults } from "./test-control.ts";
+import type { RetryTimes } from "./voice/media-rooms.ts";
 import { ephemeralRoomTokenSettings, type RoomTokenSettings } from "./voice/room-tokens.ts";
 
 export interface ServiceOptions {
@@ -46,6 +47,8 @@ export interface ServiceOptions {
   supportLogsFolder?: string;
   /** The media server and the key its room tokens are signed with; without them, a key for this process only. */
   roomTokens?: RoomTokenSettings;
+  /** How soon a removal the media server did not take is sent again. */
+  mediaRetry?: RetryTimes;
   heartbeatIntervalMs?: number;
   /** Usernames or e-mails of accounts that are the service's staff. */
   staff?: readonly string[];
@@ -98,6 +101,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     uploadsFolder: options.uploadsFolder ?? join(scratch!, "uploads"),
     supportLogsFolder: options.supportLogsFolder ?? join(scratch!, "support-logs"),
     roomTokens: options.roomTokens ?? ephemeralRoomTokenSettings(),
+    mediaRetry: options.mediaRetry,
     publicUrl: () => `http://127.0.0.1:${port}`,
     staffNames: options.staff,
     heartbeatIntervalMs: options.heartbeatIntervalMs ?? 30_000,
@@ -176,6 +180,8 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     throw error;
   }
   port = (server.address() as AddressInfo).port;
+  // Removals an earlier run could not hand to the media server.
+  void ctx.media.retryPending();
   return {
     server,
     db,
@@ -184,6 +190,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     close: () =>
       new Promise<void>((resolve) => {
         ctx.game.close();
+        ctx.media.close();
         gateway.close();
         server.closeAllConnections();
         server.close(() => {

@@ -1,11 +1,29 @@
+import type Database from "better-sqlite3";
 import { z } from "zod";
-import { stateOf } from "./voice/voice-states.ts";
 import { hashPassword } from "./auth/passwords.ts";
-import type { Context } from "./context.ts";
 import { clearAll } from "./db/schema.ts";
+import type { GameService } from "./game/game-service.ts";
+import type { Hub } from "./gateway/hub.ts";
 import { HttpError, notFound } from "./http/errors.ts";
 import type { Router } from "./http/router.ts";
 import { newId, newInviteCode } from "./ids.ts";
+import type { Outbox } from "./outbox.ts";
+import type { Servers } from "./store/servers.ts";
+import type { SupportLogs } from "./store/support-logs.ts";
+import type { Users } from "./store/users.ts";
+import { stateOf, type VoiceStates } from "./voice/voice-states.ts";
+
+export interface TestControlPorts {
+  db: Database.Database;
+  users: Users;
+  outbox: Outbox;
+  servers: Servers;
+  supportLogs: SupportLogs;
+  voice: VoiceStates;
+  hub: Hub;
+  /** The game: players' records, and the rooms, parties and arenas in memory. */
+  game: GameService;
+}
 
 /** A one-shot fault for the next request to a path: a refusal, a delay, or both. */
 interface Fault {
@@ -92,7 +110,7 @@ const injectBody = z.object({
 });
 
 /** Routes that exist only in test mode: they reset, seed and poke at the service from outside. */
-export function addTestRoutes(router: Router, ctx: Context, faults: Faults): void {
+export function addTestRoutes(router: Router, ctx: TestControlPorts, faults: Faults): void {
   router.post("/test/reset", () => {
     ctx.hub.closeAll();
     ctx.voice.clear();
@@ -104,7 +122,11 @@ export function addTestRoutes(router: Router, ctx: Context, faults: Faults): voi
 
   router.post("/test/seed", async (req) => {
     const body = await req.body(seedBody);
-    const hashes = await Promise.all(body.users.map((user) => hashPassword(user.password)));
+    // One hash per distinct password: a seed of thousands of people sharing one would spend minutes on it.
+    const hashOf = new Map<string, Promise<string>>();
+    for (const { password } of body.users)
+      if (!hashOf.has(password)) hashOf.set(password, hashPassword(password));
+    const hashes = await Promise.all(body.users.map((user) => hashOf.get(user.password)!));
     const idsByUsername = new Map<string, string>();
     const idOf = (username: string) => {
       const id =

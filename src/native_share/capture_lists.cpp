@@ -61,8 +61,8 @@ std::set<std::uint32_t> own_process_tree(const std::vector<os::ProcessEntry>& pr
   return tree;
 }
 
-std::vector<os::x11::WindowRecord> capturable_records(const std::vector<os::x11::WindowRecord>& all) {
-  std::vector<os::x11::WindowRecord> out;
+std::vector<os::x11::TopLevelWindow> capturable_records(const std::vector<os::x11::TopLevelWindow>& all) {
+  std::vector<os::x11::TopLevelWindow> out;
   for (const auto& w : all)
     if (w.viewable && !w.override_redirect && !w.tool) out.push_back(w);
   return out;
@@ -72,17 +72,20 @@ std::vector<os::x11::WindowRecord> capturable_records(const std::vector<os::x11:
 // whole and scaled here.
 std::string monitor_preview(const CaptureDisplay& display, const os::x11::ScreenRect& rect) {
   constexpr std::uint32_t width = kMonitorThumbnailWidth;
-  if (display.grab_screen_scaled) {
-    const std::int32_t height = std::int32_t(std::min<std::uint64_t>(
-        thumbnail_height(std::uint64_t(rect.width), std::uint64_t(rect.height), width), INT32_MAX));
+  if (display.grab_screen_scaled && rect.width > 0 && rect.height > 0) {
+    const auto plan = thumbnail_plan(std::uint64_t(rect.width), std::uint64_t(rect.height), width,
+                                     kMonitorThumbnailMaxHeight);
+    const std::int32_t height = std::int32_t(plan.height);
+    const os::x11::ScreenRect part{rect.x, rect.y, rect.width, std::int32_t(plan.part_height)};
     // Only a picture of the size asked for stands in for the thumbnail.
-    if (const auto image = display.grab_screen_scaled(rect, {std::int32_t(width), height});
+    if (const auto image = display.grab_screen_scaled(part, {std::int32_t(width), height});
         image && image->width == std::int32_t(width) && image->height == height &&
         image->pixels.size() == std::size_t(width) * std::size_t(height) * 4)
       return bmp_data_url(image->pixels, image->width, image->height);
   }
   const auto image = display.grab_screen(rect);
-  return image ? thumbnail_url(image->pixels, image->width, image->height, width) : std::string();
+  return image ? thumbnail_url(image->pixels, image->width, image->height, width, kMonitorThumbnailMaxHeight)
+               : std::string();
 }
 
 // A window's thumbnail from only the part of it the thumbnail shows, scaled by the display when it can.
@@ -101,7 +104,8 @@ std::string window_preview(const CaptureDisplay& display, std::uint32_t id) {
     return bmp_data_url(image->pixels, image->width, image->height);
   // The part came at its own size (a window narrower than the thumbnail, say): scaled here.
   if (image->width != part.width || image->height != part.height) return {};
-  return thumbnail_url(image->pixels, image->width, image->height, kWindowThumbnailWidth);
+  return thumbnail_url(image->pixels, image->width, image->height, kWindowThumbnailWidth,
+                       kWindowThumbnailMaxHeight);
 }
 
 }  // namespace
@@ -178,7 +182,7 @@ Result<std::vector<WindowInfo>> list_windows(const CaptureDisplay& display) {
   return out;
 }
 
-std::optional<os::x11::WindowRecord> capturable_window(const CaptureDisplay& display, std::int64_t handle) {
+std::optional<os::x11::TopLevelWindow> capturable_window(const CaptureDisplay& display, std::int64_t handle) {
   if (handle <= 0 || handle > INT64_C(0xFFFFFFFF)) return std::nullopt;
   auto all = display.windows();
   if (!all) return std::nullopt;

@@ -40,7 +40,7 @@ Json to_json(const MonitorInfo& monitor);
 // The display and the processes as the lists see them.
 struct CaptureDisplay {
   std::function<Result<std::vector<os::x11::MonitorRecord>>()> monitors;
-  std::function<Result<std::vector<os::x11::WindowRecord>>()> windows;
+  std::function<Result<std::vector<os::x11::TopLevelWindow>>()> windows;
   std::function<std::optional<os::x11::ScreenRect>(std::uint32_t id)> window_rect;
   // A part of a window's own content, scaled down to the size when the display can (os::x11's rule).
   std::function<std::optional<os::x11::Image>(std::uint32_t id, const os::x11::ScreenRect& part,
@@ -73,7 +73,7 @@ Result<std::vector<WindowInfo>> list_windows(const CaptureDisplay& display);
 // The window of the handle when it is capturable now: a top-level window that is viewable and neither a tool
 // nor an override-redirect window. It need not be listed (a window without a process id, or one opened after
 // the list was read); none for any other handle.
-std::optional<os::x11::WindowRecord> capturable_window(const CaptureDisplay& display, std::int64_t handle);
+std::optional<os::x11::TopLevelWindow> capturable_window(const CaptureDisplay& display, std::int64_t handle);
 
 // One entry per handle, 240 px wide; "" where the handle is not a capturable window or its picture failed.
 std::vector<std::string> window_previews(const CaptureDisplay& display,

@@ -73,6 +73,7 @@ Result<void> ShareCaptureHandler::on_frame_arrived(os::x11::CaptureFrame& frame)
   const std::uint32_t eh = frame.height() & ~1u;
   if (ew == 0 || eh == 0) return {};
   flags_.captured_frames->fetch_add(1);
+  if (flags_.captured_size) flags_.captured_size->store(ew, eh);
   std::uint32_t out_w = ew, out_h = eh;
   if (flags_.max_width > 0 && flags_.max_height > 0 && (flags_.max_width < ew || flags_.max_height < eh)) {
     out_w = flags_.max_width;
@@ -96,9 +97,16 @@ Result<void> ShareCaptureHandler::on_frame_arrived(os::x11::CaptureFrame& frame)
                       static_cast<int>(b.stride_uv()), static_cast<int>(ew), static_cast<int>(eh), out->y(),
                       static_cast<int>(out->stride_y()), out->u(), static_cast<int>(out->stride_uv()),
                       out->v(), static_cast<int>(out->stride_uv()), static_cast<int>(out_w),
-                      static_cast<int>(out_h), libyuv::kFilterBox);
+                      static_cast<int>(out_h), downscale_filter(ew, eh, out_w, out_h));
   flags_.frame_slot->put(std::move(out));
   return {};
+}
+
+libyuv::FilterMode downscale_filter(std::uint32_t width, std::uint32_t height, std::uint32_t box_width,
+                                    std::uint32_t box_height) {
+  if (std::uint64_t(box_width) * 2 <= width || std::uint64_t(box_height) * 2 <= height)
+    return libyuv::kFilterBox;
+  return libyuv::kFilterBilinear;
 }
 
 Result<std::unique_ptr<os::x11::ScreenCapture>> start_share_capture(const ShareCaptureSettings& settings) {

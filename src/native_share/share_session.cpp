@@ -72,6 +72,7 @@ struct Session {
   std::shared_ptr<LatestFrameSlot> frame_slot;
   FrameCounter captured_frames;
   FrameCounter pushed_frames;
+  std::shared_ptr<CapturedSize> captured_size;
   std::optional<ShareAudio> share_audio;
   std::unique_ptr<os::x11::ScreenCapture> capture_control;
   std::shared_ptr<std::atomic<bool>> pump_stop;
@@ -79,6 +80,8 @@ struct Session {
   std::string end_reason;
   std::optional<Interval> stats_interval;
   Clock::time_point stats_window_start;
+  // Since when the room client has been reconnecting; none while connected.
+  std::optional<Clock::time_point> connection_lost_at;
   std::shared_ptr<room::Waker> waker = std::make_shared<room::Waker>();
 
   void log(log::Level level, const std::string& text) const { platform.log(level, text); }
@@ -175,6 +178,7 @@ struct Session {
     frame_slot = std::make_shared<LatestFrameSlot>();
     captured_frames = std::make_shared<std::atomic<std::uint32_t>>(0);
     pushed_frames = std::make_shared<std::atomic<std::uint32_t>>(0);
+    captured_size = std::make_shared<CapturedSize>();
     return room->publish_video(*video_track, screen_publish_options(params.output_width, params.output_height,
                                                                     params.fps, params.hw_accel));
   }
@@ -190,7 +194,7 @@ struct Session {
     }
     return platform.start_capture(
         item, params.refresh_hz, params.fps,
-        ShareCaptureFlags{frame_slot, captured_frames, params.max_width, params.max_height});
+        ShareCaptureFlags{frame_slot, captured_frames, params.max_width, params.max_height, captured_size});
   }
 
   void report_stats() {
@@ -199,16 +203,18 @@ struct Session {
     stats_window_start = now;
     const std::uint32_t c = captured_frames->exchange(0);
     const std::uint32_t p = pushed_frames->exchange(0);
-    log(log::Level::info,
-        capture_stats_line(c, p, window, params.source_width, params.source_height, params.fps));
+    // The size the frames come in: a window's frames are its inside, not the outer size measured at the
+    // start, and follow its resizes.
+    const auto [width, height] = captured_size->load_or(params.source_width, params.source_height);
+    log(log::Level::info, capture_stats_line(c, p, window, width, height, params.fps));
     auto stats = room->track_stats(*video_track, platform.stats_wait);
     if (!stats) return;  // the next tick tries again
     for (const auto& entry : *stats)
       if (auto line = stream_stats_line(entry)) log(log::Level::info, *line);
   }
 
-  // One outcome of the four sources.
-  enum class Branch { tick, stop, room_event, audio };
+  // One outcome of the four sources, or of the room's connection having stayed away too long.
+  enum class Branch { tick, stop, room_event, audio, connection_gone };
   struct Outcome {
     explicit Outcome(Branch which) : branch(which) {}
     Branch branch;
@@ -246,19 +252,29 @@ struct Session {
         if (out.received == Received::empty) return std::nullopt;
         return out;
       }
+      case Branch::connection_gone:
+        if (connection_lost_at && Clock::now() >= connection_deadline())
+          return Outcome(Branch::connection_gone);
+        return std::nullopt;
     }
     return std::nullopt;
   }
 
-  // Tries the four branches from a random start, and waits when none is ready.
+  Clock::time_point connection_deadline() const { return *connection_lost_at + platform.connection_grace; }
+
+  // Tries the four branches from a random start, and waits when none is ready; a connection away past its
+  // grace ends the wait first.
   Outcome select_session_event(std::minstd_rand& random) {
     std::uniform_int_distribution<int> start(0, 3);
     for (;;) {
       const std::uint64_t seen = waker->generation();
+      if (auto gone = try_branch(static_cast<int>(Branch::connection_gone))) return std::move(*gone);
       const int s = start(random);
       for (int i = 0; i < 4; ++i)
         if (auto out = try_branch((s + i) % 4)) return std::move(*out);
-      waker->wait_until(seen, stats_interval->next_due());
+      auto wake = stats_interval->next_due();
+      if (connection_lost_at) wake = std::min(wake, connection_deadline());
+      waker->wait_until(seen, wake);
     }
   }
 
@@ -296,7 +312,23 @@ struct Session {
             log(log::Level::warn, "sala desconectou: " + name);
             return;
           }
+          if (out.event.kind == room::RoomEvent::Kind::reconnecting && !connection_lost_at) {
+            connection_lost_at = Clock::now();
+            log(log::Level::warn, "room connection lost, reconnecting");
+          } else if (out.event.kind == room::RoomEvent::Kind::reconnected && connection_lost_at) {
+            connection_lost_at.reset();
+            log(log::Level::info, "room connection back");
+          }
           break;
+        case Branch::connection_gone: {
+          const std::string name =
+              disconnect_reason_name(static_cast<int>(room::DisconnectReason::connection_timeout));
+          end_reason = "disconnected:" + name;
+          log(log::Level::warn,
+              "room connection not back within " + std::to_string(platform.connection_grace.count()) + " ms");
+          log(log::Level::warn, "sala desconectou: " + name);
+          return;
+        }
         case Branch::audio:
           if (out.received == Received::closed)
             share_audio->closed = true;  // the track stays published, silent

@@ -55,6 +55,10 @@ struct SharePlatform {
   std::chrono::milliseconds audio_format_wait{5'000};
   // How long a report waits for the track's statistics before it gives up on them.
   std::chrono::milliseconds stats_wait{10'000};
+  // How long the room may be without its connection, reconnecting, before the share ends as disconnected:
+  // the room client itself gives up only after about 20 s, while the call's own room tells its loss at once,
+  // and a share that looks alive that long to a user whose call shows it gone is one they cannot trust.
+  std::chrono::milliseconds connection_grace{7'000};
 };
 
 // The program's: the room client library, the X11 capture, the pump and the PulseAudio thread.

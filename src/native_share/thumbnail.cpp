@@ -68,33 +68,39 @@ std::uint64_t thumbnail_height(std::uint64_t w, std::uint64_t h, std::uint64_t w
   return t < 3 ? 2 : t & ~std::uint64_t{1};
 }
 
-std::optional<WindowThumbnailPlan> window_thumbnail_plan(std::int64_t w, std::int64_t h) {
-  constexpr std::int64_t kLargestSide = 32767;  // X's coordinates are 16-bit signed
-  if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide) return std::nullopt;
-  WindowThumbnailPlan plan{
-      std::uint32_t(w), std::uint32_t(h), kWindowThumbnailWidth,
-      std::uint32_t(thumbnail_height(std::uint64_t(w), std::uint64_t(h), kWindowThumbnailWidth))};
-  if (plan.height > kWindowThumbnailMaxHeight) {
-    plan.height = kWindowThumbnailMaxHeight;
+ThumbnailPlan thumbnail_plan(std::uint64_t w, std::uint64_t h, std::uint32_t width,
+                             std::uint32_t max_height) {
+  ThumbnailPlan plan{std::uint32_t(std::min<std::uint64_t>(w, UINT32_MAX)),
+                     std::uint32_t(std::min<std::uint64_t>(h, UINT32_MAX)), width,
+                     std::uint32_t(std::min<std::uint64_t>(thumbnail_height(w, h, width), UINT32_MAX))};
+  if (plan.height > max_height) {
+    plan.height = max_height;
     // The top part whose proportion is the thumbnail's.
-    plan.part_height = std::uint32_t(std::min<std::uint64_t>(
-        std::uint64_t(h), std::uint64_t(w) * kWindowThumbnailMaxHeight / kWindowThumbnailWidth));
+    plan.part_height =
+        std::uint32_t(std::min<std::uint64_t>(h, std::max<std::uint64_t>(1, w * max_height / width)));
   }
   return plan;
 }
 
+std::optional<WindowThumbnailPlan> window_thumbnail_plan(std::int64_t w, std::int64_t h) {
+  constexpr std::int64_t kLargestSide = 32767;  // X's coordinates are 16-bit signed
+  if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide) return std::nullopt;
+  return thumbnail_plan(std::uint64_t(w), std::uint64_t(h), kWindowThumbnailWidth, kWindowThumbnailMaxHeight);
+}
+
 std::string thumbnail_url(std::span<const std::uint8_t> pixels, std::int32_t w, std::int32_t h,
-                          std::uint32_t width) {
-  if (w <= 0 || h <= 0 || pixels.size() < std::size_t(w) * std::size_t(h) * 4) return {};
-  const std::uint64_t t = thumbnail_height(std::uint64_t(w), std::uint64_t(h), width);
-  const std::uint64_t bytes = std::uint64_t(width) * 4 * t;
+                          std::uint32_t width, std::uint32_t max_height) {
+  if (w <= 0 || h <= 0 || width == 0 || pixels.size() < std::size_t(w) * std::size_t(h) * 4) return {};
+  const ThumbnailPlan plan = thumbnail_plan(std::uint64_t(w), std::uint64_t(h), width, max_height);
+  const std::uint64_t bytes = std::uint64_t(plan.width) * 4 * plan.height;
   // The byte count is a signed 32-bit number in the picture's header.
   if (bytes > std::uint64_t(std::numeric_limits<std::int32_t>::max())) return {};
   std::vector<std::uint8_t> scaled(bytes);
-  if (libyuv::ARGBScale(pixels.data(), w * 4, w, h, scaled.data(), int(width) * 4, int(width), int(t),
-                        libyuv::kFilterBox) != 0)
+  // Rows run top-down, so the top part is the picture's first rows.
+  if (libyuv::ARGBScale(pixels.data(), w * 4, w, int(plan.part_height), scaled.data(), int(plan.width) * 4,
+                        int(plan.width), int(plan.height), libyuv::kFilterBox) != 0)
     return {};
-  return bmp_data_url(scaled, std::int32_t(width), std::int32_t(t));
+  return bmp_data_url(scaled, std::int32_t(plan.width), std::int32_t(plan.height));
 }
 
 }  // namespace murvela::share

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -12,12 +13,15 @@ namespace murvela::os {
 
 namespace {
 
+constexpr std::string_view kTemporaryMark = ".save-";
+constexpr std::size_t kTemporaryLetters = 6;  // mkstemp's XXXXXX
+
 Error errno_error(const std::string& what) { return make_error(what + ": " + std::strerror(errno)); }
 
 }  // namespace
 
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-  std::string temp = target.string() + ".XXXXXX";
+  std::string temp = target.string() + std::string(kTemporaryMark) + std::string(kTemporaryLetters, 'X');
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return errno_error("não foi possível criar " + temp);
   const auto fail = [&](const std::string& what) {
@@ -49,6 +53,15 @@ Result<void> write_file_atomically(const std::filesystem::path& target, std::str
     ::close(dir);
   }
   return {};
+}
+
+bool is_unfinished_write(std::string_view file, std::string_view target) {
+  if (file.size() != target.size() + kTemporaryMark.size() + kTemporaryLetters || !file.starts_with(target) ||
+      file.substr(target.size(), kTemporaryMark.size()) != kTemporaryMark)
+    return false;
+  for (const char c : file.substr(target.size() + kTemporaryMark.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
 }
 
 }  // namespace murvela::os

@@ -21,4 +21,8 @@ bool is_app_url(const QUrl& url) {
   return dev.isValid() && scheme == dev.scheme() && url.host() == dev.host() && url.port() == dev.port();
 }
 
+bool same_origin(const QUrl& a, const QUrl& b) {
+  return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
 }  // namespace murvela::shell

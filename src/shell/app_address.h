@@ -13,6 +13,8 @@ inline constexpr char kAppHost[] = "app";
 // Whether an address is a page of the app's own: either scheme form with the app's host, or the development
 // server when the build loads from it.
 bool is_app_url(const QUrl& url);
+// Whether two addresses are of one origin: the same scheme, host and port.
+bool same_origin(const QUrl& a, const QUrl& b);
 void allow_dev_server_origin(const QUrl& origin);
 
 }  // namespace murvela::shell

@@ -16,6 +16,7 @@
 
 #include "base/log.h"
 #include "capability.h"
+#include "os/own_folder.h"
 #include "shell/app_builder.h"
 #include "shell/app_scheme.h"
 #include "shell/core_plugins.h"
@@ -248,7 +249,7 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
 
   void page_call(ShellWindow& window, const QUrl& page_url, std::string command, Json args,
                  Responder responder) override {
-    if (!is_app_url(page_url)) {
+    if (!is_app_url(page_url) || !same_origin(page_url, window.page_url())) {
       responder.reject(command + " not allowed: only the app's own pages may call it");
       return;
     }
@@ -290,6 +291,16 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
   }
 
  private:
+  // The engine keeps no storage at all where a file stands in its folder's place: that file goes aside.
+  static Result<void> make_own_folder_noting_moves(const std::filesystem::path& folder) {
+    auto made = os::make_own_folder(folder);
+    if (!made) return made.take_error();
+    if (*made)
+      log::warn("murvela_lib::shell", folder.filename().string() + " was not a folder; moved it aside as " +
+                                          (*made)->filename().string());
+    return {};
+  }
+
   int fatal(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
@@ -298,11 +309,15 @@ class ShellApp final : public Application, public AppHandle, public WindowHost {
 
   Result<void> make_profile() {
     if (profile_) return {};
-    auto storage = web_profile_dir(context_.identity.identifier);
+    auto storage = web_storage_dir(context_.identity.identifier);
     if (!storage) return storage.take_error();
+    auto cache = web_cache_dir(context_.identity.identifier);
+    if (!cache) return cache.take_error();
+    for (const auto& folder : {*storage, *cache})
+      if (auto made = make_own_folder_noting_moves(folder); !made) return made;
     profile_ = new QWebEngineProfile(QString::fromStdString(context_.identity.identifier), qt_.get());
-    profile_->setPersistentStoragePath(QString::fromStdString((*storage / "webview").string()));
-    profile_->setCachePath(QString::fromStdString((*storage / "webview-cache").string()));
+    profile_->setPersistentStoragePath(QString::fromStdString(storage->string()));
+    profile_->setCachePath(QString::fromStdString(cache->string()));
     scheme_handler_ = new AppSchemeHandler(context_.assets, profile_);
     profile_->installUrlSchemeHandler(kSecureScheme, scheme_handler_);
     profile_->installUrlSchemeHandler(kPlainScheme, scheme_handler_);

@@ -1,7 +1,8 @@
 #include "shell/shell_window.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -17,18 +18,11 @@
 #include "os/x11/taskbar_state.h"
 #include "shell/app_scheme.h"
 #include "shell/args.h"
+#include "shell/file_chooser.h"
 #include "shell/page_relay.h"
 #include "shell/software_graphics.h"
 
 namespace murvela::shell {
-namespace {
-
-bool opens_outside(const QUrl& url) {
-  const QString scheme = url.scheme();
-  return scheme == "https" || scheme == "http" || scheme == "mailto" || scheme == "tel";
-}
-
-}  // namespace
 
 // ---- the bridge ----
 
@@ -69,7 +63,8 @@ void PageBridge::deliver_event(const QString& event, const QString& payload_json
 
 // ---- the page ----
 
-ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+ShellPage::ShellPage(QWebEngineProfile* profile, const QUrl& home, QObject* parent)
+    : QWebEnginePage(profile, parent), home_(home) {
   // The app's own pages copy invites, ids and messages. Writing is all they get: reading stays closed
   // (JavascriptCanPaste off), so no frame of the page can read what the user copied elsewhere; frames of
   // other origins reach the clipboard API only where the page delegates it to them.
@@ -85,10 +80,35 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePa
       });
 }
 
-bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
-  if (!is_main_frame || is_app_url(url)) return true;
-  if (type == NavigationTypeLinkClicked && opens_outside(url)) QDesktopServices::openUrl(url);
-  return false;
+bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is_main_frame) {
+  // The app's other scheme form is another origin: not secure (no microphone), another local storage. And
+  // the engine reports a script's navigation (`location.href = …`, a script's click) as a link click, so a
+  // person's click cannot be told from it here: links leave only through the page's own confirmed call of
+  // the opener.
+  return !is_main_frame || (is_app_url(url) && same_origin(url, home_));
+}
+
+QStringList ShellPage::chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                                   const QStringList& accepted_types) {
+  if (mode != FileSelectOpen && mode != FileSelectOpenMultiple)
+    return QWebEnginePage::chooseFiles(mode, old_files, accepted_types);
+  const auto to_std = [](const QStringList& list) {
+    std::vector<std::string> out;
+    for (const auto& item : list) out.push_back(item.toStdString());
+    return out;
+  };
+  const QString folder =
+      QString::fromStdString(file_chooser_folder(to_std(old_files), QDir::homePath().toStdString()));
+  QString filter;
+  if (const auto patterns = file_chooser_patterns(to_std(accepted_types)); !patterns.empty()) {
+    QStringList globs;
+    for (const auto& pattern : patterns) globs << QString::fromStdString(pattern);
+    filter = QStringLiteral("Arquivos aceitos (%1)").arg(globs.join(' '));
+  }
+  auto* parent = qobject_cast<QWidget*>(this->parent());
+  if (mode == FileSelectOpenMultiple) return QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
+  const QString file = QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+  return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
 // ---- the window ----
@@ -98,10 +118,13 @@ ShellWindow::ShellWindow(WindowHost& host, WindowRecord record, QWebEngineProfil
     : host_(host),
       record_(std::move(record)),
       page_url_(page_url),
-      page_(new ShellPage(profile, this)),
+      page_(new ShellPage(profile, page_url, this)),
       channel_(new QWebChannel(this)),
       bridge_(new PageBridge(*this)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // The engine's own menu (Back, Reload, Save page, View page source) is a browser's, not the program's: a
+  // reload would start the whole program over. The page's own menus are drawn by the page and stay.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   setPage(page_);
 
   QWebEngineScript relay;

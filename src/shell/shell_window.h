@@ -62,15 +62,24 @@ class PageBridge : public QObject {
 class ShellPage : public QWebEnginePage {
   Q_OBJECT
  public:
-  ShellPage(QWebEngineProfile* profile, QObject* parent);
+  // home: the window's own page, whose origin the top frame keeps.
+  ShellPage(QWebEngineProfile* profile, const QUrl& home, QObject* parent);
 
  protected:
-  // The top frame stays on the app's own pages; a link elsewhere opens in the system's handler instead.
+  // The top frame stays on the origin of the window's own page; nothing else is loaded there, and nothing
+  // is opened outside from here either.
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+  // A file input's chooser opens in the user's home (or where the last choice was), showing the types it
+  // takes.
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                          const QStringList& accepted_types) override;
   // The page's console stays in the page: what it prints may hold a token. The page sends its log lines
   // through the log plugin, which keeps them out of the way of secrets.
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {
   }
+
+ private:
+  QUrl home_;
 };
 
 class ShellWindow : public QWebEngineView, public Window {
@@ -95,6 +104,8 @@ class ShellWindow : public QWebEngineView, public Window {
   QWebEngineView* web_view() override { return this; }
 
   WindowHost& host() { return host_; }
+  // Where the window's page comes from: its origin is the only one its top frame shows.
+  const QUrl& page_url() const { return page_url_; }
   PageBridge& bridge() { return *bridge_; }
   void load_page();
   // Loads the page unless it was loaded already.

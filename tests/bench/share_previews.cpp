@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
     (void)display.grab_screen({0, 0, 1920, 1080});
   });
   const std::vector<std::uint8_t> screen(1920 * 1080 * 4, 0x55);
-  report("  of it, scaling and encoding", runs,
-         [&] { (void)share::thumbnail_url(screen, 1920, 1080, share::kMonitorThumbnailWidth); });
+  report("  of it, scaling and encoding", runs, [&] {
+    (void)share::thumbnail_url(screen, 1920, 1080, share::kMonitorThumbnailWidth,
+                               share::kMonitorThumbnailMaxHeight);
+  });
   report("  of it, the monitor list", runs, [&] { (void)display.monitors(); });
   report("window_previews (10 x 800x600)", runs, [&] { (void)share::window_previews(display, hwnds); });
   report("list_windows (10)", runs, [&] { (void)share::list_windows(display); });

@@ -1,11 +1,12 @@
-// The encoder floor of a window share, for the whole-program benchmark: captures the window of the given X id
-// through the share's own capture and pump, and has libvpx encode the pushed frames as they come, as the room
-// library's two VP8 layers of a share of that size and frame rate. Prints the layers, then
+// The encoder floor of a share, for the whole-program benchmark: captures the window of the given X id, or a
+// monitor's area, through the share's own capture and pump, and has libvpx encode the pushed frames as they
+// come, as the room library's two VP8 layers of a share of that size and frame rate. Prints the layers, then
 // "libvpx: S s of CPU for N frames in W s" (the encoders' threads only). A loaded machine can leave the
 // encoder behind the pump, which then passes frames over; S is then the CPU per encoded frame times the
 // pushes, as the share encodes them all.
-//   build/murvela_bench_vp8_floor WINDOW FPS SECONDS
+//   build/murvela_bench_vp8_floor WINDOW|X,Y,W,H FPS SECONDS
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -51,13 +52,17 @@ class FirstSize : public share::VideoSink {
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  const auto window = std::uint32_t(std::strtoul(argv[1], nullptr, 10));
+  // A window's X id, or a monitor's area as X,Y,W,H.
+  share::CaptureItem item = std::uint32_t(std::strtoul(argv[1], nullptr, 10));
+  if (os::x11::ScreenRect area; std::sscanf(argv[1], "%" SCNd32 ",%" SCNd32 ",%" SCNd32 ",%" SCNd32 "",
+                                            &area.x, &area.y, &area.width, &area.height) == 4)
+    item = area;
   const auto fps = std::uint32_t(std::strtoul(argv[2], nullptr, 10));
   const int seconds = std::atoi(argv[3]);
   auto slot = std::make_shared<share::LatestFrameSlot>();
   auto counter = std::make_shared<std::atomic<std::uint32_t>>(0);
   auto capture = share::start_share_capture(share::build_capture_settings(
-      window, 0, fps, {slot, counter, 0, 0}, share::x11_capture_support(), [](std::string_view) {}));
+      item, 0, fps, {slot, counter, 0, 0, nullptr}, share::x11_capture_support(), [](std::string_view) {}));
   if (!capture) {
     std::fprintf(stderr, "capture: %s\n", capture.error().c_str());
     return 1;

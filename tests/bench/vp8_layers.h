@@ -12,7 +12,8 @@
 // dropping, quantizer 12 to 56, static threshold 100, screen content mode 2 and no denoising; for video (a
 // share of 60 fps or more) frame dropping, quantizer 2 to 56 and the top layer denoised.
 //
-// Threads: WebRTC gives each encoder 3 from 1280x960 up (2 above 640x480) on a machine of 6 cores or more.
+// Threads: WebRTC gives each encoder 3 from 1280x960 up (2 above 640x480) on a machine of 6 cores or more,
+// and 8 from 1920x1080 up above 8 cores, which the program keeps the library from seeing (library_cores.h).
 // The floor encodes on one unless MURVELA_FLOOR_THREADS=webrtc asks for WebRTC's count: the system's libvpx
 // (1.12) waits for its row threads by spinning, and on a loaded machine that costs several times the
 // encoding itself, so a floor with threads would say more about the machine's load than about libvpx.
@@ -42,6 +43,7 @@
 
 #include "native_share/frame_pump.h"
 #include "native_share/i420_frame.h"
+#include "native_share/room/library_encoding.h"
 
 namespace murvela::bench {
 
@@ -76,11 +78,7 @@ inline std::vector<Vp8LayerSpec> library_layers(std::uint32_t width, std::uint32
 
 // libvpx threads as WebRTC's VP8 wrapper gives them on a desktop machine.
 inline unsigned webrtc_vp8_threads(std::uint32_t width, std::uint32_t height, long cores) {
-  const std::uint64_t pixels = std::uint64_t(width) * height;
-  if (pixels >= 1920 * 1080 && cores > 8) return 8;
-  if (pixels > 1280 * 960 && cores >= 6) return 3;
-  if (pixels > 640 * 480 && cores >= 3) return cores >= 6 ? 3 : 2;
-  return 1;
+  return share::room::library_vp8_threads(width, height, cores);
 }
 
 // One layer's encoder, configured as WebRTC configures a single-stream VP8 encoder in realtime, for screen

@@ -31,7 +31,7 @@ export function MainLayout({
   const homeTab = useSessionSlice("navigation", (s) => s.homeTab);
   const gameAllowed = useSessionSlice("account", (s) => s.access?.game === true);
   const { openGame } = useSessionActions();
-  const { isMobile, navOpen, membersOpen, closeMembers } = useLayout();
+  const { isMobile, membersBeside, navOpen, membersOpen, closeMembers } = useLayout();
   const gameTab = homeOpen && homeTab === "game" && gameAllowed;
   const membersShown = !homeOpen && !gameTab;
 
@@ -76,12 +76,16 @@ export function MainLayout({
         </nav>
       )}
       <MainView />
-      {membersShown && (!isMobile || membersOpen) && (
+      {membersShown && (membersBeside || membersOpen) && (
         <aside
           aria-label="Membros"
-          className="m2-panel m2-members flex w-[200px] shrink-0 flex-col max-md:absolute max-md:inset-0 max-md:z-30 max-md:w-full max-md:bg-bg"
+          className={`m2-panel m2-members flex shrink-0 flex-col max-md:absolute max-md:inset-0 max-md:z-30 max-md:w-full max-md:bg-bg ${
+            membersBeside || isMobile
+              ? "w-[200px]"
+              : "m2-members-over absolute top-0 right-1 bottom-1 z-30 w-[240px]"
+          }`}
         >
-          <MobileHeader title="Membros" onBack={closeMembers} />
+          <MobileHeader title="Membros" onBack={closeMembers} overlay={!membersBeside} />
           <MemberList />
         </aside>
       )}

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useEscapeLayer } from "../shell/dialogs/escape-layers.ts";
-import { useFocusTrap } from "../shell/dialogs/focus-trap.ts";
+import { useEscapeLayer } from "../shell/ui/escape-layers.ts";
+import { useFocusTrap } from "../shell/ui/focus-trap.ts";
 import { useSession } from "../shell/session/SessionProvider.tsx";
 import { StyleCards } from "../shell/styles/StyleCards.tsx";
 import { isUiStyleChosen, markUiStyleChosen, uiStyleOf, useUiStyle } from "../shell/styles/ui-style.ts";

@@ -8,6 +8,7 @@ import { confirmDialog } from "../shell/dialogs/dialog-queue.ts";
 import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { PAGE_EVENTS } from "../shell/prefs/keys.ts";
 import type { Session } from "../core/session/session.ts";
+import type { SessionApi } from "../core/session/ports.ts";
 import { SessionProvider, useSession } from "../shell/session/SessionProvider.tsx";
 import { dm, person, testServer } from "../shell/switcher/switcher-fixtures.ts";
 import { AppRoot } from "./AppRoot.tsx";
@@ -25,6 +26,7 @@ interface Start {
   gameAtStart?: boolean;
   unread?: number;
   withDm?: boolean;
+  calls?: Partial<SessionApi>;
 }
 
 function start({
@@ -34,6 +36,7 @@ function start({
   gameAtStart = false,
   unread = 0,
   withDm = true,
+  calls = {},
 }: Start = {}) {
   const access: Access = { user: me, admin: false, perms: [], nativeShare: false, game };
   const boot: Bootstrap = {
@@ -42,7 +45,7 @@ function start({
     dms: withDm ? [{ ...dm("d1", bia), unread }] : [],
     friends: { friends: [], incoming: [], outgoing: [] },
   };
-  const env = makeSession({ getAccess: async () => access, getBootstrap: async () => boot });
+  const env = makeSession({ getAccess: async () => access, getBootstrap: async () => boot, ...calls });
   if (!signedIn) env.token.value = null;
   const seen: { session: Session | null } = { session: null };
   function Probe() {
@@ -203,6 +206,21 @@ describe("main pane", () => {
     const dialog = screen.getByRole("dialog", { name: "Criar ou entrar em servidor" });
     expect(dialog.textContent).toContain("Criar meu servidor");
     expect(dialog.textContent).toContain("Tenho um convite");
+  });
+
+  it("a created server opens behind the Servidor criado dialog, which keeps the focus", async () => {
+    const novo = testServer("s2", "Novo", { text: ["geral"], members: [me] });
+    start({ calls: { createServer: async () => novo } });
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Adicionar servidor" }));
+    fireEvent.click(screen.getByRole("button", { name: /Criar meu servidor/ }));
+    fireEvent.change(screen.getByPlaceholderText("ex. Clube do Livro"), { target: { value: "Novo" } });
+    fireEvent.click(screen.getByRole("button", { name: "Criar" }));
+    await settle();
+    const dialog = screen.getByRole("dialog", { name: "Criar ou entrar em servidor" });
+    expect(dialog.textContent).toContain("Servidor criado");
+    expect(screen.getByRole("textbox", { name: "Mensagem para #geral" })).toBeTruthy();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Fechar" }));
   });
 
   it("home without a conversation says where conversations come from", async () => {

@@ -1,9 +1,11 @@
-// The front end's layers, read off the source: app → features → shell → core → host. A module imports from its own
-// folder's layer or the layers below it; the features stand side by side, each taking nothing from another but the
-// few modules written down below; the session's slices import neither each other nor the store that holds them.
+// The front end's layers, read off the source: app → features → shell → the kit (shell/ui) → core → host. A module
+// imports from its own folder's layer or the layers below it; the features stand side by side, each taking nothing
+// from another but the few modules written down below; the session's slices import neither each other nor the store
+// that holds them.
 import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join, relative, resolve, sep } from "node:path";
 import { describe, expect, it } from "vitest";
+import { importCircles, importGraph } from "../core/testing/import-graph.ts";
 
 const web = resolve(__dirname, "..");
 
@@ -66,6 +68,10 @@ describe("layers of the front end", () => {
     expect([...new Set(modules.map(layerOf))].filter((layer) => !(layer in RANK))).toEqual([]);
   });
 
+  it("no files import one another in a circle, type-only imports counted", () => {
+    expect(importCircles(importGraph(web))).toEqual([]);
+  });
+
   it("no module imports from a layer above its own", () => {
     const upward = modules.flatMap((file) =>
       importsOf(file)
@@ -96,6 +102,18 @@ describe("layers of the front end", () => {
       modules.some((file) => layerOf(file) === entry.from && importsOf(file).includes(entry.to)),
     );
     expect(used).toEqual(ACROSS_FEATURES);
+  });
+
+  it("the kit of small controls is a floor of its own: it takes nothing of the shell around it, the session or the features", () => {
+    const kit = modules.filter((file) => file.startsWith("shell/ui/"));
+    expect(kit.length).toBeGreaterThanOrEqual(10);
+    const reaching = kit.flatMap((file) =>
+      importsOf(file)
+        .filter((target) => !target.startsWith("shell/ui/"))
+        .filter((target) => RANK[layerOf(target)]! > RANK.core! || target.startsWith("core/session/"))
+        .map((target) => `${file} → ${target}`),
+    );
+    expect(reaching).toEqual([]);
   });
 
   it("the client core holds no views: no JSX and no React", () => {

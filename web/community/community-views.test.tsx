@@ -8,6 +8,7 @@ import { ana, bia, makeSignedInSession, server } from "../core/session/session-f
 import { LayoutProvider } from "../shell/layout/layout-context.tsx";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
 import { setUiScale } from "../shell/styles/ui-scale.ts";
+import { giveListsAHeight } from "./members/list-height-testing.ts";
 import { MemberList } from "./members/MemberList.tsx";
 import { UserContextMenu } from "./menus/UserContextMenu.tsx";
 import { AddServerDialog } from "./rail/AddServerDialog.tsx";
@@ -135,6 +136,19 @@ describe("channel sidebar", () => {
     expect(placeChannel).not.toHaveBeenCalled();
   });
 
+  it("opens a text channel once it is created", async () => {
+    const made = { id: "s1-filmes", serverId: "s1", name: "filmes", position: 9, categoryId: null };
+    await show(<ChannelSidebar />, ana, {
+      createChannel: async () => ({ ...withCategory, textChannels: [...withCategory.textChannels, made] }),
+    });
+    fireEvent.click(screen.getByTitle("Opções do servidor"));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Criar canal de texto" }));
+    fireEvent.change(screen.getByPlaceholderText("ex. memes"), { target: { value: "filmes" } });
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Criar" })));
+    const row = screen.getByRole("button", { name: /filmes/ });
+    expect(row.getAttribute("aria-current")).toBe("true");
+  });
+
   it("keeps a create dialog open with its line when the service refuses", async () => {
     const createCategory = vi.fn<SessionApi["createCategory"]>().mockRejectedValue(new Error("nome longo"));
     await show(<ChannelSidebar />, ana, { createCategory });
@@ -149,6 +163,7 @@ describe("channel sidebar", () => {
 });
 
 describe("role colours from the service", () => {
+  giveListsAHeight(600);
   // Another member with the right to manage roles chooses these; only "#rrggbb" may reach a style.
   const hostile = "url(https://rastreio.exemplo.com/px.gif)";
   const painted: Server = server("s1", {

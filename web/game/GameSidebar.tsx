@@ -6,6 +6,7 @@ import { Avatar } from "../shell/avatar/Avatar.tsx";
 import { useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { LOBBY_ID } from "./core/places.ts";
 import { game, useGame } from "./store/game-store.ts";
+import { IconButton } from "../shell/ui/IconButton.tsx";
 
 const rowClass = (active: boolean) =>
   `m2-row flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm ${active ? "is-active" : ""}`;
@@ -77,15 +78,14 @@ export function GameSidebar() {
       </div>
       <div className="flex items-center justify-between px-1 text-xs font-semibold uppercase text-text-3">
         <span>Visitar</span>
-        <button
-          type="button"
-          aria-label="Atualizar lista"
+        <IconButton
+          icon={RefreshCw}
+          iconSize={14}
+          label="Atualizar lista"
           title="Atualizar lista"
           className="m2-press rounded p-1 text-text-2 hover:bg-surface-2"
           onClick={() => void game.refreshRooms()}
-        >
-          <RefreshCw size={14} aria-hidden />
-        </button>
+        />
       </div>
       <div className="min-h-0 flex-1 overflow-y-auto">
         {rooms.length === 0 ? (

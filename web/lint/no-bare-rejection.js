@@ -1,26 +1,38 @@
-// A failure dropped on purpose says why. A rejection handler that takes nothing and does nothing, without a word
-// inside it, is refused, also when it is passed by a name of this file (`const ignore = () => {}`): use
-// ignoreFailure("why") or logFailure(scope) from core/failures.ts, or say why in it.
+// A failure dropped on purpose says why. A rejection handler that does nothing (an empty body, `undefined`, `void 0`
+// or a bare `return`), without a word inside it, is refused, whatever it takes and also when it is passed by a name
+// of this file (`const ignore = () => {}`); so is one passed by an imported name, whose body the reader cannot see
+// here: use ignoreFailure("why") or logFailure(scope) (web/core/failures.ts, media-server/src/failures.ts), or say
+// why in it.
+// What a handler passed by an imported name stands for.
+const IMPORTED = Symbol("imported");
+
 export const noBareRejection = {
   meta: {
     type: "problem",
     messages: {
-      bare: 'A dropped failure says why: ignoreFailure("why") or logFailure(scope) from core/failures.ts.',
+      bare: 'A dropped failure says why: ignoreFailure("why"), logFailure(scope), or a comment inside the handler.',
     },
     schema: [],
   },
   create(context) {
     const source = context.sourceCode;
+    // An expression that gives nothing and does nothing.
+    const nothing = (node) =>
+      node === null ||
+      (node.type === "Identifier" && node.name === "undefined") ||
+      (node.type === "UnaryExpression" &&
+        node.operator === "void" &&
+        (node.argument.type === "Literal" || node.argument.type === "Identifier"));
+    const emptyBlock = (block) =>
+      block.body.every((statement) => statement.type === "ReturnStatement" && nothing(statement.argument)) &&
+      source.getCommentsInside(block).length === 0;
     const bare = (fn) =>
-      fn !== undefined &&
-      (fn.type === "ArrowFunctionExpression" ||
-        fn.type === "FunctionExpression" ||
-        fn.type === "FunctionDeclaration") &&
-      fn.params.length === 0 &&
-      ((fn.body.type === "BlockStatement" &&
-        fn.body.body.length === 0 &&
-        source.getCommentsInside(fn.body).length === 0) ||
-        (fn.body.type === "Identifier" && fn.body.name === "undefined"));
+      fn === IMPORTED ||
+      (fn !== undefined &&
+        (fn.type === "ArrowFunctionExpression" ||
+          fn.type === "FunctionExpression" ||
+          fn.type === "FunctionDeclaration") &&
+        (fn.body.type === "BlockStatement" ? emptyBlock(fn.body) : nothing(fn.body)));
     // The function a name of this file stands for, when it is bound once to one.
     const named = (node, identifier) => {
       let scope = source.getScope(node);
@@ -29,6 +41,7 @@ export const noBareRejection = {
         if (variable) {
           const def = variable.defs.length === 1 ? variable.defs[0] : undefined;
           if (def?.type === "FunctionName") return def.node;
+          if (def?.type === "ImportBinding") return IMPORTED;
           if (def?.type === "Variable" && def.parent.kind === "const") return def.node.init ?? undefined;
           return undefined;
         }

@@ -5,7 +5,7 @@ import { api } from "../core/api.ts";
 import { makeSignedInSession } from "../core/session/session-fakes.ts";
 import { DialogHost } from "../shell/dialogs/DialogHost.tsx";
 import { confirmDialog } from "../shell/dialogs/dialog-queue.ts";
-import { tabbablesIn } from "../shell/dialogs/focus-trap.ts";
+import { tabbablesIn } from "../shell/ui/focus-trap.ts";
 import { SessionProvider } from "../shell/session/SessionProvider.tsx";
 import { person } from "../shell/switcher/switcher-fixtures.ts";
 import { LATEST_VERSION } from "./changelog/changelog.ts";

@@ -145,6 +145,27 @@ describe("sound effects", () => {
     second.soundEffects.leave();
     expect(ctx.resumes).toBe(1);
   });
+
+  it("suspends the shared context once the last note has ended, and the next sound resumes it", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const { soundEffects } = await load();
+    soundEffects.join();
+    const ctx = FakeAudioContext.created[0];
+    const lastStop = () => Math.max(...ctx.notes.map((n) => n.stop));
+    await vi.advanceTimersByTimeAsync(5_000);
+    // Its clock has not reached the notes' end: it still plays them.
+    expect(ctx.state).toBe("running");
+    ctx.currentTime = lastStop();
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(ctx.state).toBe("suspended");
+    soundEffects.leave();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(ctx.state).toBe("running");
+    ctx.currentTime = lastStop();
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(ctx.state).toBe("suspended");
+    expect(FakeAudioContext.created).toHaveLength(1);
+  });
 });
 
 describe("ring loop", () => {

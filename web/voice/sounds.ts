@@ -105,6 +105,25 @@ export function setSoundsEnabled(on: boolean): void {
 }
 
 let sharedContext: AudioContext | null = null;
+// A running context keeps the page's audio rendering busy though nothing plays: it is suspended once the last
+// note has ended, and resumed by the next sound.
+const SUSPEND_AFTER_S = 0.5;
+let suspendTimer: ReturnType<typeof setTimeout> | null = null;
+let lastNoteEnd = 0;
+
+function suspendWhenQuiet(ctx: AudioContext, end: number): void {
+  lastNoteEnd = Math.max(lastNoteEnd, end);
+  if (suspendTimer !== null) clearTimeout(suspendTimer);
+  suspendTimer = setTimeout(
+    () => {
+      suspendTimer = null;
+      if (ctx.state !== "running") return;
+      if (ctx.currentTime < lastNoteEnd) suspendWhenQuiet(ctx, lastNoteEnd);
+      else ctx.suspend().catch(ignoreFailure("a context that will not suspend only keeps running"));
+    },
+    Math.max(0, lastNoteEnd - ctx.currentTime + SUSPEND_AFTER_S) * 1000,
+  );
+}
 
 function soundContext(): AudioContext | null {
   try {
@@ -112,9 +131,11 @@ function soundContext(): AudioContext | null {
   } catch {
     return null;
   }
-  if (sharedContext.state === "suspended")
-    sharedContext
+  const ctx = sharedContext;
+  if (ctx.state === "suspended")
+    ctx
       .resume()
+      .then(() => suspendWhenQuiet(ctx, lastNoteEnd))
       .catch(ignoreFailure("a sound that cannot play is skipped; the next one tries again"));
   return sharedContext;
 }
@@ -146,19 +167,32 @@ export function playTones(tones: readonly ToneSpec[]): void {
   const ctx = soundContext();
   if (!ctx) return;
   const t0 = ctx.currentTime;
+  let end = t0;
   for (const note of tones) {
     const duration = note.duration ?? 0.09;
     const peak = note.peak ?? 0.1;
     const start = t0 + note.at;
     if (note.bell) {
       for (const partial of BELL_PARTIALS) {
-        const end = start + duration * partial.decay;
-        envelope(ctx, note.freq * partial.ratio, "sine", start, start + 0.004, peak * partial.level, end);
+        const partialEnd = start + duration * partial.decay;
+        envelope(
+          ctx,
+          note.freq * partial.ratio,
+          "sine",
+          start,
+          start + 0.004,
+          peak * partial.level,
+          partialEnd,
+        );
+        end = Math.max(end, partialEnd);
       }
     } else {
       envelope(ctx, note.freq, note.type ?? "sine", start, start + 0.012, peak, start + duration);
+      end = Math.max(end, start + duration);
     }
   }
+  // Each note's oscillator stops 50 ms after its envelope.
+  suspendWhenQuiet(ctx, end + 0.05);
 }
 
 /** The active season's notes for that sound while its sounds are on, else the defaults. */

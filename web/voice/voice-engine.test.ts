@@ -2,7 +2,7 @@ import { ConnectionState, DisconnectReason, RoomEvent, Track } from "livekit-cli
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BOT_USER_ID } from "../core/records.ts";
 import { baseIdentity } from "./identity.ts";
-import { FakeMediaStream } from "./testing/fake-audio.ts";
+import { FakeAudioContext, FakeMediaStream, asAudioContext } from "./testing/fake-audio.ts";
 import type { FakeLocalAudioTrack, FakeRemoteTrack } from "./testing/fake-room.ts";
 import { setup, type Seen, type Setup } from "./testing/test-engine.ts";
 import { JoinCancelled, listAudioDevices, preferredDevice, type VoiceEngine } from "./voice-engine.ts";
@@ -648,6 +648,29 @@ describe("latency", () => {
         { local: "host", remoto: "relay", protocolo: "udp", rttMs: 2 },
       ]);
     }
+  });
+
+  it("leaves nothing of a call running once it ends: no timer, and its audio context closed", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    const made: FakeAudioContext[] = [];
+    const s = setup({
+      createAudioContext: () => {
+        made.push(new FakeAudioContext());
+        return asAudioContext(made[made.length - 1]);
+      },
+    });
+    await s.engine.join("A");
+    expect(vi.getTimerCount()).toBeGreaterThan(0);
+    await s.engine.leave();
+    expect(vi.getTimerCount()).toBe(0);
+    expect(made.map((c) => c.state)).toEqual(["closed"]);
+    // The next call, and a switch from it to another room, each have a context of their own.
+    await s.engine.join("B");
+    await s.engine.join("C");
+    expect(made.map((c) => c.state)).toEqual(["closed", "closed", "running"]);
+    await s.engine.leave();
+    expect(made.map((c) => c.state)).toEqual(["closed", "closed", "closed"]);
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   it("emits the time every 2 s while connected, and stops with the call", async () => {

@@ -1,14 +1,28 @@
 import { z } from "zod";
-import type { Context } from "../context.ts";
+import type { Hub } from "../gateway/hub.ts";
 import { HttpError } from "../http/errors.ts";
 import { page, paragraph, resetForm } from "../http/page.ts";
 import { parseWith, type Answer, type ApiRequest, type Router } from "../http/router.ts";
 import { newId } from "../ids.ts";
+import type { Outbox } from "../outbox.ts";
 import { checkDisplayName, checkUsername } from "../schemas.ts";
-import { userRecord, type Account } from "../store/users.ts";
+import type { Servers } from "../store/servers.ts";
+import { userRecord, type Account, type Users } from "../store/users.ts";
 import { authenticate } from "./authenticate.ts";
-import type { LinkPurpose } from "./email-links.ts";
+import type { LinkPurpose, EmailLinks } from "./email-links.ts";
 import { burnPasswordCheck, hashPassword, verifyPassword } from "./passwords.ts";
+import type { Sessions } from "./sessions.ts";
+
+export interface AuthRoutesPorts {
+  users: Users;
+  sessions: Sessions;
+  links: EmailLinks;
+  outbox: Outbox;
+  servers: Servers;
+  hub: Hub;
+  /** Where this service is reached, for the links in mails. */
+  publicUrl: () => string;
+}
 
 const kPasswordMin = 8;
 const kPasswordMax = 128;
@@ -47,7 +61,7 @@ function checkNewPassword(password: string): void {
   }
 }
 
-function sessionAnswer(ctx: Context, account: Account): Answer {
+function sessionAnswer(ctx: AuthRoutesPorts, account: Account): Answer {
   const token = ctx.sessions.issue(account.id);
   return {
     headers: { "set-auth-token": token },
@@ -65,7 +79,7 @@ function accountView(account: Account) {
 
 /** Mails a one-time link for the purpose; the text says what the link does. */
 function mailLink(
-  ctx: Context,
+  ctx: AuthRoutesPorts,
   account: Account,
   purpose: LinkPurpose,
   subject: string,
@@ -83,7 +97,7 @@ function mailLink(
   });
 }
 
-function sendVerification(ctx: Context, account: Account): void {
+function sendVerification(ctx: AuthRoutesPorts, account: Account): void {
   mailLink(
     ctx,
     account,
@@ -95,7 +109,7 @@ function sendVerification(ctx: Context, account: Account): void {
   );
 }
 
-function sendReset(ctx: Context, account: Account): void {
+function sendReset(ctx: AuthRoutesPorts, account: Account): void {
   mailLink(
     ctx,
     account,
@@ -107,7 +121,7 @@ function sendReset(ctx: Context, account: Account): void {
   );
 }
 
-async function signUp(ctx: Context, req: ApiRequest): Promise<Answer> {
+async function signUp(ctx: AuthRoutesPorts, req: ApiRequest): Promise<Answer> {
   const body = await req.body(signUpBody);
   const email = normalEmail(body.email);
   const username = body.name.trim();
@@ -140,7 +154,7 @@ async function signUp(ctx: Context, req: ApiRequest): Promise<Answer> {
   return { json: { user: accountView(account) } };
 }
 
-async function signIn(ctx: Context, req: ApiRequest): Promise<Answer> {
+async function signIn(ctx: AuthRoutesPorts, req: ApiRequest): Promise<Answer> {
   const body = await req.body(signInBody);
   const account = ctx.users.byEmail(body.email.trim().toLowerCase());
   if (!account?.passwordHash) {
@@ -153,7 +167,7 @@ async function signIn(ctx: Context, req: ApiRequest): Promise<Answer> {
   return sessionAnswer(ctx, account);
 }
 
-async function signInGuest(ctx: Context, req: ApiRequest): Promise<Answer> {
+async function signInGuest(ctx: AuthRoutesPorts, req: ApiRequest): Promise<Answer> {
   const body = await req.body(guestBody);
   const name = checkDisplayName(body.name);
   if (!name.ok) throw new HttpError(400, "INVALID_NAME", name.message);
@@ -180,14 +194,14 @@ async function signInGuest(ctx: Context, req: ApiRequest): Promise<Answer> {
   return sessionAnswer(ctx, account);
 }
 
-function signOut(ctx: Context, req: ApiRequest): Answer {
+function signOut(ctx: AuthRoutesPorts, req: ApiRequest): Answer {
   const { session } = authenticate(ctx, req);
   ctx.sessions.revoke(session.tokenHash);
   ctx.hub.closeSessions([session.tokenHash]);
   return { json: { success: true } };
 }
 
-function getSession(ctx: Context, req: ApiRequest): Answer {
+function getSession(ctx: AuthRoutesPorts, req: ApiRequest): Answer {
   const { account, session } = authenticate(ctx, req);
   return {
     json: {
@@ -197,7 +211,7 @@ function getSession(ctx: Context, req: ApiRequest): Answer {
   };
 }
 
-async function requestPasswordReset(ctx: Context, req: ApiRequest): Promise<Answer> {
+async function requestPasswordReset(ctx: AuthRoutesPorts, req: ApiRequest): Promise<Answer> {
   const body = await req.body(emailBody);
   const account = ctx.users.byEmail(normalEmail(body.email));
   // The same answer whether or not the address has an account, so it cannot be probed.
@@ -205,14 +219,14 @@ async function requestPasswordReset(ctx: Context, req: ApiRequest): Promise<Answ
   return { json: { status: true } };
 }
 
-async function resendVerification(ctx: Context, req: ApiRequest): Promise<Answer> {
+async function resendVerification(ctx: AuthRoutesPorts, req: ApiRequest): Promise<Answer> {
   const body = await req.body(emailBody);
   const account = ctx.users.byEmail(normalEmail(body.email));
   if (account && !account.emailVerified) sendVerification(ctx, account);
   return { json: { status: true } };
 }
 
-async function changePassword(ctx: Context, req: ApiRequest): Promise<Answer> {
+async function changePassword(ctx: AuthRoutesPorts, req: ApiRequest): Promise<Answer> {
   const { account, session } = authenticate(ctx, req);
   const body = await req.body(changePasswordBody);
   if (!account.passwordHash || !(await verifyPassword(body.currentPassword, account.passwordHash))) {
@@ -225,7 +239,7 @@ async function changePassword(ctx: Context, req: ApiRequest): Promise<Answer> {
   return { json: { status: true } };
 }
 
-function verifyEmail(ctx: Context, req: ApiRequest): Answer {
+function verifyEmail(ctx: AuthRoutesPorts, req: ApiRequest): Answer {
   const userId = ctx.links.consume(req.url.searchParams.get("token") ?? "", "verify");
   if (userId === undefined) {
     return {
@@ -249,7 +263,7 @@ function resetPasswordForm(req: ApiRequest): Answer {
   };
 }
 
-async function resetPassword(ctx: Context, req: ApiRequest): Promise<Answer> {
+async function resetPassword(ctx: AuthRoutesPorts, req: ApiRequest): Promise<Answer> {
   const fromForm = (req.header("content-type") ?? "").startsWith("application/x-www-form-urlencoded");
   const body = parseWith(
     resetBody,
@@ -277,7 +291,7 @@ async function resetPassword(ctx: Context, req: ApiRequest): Promise<Answer> {
   return { json: { status: true } };
 }
 
-export function addAuthRoutes(router: Router, ctx: Context): void {
+export function addAuthRoutes(router: Router, ctx: AuthRoutesPorts): void {
   router
     .post("/api/auth/sign-up/email", (req) => signUp(ctx, req))
     .post("/api/auth/sign-in/email", (req) => signIn(ctx, req))

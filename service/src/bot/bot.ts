@@ -1,17 +1,30 @@
 // The service's built-in bot: an account of its own, a conversation with each of the staff, and their commands
 // in it. Of those, this stand-in runs the list and the music permissions; the rest say they are not here.
+import type Database from "better-sqlite3";
 import { adminBotCommands } from "../../../web/chat/commands/bot-commands.ts";
-import { isStaff } from "../auth/staff.ts";
-import { announceDm } from "../chat.ts";
-import type { Context } from "../context.ts";
+import { isStaff, type StaffPorts } from "../auth/staff.ts";
+import { announceDm, type ChatPorts } from "../chat.ts";
+import type { Hub } from "../gateway/hub.ts";
 import { BOT_USER_ID, type Message } from "../schemas.ts";
-import type { Account } from "../store/users.ts";
+import type { Dms } from "../store/dms.ts";
+import type { Messages } from "../store/messages.ts";
+import type { ReadStates } from "../store/read-states.ts";
+import type { Account, Users } from "../store/users.ts";
+
+export interface BotPorts extends StaffPorts, ChatPorts {
+  db: Database.Database;
+  users: Users;
+  messages: Messages;
+  reads: ReadStates;
+  dms: Dms;
+  hub: Hub;
+}
 
 export const kBotName = "Murvela";
 const kBotImage = "/logo.svg";
 
 /** The bot's own row: messages need an author, and it has no e-mail or password, so nobody signs in as it. */
-function ensureBotAccount(ctx: Context): void {
+function ensureBotAccount(ctx: BotPorts): void {
   ctx.db
     .prepare(
       `INSERT OR IGNORE INTO users (id, email, username, name, image, password_hash, email_verified, guest, created_at)
@@ -21,22 +34,22 @@ function ensureBotAccount(ctx: Context): void {
 }
 
 /** Staff find their conversation with the bot among their own from the start. */
-export function ensureBotConversation(ctx: Context, account: Account): void {
+export function ensureBotConversation(ctx: BotPorts, account: Account): void {
   if (account.id === BOT_USER_ID || !isStaff(ctx, account)) return;
   ensureBotAccount(ctx);
   ctx.dms.open(account.id, BOT_USER_ID);
 }
 
-export function hasMusicAccess(ctx: Context, userId: string): boolean {
+export function hasMusicAccess(ctx: BotPorts, userId: string): boolean {
   return ctx.db.prepare("SELECT music_access FROM users WHERE id = ?").pluck().get(userId) === 1;
 }
 
-function setMusicAccess(ctx: Context, userId: string, allowed: boolean): void {
+function setMusicAccess(ctx: BotPorts, userId: string, allowed: boolean): void {
   ctx.db.prepare("UPDATE users SET music_access = ? WHERE id = ?").run(allowed ? 1 : 0, userId);
   ctx.hub.sendToUser(userId, { t: "music:access", d: { allowed } });
 }
 
-function say(ctx: Context, channelId: string, participants: readonly string[], content: string): void {
+function say(ctx: BotPorts, channelId: string, participants: readonly string[], content: string): void {
   const message = ctx.messages.insert({ channelId, authorId: BOT_USER_ID, content, replyToId: null });
   for (const userId of participants) if (userId !== BOT_USER_ID) ctx.reads.bump(userId, channelId, false);
   ctx.dms.touch(channelId, message.createdAt);
@@ -50,12 +63,12 @@ export const helpText = () =>
     ...adminBotCommands.map((c) => `/${c.name}${c.args ? ` ${c.args}` : ""} — ${c.desc}`),
   ].join("\n");
 
-function personNamed(ctx: Context, text: string): Account | undefined {
+function personNamed(ctx: BotPorts, text: string): Account | undefined {
   const account = ctx.users.byId(text) ?? ctx.users.byUsername(text.replace(/^@/u, "").toLowerCase());
   return account?.id === BOT_USER_ID ? undefined : account;
 }
 
-function answer(ctx: Context, command: string, argument: string): string {
+function answer(ctx: BotPorts, command: string, argument: string): string {
   switch (command) {
     case "ajuda":
       return helpText();
@@ -83,7 +96,7 @@ function answer(ctx: Context, command: string, argument: string): string {
 }
 
 /** The bot reads what staff send it in their conversation; it answers commands only. */
-export function botReads(ctx: Context, author: Account, message: Message): void {
+export function botReads(ctx: BotPorts, author: Account, message: Message): void {
   const participants = ctx.dms.participants(message.channelId);
   if (!participants?.includes(BOT_USER_ID) || author.id === BOT_USER_ID) return;
   const typed = /^\/(\S+)\s*([\s\S]*)$/u.exec(message.content.trim());

@@ -187,6 +187,15 @@ const migrations: string[] = [
   `
   ALTER TABLE users ADD COLUMN username_changed_at INTEGER;
   `,
+  `
+  CREATE TABLE media_removals (
+    room_id TEXT NOT NULL,
+    identity TEXT NOT NULL,
+    revoke_before_s INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (room_id, identity)
+  );
+  `,
 ];
 
 export function openDatabase(path: string): Database.Database {
@@ -210,6 +219,7 @@ function migrate(db: Database.Database): void {
 /** Every table, children first, so a reset can empty them without tripping foreign keys. */
 export function clearAll(db: Database.Database): void {
   const tables = [
+    "media_removals",
     "game_places",
     "game_homes",
     "uploads",

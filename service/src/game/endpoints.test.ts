@@ -4,6 +4,7 @@ import { TestService } from "../testing/harness.ts";
 import {
   CraftCollectResult,
   GameHome,
+  OutfitId,
   RoomsAnswer,
   furnitureCatalog,
 } from "./game-schemas.ts";
@@ -94,7 +95,10 @@ describe("the /game endpoints", () => {
     );
     expect(
       await ana.home("POST", "/game/settle", { theme: "night" }),
-    ).toMatchObject({ settled: true, theme: "night" });
+    ).toMatchObject({
+      settled: true,
+      theme: "night",
+    });
     expect(
       (await ana.call("POST", "/game/settle", { theme: "beach" })).status,
     ).toBe(409);
@@ -171,6 +175,30 @@ describe("the /game endpoints", () => {
         })
       ).look.outfit,
     ).toBe("umbra");
+  });
+
+  it("gives staff the team's outfits, so they can wear a powered one, and nobody else", async () => {
+    const look = { fur: "black", pattern: "solid", eyes: "blue", hat: "none" };
+    const staff = await player("ana", { builder: true });
+    const other = await player("rui");
+    expect((await staff.home("GET", "/game/home")).outfits).toEqual(
+      OutfitId.options,
+    );
+    expect((await other.home("GET", "/game/home")).outfits).toEqual(["none"]);
+    expect(
+      (
+        await staff.home("PUT", "/game/look", {
+          look: { ...look, outfit: "monarch" },
+        })
+      ).look.outfit,
+    ).toBe("monarch");
+    const refused = await other.call("PUT", "/game/look", {
+      look: { ...look, outfit: "gerald" },
+    });
+    expect([refused.status, messageOf(refused)]).toEqual([
+      409,
+      "Você não tem esse traje.",
+    ]);
   });
 
   it("saves a room only with owned pieces in legal places, and keeps jobs from the service's copy", async () => {

@@ -5,7 +5,6 @@ import {
   arenaBoss,
   arenaMonsters,
   cabinLayouts,
-  entranceTile,
   HORDE_SIZE,
   placeFor,
   type ArenaBoss,
@@ -156,8 +155,9 @@ export class GameFights {
     if (!arena || !placeFor(room.ownerId)?.dungeon || !arena.cleared) return;
     arena.stage++;
     this.fillStage(room);
-    const start = entranceTile(this.rooms.shape(room.ownerId).layout);
-    for (const cat of room.cats.values()) Object.assign(cat, { x: start.x, y: start.y });
+    // one by one, each beside the cats already put back
+    for (const cat of room.cats.values()) Object.assign(cat, { x: -1, y: -1 });
+    for (const cat of room.cats.values()) Object.assign(cat, this.rooms.arrivalTile(room, cat.userId));
     this.sender.toRoom(room, this.rooms.stateFor(room));
     this.sender.toRoom(room, this.arenaState(room));
   }

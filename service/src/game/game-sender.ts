@@ -1,11 +1,16 @@
 // How game frames reach their audience: one socket, every socket of a user, or everyone in a room.
-import type { Context } from "../context.ts";
-import type { Connection } from "../gateway/hub.ts";
+import type { Connection, Hub } from "../gateway/hub.ts";
+import type { Users } from "../store/users.ts";
 import type { GameServerFrame } from "./game-schemas.ts";
 import type { Room } from "./live-room.ts";
 
+export interface GameSenderPorts {
+  users: Users;
+  hub: Hub;
+}
+
 export class GameSender {
-  constructor(private readonly ctx: Context) {}
+  constructor(private readonly ctx: GameSenderPorts) {}
 
   send(connection: Connection, frame: GameServerFrame): void {
     if (connection.ws.readyState === connection.ws.OPEN) connection.ws.send(JSON.stringify(frame));

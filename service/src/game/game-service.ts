@@ -1,19 +1,25 @@
 // The game's live half: rooms and who is in them, parties, arenas and story progress, all in memory, with the
 // frames each audience receives. The players' own records live in SQLite (homes.ts). Each concern is a module of
 // its own; this one routes the frames to them and answers the /game endpoints.
-import { isStaff } from "../auth/staff.ts";
-import type { Context } from "../context.ts";
+import type Database from "better-sqlite3";
+import { isStaff, type StaffPorts } from "../auth/staff.ts";
 import type { Connection } from "../gateway/hub.ts";
+import type { Users } from "../store/users.ts";
 import { GameFights } from "./fights.ts";
 import type { CatLook, GameClientFrame, GamePayload, RoomItem } from "./game-schemas.ts";
-import { GameSender } from "./game-sender.ts";
-import { earn, homeAnswer } from "./home-rules.ts";
+import { GameSender, type GameSenderPorts } from "./game-sender.ts";
+import { earn, homeAnswer, ownedOutfits } from "./home-rules.ts";
 import { GameHomes, type SavedHome } from "./homes.ts";
 import { GameInstruments } from "./instruments.ts";
 import type { GameClock } from "./live-room.ts";
 import { GameParties } from "./parties.ts";
-import { GameRooms } from "./rooms.ts";
+import { GameRooms, type GameRoomsPorts } from "./rooms.ts";
 import { GameStory } from "./story.ts";
+
+export interface GameServicePorts extends GameRoomsPorts, GameSenderPorts, StaffPorts {
+  db: Database.Database;
+  users: Users;
+}
 
 const EARN_EVERY_MS = 60_000;
 const EARN_COINS = 2;
@@ -29,7 +35,7 @@ export class GameService {
   private readonly earner: ReturnType<typeof setInterval>;
 
   constructor(
-    private readonly ctx: Context,
+    private readonly ctx: GameServicePorts,
     readonly clock: GameClock & { shift: number },
     readonly random: () => number = Math.random,
   ) {
@@ -152,9 +158,12 @@ export class GameService {
   }
 
   answer(userId: string) {
+    const home = this.homes.get(userId);
+    const builder = this.isBuilder(userId);
     return {
-      ...homeAnswer(this.homes.get(userId), this.clock.now()),
-      builder: this.isBuilder(userId),
+      ...homeAnswer(home, this.clock.now()),
+      outfits: ownedOutfits(home, builder),
+      builder,
     };
   }
 }

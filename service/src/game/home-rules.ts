@@ -12,6 +12,7 @@ import {
   dailyCoinsFor,
   EARNED_PER_DAY_MAX,
   furnitureCatalog,
+  OutfitId,
   RecipeId,
   saoPauloClock,
   starterKit,
@@ -93,8 +94,17 @@ const addPiece = (home: SavedHome, kind: FurnitureKind, count = 1) => {
   home.inventory[kind] = (home.inventory[kind] ?? 0) + count;
 };
 
-export function setLook(home: SavedHome, look: CatLook): void {
-  if (!home.outfits.includes(baseOutfit(look.outfit)))
+/** No shop, quest, loot or prize gives an outfit: the ones not in a player's record are the team's, and staff own them all. */
+export function ownedOutfits(home: SavedHome, staff: boolean): OutfitId[] {
+  return staff ? [...OutfitId.options] : home.outfits;
+}
+
+export function setLook(
+  home: SavedHome,
+  look: CatLook,
+  owned: readonly OutfitId[],
+): void {
+  if (!owned.includes(baseOutfit(look.outfit)))
     throw refuse("Você não tem esse traje.", "not_owned");
   home.look = look;
 }

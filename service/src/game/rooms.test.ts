@@ -152,7 +152,9 @@ describe("rooms", () => {
     await bia.socket.next("dravon:state");
     enter(second, "place:lobby");
     const shared = await second.next("dravon:state");
-    expect(shared.occupants.filter((o) => o.userId === ana.userId)).toHaveLength(1);
+    expect(
+      shared.occupants.filter((o) => o.userId === ana.userId),
+    ).toHaveLength(1);
     // what the old tab says and does reaches the friend and the new tab
     ana.socket.sendFrame({ t: "dravon:say", d: { text: "ainda aqui" } });
     ana.socket.sendFrame({ t: "dravon:move", d: { x: 4, y: 4 } });
@@ -256,7 +258,10 @@ describe("parties", () => {
     });
     expect(
       await ana.socket.next("party:notice", (d) => d.code === "declined"),
-    ).toEqual({ code: "declined", name: "caio" });
+    ).toEqual({
+      code: "declined",
+      name: "caio",
+    });
     caio.socket.sendFrame({
       t: "party:answer",
       d: { partyId: second.partyId, accept: true },
@@ -360,7 +365,36 @@ describe("arenas and the dungeon", () => {
     expect(next.occupants[0]).toMatchObject({ x: start.x, y: start.y });
     expect(
       await ana.socket.next("arena:state", (d) => d.stage === 2),
-    ).toMatchObject({ stage: 2, cleared: false });
+    ).toMatchObject({
+      stage: 2,
+      cleared: false,
+    });
+  });
+});
+
+describe("arrivals", () => {
+  it("puts a cat coming in beside the cats at the entrance, never on one, and around the pieces there", async () => {
+    // the plaza's entrance is (1, 8), with the guide keeper on (2, 8)
+    const ana = await cat("ana");
+    const bia = await cat("bia");
+    const caio = await cat("caio");
+    const arrival = async (who: typeof ana) => {
+      enter(who.socket, "place:lobby");
+      const state = await who.socket.next("dravon:state");
+      const me = state.occupants.find((o) => o.userId === who.userId)!;
+      return [me.x, me.y];
+    };
+    expect(await arrival(ana)).toEqual([1, 8]);
+    expect(await arrival(bia)).toEqual([1, 9]);
+    expect(await arrival(caio)).toEqual([0, 8]);
+
+    // coming back after a drop while another cat stands at the entrance
+    bia.socket.sendFrame({ t: "dravon:move", d: { x: 5, y: 10 } });
+    ana.socket.sendFrame({ t: "dravon:leave" });
+    await caio.socket.next("dravon:left");
+    caio.socket.sendFrame({ t: "dravon:move", d: { x: 1, y: 8 } });
+    await bia.socket.next("dravon:moved", (d) => d.userId === caio.userId);
+    expect(await arrival(ana)).toEqual([1, 9]);
   });
 });
 
@@ -399,7 +433,9 @@ describe("the story", () => {
     await ana.socket.next("story:state", (d) => d.story.marks.length === 2);
     expect(
       await ana.socket.next("story:state", (d) => d.finished !== undefined),
-    ).toMatchObject({ finished: "stones" });
+    ).toMatchObject({
+      finished: "stones",
+    });
 
     // The melody counts only near the gate, on the ocarina the story gave.
     for (const note of [14, 17, 21])

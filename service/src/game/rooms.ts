@@ -1,11 +1,14 @@
 // Rooms and who is in them: entering and leaving, what a cat does that the room sees, and the room's own state.
-import type { Context } from "../context.ts";
 import type { Connection } from "../gateway/hub.ts";
+import type { Friends } from "../store/friends.ts";
+import type { Servers } from "../store/servers.ts";
+import type { Users } from "../store/users.ts";
 import {
   entranceTile,
   lightKinds,
   NOTE_BUCKET,
   placeFor,
+  roomGrid,
   type CatLook,
   type GameClientFrame,
   type GamePayload,
@@ -19,6 +22,12 @@ import {
 import type { GameSender } from "./game-sender.ts";
 import type { GameHomes } from "./homes.ts";
 import type { Cat, GameClock, Room } from "./live-room.ts";
+
+export interface GameRoomsPorts {
+  users: Users;
+  servers: Servers;
+  friends: Friends;
+}
 
 /** Cats in one room at most. */
 export const ROOM_CAPACITY = 40;
@@ -46,7 +55,7 @@ export class GameRooms {
   private readonly roomOf = new Map<Connection, string>();
 
   constructor(
-    private readonly ctx: Context,
+    private readonly ctx: GameRoomsPorts,
     private readonly homes: GameHomes,
     private readonly clock: GameClock,
     private readonly sender: GameSender,
@@ -157,12 +166,12 @@ export class GameRooms {
     // Leaving may have dropped the room; a cat is only ever put in a room that is kept.
     const target = this.rooms.get(ownerId) ?? this.openRoom(ownerId, place);
     const earlier = target.cats.get(connection.userId);
-    const start = entranceTile(this.shape(ownerId).layout);
+    const start = earlier ? null : this.arrivalTile(target, connection.userId);
     const cat: Cat = earlier ?? {
       connections: new Set(),
       userId: connection.userId,
-      x: start.x,
-      y: start.y,
+      x: start!.x,
+      y: start!.y,
       notes: { tokens: NOTE_BUCKET, at: this.clock.now() },
       melody: [],
     };
@@ -178,6 +187,15 @@ export class GameRooms {
       );
     if (target.arena) this.neighbours.arenaEntered(connection, target);
     this.neighbours.presenceChanged(connection.userId);
+  }
+
+  /** A cat coming in stands at the entrance, or beside it when another cat already stands there. */
+  arrivalTile(room: Room, userId: string): { x: number; y: number } {
+    const { layout, items } = this.shape(room.ownerId);
+    const others = [...room.cats.values()].filter((cat) => cat.userId !== userId);
+    return roomGrid(items, layout).arrivalNear(entranceTile(layout), (x, y) =>
+      others.some((cat) => Math.round(cat.x) === x && Math.round(cat.y) === y),
+    );
   }
 
   private openRoom(ownerId: string, place: GamePlace | null): Room {

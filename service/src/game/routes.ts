@@ -1,9 +1,11 @@
 // The /game endpoints: each user changes only their own record; the staff's place endpoints need `builder`.
-import { authenticate } from "../auth/authenticate.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import type { Presence } from "../gateway/presence.ts";
 import { forbidden, HttpError, notFound } from "../http/errors.ts";
 import type { ApiRequest, Router } from "../http/router.ts";
-import { userRecord } from "../store/users.ts";
+import type { Friends } from "../store/friends.ts";
+import type { Servers } from "../store/servers.ts";
+import { userRecord, type Users } from "../store/users.ts";
 import {
   BuyRequest,
   CraftStartRequest,
@@ -29,9 +31,16 @@ import * as rules from "./home-rules.ts";
 import type { GameService } from "./game-service.ts";
 import type { SavedHome } from "./homes.ts";
 
+export interface GameRoutesPorts extends AuthenticatePorts {
+  users: Users;
+  servers: Servers;
+  friends: Friends;
+  presence: Presence;
+}
+
 export function addGameRoutes(
   router: Router,
-  ctx: Context,
+  ctx: GameRoutesPorts,
   game: GameService,
 ): void {
   const now = () => game.clock.now();
@@ -94,7 +103,13 @@ export function addGameRoutes(
 
   router.put("/game/look", async (req) => {
     const { look } = await req.body(LookRequest);
-    const answer = await change(req, (home) => rules.setLook(home, look));
+    const answer = await change(req, (home, userId) =>
+      rules.setLook(
+        home,
+        look,
+        rules.ownedOutfits(home, game.isBuilder(userId)),
+      ),
+    );
     game.lookChanged(user(req).id, look);
     return answer;
   });

@@ -1,8 +1,8 @@
 // Test-mode routes of the game: a seeded home, a shifted game clock and a room's weather.
 import { z } from "zod";
-import type { Context } from "../context.ts";
 import { HttpError, notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
+import type { Users } from "../store/users.ts";
 import {
   FurnitureKind,
   OutfitId,
@@ -10,6 +10,13 @@ import {
   StoryProgress,
   Weather,
 } from "./game-schemas.ts";
+import type { GameService } from "./game-service.ts";
+
+export interface GameTestRoutesPorts {
+  users: Users;
+  /** The game: players' records, and the rooms, parties and arenas in memory. */
+  game: GameService;
+}
 
 const homeSeed = z.object({
   username: z.string(),
@@ -24,7 +31,7 @@ const homeSeed = z.object({
   visitsOpen: z.boolean().optional(),
 });
 
-export function addGameTestRoutes(router: Router, ctx: Context): void {
+export function addGameTestRoutes(router: Router, ctx: GameTestRoutesPorts): void {
   router.post("/test/game/home", async (req) => {
     const { username, ...fields } = await req.body(homeSeed);
     const account = ctx.users.byUsername(username);

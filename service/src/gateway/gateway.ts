@@ -1,29 +1,47 @@
 import type { IncomingMessage, Server } from "node:http";
 import type { Duplex } from "node:stream";
 import { WebSocketServer, type RawData, type WebSocket } from "ws";
-import { botReads, ensureBotConversation, hasMusicAccess } from "../bot/bot.ts";
-import { SendRefused, sendMessage } from "../chat.ts";
-import type { Context } from "../context.ts";
+import type { Sessions } from "../auth/sessions.ts";
+import { botReads, ensureBotConversation, hasMusicAccess, type BotPorts } from "../bot/bot.ts";
+import { SendRefused, sendMessage, type ChatPorts } from "../chat.ts";
 import { conversationFor } from "../conversations.ts";
+import type { GameService } from "../game/game-service.ts";
 import { isAllowedOrigin, type CorsPolicy } from "../http/cors.ts";
 import type { GameClientFrame } from "../game/game-schemas.ts";
 import { clientMessages, MESSAGE_MAX, type ClientMessage, type ReadyPayload } from "../schemas.ts";
-import { userRecord } from "../store/users.ts";
-import {
-  joinRoom,
-  leaveRoom,
-  setVoiceState,
-  visibleStates,
-  VoiceRefused,
-  watchStream,
-} from "../voice/voice.ts";
-import { kCloseUnauthorized, type Connection } from "./hub.ts";
+import type { Blocks } from "../store/blocks.ts";
+import type { Dms } from "../store/dms.ts";
+import type { Friends } from "../store/friends.ts";
+import type { GlobalChat } from "../store/global-chat.ts";
+import type { ReadStates } from "../store/read-states.ts";
+import type { Servers } from "../store/servers.ts";
+import { userRecord, type Users } from "../store/users.ts";
+import { joinRoom, leaveRoom, setVoiceState, visibleStates, VoiceRefused, watchStream, type VoicePorts } from "../voice/voice.ts";
+import { kCloseUnauthorized, type Connection, type Hub } from "./hub.ts";
+import type { Presence } from "./presence.ts";
+
+export interface GatewayPorts extends BotPorts, ChatPorts, VoicePorts {
+  users: Users;
+  sessions: Sessions;
+  servers: Servers;
+  friends: Friends;
+  blocks: Blocks;
+  reads: ReadStates;
+  dms: Dms;
+  globalChat: GlobalChat;
+  hub: Hub;
+  presence: Presence;
+  /** The game: players' records, and the rooms, parties and arenas in memory. */
+  game: GameService;
+  heartbeatIntervalMs: number;
+  log: (line: string) => void;
+}
 
 const kHelloTimeoutMs = 10_000;
 const kMaxFrameBytes = 64 * 1024;
 
 /** Accepts sockets at "/gateway"; a socket counts for nothing until its `hello` names a live token. */
-export function attachGateway(server: Server, ctx: Context, cors: CorsPolicy): { close(): void } {
+export function attachGateway(server: Server, ctx: GatewayPorts, cors: CorsPolicy): { close(): void } {
   const wss = new WebSocketServer({
     noServer: true,
     maxPayload: kMaxFrameBytes,
@@ -57,7 +75,7 @@ export function attachGateway(server: Server, ctx: Context, cors: CorsPolicy): {
   };
 }
 
-function accept(ctx: Context, ws: WebSocket, stopping: () => boolean): void {
+function accept(ctx: GatewayPorts, ws: WebSocket, stopping: () => boolean): void {
   let connection: Connection | undefined;
   const helloTimer = setTimeout(() => ws.close(kCloseUnauthorized, "no hello"), kHelloTimeoutMs);
 
@@ -119,7 +137,7 @@ function accept(ctx: Context, ws: WebSocket, stopping: () => boolean): void {
 }
 
 function hello(
-  ctx: Context,
+  ctx: GatewayPorts,
   ws: WebSocket,
   d: { token: string; deviceId?: string | undefined },
 ): Connection | undefined {
@@ -160,7 +178,7 @@ function hello(
 }
 
 function handle(
-  ctx: Context,
+  ctx: GatewayPorts,
   connection: Connection,
   frame: ClientMessage | GameClientFrame,
   refuse: (code: string, message: string, nonce?: string) => void,

@@ -1,9 +1,13 @@
-import { authenticate } from "../auth/authenticate.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
 import { notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
 import type { GifConfig, GifItem } from "../schemas.ts";
 import { catalogue, kGifHeight, kGifWidth, searchCatalogue } from "./catalogue.ts";
+
+export interface GifRoutesPorts extends AuthenticatePorts {
+  /** Where this service is reached, for the links in mails. */
+  publicUrl: () => string;
+}
 
 const kDefaultLimit = 24;
 const kMaxLimit = 50;
@@ -17,7 +21,7 @@ function limitOf(text: string | null): number {
  * GIF search over the built-in catalogue. No provider stands behind it, so the answers name none and the
  * picker shows no "Powered by" line.
  */
-export function addGifRoutes(router: Router, ctx: Context): void {
+export function addGifRoutes(router: Router, ctx: GifRoutesPorts): void {
   router.get("/gifs/config", (req) => {
     authenticate(ctx, req);
     const config: GifConfig = { enabled: true, provider: null };

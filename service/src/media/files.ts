@@ -1,7 +1,13 @@
 import { readFileSync } from "node:fs";
-import type { Context } from "../context.ts";
 import { HttpError, notFound } from "../http/errors.ts";
 import type { Answer, ApiRequest } from "../http/router.ts";
+import type { Uploads } from "../store/uploads.ts";
+
+export interface MediaFilePorts {
+  uploads: Uploads;
+  /** Where this service is reached, for the links in mails. */
+  publicUrl: () => string;
+}
 
 const kImageLimit = 10 * 1024 * 1024;
 // The chat refuses larger files before sending them.
@@ -40,7 +46,7 @@ async function body(req: ApiRequest, limit: number, tooLarge: string): Promise<B
 }
 
 /** An avatar, banner, icon or chat background; answers the address it is served at. */
-export async function receiveImage(ctx: Context, req: ApiRequest, ownerId: string): Promise<string> {
+export async function receiveImage(ctx: MediaFilePorts, req: ApiRequest, ownerId: string): Promise<string> {
   const type = mediaType(req);
   const extension = kImageTypes[type];
   if (!extension)
@@ -57,7 +63,11 @@ export async function receiveImage(ctx: Context, req: ApiRequest, ownerId: strin
 }
 
 /** A file sent in a conversation; its address carries its name, which the chat shows. */
-export async function receiveAttachment(ctx: Context, req: ApiRequest, ownerId: string): Promise<string> {
+export async function receiveAttachment(
+  ctx: MediaFilePorts,
+  req: ApiRequest,
+  ownerId: string,
+): Promise<string> {
   const bytes = await body(req, kAttachmentLimit, "Arquivo grande demais (máx. 100 MB).");
   const fileName = safeFileName(req.header("x-file-name"));
   const contentType = mediaType(req) || "application/octet-stream";
@@ -83,7 +93,7 @@ function safeFileName(raw: string | undefined): string {
  * A stored file. Any page may read it (a canvas can then export a copy), and nothing but pictures and playable media
  * is served as itself: the rest goes out as a download, so no uploaded page runs at the service's origin.
  */
-export function serveFile(ctx: Context, id: string, name: string, imagesOnly = false): Answer {
+export function serveFile(ctx: MediaFilePorts, id: string, name: string, imagesOnly = false): Answer {
   // The address names the file the client warns about: another name must not fetch this file.
   const file = ctx.uploads.file(id);
   const isImage = file !== undefined && kImageTypes[file.contentType] !== undefined;
@@ -113,7 +123,7 @@ export function serveFile(ctx: Context, id: string, name: string, imagesOnly = f
  * The media proxy hands back a copy of a picture the service itself stores, readable by any page. It never fetches
  * anything from elsewhere: an outside address gets a 404, and the client keeps showing the original.
  */
-export function proxiedImage(ctx: Context, address: string): Answer {
+export function proxiedImage(ctx: MediaFilePorts, address: string): Answer {
   let url: URL;
   try {
     url = new URL(address);

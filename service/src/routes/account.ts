@@ -1,12 +1,25 @@
-import { authenticate } from "../auth/authenticate.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import { isStaff, type StaffPorts } from "../auth/staff.ts";
+import { ensureBotConversation, type BotPorts } from "../bot/bot.ts";
 import type { Router } from "../http/router.ts";
 import { checkUsername, GLOBAL_CHAT_ID, GlobalChatRequest, type Access, type Bootstrap } from "../schemas.ts";
-import { userRecord } from "../store/users.ts";
-import { isStaff } from "../auth/staff.ts";
-import { ensureBotConversation } from "../bot/bot.ts";
+import type { Dms } from "../store/dms.ts";
+import type { Friends } from "../store/friends.ts";
+import type { GlobalChat } from "../store/global-chat.ts";
+import type { ReadStates } from "../store/read-states.ts";
+import type { Servers } from "../store/servers.ts";
+import { userRecord, type Users } from "../store/users.ts";
 
-export function addAccountRoutes(router: Router, ctx: Context): void {
+export interface AccountRoutesPorts extends AuthenticatePorts, BotPorts, StaffPorts {
+  users: Users;
+  servers: Servers;
+  friends: Friends;
+  reads: ReadStates;
+  dms: Dms;
+  globalChat: GlobalChat;
+}
+
+export function addAccountRoutes(router: Router, ctx: AccountRoutesPorts): void {
   router.get("/me/access", (req) => {
     const { account } = authenticate(ctx, req);
     // A local service has no gated features beyond what exists here.

@@ -1,10 +1,16 @@
-import { authenticate } from "../auth/authenticate.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
 import { HttpError, notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
 import { OpenDmRequest } from "../schemas.ts";
+import type { Dms } from "../store/dms.ts";
+import type { Users } from "../store/users.ts";
 
-export function addDmRoutes(router: Router, ctx: Context): void {
+export interface DmRoutesPorts extends AuthenticatePorts {
+  users: Users;
+  dms: Dms;
+}
+
+export function addDmRoutes(router: Router, ctx: DmRoutesPorts): void {
   router.post("/dms", async (req) => {
     const { account } = authenticate(ctx, req);
     const { userId } = await req.body(OpenDmRequest);

@@ -1,10 +1,20 @@
-import { authenticate } from "../auth/authenticate.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import type { Hub } from "../gateway/hub.ts";
 import { HttpError, invalidRequest, notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
 import { BlockRequest, FriendRequest, type FriendLists } from "../schemas.ts";
+import type { Blocks } from "../store/blocks.ts";
+import type { Friends } from "../store/friends.ts";
+import type { Users } from "../store/users.ts";
 
-export function addFriendRoutes(router: Router, ctx: Context): void {
+export interface FriendRoutesPorts extends AuthenticatePorts {
+  users: Users;
+  friends: Friends;
+  blocks: Blocks;
+  hub: Hub;
+}
+
+export function addFriendRoutes(router: Router, ctx: FriendRoutesPorts): void {
   /** Both people get their own lists on every device; the caller's lists are the answer. */
   const changed = (userId: string, otherId: string): { json: FriendLists } => {
     ctx.hub.sendToUser(otherId, { t: "friends:update", d: ctx.friends.listsOf(otherId) });

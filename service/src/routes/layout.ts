@@ -1,6 +1,5 @@
-import { authenticate } from "../auth/authenticate.ts";
-import { announceServer, memberServer, requirePermission } from "../community/access.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import { announceServer, memberServer, requirePermission, type AccessPorts } from "../community/access.ts";
 import { notFound } from "../http/errors.ts";
 import { parseWith, type ApiRequest, type Router } from "../http/router.ts";
 import {
@@ -17,11 +16,15 @@ import {
   SetChannelCategoryRequest,
   type Server,
 } from "../schemas.ts";
-import type { ChannelRow } from "../store/layout.ts";
-import { standUpInRoom } from "../voice/voice.ts";
+import type { ChannelRow, Layout } from "../store/layout.ts";
+import { standUpInRoom, type VoicePorts } from "../voice/voice.ts";
+
+export interface LayoutRoutesPorts extends AccessPorts, AuthenticatePorts, VoicePorts {
+  layout: Layout;
+}
 
 /** Creating, renaming, ordering and deleting channels and categories all need the channel permission. */
-export function addLayoutRoutes(router: Router, ctx: Context): void {
+export function addLayoutRoutes(router: Router, ctx: LayoutRoutesPorts): void {
   const manager = (req: ApiRequest, serverId: string | undefined): Server => {
     const { account } = authenticate(ctx, req);
     const server = memberServer(ctx, serverId, account.id);
@@ -125,7 +128,7 @@ export function addLayoutRoutes(router: Router, ctx: Context): void {
 }
 
 /** Whoever is in a voice room that goes away is put out of it first. */
-function deleteChannel(ctx: Context, channel: ChannelRow): void {
+function deleteChannel(ctx: LayoutRoutesPorts, channel: ChannelRow): void {
   if (channel.kind === "voice") standUpInRoom(ctx, channel.id);
   ctx.layout.deleteChannel(channel);
 }

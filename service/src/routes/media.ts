@@ -1,11 +1,12 @@
-import { authenticate } from "../auth/authenticate.ts";
-import type { Context } from "../context.ts";
-import { conversationFor } from "../conversations.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import { conversationFor, type ConversationPorts } from "../conversations.ts";
 import { notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
-import { proxiedImage, receiveAttachment, serveFile } from "../media/files.ts";
+import { proxiedImage, receiveAttachment, serveFile, type MediaFilePorts } from "../media/files.ts";
 
-export function addMediaRoutes(router: Router, ctx: Context): void {
+export type MediaRoutesPorts = AuthenticatePorts & ConversationPorts & MediaFilePorts;
+
+export function addMediaRoutes(router: Router, ctx: MediaRoutesPorts): void {
   router.post("/channels/:id/attachments", async (req) => {
     const { account } = authenticate(ctx, req);
     if (!conversationFor(ctx, req.params.id!, account.id)) throw notFound("Conversa não encontrada.");

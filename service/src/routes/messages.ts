@@ -1,12 +1,16 @@
-import { authenticate } from "../auth/authenticate.ts";
-import { deleteMessage, editMessage, pinMessage } from "../chat.ts";
-import type { Context } from "../context.ts";
-import { conversationFor } from "../conversations.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import { deleteMessage, editMessage, pinMessage, type ChatPorts } from "../chat.ts";
+import { conversationFor, type ConversationPorts } from "../conversations.ts";
 import { notFound } from "../http/errors.ts";
 import { parseWith, type Router } from "../http/router.ts";
 import { EditMessageRequest, MessageHistoryQuery, PinRequest } from "../schemas.ts";
+import type { Messages } from "../store/messages.ts";
 
-export function addMessageRoutes(router: Router, ctx: Context): void {
+export interface MessageRoutesPorts extends AuthenticatePorts, ChatPorts, ConversationPorts {
+  messages: Messages;
+}
+
+export function addMessageRoutes(router: Router, ctx: MessageRoutesPorts): void {
   const readable = (channelId: string, userId: string) => {
     if (!conversationFor(ctx, channelId, userId)) throw notFound("Conversa não encontrada.");
   };

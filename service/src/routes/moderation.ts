@@ -1,7 +1,7 @@
-import { authenticate } from "../auth/authenticate.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
 import { announceServer, memberServer, requirePermission } from "../community/access.ts";
 import { removeFromServer } from "../community/membership.ts";
-import type { Context } from "../context.ts";
+import type { Hub } from "../gateway/hub.ts";
 import { forbidden, HttpError, notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
 import {
@@ -12,9 +12,22 @@ import {
   type ModerationAction,
   type Server,
 } from "../schemas.ts";
-import { standUp } from "../voice/voice.ts";
+import type { Bans } from "../store/bans.ts";
+import type { Servers } from "../store/servers.ts";
+import type { MediaRooms } from "../voice/media-rooms.ts";
+import type { VoiceStates } from "../voice/voice-states.ts";
+import { standUp, type VoicePorts } from "../voice/voice.ts";
 
-export function addModerationRoutes(router: Router, ctx: Context): void {
+export interface ModerationRoutesPorts extends AuthenticatePorts, VoicePorts {
+  servers: Servers;
+  bans: Bans;
+  voice: VoiceStates;
+  /** The media server's own API, to put people out of its rooms. */
+  media: MediaRooms;
+  hub: Hub;
+}
+
+export function addModerationRoutes(router: Router, ctx: ModerationRoutesPorts): void {
   router.post("/servers/:id/moderation", async (req) => {
     const { account } = authenticate(ctx, req);
     const server = memberServer(ctx, req.params.id, account.id);
@@ -47,7 +60,7 @@ export function addModerationRoutes(router: Router, ctx: Context): void {
  * themselves or on the built-in bot. The answer is the voice rooms whose media the target must leave.
  */
 function moderate(
-  ctx: Context,
+  ctx: ModerationRoutesPorts,
   server: Server,
   actorId: string,
   targetId: string,

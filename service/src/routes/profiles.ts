@@ -1,10 +1,9 @@
 import { z } from "zod";
-import { authenticate } from "../auth/authenticate.ts";
-import { announceServersOf } from "../community/access.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import { announceServersOf, type AccessPorts } from "../community/access.ts";
 import { HttpError, notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
-import { receiveImage } from "../media/files.ts";
+import { receiveImage, type MediaFilePorts } from "../media/files.ts";
 import {
   BOT_USER_ID,
   BOT_USER_IMAGE,
@@ -15,7 +14,13 @@ import {
   type Profile,
   type User,
 } from "../schemas.ts";
-import { userRecord } from "../store/users.ts";
+import type { Profiles } from "../store/profiles.ts";
+import { userRecord, type Users } from "../store/users.ts";
+
+export interface ProfileRoutesPorts extends AccessPorts, AuthenticatePorts, MediaFilePorts {
+  users: Users;
+  profiles: Profiles;
+}
 
 /** What the account settings send to change the display name or the user name, one at a time. */
 const UpdateMeBody = z.union([z.object({ displayName: z.string() }), z.object({ username: z.string() })]);
@@ -32,7 +37,7 @@ export function usernameChangeWait(lastChange: number | null, now: number): stri
   return `Você já trocou o nome de usuário nos últimos 7 dias. Dá pra trocar de novo em ${days} ${days === 1 ? "dia" : "dias"}.`;
 }
 
-export function addProfileRoutes(router: Router, ctx: Context): void {
+export function addProfileRoutes(router: Router, ctx: ProfileRoutesPorts): void {
   const profileOf = (user: User): Profile => ({ user, badges: [], ...ctx.profiles.of(user.id) });
 
   router.patch("/me", async (req) => {

@@ -1,12 +1,18 @@
-import { authenticate } from "../auth/authenticate.ts";
-import { memberServer } from "../community/access.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import { memberServer, type AccessPorts } from "../community/access.ts";
+import type { Hub } from "../gateway/hub.ts";
 import { notFound } from "../http/errors.ts";
 import type { ApiRequest, Router } from "../http/router.ts";
 import { AddQuestRequest, UpdateQuestRequest, type QuestList } from "../schemas.ts";
+import type { Quests } from "../store/quests.ts";
+
+export interface QuestRoutesPorts extends AccessPorts, AuthenticatePorts {
+  quests: Quests;
+  hub: Hub;
+}
 
 /** Everybody in a server reads and changes its list; every change reaches every member's devices. */
-export function addQuestRoutes(router: Router, ctx: Context): void {
+export function addQuestRoutes(router: Router, ctx: QuestRoutesPorts): void {
   const member = (req: ApiRequest, serverId: string | undefined) => {
     const { account } = authenticate(ctx, req);
     return { account, server: memberServer(ctx, serverId, account.id) };

@@ -1,6 +1,5 @@
-import { authenticate } from "../auth/authenticate.ts";
-import { announceServer, memberServer, requirePermission } from "../community/access.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
+import { announceServer, memberServer, requirePermission, type AccessPorts } from "../community/access.ts";
 import { forbidden, HttpError, notFound } from "../http/errors.ts";
 import type { ApiRequest, Router } from "../http/router.ts";
 import {
@@ -16,6 +15,11 @@ import {
   type RoleContext,
   type Server,
 } from "../schemas.ts";
+import type { Roles } from "../store/roles.ts";
+
+export interface RoleRoutesPorts extends AccessPorts, AuthenticatePorts {
+  roles: Roles;
+}
 
 // A role moves with the same body as a category: a direction.
 const MoveRoleRequest = MoveCategoryRequest;
@@ -32,7 +36,7 @@ const grantRefused = () =>
  * editor's rank. Nobody but the owner and administrators creates, changes, gives or takes a role carrying a
  * permission they do not hold themselves.
  */
-export function addRoleRoutes(router: Router, ctx: Context): void {
+export function addRoleRoutes(router: Router, ctx: RoleRoutesPorts): void {
   const manager = (req: ApiRequest, serverId: string | undefined): { server: Server; actor: RoleContext } => {
     const { account } = authenticate(ctx, req);
     const server = memberServer(ctx, serverId, account.id);

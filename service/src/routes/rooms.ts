@@ -1,12 +1,18 @@
-import { authenticate } from "../auth/authenticate.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
 import { notFound } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
-import { screenIdentity, signRoomToken } from "../voice/room-tokens.ts";
-import { roomFor } from "../voice/rooms.ts";
+import type { MediaRooms } from "../voice/media-rooms.ts";
+import { screenIdentity, signRoomToken, type RoomTokenSettings } from "../voice/room-tokens.ts";
+import { roomFor, type VoiceRoomsPorts } from "../voice/rooms.ts";
+
+export interface RoomRoutesPorts extends AuthenticatePorts, VoiceRoomsPorts {
+  roomTokens: RoomTokenSettings;
+  /** The media server's own API, to put people out of its rooms. */
+  media: MediaRooms;
+}
 
 /** Tokens for the media server, for a room the caller may be in: their own identity, and their screen's. */
-export function addRoomRoutes(router: Router, ctx: Context): void {
+export function addRoomRoutes(router: Router, ctx: RoomRoutesPorts): void {
   for (const [suffix, screen] of [
     ["token", false],
     ["screen-token", true],

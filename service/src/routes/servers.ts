@@ -1,10 +1,11 @@
-import { authenticate } from "../auth/authenticate.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
 import { announceServer, memberServer, requirePermission } from "../community/access.ts";
 import { removeFromServer } from "../community/membership.ts";
-import type { Context } from "../context.ts";
+import type { Hub } from "../gateway/hub.ts";
+import type { Presence } from "../gateway/presence.ts";
 import { forbidden, HttpError } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
-import { receiveImage } from "../media/files.ts";
+import { receiveImage, type MediaFilePorts } from "../media/files.ts";
 import {
   CreateServerRequest,
   JoinServerRequest,
@@ -13,9 +14,18 @@ import {
   UpdateServerRequest,
   type InvitePreview,
 } from "../schemas.ts";
-import { standUpInServer } from "../voice/voice.ts";
+import type { Bans } from "../store/bans.ts";
+import type { Servers } from "../store/servers.ts";
+import { standUpInServer, type VoicePorts } from "../voice/voice.ts";
 
-export function addServerRoutes(router: Router, ctx: Context): void {
+export interface ServerRoutesPorts extends AuthenticatePorts, MediaFilePorts, VoicePorts {
+  servers: Servers;
+  bans: Bans;
+  hub: Hub;
+  presence: Presence;
+}
+
+export function addServerRoutes(router: Router, ctx: ServerRoutesPorts): void {
   router.post("/servers", async (req) => {
     const { account } = authenticate(ctx, req);
     const { name } = await req.body(CreateServerRequest);

@@ -1,9 +1,13 @@
-import { authenticate } from "../auth/authenticate.ts";
-import type { Context } from "../context.ts";
+import { authenticate, type AuthenticatePorts } from "../auth/authenticate.ts";
 import { HttpError } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
+import type { SupportLogs } from "../store/support-logs.ts";
 
-export function addSupportRoutes(router: Router, ctx: Context): void {
+export interface SupportRoutesPorts extends AuthenticatePorts {
+  supportLogs: SupportLogs;
+}
+
+export function addSupportRoutes(router: Router, ctx: SupportRoutesPorts): void {
   // The page's log export, already redacted by the client; kept for support to read.
   router.post("/logs", async (req) => {
     const { account } = authenticate(ctx, req);

@@ -1,4 +1,7 @@
 import { createHmac } from "node:crypto";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { createServer, type Server as HttpServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
@@ -11,7 +14,7 @@ class FakeMediaApi {
   status = 404;
   private constructor(readonly http: HttpServer) {}
 
-  static async start(secret: string): Promise<FakeMediaApi> {
+  static async start(secret: string, port = 0): Promise<FakeMediaApi> {
     const api: FakeMediaApi = new FakeMediaApi(
       createServer((req, res) => {
         let text = "";
@@ -32,7 +35,7 @@ class FakeMediaApi {
         });
       }),
     );
-    await new Promise<void>((resolve) => api.http.listen(0, "127.0.0.1", resolve));
+    await new Promise<void>((resolve) => api.http.listen(port, "127.0.0.1", resolve));
     return api;
   }
 
@@ -55,11 +58,16 @@ let api: FakeMediaApi;
 let service: TestService;
 const sockets: TestSocket[] = [];
 
+const startService = (databasePath = ":memory:") =>
+  TestService.start({
+    databasePath,
+    roomTokens: { livekitUrl: `ws://127.0.0.1:${api.port}`, apiKey: "chave", apiSecret: secret },
+    mediaRetry: { firstMs: 50, maxMs: 200 },
+  });
+
 beforeEach(async () => {
   api = await FakeMediaApi.start(secret);
-  service = await TestService.start({
-    roomTokens: { livekitUrl: `ws://127.0.0.1:${api.port}`, apiKey: "chave", apiSecret: secret },
-  });
+  service = await startService();
 });
 
 afterEach(async () => {
@@ -142,12 +150,50 @@ describe("putting people out of media rooms", () => {
     );
   });
 
-  it("still kicks when the media server cannot be reached, and says so in its log", async () => {
-    const { ana, act } = await crew();
+  it("still kicks when the media server cannot be reached, and removes them once it is back", async () => {
+    const { ana, beto, sala, act } = await crew();
+    const port = api.port;
     await api.close();
-    expect((await act(ana, "kick")).status).toBe(204);
-    expect(service.logs.some((line) => line.startsWith("media server unreachable"))).toBe(true);
-    api = await FakeMediaApi.start(secret);
+    const beforeS = Math.floor(Date.now() / 1000);
+    expect((await act(ana, "ban")).status).toBe(204);
+    expect(service.logs.filter((line) => line.startsWith("media server unreachable"))).toHaveLength(6);
+    // Refused for a while, then taken: sent until it is, with the second of the ban.
+    api = await FakeMediaApi.start(secret, port);
+    api.status = 503;
+    await until("a refused retry", () => api.calls.length > 0);
+    api.status = 200;
+    await until(
+      "the removals taken",
+      () => service.logs.filter((l) => l.startsWith("media server took")).length === 6,
+    );
+    const taken = api.calls.filter((c) => c.body.room === sala && c.body.identity === beto.userId);
+    expect(new Set(taken.map((c) => c.body.revokeTokenTs)).size).toBe(1);
+    expect(Number(taken[0]!.body.revokeTokenTs)).toBeGreaterThan(beforeS);
+    // Nothing more is sent once it took them.
+    const sent = api.calls.length;
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    expect(api.calls.length).toBe(sent);
+  });
+
+  it("sends at its next start the removals it could not send before it stopped", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "murvela-media-rooms-"));
+    try {
+      await service.close();
+      service = await startService(join(dir, "murvela.sqlite"));
+      const { ana, beto, act } = await crew();
+      const port = api.port;
+      await api.close();
+      expect((await act(ana, "kick")).status).toBe(204);
+      await service.close();
+      api = await FakeMediaApi.start(secret, port);
+      service = await startService(join(dir, "murvela.sqlite"));
+      await until("the removals sent", () => api.removals().length === 6);
+      expect(api.removals().filter((r) => r.endsWith(` ${beto.userId}`))).toHaveLength(3);
+    } finally {
+      await service.close();
+      service = await startService();
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 
   it("refuses the action, and removes nobody, for who may not do it", async () => {
@@ -156,6 +202,14 @@ describe("putting people out of media rooms", () => {
     expect(api.calls).toEqual([]);
   });
 });
+
+async function until(what: string, test: () => boolean, timeoutMs = 10_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (!test()) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
 
 /** The second a room token becomes valid at. */
 const notBeforeOf = (token: string) =>

@@ -1,11 +1,13 @@
 // What the service asks of the media server itself: putting someone out of a media room, so a moderator's action does
 // not rest on the client obeying its frame. LiveKit's room service API, Twirp (JSON over HTTP POST).
+import type { MediaRemoval, MediaRemovals } from "../store/media-removals.ts";
 import { screenIdentity, signAdminToken, type RoomTokenSettings } from "./room-tokens.ts";
 
 export interface MediaRooms {
   /**
    * Removes the user, and their screen share's participant, from each media room; the tokens they hold for it stop
-   * joining. A failure is logged, never thrown: the service's own state has already changed.
+   * joining. A failure is logged, never thrown: the service's own state has already changed. What the media server
+   * did not take is kept and sent again until it does.
    */
   removeUser(roomIds: readonly string[], userId: string): Promise<void>;
   /**
@@ -13,22 +15,49 @@ export interface MediaRooms {
    * still to come: a token signed earlier would be refused as one of the revoked.
    */
   revokedUntilS(roomId: string, identity: string, now?: number): number | undefined;
+  /** Sends again, now, what is still waiting (at start: what an earlier run could not send). */
+  retryPending(): Promise<void>;
+  close(): void;
+}
+
+/** How soon a removal the media server did not take is sent again: doubling from the first wait up to the last. */
+export interface RetryTimes {
+  firstMs: number;
+  maxMs: number;
 }
 
 const kRemoveParticipant = "/twirp/livekit.RoomService/RemoveParticipant";
 const kRequestTimeoutMs = 5000;
+export const kRetryTimes: RetryTimes = { firstMs: 1000, maxMs: 15_000 };
+// No token the removal revokes outlives this; one the media server never took by then no longer matters.
+const kGiveUpMs = 24 * 60 * 60 * 1000;
 
 /** The API's address: the rooms' signalling address with the HTTP scheme. */
 const apiBase = (livekitUrl: string) => livekitUrl.replace(/^ws(s?):\/\//i, "http$1://").replace(/\/+$/, "");
 
-export function mediaRooms(settings: RoomTokenSettings, log: (line: string) => void): MediaRooms {
+export function mediaRooms(
+  settings: RoomTokenSettings,
+  store: MediaRemovals,
+  log: (line: string) => void,
+  retry: RetryTimes = kRetryTimes,
+): MediaRooms {
   // Only the seconds still to come: a later token is valid from its own second anyway.
   const revokedUntil = new Map<string, number>();
   const key = (roomId: string, identity: string) => JSON.stringify([roomId, identity]);
   const forget = (nowS: number) => {
     for (const [k, atS] of revokedUntil) if (atS <= nowS) revokedUntil.delete(k);
   };
-  const remove = async (roomId: string, identity: string, revokeBeforeS: number): Promise<void> => {
+  // Removals that failed at least once in this run, so each failure is told once and its delivery once.
+  const failedBefore = new Set<string>();
+  let timer: NodeJS.Timeout | undefined;
+  let waitMs = retry.firstMs;
+  let closed = false;
+
+  /** Whether the media server took it (a 404 too: nobody to end, and the tokens are revoked all the same). */
+  const send = async (removal: MediaRemoval): Promise<boolean> => {
+    const { roomId, identity, revokeBeforeS } = removal;
+    const k = key(roomId, identity);
+    let failure: string;
     try {
       const res = await fetch(apiBase(settings.livekitUrl) + kRemoveParticipant, {
         method: "POST",
@@ -39,33 +68,74 @@ export function mediaRooms(settings: RoomTokenSettings, log: (line: string) => v
         body: JSON.stringify({ room: roomId, identity, revokeTokenTs: String(revokeBeforeS) }),
         signal: AbortSignal.timeout(kRequestTimeoutMs),
       });
-      // Not in that room: nothing to end, and the tokens are revoked all the same.
-      if (res.ok || res.status === 404) return;
-      log(`media server refused to remove ${identity} from ${roomId}: ${res.status} ${await res.text()}`);
+      if (res.ok || res.status === 404) {
+        if (closed) return true;
+        store.delivered(removal);
+        if (failedBefore.delete(k)) log(`media server took the removal of ${identity} from ${roomId}`);
+        return true;
+      }
+      failure = `media server refused to remove ${identity} from ${roomId}: ${res.status} ${await res.text()}`;
     } catch (error) {
-      log(`media server unreachable to remove ${identity} from ${roomId}: ${(error as Error).message}`);
+      failure = `media server unreachable to remove ${identity} from ${roomId}: ${(error as Error).message}`;
     }
+    if (!failedBefore.has(k)) log(`${failure}; it is sent again until the media server takes it`);
+    failedBefore.add(k);
+    return false;
   };
+
+  const schedule = () => {
+    if (closed || timer !== undefined) return;
+    timer = setTimeout(() => {
+      timer = undefined;
+      void sendPending();
+    }, waitMs);
+    timer.unref();
+    waitMs = Math.min(waitMs * 2, retry.maxMs);
+  };
+
+  const sendPending = async (): Promise<void> => {
+    if (closed) return;
+    const now = Date.now();
+    const results = await Promise.all(
+      store.pending().map((removal) => {
+        if (now - removal.createdAt <= kGiveUpMs) return send(removal);
+        log(`gave up removing ${removal.identity} from ${removal.roomId}: the media server never took it`);
+        store.delivered(removal);
+        return true;
+      }),
+    );
+    if (results.every(Boolean)) waitMs = retry.firstMs;
+    else schedule();
+  };
+
   return {
     async removeUser(roomIds, userId) {
       // Every token made up to this second, the one that may have come a moment ago included.
       const nowS = Math.floor(Date.now() / 1000);
       const revokeBeforeS = nowS + 1;
       forget(nowS);
-      for (const roomId of roomIds)
-        for (const identity of [userId, screenIdentity(userId)])
-          revokedUntil.set(key(roomId, identity), revokeBeforeS);
-      await Promise.all(
-        roomIds.flatMap((roomId) => [
-          remove(roomId, userId, revokeBeforeS),
-          remove(roomId, screenIdentity(userId), revokeBeforeS),
-        ]),
+      const removals = roomIds.flatMap((roomId) =>
+        [userId, screenIdentity(userId)].map((identity) => ({ roomId, identity, revokeBeforeS })),
       );
+      for (const r of removals) revokedUntil.set(key(r.roomId, r.identity), revokeBeforeS);
+      // Kept before it is sent: a service that stops now sends it at its next start.
+      store.add(removals);
+      const createdAt = Date.now();
+      const results = await Promise.all(removals.map((r) => send({ ...r, createdAt })));
+      if (!results.every(Boolean)) schedule();
     },
 
     revokedUntilS(roomId, identity, now = Date.now()) {
       const atS = revokedUntil.get(key(roomId, identity));
       return atS !== undefined && atS > Math.floor(now / 1000) ? atS : undefined;
+    },
+
+    retryPending: sendPending,
+
+    close() {
+      closed = true;
+      clearTimeout(timer);
+      timer = undefined;
     },
   };
 }

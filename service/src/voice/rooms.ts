@@ -1,4 +1,10 @@
-import type { Context } from "../context.ts";
+import type { Dms } from "../store/dms.ts";
+import type { Servers } from "../store/servers.ts";
+
+export interface VoiceRoomsPorts {
+  servers: Servers;
+  dms: Dms;
+}
 
 /** A voice room: a server's, or the call of a direct conversation (whose id is the room's). */
 export type Room =
@@ -6,7 +12,7 @@ export type Room =
   | { kind: "dm"; roomId: string; participants: [string, string] };
 
 /** The room when it exists and the user may be in it. */
-export function roomFor(ctx: Context, roomId: string, userId: string): Room | undefined {
+export function roomFor(ctx: VoiceRoomsPorts, roomId: string, userId: string): Room | undefined {
   const serverId = ctx.servers.serverOfVoiceRoom(roomId);
   if (serverId !== undefined) {
     return ctx.servers.isMember(serverId, userId) ? { kind: "server", roomId, serverId } : undefined;
@@ -16,11 +22,11 @@ export function roomFor(ctx: Context, roomId: string, userId: string): Room | un
 }
 
 /** Who sees who is in the room. */
-export function roomAudience(ctx: Context, room: Room): string[] {
+export function roomAudience(ctx: VoiceRoomsPorts, room: Room): string[] {
   return room.kind === "server" ? ctx.servers.memberIds(room.serverId) : room.participants;
 }
 
-export function canSeeRoom(ctx: Context, room: Room, userId: string): boolean {
+export function canSeeRoom(ctx: VoiceRoomsPorts, room: Room, userId: string): boolean {
   return room.kind === "server"
     ? ctx.servers.isMember(room.serverId, userId)
     : room.participants.includes(userId);

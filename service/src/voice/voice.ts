@@ -1,9 +1,15 @@
-import { announceDm } from "../chat.ts";
-import type { Context } from "../context.ts";
-import type { Connection } from "../gateway/hub.ts";
+import { announceDm, type ChatPorts } from "../chat.ts";
+import type { Connection, Hub } from "../gateway/hub.ts";
 import type { VoiceState } from "../schemas.ts";
-import { canSeeRoom, roomAudience, roomFor } from "./rooms.ts";
-import { stateOf, type Seat } from "./voice-states.ts";
+import type { Users } from "../store/users.ts";
+import { canSeeRoom, roomAudience, roomFor, type VoiceRoomsPorts } from "./rooms.ts";
+import { stateOf, type Seat, type VoiceStates } from "./voice-states.ts";
+
+export interface VoicePorts extends ChatPorts, VoiceRoomsPorts {
+  users: Users;
+  voice: VoiceStates;
+  hub: Hub;
+}
 
 /** A voice frame the service refuses; it reaches the sender as an `error` frame. */
 export class VoiceRefused extends Error {
@@ -15,7 +21,7 @@ export class VoiceRefused extends Error {
   }
 }
 
-function announce(ctx: Context, audience: Iterable<string>, state: VoiceState): void {
+function announce(ctx: VoicePorts, audience: Iterable<string>, state: VoiceState): void {
   ctx.hub.sendToUsers(audience, { t: "voice:state", d: state });
 }
 
@@ -23,7 +29,7 @@ function announce(ctx: Context, audience: Iterable<string>, state: VoiceState): 
  * The device joins a room. A user is in one call at a time: when another of their devices holds the seat, that
  * device is told to leave (`voice:takeover`) and this one takes it over.
  */
-export function joinRoom(ctx: Context, connection: Connection, roomId: string): void {
+export function joinRoom(ctx: VoicePorts, connection: Connection, roomId: string): void {
   const { userId } = connection;
   const room = roomFor(ctx, roomId, userId);
   if (!room) throw new VoiceRefused("unknown_room", "Essa sala não existe ou você não está nela.");
@@ -62,12 +68,12 @@ export function joinRoom(ctx: Context, connection: Connection, roomId: string): 
  * Only the device holding the seat gives it up, by leaving or by closing its socket; a device that was taken over
  * has nothing left to leave.
  */
-export function leaveRoom(ctx: Context, connection: Connection): void {
+export function leaveRoom(ctx: VoicePorts, connection: Connection): void {
   if (ctx.voice.seatOf(connection.userId)?.connection === connection) standUp(ctx, connection.userId);
 }
 
 export function setVoiceState(
-  ctx: Context,
+  ctx: VoicePorts,
   connection: Connection,
   state: { muted: boolean; deafened: boolean; sharing: boolean },
 ): void {
@@ -79,7 +85,12 @@ export function setVoiceState(
 }
 
 /** The sharer hears of each viewer who starts or stops watching, while both are in the same room. */
-export function watchStream(ctx: Context, connection: Connection, sharerId: string, watching: boolean): void {
+export function watchStream(
+  ctx: VoicePorts,
+  connection: Connection,
+  sharerId: string,
+  watching: boolean,
+): void {
   const viewerId = connection.userId;
   const viewerSeat = ctx.voice.seatOf(viewerId);
   const sharerSeat = ctx.voice.seatOf(sharerId);
@@ -94,13 +105,13 @@ export function watchStream(ctx: Context, connection: Connection, sharerId: stri
 }
 
 /** The user leaves whatever room they are in; everyone who saw them there, and their own devices, are told. */
-export function standUp(ctx: Context, userId: string): void {
+export function standUp(ctx: VoicePorts, userId: string): void {
   const seat = ctx.voice.stand(userId);
   if (seat) announce(ctx, [...roomAudience(ctx, seat.room), userId], stateOf(userId, undefined));
 }
 
 /** Everyone (or one user) in the rooms of a server that is going away or that they are leaving. */
-export function standUpInServer(ctx: Context, serverId: string, userId?: string): void {
+export function standUpInServer(ctx: VoicePorts, serverId: string, userId?: string): void {
   for (const [seated, seat] of ctx.voice.entries()) {
     if (
       seat.room.kind === "server" &&
@@ -111,12 +122,12 @@ export function standUpInServer(ctx: Context, serverId: string, userId?: string)
   }
 }
 
-export function standUpInRoom(ctx: Context, roomId: string): void {
+export function standUpInRoom(ctx: VoicePorts, roomId: string): void {
   for (const [seated, seat] of ctx.voice.entries()) if (seat.room.roomId === roomId) standUp(ctx, seated);
 }
 
 /** The voice states of everyone in a room the user can see, for the ready payload. */
-export function visibleStates(ctx: Context, userId: string): VoiceState[] {
+export function visibleStates(ctx: VoicePorts, userId: string): VoiceState[] {
   return ctx.voice
     .entries()
     .filter(([, seat]) => canSeeRoom(ctx, seat.room, userId))

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "native_share/room/library_cores.h"
 #include "native_share/room/library_encoding.h"
 #include "native_share/room/token_scrub.h"
 #include "native_share/thread_name.h"
@@ -122,6 +123,8 @@ class FfiLibrary {
     drop_handle_ = reinterpret_cast<DropHandleFn>(dlsym(library, "livekit_ffi_drop_handle"));
     if (!initialize || !request_ || !drop_handle_)
       return make_error("biblioteca da sala sem a interface esperada");
+    // Before it starts anything, so that its WebRTC counts the cores through the program.
+    answer_core_count_for(loaded_object_base(reinterpret_cast<const void*>(initialize)));
     instance_ = this;
     // Its own log lines are taken and dropped: they may quote the connection's address with its token.
     initialize(&FfiLibrary::on_event, true, "cpp", "0.1");
@@ -165,6 +168,10 @@ class FfiLibrary {
         events->end();
       } else if (room_event.has_disconnected()) {
         events->push({RoomEvent::Kind::disconnected, static_cast<int>(room_event.disconnected().reason())});
+      } else if (room_event.has_reconnecting()) {
+        events->push({RoomEvent::Kind::reconnecting});
+      } else if (room_event.has_reconnected()) {
+        events->push({RoomEvent::Kind::reconnected});
       } else {
         events->push({});
       }

@@ -41,9 +41,10 @@ enum class DisconnectReason : int {
   agent_error = 16,
 };
 
-// A room event the share cares about: the room disconnected with a reason; everything else is `other`.
+// A room event the share cares about: the room disconnected with a reason, or lost its connection and is
+// reconnecting, or has it back; everything else is `other`.
 struct RoomEvent {
-  enum class Kind { disconnected, other };
+  enum class Kind { disconnected, reconnecting, reconnected, other };
   Kind kind = Kind::other;
   int disconnect_reason = 0;
 };

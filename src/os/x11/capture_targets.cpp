@@ -18,17 +18,10 @@
 #include <utility>
 
 #include "os/x11/transient_display.h"
+#include "os/x11/xcb_reply.h"
 
 namespace murvela::os::x11 {
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* raw) {
-  return Reply<T>(raw, &std::free);
-}
 
 Result<TransientDisplay> open_display() {
   auto display = TransientDisplay::open();
@@ -285,7 +278,7 @@ Result<std::vector<MonitorRecord>> monitors() {
   return out;
 }
 
-Result<std::vector<WindowRecord>> windows() {
+Result<std::vector<TopLevelWindow>> windows() {
   auto display = open_display();
   if (!display) return display.take_error();
   xcb_connection_t* c = XGetXCBConnection(display->get());
@@ -309,12 +302,12 @@ Result<std::vector<WindowRecord>> windows() {
   const xcb_atom_t type_dialog = atom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
   const xcb_atom_t frame = atom(c, "_NET_FRAME_EXTENTS");
 
-  std::vector<WindowRecord> out;
+  std::vector<TopLevelWindow> out;
   for (const std::uint32_t id : stack) {
     auto attributes = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
     auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
     if (!attributes || !geometry) continue;  // gone meanwhile
-    WindowRecord record;
+    TopLevelWindow record;
     record.id = id;
     record.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     record.override_redirect = attributes->override_redirect != 0;

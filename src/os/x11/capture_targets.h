@@ -31,7 +31,7 @@ struct MonitorRecord {
   std::uint32_t refresh_hz = 0;
 };
 
-struct WindowRecord {
+struct TopLevelWindow {
   std::uint32_t id = 0;
   // The title's bytes as the window holds them (_NET_WM_NAME, else WM_NAME), not checked as UTF-8.
   std::string title;
@@ -57,7 +57,7 @@ struct Image {
 Result<std::vector<MonitorRecord>> monitors();
 
 // The top-level windows from the top of the stack down; an error when the display cannot be reached.
-Result<std::vector<WindowRecord>> windows();
+Result<std::vector<TopLevelWindow>> windows();
 
 // Where the window lies on the screen (its own area, without the frame); none when it cannot be read.
 std::optional<ScreenRect> window_rect(std::uint32_t id);

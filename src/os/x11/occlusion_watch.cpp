@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "os/x11/xcb_reply.h"
+
 namespace murvela::os::x11 {
 
 struct OcclusionWatch::Filter final : QAbstractNativeEventFilter {
@@ -37,10 +39,9 @@ OcclusionWatch::OcclusionWatch(std::uint64_t window_id, std::function<void(bool 
   const auto window = static_cast<xcb_window_t>(window_id);
   // Qt does not ask for visibility events; add them to the mask it chose, keeping everything it asked for.
   const auto cookie = xcb_get_window_attributes(connection, window);
-  auto* attributes = xcb_get_window_attributes_reply(connection, cookie, nullptr);
+  const auto attributes = reply(xcb_get_window_attributes_reply(connection, cookie, nullptr));
   if (!attributes) return;
   const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
-  free(attributes);
   xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection);
 

@@ -20,16 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "os/x11/xcb_reply.h"
+
 namespace murvela::os::x11 {
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* raw) {
-  return Reply<T>(raw, &std::free);
-}
 
 struct Disconnect {
   void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }

@@ -4,18 +4,17 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "os/x11/xcb_reply.h"
 
 namespace murvela::os::x11 {
 namespace {
 
 xcb_atom_t intern_atom(xcb_connection_t* connection, const char* name) {
   auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(strlen(name)), name);
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-      xcb_intern_atom_reply(connection, cookie, nullptr), &free);
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  const auto answer = reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+  return answer ? answer->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 }  // namespace

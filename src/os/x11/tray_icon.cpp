@@ -92,10 +92,14 @@ Result<void> create_tray_icon(TrayIconSpec spec) {
       QImage(spec.rgba.data(), spec.width, spec.height, spec.width * 4, QImage::Format_RGBA8888)
           .copy();  // the icon must not point into the caller's pixels
 
-  // Both belong to the application, so they go with it at exit and no static outlives Qt.
+  // A child of the application, so find_tray_icon finds it by its id. It goes as soon as the event loop has
+  // left, though, not among the application's children: by then the application is half gone, and the widget
+  // that docks the icon in an XEmbed tray calls back into it from its destructor.
   auto* icon = new QSystemTrayIcon(QIcon(QPixmap::fromImage(image)), qApp);
   auto* menu = new QMenu();
-  QObject::connect(icon, &QObject::destroyed, menu, &QObject::deleteLater);
+  QObject::connect(icon, &QObject::destroyed, [menu] { delete menu; });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                   [icon = QPointer(icon)] { delete icon.data(); });
   for (const TrayMenuItem& item : spec.menu) {
     QAction* action = menu->addAction(QString::fromStdString(item.text));
     action->setEnabled(item.enabled);

@@ -4,6 +4,13 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
+import {
+  allInColourFont,
+  backdropFilters,
+  emojiFonts,
+  kEmojiSample,
+  tokenColour,
+} from "../lib/look-probes.ts";
 import { kWaitMs } from "../lib/ports.ts";
 import { ana, bia } from "../lib/people.ts";
 import type { StaticServer } from "../lib/static-server.ts";
@@ -43,7 +50,9 @@ it("finds a GIF by a word and sends it; the picture arrives as a message and dra
   const sent = page.locator("[id^=msg-] img[src$='/gifs/files/gato-piscando.gif']");
   await sent.waitFor({ timeout: kWaitMs });
   await expect
-    .poll(() => sent.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth), { timeout: kWaitMs })
+    .poll(() => sent.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth), {
+      timeout: kWaitMs,
+    })
     .toBe(64);
   expect(stack.outside).toEqual([]);
 }, 240_000);
@@ -51,6 +60,24 @@ it("finds a GIF by a word and sends it; the picture arrives as a message and dra
 it("finds the heart without its accent, and keeps it among the recent emojis after a reload", async () => {
   await page.getByRole("button", { name: "Emojis" }).click();
   await page.getByRole("textbox", { name: "Buscar emoji" }).fill("coracao");
+  // the picker's emoji take the colour emoji font, the older ones that DejaVu Sans has too
+  const devtools = await page.context().newCDPSession(page);
+  await devtools.send("DOM.enable");
+  await devtools.send("CSS.enable");
+  const send = (method: string, params?: Record<string, unknown>) =>
+    devtools.send(method as never, params as never);
+  const evaluate = (expression: string) => page.evaluate(expression);
+  expect(await emojiFonts(evaluate, send, "[role=dialog][aria-label=Emojis]", kEmojiSample)).toEqual(
+    allInColourFont(kEmojiSample),
+  );
+  await devtools.detach();
+  // chromium here draws without a GPU, so no blur: the picker is filled solid, not see-through
+  expect(await page.evaluate(`document.documentElement.getAttribute("data-blur")`)).toBe("off");
+  const fill = await page
+    .getByRole("dialog", { name: "Emojis" })
+    .evaluate((picker) => getComputedStyle(picker, "::before").backgroundColor);
+  expect(fill).toBe(await page.evaluate(tokenColour("--sheet-solid")));
+  expect(await page.evaluate(backdropFilters)).toEqual([]);
   await page.getByRole("button", { name: "coração", exact: true }).click();
   expect(await channelInput().inputValue()).toBe("❤\uFE0F");
   await page.keyboard.press("Escape");

@@ -6,7 +6,7 @@
 // Prints per scene the frames a second and the frame time of the page's update and draw (game), the CPU time of the
 // page's renderer main thread per game frame (game; the same work on both sides, wherever the engine plays the
 // frame's drawing back), the CPU of all the processes of each side as a share of one core, and program ÷ chromium.
-// Run: service/node_modules/.bin/tsx tests/e2e/desktop/bench-no-gpu.ts [plaza|fight|sign-in|call]…
+// Run: service/node_modules/.bin/tsx tests/e2e/desktop/bench-no-gpu.ts [plaza|fight|sign-in|call|after-call]…
 // MURVELA_BUILD_DIR picks another build's program; BENCH_RUNS the number of paired runs (default 2); BENCH_PROFILE
 // prints where the game's script time goes on each side.
 import "../lib/script-env.ts";
@@ -215,6 +215,30 @@ async function call(): Promise<{ program: Sample; chromium: Sample; paused: Samp
   }
 }
 
+/**
+ * A call of two that the program leaves: the CPU of its processes over 10 s once 35 s have passed since it left,
+ * the main window still showing the server.
+ */
+async function afterCall(): Promise<number> {
+  const { DesktopRoom, until } = await import("../lib/desktop-room.ts");
+  const room = await DesktopRoom.start({});
+  try {
+    await room.joinSalaFromDesk();
+    await room.joinSalaFromPage(room.biaPage);
+    await until("the program to hear bia", async () => (await room.deskLevel()) > 0.01);
+    await sleep(5000);
+    await room.desk.evaluate(`document.querySelector('button[aria-label="Desconectar"]').click()`);
+    await until("ana out of the room", async () => !(await room.stateOf("ana"))?.roomId);
+    await sleep(35_000);
+    const programPid = room.program.process.pid!;
+    const before = treeCpu(programPid);
+    await sleep(measureSeconds * 1000);
+    return ((treeCpu(programPid) - before) / measureSeconds) * 100;
+  } finally {
+    await room.stop();
+  }
+}
+
 const median = (values: number[]) => {
   const sorted = [...values].sort((a, b) => a - b);
   const mid = Math.floor(sorted.length / 2);
@@ -332,7 +356,20 @@ async function main(): Promise<void> {
     row.extra = `program with its page's animations paused: ${median(paused).toFixed(1)} %`;
     rows.push(row);
   }
-  print(rows);
+  if (rows.length) print(rows);
+  if (runs_("after-call")) {
+    const rests: number[] = [];
+    for (let i = 0; i < runs; i++) {
+      rests.push(await afterCall());
+      console.log(
+        `after-call run ${i + 1}: ${rests.at(-1)!.toFixed(1)} % (load ${loadavg()[0]!.toFixed(2)})`,
+      );
+    }
+    console.log(
+      `after a call: program ${median(rests).toFixed(1)} % of a core at rest, 35 s after leaving ` +
+        `(median of ${runs}, load ${loadavg()[0]!.toFixed(1)})`,
+    );
+  }
 }
 
 void main().then(

@@ -1,4 +1,4 @@
-import { mkdir, readFile, stat, writeFile } from "node:fs/promises";
+import { mkdir, readdir, readFile, stat, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { listPages, type CdpPage } from "../lib/cdp.ts";
@@ -79,6 +79,36 @@ describe("preferences in the desktop program", () => {
     const prefs = await readPrefs(display);
     delete prefs["dravo.accent"];
     await writeFile(prefsFile(display), JSON.stringify(prefs));
+  });
+
+  it("a start with files where its own folders belong moves them aside, says so and runs", async () => {
+    const other = await startDisplay();
+    try {
+      const data = dataDir(other);
+      await mkdir(data, { recursive: true });
+      for (const folder of ["logs", "webview", "webview-cache"]) await writeFile(join(data, folder), "{}");
+      await run(other, async (page) => {
+        await page.evaluate(`localStorage.setItem("dravo.guardado", "sim"); true`);
+      });
+      const entries = await readdir(data);
+      for (const folder of ["logs", "webview", "webview-cache"]) {
+        expect((await stat(join(data, folder))).isDirectory(), folder).toBe(true);
+        expect(entries.filter((name) => name.startsWith(`${folder}.moved-`)).length, folder).toBe(1);
+      }
+      const log = await readFile(join(data, "logs", "murvela.log"), "utf8");
+      expect(log).toMatch(
+        /\[WARN\]\[murvela_lib::log\] logs was not a folder; moved it aside as logs\.moved-/,
+      );
+      expect(log).toMatch(
+        /\[WARN\]\[murvela_lib::shell\] webview was not a folder; moved it aside as webview\.moved-/,
+      );
+      // The web profile works in its new folder: the page's storage is there at the next start.
+      await run(other, async (page) => {
+        expect(await page.evaluate(`localStorage.getItem("dravo.guardado")`)).toBe("sim");
+      });
+    } finally {
+      await other.stop();
+    }
   });
 
   it("a reset accent stays reset over two restarts", async () => {

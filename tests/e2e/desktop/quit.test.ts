@@ -1,12 +1,11 @@
 // Ways the program ends: closing the main window on a desktop with no tray, and a termination request while
 // companion-window commands still wait for the main thread. Both end it cleanly, and it starts again after.
-import type { ChildProcess } from "node:child_process";
 import { afterEach, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
 import { pageOfWindow } from "../lib/host-pages.ts";
-import { kWaitMs } from "../lib/ports.ts";
+import { ended } from "../lib/processes.ts";
 import { closeWindow, visibleWindows } from "../lib/x11.ts";
 import { waitFor } from "../lib/ports.ts";
 
@@ -20,19 +19,6 @@ afterEach(async () => {
   await display?.stop();
   main = program = display = undefined;
 });
-
-/** The exit code, or "still running" when the process has not ended within the wait. */
-function ended(child: ChildProcess): Promise<number | string | null> {
-  if (child.exitCode !== null || child.signalCode !== null)
-    return Promise.resolve(child.exitCode ?? child.signalCode);
-  return new Promise((resolve) => {
-    const timer = setTimeout(() => resolve("still running"), kWaitMs);
-    child.once("exit", (code, signal) => {
-      clearTimeout(timer);
-      resolve(code ?? signal);
-    });
-  });
-}
 
 async function launch(): Promise<CdpPage> {
   program = await startDesktop(display!);

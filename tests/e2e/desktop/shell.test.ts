@@ -8,12 +8,19 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
 import { startDesktop, type DesktopProgram } from "../lib/desktop.ts";
 import { startDisplay, type Display } from "../lib/display.ts";
-import { nextFrames } from "../lib/look-probes.ts";
+import { allInColourFont, emojiFonts, kEmojiSample, nextFrames } from "../lib/look-probes.ts";
 import { murvelaBinary, webDist } from "../lib/paths.ts";
 import { Probe, type Answer } from "../lib/probe.ts";
 import { startTrayHost, type TrayHost } from "../lib/tray-host.ts";
 import { kFirstPageMs, waitFor } from "../lib/ports.ts";
-import { closeWindow, ctrlWheel, visibleWindows, windowGeometry, windowProperty } from "../lib/x11.ts";
+import {
+  closeWindow,
+  ctrlWheel,
+  visibleWindows,
+  windowGeometry,
+  windowProperty,
+  xdotool,
+} from "../lib/x11.ts";
 
 /** Calls the shell the way the page's transport does, over the relay's DOM events. */
 async function invoke(page: CdpPage, command: string, args: Record<string, unknown> = {}): Promise<Answer> {
@@ -135,22 +142,12 @@ describe("the desktop shell", () => {
     ]);
   });
 
-  it("draws emoji in colour, in the page's own fonts or the system's", async () => {
-    // A black outline box is what a page shows without a colour emoji font.
-    const coloured = await page.evaluate<number>(`(() => {
-      const canvas = document.createElement("canvas");
-      canvas.width = canvas.height = 64;
-      const ctx = canvas.getContext("2d");
-      ctx.font = '48px "Inter Variable", Inter, system-ui, sans-serif';
-      ctx.textBaseline = "top";
-      ctx.fillText("🎄", 4, 4);
-      const data = ctx.getImageData(0, 0, 64, 64).data;
-      let n = 0;
-      for (let i = 0; i < data.length; i += 4)
-        if (data[i + 3] > 0 && Math.max(data[i], data[i + 1], data[i + 2]) - Math.min(data[i], data[i + 1], data[i + 2]) > 60) n++;
-      return n;
-    })()`);
-    expect(coloured).toBeGreaterThan(100);
+  it("draws emoji with the colour emoji font in the page's own font stack", async () => {
+    await page.send("DOM.enable");
+    await page.send("CSS.enable");
+    const send = (method: string, params?: Record<string, unknown>) => page.send(method, params);
+    const found = await emojiFonts((e) => page.evaluate(e), send, "body", kEmojiSample);
+    expect(found).toEqual(allInColourFont(kEmojiSample));
   });
 
   it("opens the main window centred at 1200 × 780, frameless, no smaller than 960 × 620", async () => {
@@ -173,6 +170,28 @@ describe("the desktop shell", () => {
     );
     await page.evaluate(nextFrames);
     expect(await page.evaluate("devicePixelRatio")).toBe(1);
+  });
+
+  it("opens no menu of the web engine's own on a right click where the page has none of its own", async () => {
+    const [id] = await visibleWindows(display, "Murvela");
+    const shown = () =>
+      xdotool(display, "search", "--onlyvisible", "--pid", String(program.process.pid)).then(
+        (out) => out.split("\n").filter(Boolean).length,
+        () => 0,
+      );
+    const windowsBefore = await shown();
+    await page.evaluate(`window.__rightClicks = [];
+      window.addEventListener("contextmenu", (e) => window.__rightClicks.push(e.defaultPrevented)); true`);
+    await xdotool(display, "mousemove", "--window", id!, "40", "700", "click", "3");
+    await waitFor("the right click in the page", async () =>
+      (await page.evaluate<boolean[]>("window.__rightClicks")).length ? true : undefined,
+    );
+    // the page drew no menu of its own there, so the engine was asked for one
+    expect(await page.evaluate("window.__rightClicks")).toEqual([false]);
+    // two calls through the shell's main thread, which shows the engine's menu when the page leaves it the event
+    await invoke(page, "plugin:app|version");
+    await invoke(page, "plugin:app|version");
+    expect(await shown()).toBe(windowsBefore);
   });
 
   it("answers the page's commands and shell functions with JSON or the native text", async () => {
@@ -247,9 +266,13 @@ describe("the desktop shell", () => {
     page.on("Page.frameStoppedLoading", (params) => {
       if ((params as { frameId: string }).frameId === frameTree.frame.id) stopped = true;
     });
-    await page.evaluate(`location.href = ${JSON.stringify(otherOrigin + "/elsewhere")}; true`);
-    await waitFor("the navigation to end", async () => (stopped ? true : undefined));
-    expect(await page.evaluate("location.href")).toBe("murvela://app/index.html");
+    // The app's plain form is refused too: not a secure origin (no microphone), another local storage.
+    for (const elsewhere of [otherOrigin + "/elsewhere", "murvela-plain://app/index.html"]) {
+      stopped = false;
+      await page.evaluate(`location.href = ${JSON.stringify(elsewhere)}; true`);
+      await waitFor(`the navigation to ${elsewhere} to end`, async () => (stopped ? true : undefined));
+      expect(await page.evaluate("location.href")).toBe("murvela://app/index.html");
+    }
   });
 
   it("hides the main window on close, and a second launch shows it and ends", async () => {

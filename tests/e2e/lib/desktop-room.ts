@@ -1,6 +1,8 @@
 // The desktop program in a voice room: under Xvfb inside the test's network namespace against the local service and
 // media server, on a tray host's bus, with the tone as its microphone; Ana signs in there and Bia in a browser page.
+import { execFile } from "node:child_process";
 import { join } from "node:path";
+import { promisify } from "node:util";
 import type { Browser, Page } from "playwright-core";
 import { expect } from "vitest";
 import { listPages, type CdpPage } from "./cdp.ts";
@@ -13,11 +15,24 @@ import { kMediaPort, kServicePort, MediaStack } from "./media-stack.ts";
 import * as accounts from "./people.ts";
 import { repoRoot } from "./paths.ts";
 import { waitFor } from "./ports.ts";
-import { startTrayHost, type TrayHost } from "./tray-host.ts";
+import { startTrayHost, startXEmbedTray, type TrayHost, type XEmbedTray } from "./tray-host.ts";
 import { kAudioProbe, newServedPage } from "./voice-page.ts";
 import { kQuietStart } from "./web-stack.ts";
 
+const run = promisify(execFile);
+
 export type Who = "ana" | "bia";
+
+interface RoomOptions {
+  screen?: string;
+  biaSignsIn?: boolean;
+  /** The desktop's tray is an XEmbed one (trayer) on a bus with no StatusNotifier host; `tray` is then unset. */
+  xembedTray?: boolean;
+  /** Runs the program on a host of its own, whose one link to the servers can fail; `wire` lets it be slowed. */
+  link?: { wire?: boolean };
+  /** Script run in the program's page before the app's own. */
+  pageSetup?: string;
+}
 
 interface VoiceState {
   userId: string;
@@ -34,19 +49,14 @@ export const until = <T>(what: string, probe: () => Promise<T | undefined | fals
 
 export { keyBind } from "./keybinds.ts";
 
-export interface DesktopRoomOptions {
-  /** Runs the program on a host of its own, whose one link to the servers can fail; `wire` lets it be slowed. */
-  link?: { wire?: boolean };
-  /** Script run in the program's page before the app's own. */
-  pageSetup?: string;
-}
-
 export class DesktopRoom {
   ids!: Record<Who, string>;
   serverId!: string;
   rooms!: Record<string, string>;
   display!: Display;
   tray!: TrayHost;
+  xembedTray?: XEmbedTray;
+  private plainBus?: { address: string; pid: number };
   program!: DesktopProgram;
   /** The program's main page. */
   desk!: CdpPage;
@@ -56,16 +66,16 @@ export class DesktopRoom {
   link: FaultyLink | undefined;
   private readonly pages: Page[] = [];
 
-  private constructor(
-    readonly stack: MediaStack,
-    private readonly options: DesktopRoomOptions,
-  ) {}
+  private constructor(readonly stack: MediaStack) {}
 
-  /** Starts it all; `keybinds` are the program's stored binds at its start. */
-  static async start(keybinds: object, options: DesktopRoomOptions = {}): Promise<DesktopRoom> {
-    const room = new DesktopRoom(await MediaStack.start({ service: true }), options);
+  /**
+   * Starts it all; `keybinds` are the program's stored binds at its start, `screen` the display's size, and
+   * `biaSignsIn` false leaves Bia's page out.
+   */
+  static async start(keybinds: object, options: RoomOptions = {}): Promise<DesktopRoom> {
+    const room = new DesktopRoom(await MediaStack.start({ service: true }));
     try {
-      await room.setUp(keybinds);
+      await room.setUp(keybinds, options);
     } catch (error) {
       console.error(room.program?.output().slice(-3000));
       await room.stop();
@@ -74,7 +84,7 @@ export class DesktopRoom {
     return room;
   }
 
-  private async setUp(keybinds: object): Promise<void> {
+  private async setUp(keybinds: object, options: RoomOptions): Promise<void> {
     const { ana, bia } = accounts;
     const seeded = await this.stack.serviceRequest("POST", "/test/seed", {
       users: [ana, bia],
@@ -97,15 +107,32 @@ export class DesktopRoom {
     this.serverId = body.servers[0]!.id;
     this.rooms = Object.fromEntries(body.servers[0]!.voiceRooms.map((r) => [r.name, r.id]));
 
-    this.display = await startDisplay();
-    this.tray = await startTrayHost(this.display.env);
-    if (this.options.link)
+    this.display = await startDisplay({ screen: options.screen });
+    let bus: NodeJS.ProcessEnv;
+    if (options.xembedTray) {
+      this.xembedTray = await startXEmbedTray(this.display.env);
+      // A bus of its own for the keyring, with no StatusNotifier host on it, so the icon docks in the tray.
+      const { stdout } = await run(
+        "dbus-daemon",
+        ["--session", "--fork", "--print-address=1", "--print-pid=1"],
+        {
+          env: this.display.env,
+        },
+      );
+      const [address, pid] = stdout.trim().split("\n");
+      this.plainBus = { address: address!, pid: Number(pid) };
+      bus = { DBUS_SESSION_BUS_ADDRESS: address };
+    } else {
+      this.tray = await startTrayHost(this.display.env);
+      bus = this.tray.env;
+    }
+    if (options.link)
       this.link = await FaultyLink.to(this.stack.ns, {
         ports: [kServicePort, kMediaPort],
-        wire: this.options.link.wire,
+        wire: options.link.wire,
       });
     this.program = await startDesktopInNamespace(this.display, this.link?.host ?? this.stack.ns, {
-      ...this.tray.env,
+      ...bus,
       QTWEBENGINE_CHROMIUM_FLAGS: `--use-fake-device-for-media-stream --use-file-for-fake-audio-capture=${this.stack.toneFile}`,
     });
     // On a loaded machine the web engine may take well over a minute to open its debugging port.
@@ -120,7 +147,7 @@ export class DesktopRoom {
     );
     this.desk = await pageOfWindow(this.program, "main");
     await this.desk.send("Page.enable");
-    const setup = `${kQuietStart};${kAudioProbe};${this.options.pageSetup ?? ""};localStorage.setItem("dravo.keybinds", ${js(js(keybinds))});`;
+    const setup = `${kQuietStart};${kAudioProbe};${options.pageSetup ?? ""};localStorage.setItem("dravo.keybinds", ${js(js(keybinds))});`;
     await this.desk.send("Page.addScriptToEvaluateOnNewDocument", {
       source: setup,
     });
@@ -129,13 +156,15 @@ export class DesktopRoom {
     await this.onDesk("the main window", `!!document.querySelector('[aria-label="Mensagem para #geral"]')`);
 
     this.browser = await this.stack.browser();
-    this.biaPage = await this.signInPage("bia");
+    if (options.biaSignsIn ?? true) this.biaPage = await this.signInPage("bia");
   }
 
   async stop(): Promise<void> {
     this.desk?.close();
     await this.program?.stop();
     await this.tray?.stop();
+    await this.xembedTray?.stop();
+    if (this.plainBus) process.kill(this.plainBus.pid, "SIGTERM");
     await this.display?.stop();
     await this.link?.close();
     await this.stack.stop();

@@ -27,9 +27,9 @@ function stopProcess(child: ChildProcess, graceMs = 3000): Promise<void> {
   });
 }
 
-async function startXvfb(): Promise<{ xvfb: ChildProcess; display: string }> {
+async function startXvfb(screen = "1920x1080"): Promise<{ xvfb: ChildProcess; display: string }> {
   // -displayfd picks a free display number and reports it once the server accepts clients.
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${screen}x24`, "-nolisten", "tcp"], {
     stdio: ["ignore", "ignore", "pipe", "pipe"],
   });
   const number = await new Promise<string>((resolve, reject) => {
@@ -44,12 +44,12 @@ async function startXvfb(): Promise<{ xvfb: ChildProcess; display: string }> {
   return { xvfb, display: `:${number}` };
 }
 
-/** An Xvfb screen with a window manager, and a private HOME, as the desktop tests need. */
-export async function startDisplay(options: { windowManager?: boolean } = {}): Promise<Display> {
+/** An Xvfb screen (1920x1080 unless given) with a window manager, and a private HOME, as the desktop tests need. */
+export async function startDisplay(options: { windowManager?: boolean; screen?: string } = {}): Promise<Display> {
   const home = await mkdtemp(join(tmpdir(), "murvela-home-"));
   const runtime = join(home, "run");
   await mkdir(runtime, { mode: 0o700 });
-  const { xvfb, display } = await startXvfb();
+  const { xvfb, display } = await startXvfb(options.screen);
   const env: NodeJS.ProcessEnv = {
     ...process.env,
     DISPLAY: display,

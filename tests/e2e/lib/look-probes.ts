@@ -54,3 +54,46 @@ export const showSnapshot = (snapshot: PageSnapshot) => `(() => {
   document.body.innerHTML = snapshot.body;
   return document.fonts.ready.then(() => true);
 })()`;
+
+/** Sends one DevTools command: the desktop's client and a Playwright CDP session both fit. */
+export type DevToolsSend = (method: string, params?: Record<string, unknown>) => Promise<unknown>;
+
+/** Emoji that DejaVu Sans also draws, in black and white, as well as ones it lacks. */
+export const kEmojiSample = ["😀", "☕", "❤️", "☀️", "✌️", "🎄"];
+
+/**
+ * The fonts the engine drew each of `emoji` with, set in a probe inside the element at `selector` so that they take
+ * its font stack: what the page's own text there gets, read from the engine rather than from pixels.
+ */
+export async function emojiFonts(
+  evaluate: (expression: string) => Promise<unknown>,
+  send: DevToolsSend,
+  selector: string,
+  emoji: readonly string[],
+): Promise<Record<string, string[]>> {
+  await evaluate(`(() => {
+    const probe = document.createElement("div");
+    probe.id = "emoji-font-probe";
+    for (const text of ${JSON.stringify(emoji)}) probe.append(Object.assign(document.createElement("span"), { textContent: text }));
+    document.querySelector(${JSON.stringify(selector)}).append(probe);
+    return document.fonts.ready.then(() => true);
+  })()`);
+  const { root } = (await send("DOM.getDocument", { depth: 0 })) as { root: { nodeId: number } };
+  const { nodeIds } = (await send("DOM.querySelectorAll", {
+    nodeId: root.nodeId,
+    selector: "#emoji-font-probe > span",
+  })) as { nodeIds: number[] };
+  const found: Record<string, string[]> = {};
+  for (const [i, nodeId] of nodeIds.entries()) {
+    const { fonts } = (await send("CSS.getPlatformFontsForNode", { nodeId })) as {
+      fonts: { familyName: string }[];
+    };
+    found[emoji[i]!] = fonts.map((font) => font.familyName);
+  }
+  await evaluate(`(document.getElementById("emoji-font-probe").remove(), true)`);
+  return found;
+}
+
+/** Every emoji of the sample drawn with the colour emoji font alone. */
+export const allInColourFont = (emoji: readonly string[]) =>
+  Object.fromEntries(emoji.map((text) => [text, ["Noto Color Emoji"]]));

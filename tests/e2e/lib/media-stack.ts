@@ -122,6 +122,8 @@ export class MediaStack {
         MURVELA_MEDIA_PORT: String(kMediaPort),
         MURVELA_MEDIA_ICE_ADDRESS: kNamespaceAddress,
         MURVELA_MEDIA_WEBHOOK_URL: `http://127.0.0.1:${kServicePort}/media/webhook`,
+        // Kept across `killMedia` and `reviveMedia`, as a real restart keeps its data.
+        MURVELA_MEDIA_DATA: join(this.dataDir, "media"),
         ...(options.pingTimeoutS
           ? {
               MURVELA_MEDIA_PING_TIMEOUT: String(options.pingTimeoutS),

@@ -1,5 +1,21 @@
-// The processes a test started, found through /proc, to measure them or to check where they run.
+// The processes a test started, found through /proc, to measure them or to check where they run, and how they
+// ended.
+import type { ChildProcess } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
+import { kWaitMs } from "./ports.ts";
+
+/** The exit code, the signal that ended it (a crash: "SIGSEGV"), or "still running" after the wait. */
+export function ended(child: ChildProcess, waitMs = kWaitMs): Promise<number | string | null> {
+  if (child.exitCode !== null || child.signalCode !== null)
+    return Promise.resolve(child.exitCode ?? child.signalCode);
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => resolve("still running"), waitMs);
+    child.once("exit", (code, signal) => {
+      clearTimeout(timer);
+      resolve(code ?? signal);
+    });
+  });
+}
 
 /** The processes below this one: chromium's and the media server's among them. */
 export function descendants(root: number): { pid: number; command: string }[] {

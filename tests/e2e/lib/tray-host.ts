@@ -10,7 +10,7 @@ const run = promisify(execFile);
 export interface TrayHost {
   /** Give this to the program under test. */
   env: { DBUS_SESSION_BUS_ADDRESS: string };
-  /** The bus name of the first tray icon that registered. */
+  /** The bus name of the tray icon that registered last. */
   item(): Promise<string>;
   tooltip(): Promise<string>;
   /** A left click, as the host reports it. */
@@ -40,7 +40,8 @@ export async function startTrayHost(displayEnv: NodeJS.ProcessEnv): Promise<Tray
     return /^ready (\S+)$/m.exec(output)?.[1];
   });
   const env = { ...displayEnv, DBUS_SESSION_BUS_ADDRESS: address };
-  const item = () => waitFor("a tray icon on the bus", async () => /^item (\S+)$/m.exec(output)?.[1]);
+  const item = () =>
+    waitFor("a tray icon on the bus", async () => [...output.matchAll(/^item (\S+)$/gm)].at(-1)?.[1]);
 
   async function call(path: string, method: string, ...args: string[]): Promise<string> {
     const { stdout } = await run(
@@ -126,6 +127,8 @@ export async function startTrayHost(displayEnv: NodeJS.ProcessEnv): Promise<Tray
 export interface XEmbedTray {
   /** Where on the screen the first icon docked in the tray sits: the middle of it. */
   iconCentre(): Promise<{ x: number; y: number }>;
+  /** Opens the icon's menu with a right click and clicks its item at `position` (from 1) of `count` items. */
+  clickMenuItem(position: number, count: number): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -139,16 +142,44 @@ export async function startXEmbedTray(displayEnv: NodeJS.ProcessEnv): Promise<XE
   const panel = await waitFor("the tray's panel", async () =>
     (await xdo("search", "--name", "^panel$").catch(() => "")).split("\n").find(Boolean),
   );
+  type Rect = { x: number; y: number; width: number; height: number };
+  const iconRect = () =>
+    waitFor("an icon in the tray", async (): Promise<Rect | undefined> => {
+      const { stdout } = await run("xwininfo", ["-tree", "-id", panel], { env: displayEnv });
+      // A docked icon is a named window: "name": (class)  WxH+x+y  +X+Y
+      const icon = /"[^"]*": \([^)]*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec(stdout);
+      if (!icon) return undefined;
+      const [width, height, x, y] = icon.slice(1).map(Number);
+      return { x, y, width, height };
+    });
+  const centre = (r: Rect) => ({ x: r.x + Math.floor(r.width / 2), y: r.y + Math.floor(r.height / 2) });
+  const windowRect = async (id: string): Promise<Rect> => {
+    const geometry = await xdo("getwindowgeometry", "--shell", id);
+    const [x, y, width, height] = ["X", "Y", "WIDTH", "HEIGHT"].map((key) =>
+      Number(new RegExp(`^${key}=(-?\\d+)$`, "m").exec(geometry)?.[1]),
+    );
+    return { x, y, width, height };
+  };
   return {
-    iconCentre: () =>
-      waitFor("an icon in the tray", async () => {
-        const { stdout } = await run("xwininfo", ["-tree", "-id", panel], { env: displayEnv });
-        // A docked icon is a named window: "name": (class)  WxH+x+y  +X+Y
-        const icon = /"[^"]*": \([^)]*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec(stdout);
-        if (!icon) return undefined;
-        const [width, height, x, y] = icon.slice(1).map(Number);
-        return { x: x + Math.floor(width / 2), y: y + Math.floor(height / 2) };
-      }),
+    iconCentre: async () => centre(await iconRect()),
+    async clickMenuItem(position, count) {
+      const icon = await iconRect();
+      const { x, y } = centre(icon);
+      await xdo("mousemove", String(x), String(y), "click", "3");
+      // The menu opens where the pointer is: the program's window there that is not the docked icon.
+      const menu = await waitFor("the tray menu", async () => {
+        const ids = (await xdo("search", "--onlyvisible", "--class", "murvela").catch(() => "")).split("\n");
+        for (const id of ids.filter(Boolean)) {
+          const r = await windowRect(id);
+          const docked =
+            r.x === icon.x && r.y === icon.y && r.width === icon.width && r.height === icon.height;
+          if (!docked && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return r;
+        }
+        return undefined;
+      });
+      const itemY = menu.y + Math.floor((menu.height * (2 * position - 1)) / (2 * count));
+      await xdo("mousemove", String(menu.x + Math.floor(menu.width / 2)), String(itemY), "click", "1");
+    },
     async stop() {
       if (tray.exitCode !== null) return;
       await new Promise<void>((resolve) => {

@@ -1,70 +1,161 @@
-// Benchmark, not a test: the program's native share of a 1920 x 1080 window at 30 fps with its sound, for 60 s,
-// into a room of the local media server that a browser watches, inside a network namespace. The window is a
-// browser page drawing a moving picture and playing a tone. Prints the share's CPU (share of one core, and by
-// thread), the frame rates of its capture record and the sent frame rate and bitrate of its statistics; then, in
-// the same run, libvpx encoding that window's frames live for as long as the room library's two VP8 layers
-// of that share, with its encoder settings (build/murvela_bench_vp8_floor), and the program's CPU over the
-// encoder's.
-// Run: media-server/node_modules/.bin/tsx tests/e2e/media/bench-native-share.ts
-import { spawn } from "node:child_process";
+// Benchmark, not a test: the desktop program's native share as users run it. Ana signs in, joins the voice room
+// and shares, inside a network namespace with the local service and media server, while a browser page in the
+// same room watches. Shared: a 1920x1080 monitor (exactly: the display's whole screen), a 2560x1440 one, and a
+// window of 1920x1080, each at 30 and 60 fps in VP8 and in H.264, showing a browser page that redraws a moving
+// picture every frame. For each, one line:
+//   share <source> <w>x<h> <codec> <fps> fps: watcher <n> fps, program <p> %, floor <f> %, ratio <r>
+// watcher: the frames the page decoded per second; program: CPU of the program's whole process tree, in % of one
+// core; floor: libvpx alone encoding the same source's frames live as the room library's two VP8 layers, one
+// thread a layer (build/murvela_bench_vp8_floor); ratio: the program minus its own cost in the call without a
+// share (printed first, per display), over the floor. Below each line, the program's busiest threads.
+// Run: dbus-run-session -- media-server/node_modules/.bin/tsx tests/e2e/media/bench-native-share.ts [seconds]
+// (20 s a share unless given); prefix `taskset -c 0-3` for a machine of 4 cores.
+import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { startDisplay } from "../lib/display.ts";
+import { DesktopRoom } from "../lib/desktop-room.ts";
 import { openRoomPage } from "../lib/media-page.ts";
-import { kMediaUrl, MediaStack } from "../lib/media-stack.ts";
+import { kMediaUrl } from "../lib/media-stack.ts";
 import { buildDir } from "../lib/paths.ts";
 import { waitFor } from "../lib/ports.ts";
-import { startPulse } from "../lib/pulse.ts";
+import { descendants } from "../lib/processes.ts";
 
-const kSeconds = 60;
+const kSeconds = Number(process.argv[2] ?? 20);
 
 // Moving gradients and text over the whole window, so every frame differs the way a video or a game does.
 const kPicture = `<!doctype html><html><body style="margin:0;overflow:hidden"><canvas id="c"></canvas><script>
 const c = document.getElementById("c"), g = c.getContext("2d");
-c.width = innerWidth; c.height = innerHeight;
-const tone = new AudioContext(), o = tone.createOscillator(); o.frequency.value = 440; o.connect(tone.destination); o.start();
+const fit = () => { c.width = innerWidth; c.height = innerHeight; };
+fit(); addEventListener("resize", fit);
 function draw(t) {
   const x = (t / 8) % c.width;
   const grad = g.createLinearGradient(x, 0, x + c.width / 2, c.height);
   grad.addColorStop(0, "#203060"); grad.addColorStop(0.5, "#e0a040"); grad.addColorStop(1, "#30a070");
   g.fillStyle = grad; g.fillRect(0, 0, c.width, c.height);
   g.fillStyle = "#fff"; g.font = "48px sans-serif";
-  for (let i = 0; i < 12; i++) g.fillText("quadro " + Math.floor(t) + " linha " + i, (x + i * 97) % c.width, 80 + i * 80);
+  for (let i = 0; i < 16; i++) g.fillText("quadro " + Math.floor(t) + " linha " + i, (x + i * 97) % c.width, 80 + i * 80);
   requestAnimationFrame(draw);
 }
 requestAnimationFrame(draw);
 </script></body></html>`;
 
-/** How many threads of a process bear each name. */
-function threadCount(pid: number): Map<string, number> {
-  const byName = new Map<string, number>();
-  for (const task of readdirSync(`/proc/${pid}/task`)) {
-    try {
-      const name = readFileSync(`/proc/${pid}/task/${task}/comm`, "utf8").trim();
-      byName.set(name, (byName.get(name) ?? 0) + 1);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return byName;
+interface Case {
+  source: "monitor" | "window";
+  width: number;
+  height: number;
+  fps: number;
+  h264: boolean;
 }
 
-/** CPU seconds of each thread of a process, by thread name. */
-function threadCpu(pid: number): Map<string, number> {
-  const byName = new Map<string, number>();
-  for (const task of readdirSync(`/proc/${pid}/task`)) {
+/** CPU seconds of a process and everything below it, and of its threads by name. */
+function treeCpu(root: number): { total: number; threads: Map<string, number> } {
+  const threads = new Map<string, number>();
+  let total = 0;
+  for (const pid of [root, ...descendants(root).map((p) => p.pid)]) {
+    let tasks: string[] = [];
     try {
-      const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, "utf8");
-      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      byName.set(name, (byName.get(name) ?? 0) + (Number(fields[11]) + Number(fields[12])) / 100);
+      tasks = readdirSync(`/proc/${pid}/task`);
     } catch {
-      // Gone meanwhile.
+      continue; // gone meanwhile
+    }
+    for (const task of tasks) {
+      try {
+        const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, "utf8");
+        const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        const seconds = (Number(fields[11]) + Number(fields[12])) / 100;
+        total += seconds;
+        threads.set(name, (threads.get(name) ?? 0) + seconds);
+      } catch {
+        // gone meanwhile
+      }
     }
   }
-  return byName;
+  return { total, threads };
+}
+
+/** Runs `measure` for kSeconds and gives the tree's CPU over it in % of one core, and its busiest threads. */
+async function measureTree(root: number): Promise<{ percent: number; busiest: string; seconds: number }> {
+  const before = treeCpu(root);
+  const startedAt = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, kSeconds * 1000));
+  const after = treeCpu(root);
+  const seconds = (Date.now() - startedAt) / 1000;
+  const used = [...after.threads].map(
+    ([name, cpu]) => [name, cpu - (before.threads.get(name) ?? 0)] as const,
+  );
+  const busiest = used
+    .filter(([, cpu]) => cpu > 0)
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 6)
+    .map(([name, cpu]) => `${name} ${((100 * cpu) / seconds).toFixed(0)}`)
+    .join(", ");
+  return { percent: (100 * (after.total - before.total)) / seconds, busiest, seconds };
+}
+
+function spawnPicture(env: NodeJS.ProcessEnv, size: string): { child: ChildProcess; profile: string } {
+  const profile = mkdtempSync(join(tmpdir(), "murvela-bench-picture-"));
+  const [w, h] = size.split("x");
+  const fullscreen = size.startsWith("full:");
+  const child = spawn(
+    "/usr/bin/chromium",
+    [
+      "--no-sandbox",
+      "--no-first-run",
+      "--password-store=basic",
+      `--user-data-dir=${profile}`,
+      "--window-position=0,0",
+      ...(fullscreen ? ["--start-fullscreen"] : [`--window-size=${w},${h}`]),
+      `--app=data:text/html,${encodeURIComponent(kPicture)}`,
+    ],
+    { env, stdio: "ignore", detached: true },
+  );
+  return { child, profile };
+}
+
+async function stopPicture(picture: { child: ChildProcess; profile: string }): Promise<void> {
+  const { child } = picture;
+  const gone = new Promise((resolve) =>
+    child.exitCode !== null || child.signalCode !== null ? resolve(null) : child.once("exit", resolve),
+  );
+  try {
+    process.kill(-child.pid!, "SIGTERM");
+  } catch {
+    // gone already
+  }
+  await gone;
+  // Its helpers can still be writing into the profile for a moment.
+  rmSync(picture.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
+
+async function windowOf(env: NodeJS.ProcessEnv, pid: number): Promise<string> {
+  return waitFor(
+    "the picture's window",
+    async () => {
+      const listed = spawn("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { env });
+      let out = "";
+      listed.stdout.on("data", (chunk: Buffer) => (out += chunk.toString()));
+      await new Promise((resolve) => listed.once("exit", resolve));
+      return out.trim().split("\n").filter(Boolean).pop();
+    },
+    60_000,
+  );
+}
+
+/** libvpx alone on the target's frames at that rate: % of one core. */
+async function floorPercent(env: NodeJS.ProcessEnv, target: string, fps: number): Promise<number> {
+  const floor = spawn(join(buildDir, "murvela_bench_vp8_floor"), [target, String(fps), String(kSeconds)], {
+    env,
+  });
+  let out = "";
+  floor.stdout.on("data", (chunk: Buffer) => (out += chunk.toString()));
+  floor.stderr.on("data", (chunk: Buffer) => (out += chunk.toString()));
+  await new Promise((resolve) => floor.once("exit", resolve));
+  const encoded = /libvpx: ([\d.]+) s of CPU for \d+ frames in ([\d.]+) s/.exec(out);
+  if (!encoded) throw new Error(`the libvpx floor gave no figure:\n${out}`);
+  return (100 * Number(encoded[1])) / Number(encoded[2]);
 }
 
 const run = <T>(page: Page, source: string, arg?: unknown): Promise<T> =>
@@ -73,129 +164,134 @@ const run = <T>(page: Page, source: string, arg?: unknown): Promise<T> =>
     arg,
   ] as const) as Promise<T>;
 
-async function main(): Promise<void> {
-  const stack = await MediaStack.start();
-  const display = await startDisplay({ windowManager: false });
-  const pulse = await startPulse();
-  const profile = mkdtempSync(join(tmpdir(), "murvela-bench-window-"));
-  const env = { ...display.env, ...pulse.env };
-  const picture = spawn(
-    "/usr/bin/chromium",
-    [
-      "--no-sandbox",
-      "--no-first-run",
-      `--user-data-dir=${profile}`,
-      "--autoplay-policy=no-user-gesture-required",
-      "--window-position=0,0",
-      "--window-size=1920,1080",
-      `--app=data:text/html,${encodeURIComponent(kPicture)}`,
-    ],
-    { env, stdio: "ignore", detached: true },
-  );
+let callId = 1_000_000_000;
+
+/** A native command called from the program's page, as the page's own bindings call it. */
+async function invoke(
+  room: DesktopRoom,
+  command: string,
+  args: object,
+): Promise<{ ok: boolean; value: unknown }> {
+  const id = callId++;
+  const answer = await room.desk.evaluate<string>(`new Promise((resolve) => {
+    const on = (event) => {
+      const answer = JSON.parse(event.detail);
+      if (answer.id !== ${id}) return;
+      document.removeEventListener("murvela:answer", on);
+      resolve(event.detail);
+    };
+    document.addEventListener("murvela:answer", on);
+    document.dispatchEvent(new CustomEvent("murvela:invoke", {
+      detail: JSON.stringify({ id: ${id}, command: ${JSON.stringify(command)}, args: ${JSON.stringify(args)} }),
+    }));
+  })`);
+  return JSON.parse(answer) as { ok: boolean; value: unknown };
+}
+
+const load = () => loadavg()[0]!.toFixed(1);
+
+async function benchDisplay(screen: string, cases: Case[]): Promise<void> {
+  const room = await DesktopRoom.start({}, { screen, biaSignsIn: false });
+  const pictures: { child: ChildProcess; profile: string }[] = [];
   try {
-    const windowId = await waitFor(
-      "the picture's window",
-      async () => {
-        const listed = spawn("xdotool", ["search", "--onlyvisible", "--pid", String(picture.pid)], { env });
-        let out = "";
-        listed.stdout.on("data", (chunk: Buffer) => (out += chunk.toString()));
-        await new Promise((resolve) => listed.once("exit", resolve));
-        return out.trim().split("\n").filter(Boolean).pop();
-      },
-      60_000,
-    );
-    const browser = await stack.browser();
-    const watcher = (await openRoomPage(browser)).page;
+    const env = room.display.env;
+    const program = room.program.process.pid!;
+    pictures.push(spawnPicture(env, `full:${screen}`));
+    await windowOf(env, pictures[0]!.child.pid!);
+    const watcher = (await openRoomPage(room.browser)).page;
+    const roomId = room.rooms.Sala!;
+    await room.joinSalaFromDesk();
     await run(watcher, "return m.connect(arg.url, arg.token);", {
       url: kMediaUrl,
-      token: stack.token("bia"),
+      token: room.stack.token("bia-watch", roomId),
     });
-    const share = stack.ns.spawn(
-      join(buildDir, "murvela_share_runner"),
-      ["--window", windowId, "--audio", "--size", "1920x1080", "--fps", "30"],
-      {
-        env: {
-          ...env,
-          MURVELA_ROOM_URL: kMediaUrl,
-          MURVELA_ROOM_TOKEN: stack.token("ana#screen", "sala", "ana", true),
-        },
-        stdio: ["pipe", "pipe", "pipe"],
-      },
+    const baseline = await measureTree(program);
+    console.log(
+      `display ${screen}: the program in the call, no share: ${baseline.percent.toFixed(1)} % (load ${load()})`,
     );
-    const lines: string[] = [];
-    let rest = "";
-    share.stdout!.on("data", (chunk: Buffer) => {
-      rest += chunk.toString();
-      const parts = rest.split("\n");
-      rest = parts.pop()!;
-      lines.push(...parts);
-    });
-    await waitFor("the share to start", async () => lines.includes("start: ok") || undefined, 60_000);
-    await waitFor(
-      "bia to watch the share",
-      async () =>
-        (await run<{ frames: number }>(watcher, "return m.video('ana#screen');")).frames > 0
-          ? true
-          : undefined,
-      60_000,
-    );
-    const before = threadCpu(share.pid!);
-    const startedAt = Date.now();
-    const from = lines.length;
-    await new Promise((resolve) => setTimeout(resolve, kSeconds * 1000));
-    const after = threadCpu(share.pid!);
-    const threads = threadCount(share.pid!);
-    const elapsed = (Date.now() - startedAt) / 1000;
-    const video = await run<{ frames: number; width: number }>(watcher, "return m.video('ana#screen');");
-    const heard = await run<number>(watcher, "return m.heard('ana#screen');");
-    share.stdin!.end();
-    await new Promise((resolve) => share.once("exit", resolve));
+    console.log(`  ${baseline.busiest}`);
 
-    const used = [...after].map(([name, cpu]) => [name, cpu - (before.get(name) ?? 0)] as const);
-    const total = used.reduce((sum, [, cpu]) => sum + cpu, 0);
-    console.log(`native share of a 1920x1080 window at 30 fps with sound for ${elapsed.toFixed(0)} s:`);
-    console.log(`  whole program CPU: ${((100 * total) / elapsed).toFixed(1)} % of one core`);
-    for (const [name, cpu] of used.filter(([, cpu]) => cpu > 0).sort((a, b) => b[1] - a[1]))
-      console.log(
-        `    ${`${name} x${threads.get(name) ?? 0}`.padEnd(20)} ${((100 * cpu) / elapsed).toFixed(1)} %`,
+    const floors = new Map<string, number>();
+    const screenIdentity = `${room.ids.ana}#screen`;
+    let ended = 0;
+    for (const c of cases) {
+      let target = `0,0,${c.width},${c.height}`;
+      let windowHwnd: string | null = null;
+      if (c.source === "window") {
+        if (pictures.length < 2) {
+          pictures.push(spawnPicture(env, `${c.width}x${c.height}`));
+          await windowOf(env, pictures[1]!.child.pid!);
+        }
+        windowHwnd = await windowOf(env, pictures[1]!.child.pid!);
+        target = windowHwnd;
+      }
+      const before = (await run<{ frames: number }>(watcher, "return m.video(arg);", screenIdentity)).frames;
+      const logFrom = room.program.output().length;
+      const started = await invoke(room, "start_native_share", {
+        roomUrl: kMediaUrl,
+        token: room.stack.token(screenIdentity, roomId, "ana", true),
+        monitorIndex: 1,
+        windowHwnd,
+        width: 0,
+        height: 0,
+        fps: c.fps,
+        audio: false,
+        hwAccel: c.h264,
+      });
+      if (!started.ok) throw new Error(`the share did not start: ${JSON.stringify(started.value)}`);
+      await waitFor(
+        "the watcher to decode the share",
+        async () =>
+          (await run<{ frames: number }>(watcher, "return m.video(arg);", screenIdentity)).frames >
+          before + c.fps * 2
+            ? true
+            : undefined,
+        120_000,
       );
-    const window = lines.slice(from);
-    for (const line of window.filter((l) => l.includes("] captura: ") || l.includes("] stats")).slice(-8))
-      console.log(`  ${line.slice(line.indexOf("] ") + 2)}`);
-    console.log(
-      `  the watcher decoded ${video.frames} frames at ${video.width} wide; heard the tone ${heard} times`,
-    );
+      const from = (await run<{ frames: number }>(watcher, "return m.video(arg);", screenIdentity)).frames;
+      const used = await measureTree(program);
+      const to = await run<{ frames: number; width: number }>(
+        watcher,
+        "return m.video(arg);",
+        screenIdentity,
+      );
+      const watched = (to.frames - from) / used.seconds;
+      const stats = room.program
+        .output()
+        .slice(logFrom)
+        .split("\n")
+        .filter((l) => l.includes("] stats") || l.includes("] captura: "))
+        .slice(-3)
+        .map((l) => l.slice(l.indexOf("] ") + 2));
+      await invoke(room, "stop_native_share", {});
+      ended += 1;
+      await waitFor(
+        "the share to end",
+        async () =>
+          room.program.output().split("encerrado: stopped").length - 1 >= ended ? true : undefined,
+        60_000,
+      );
 
-    // The same window's frames through libvpx alone, for as long.
-    const floor = spawn(join(buildDir, "murvela_bench_vp8_floor"), [windowId, "30", String(kSeconds)], {
-      env,
-    });
-    let floorOut = "";
-    floor.stdout.on("data", (chunk: Buffer) => (floorOut += chunk.toString()));
-    floor.stderr.on("data", (chunk: Buffer) => (floorOut += chunk.toString()));
-    await new Promise((resolve) => floor.once("exit", resolve));
-    const encoded = /libvpx: ([\d.]+) s of CPU for \d+ frames in ([\d.]+) s/.exec(floorOut);
-    if (!encoded) throw new Error(`the libvpx floor gave no figure:\n${floorOut}`);
-    const libvpx = Number(encoded[1]) / Number(encoded[2]);
-    for (const line of floorOut
-      .split("\n")
-      .filter((l) => l.startsWith("layers: ") || l.startsWith("encoded: ")))
-      console.log(`  libvpx ${line}`);
-    console.log(
-      `  libvpx, the same window's frames as the share's two VP8 layers: ${(100 * libvpx).toFixed(1)} % of one core`,
-    );
-    console.log(`  whole program / libvpx: ${(total / elapsed / libvpx).toFixed(2)}`);
-  } finally {
-    try {
-      process.kill(-picture.pid!, "SIGTERM");
-    } catch {
-      // gone already
+      const floorKey = `${target} ${c.fps}`;
+      if (!floors.has(floorKey)) floors.set(floorKey, await floorPercent(env, target, c.fps));
+      const floor = floors.get(floorKey)!;
+      const ratio = (used.percent - baseline.percent) / floor;
+      console.log(
+        `share ${c.source} ${c.width}x${c.height} ${c.h264 ? "H.264" : "VP8"} ${c.fps} fps: watcher ${watched.toFixed(1)} fps, ` +
+          `program ${used.percent.toFixed(0)} %, floor ${floor.toFixed(0)} %, ratio ${ratio.toFixed(2)} (load ${load()}, ${to.width} wide)`,
+      );
+      console.log(`  ${used.busiest}`);
+      for (const line of stats) console.log(`  ${line}`);
     }
-    await pulse.stop();
-    await display.stop();
-    await stack.stop();
-    rmSync(profile, { recursive: true, force: true });
+  } finally {
+    for (const picture of pictures) await stopPicture(picture);
+    await room.stop();
   }
 }
 
-await main();
+const all = (source: Case["source"], width: number, height: number): Case[] =>
+  [30, 60].flatMap((fps) => [false, true].map((h264) => ({ source, width, height, fps, h264 })));
+
+console.log(`native share benchmark, ${kSeconds} s a share, load ${load()}`);
+await benchDisplay("1920x1080", all("monitor", 1920, 1080));
+await benchDisplay("2560x1440", [...all("monitor", 2560, 1440), ...all("window", 1920, 1080)]);

@@ -51,8 +51,10 @@ async function call<T>(
   return (reply.text === "" ? undefined : JSON.parse(reply.text)) as T;
 }
 
-it("puts a banned member out of the call, screen and all, and keeps their old tokens out", async () => {
-  // Seeded here, so that a retry starts from the same place.
+type Token = { livekitUrl: string; token: string };
+
+/** Ana's server with Bia in it, seeded afresh so that a retry starts from the same place, and Bia's tokens. */
+async function seedTurma() {
   expect((await stack.serviceRequest("POST", "/test/reset")).status).toBe(200);
   const seeded = await stack.serviceRequest("POST", "/test/seed", {
     users: people,
@@ -68,10 +70,19 @@ it("puts a banned member out of the call, screen and all, and keeps their old to
   const server = servers[0]!;
   const room = server.voiceRooms[0]!.id;
   const biaId = server.members.find((m) => m.id !== user.id)!.id;
-  type Token = { livekitUrl: string; token: string };
-  const anaToken = await call<Token>(ana, "POST", `/rooms/${room}/token`, {});
   const biaToken = await call<Token>(bia, "POST", `/rooms/${room}/token`, {});
   const biaScreen = await call<Token>(bia, "POST", `/rooms/${room}/screen-token`, {});
+  const ban = () => call(ana, "POST", `/servers/${server.id}/moderation`, { targetId: biaId, action: "ban" });
+  return { ana, bia, server, room, biaId, biaToken, biaScreen, ban };
+}
+
+/** What the media server answers a token with, as it would a join. */
+const validate = async (t: Token) =>
+  (await stack.mediaRequest("GET", `/rtc/validate?access_token=${encodeURIComponent(t.token)}`)).status;
+
+it("puts a banned member out of the call, screen and all, and keeps their old tokens out", async () => {
+  const { ana, bia, server, room, biaId, biaToken, biaScreen } = await seedTurma();
+  const anaToken = await call<Token>(ana, "POST", `/rooms/${room}/token`, {});
 
   const pages = await Promise.all([openRoomPage(browser), openRoomPage(browser), openRoomPage(browser)]);
   const [anaPage, biaPage, screenPage] = pages.map((p) => p.page) as [Page, Page, Page];
@@ -102,4 +113,31 @@ it("puts a banned member out of the call, screen and all, and keeps their old to
     (await stack.serviceRequest("POST", `/rooms/${room}/token`, {}, bia)).status,
     "no new token for a banned member",
   ).toBe(404);
+});
+
+it("keeps a banned member's old tokens out after the media server restarts", async () => {
+  const { biaToken, biaScreen, ban } = await seedTurma();
+  expect(await validate(biaToken)).toBe(200);
+  await ban();
+  expect(await validate(biaToken)).toBe(401);
+  await stack.killMedia();
+  await stack.reviveMedia();
+  expect(await validate(biaToken)).toBe(401);
+  expect(await validate(biaScreen)).toBe(401);
+});
+
+it("keeps a banned member's old tokens out when the media server was down at the ban", async () => {
+  const { biaToken, biaScreen, biaId, ban } = await seedTurma();
+  expect(await validate(biaScreen)).toBe(200);
+  await stack.killMedia();
+  await ban();
+  const logged = stack.mediaLog.length;
+  await stack.reviveMedia();
+  // The service sends the removal again until the media server takes it.
+  await until("the media server to take both removals", async () => {
+    const log = stack.mediaLog.slice(logged).join("");
+    return log.includes(`tokens of ${biaId} for`) && log.includes(`tokens of ${biaId}#screen for`);
+  });
+  expect(await validate(biaToken)).toBe(401);
+  expect(await validate(biaScreen)).toBe(401);
 });

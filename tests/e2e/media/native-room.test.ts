@@ -372,3 +372,31 @@ it("shares a window that plays a tone with its sound, which a browser in the roo
     await display.stop();
   }
 }, 180_000);
+
+// Last: the viewer's own room goes with the server. The room library reconnects for about 20 s before it gives
+// up; the share ends sooner, and its reason names the connection.
+it("ends the share as disconnected:ConnectionTimeout once the media server is gone", async () => {
+  attempt += 1;
+  const display = await startDisplay();
+  try {
+    const token = stack.token(`iara${attempt}#screen`, `queda${attempt}`, "iara", true);
+    const { child, lines } = publish(token, [], "murvela_share_runner", display.env);
+    await shareStarted(lines);
+    const killedAt = Date.now();
+    await stack.killMedia();
+    await until("the share to end", async () =>
+      lines.some((l) => l.endsWith("] encerrado: disconnected:ConnectionTimeout")),
+    ).catch((error: Error) => {
+      throw new Error(`${error.message}; the share's output:\n${lines.join("\n")}`);
+    });
+    console.log(`the share ended ${((Date.now() - killedAt) / 1000).toFixed(1)} s after the server went`);
+    expect(lines.some((l) => l.endsWith("] room connection lost, reconnecting"))).toBe(true);
+    child.stdin!.end();
+    expect(await exited(child)).toBe(0);
+    expect(lines).toContain('event: native-share-ended {"reason":"disconnected:ConnectionTimeout"}');
+    expect(lines.find((l) => l.startsWith("threads: "))).not.toContain("native-share");
+  } finally {
+    await stack.reviveMedia();
+    await display.stop();
+  }
+}, 180_000);

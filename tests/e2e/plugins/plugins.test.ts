@@ -82,6 +82,16 @@ describe("the store", () => {
       });
     }
     await expect(stat(join(display.home, ".local", "share", "escape.json"))).rejects.toThrow();
+    // The program's own folders of the data folder: a store saved under one of these names kept the program
+    // from starting again.
+    for (const path of ["logs", "webview", "webview-cache"]) {
+      const answer = await main.invoke("plugin:store|load", { path });
+      expect(answer).toEqual({
+        ok: false,
+        value: `Arquivo de preferências recusado: "${path}" é uma pasta do próprio programa.`,
+      });
+      expect((await stat(join(dataDir(), path))).isDirectory(), path).toBe(true);
+    }
   });
 });
 
@@ -167,7 +177,14 @@ describe("the opener", () => {
     await main.value("plugin:opener|reveal_item_in_dir", { path: join(dataDir(), "logs", "murvela.log") });
     await waitFor("the folder", async () => ((await session.openedUrls()).length === 2 ? true : undefined));
     expect((await session.openedUrls())[1]).toBe(join(dataDir(), "logs"));
-    expect((await main.invoke("plugin:opener|reveal_item_in_dir", { path: "relative/path" })).ok).toBe(false);
+    // Outside the data folder, a path that exists and one that does not get the same answer.
+    const refusals = [];
+    for (const path of ["relative/path", "/etc/passwd", "/no/such/file"]) {
+      const answer = await main.invoke("plugin:opener|reveal_item_in_dir", { path });
+      expect(answer.ok, path).toBe(false);
+      refusals.push(String(answer.value).replace(path, "PATH"));
+    }
+    expect(new Set(refusals).size).toBe(1);
   });
   it("takes over a click on a link that would open a new window, and leaves other links to the page", async () => {
     const before = (await session.openedUrls()).length;
@@ -192,6 +209,40 @@ describe("the opener", () => {
     await main.page.evaluate(
       `document.getElementById("blank").remove(); document.getElementById("file").remove(); true`,
     );
+  });
+  it("opens nothing for a script's navigation of the top frame or a script's click on a link", async () => {
+    const before = (await session.openedUrls()).length;
+    await main.page.send("Page.enable");
+    const { frameTree } = await main.page.send<{ frameTree: { frame: { id: string } } }>("Page.getFrameTree");
+    let stopped = false;
+    main.page.on("Page.frameStoppedLoading", (params) => {
+      if ((params as { frameId: string }).frameId === frameTree.frame.id) stopped = true;
+    });
+    const scriptLink = (target: string, href: string) => `(() => {
+      const link = Object.assign(document.createElement("a"), { target: ${JSON.stringify(target)}, href: ${JSON.stringify(href)} });
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      return true;
+    })()`;
+    // Each navigation is seen through to its end, so the shell has decided on it before the next step.
+    for (const navigate of [
+      `location.href = "https://example.org/location"; true`,
+      scriptLink("", "https://example.org/script"),
+    ]) {
+      stopped = false;
+      await main.page.evaluate(navigate);
+      await waitFor("the refused navigation to end", async () => (stopped ? true : undefined));
+    }
+    await main.page.evaluate(scriptLink("_blank", "https://example.org/script-blank"));
+    // The page's own call, after all of them: an opener started for any of them would have written first.
+    await main.value("plugin:opener|open_url", { url: "https://example.org/confirmed" });
+    await waitFor("the opener", async () =>
+      (await session.openedUrls()).length > before ? true : undefined,
+    );
+    await waitFor("the openers to end", async () => ((await session.openerRunning()) ? undefined : true));
+    expect((await session.openedUrls()).slice(before)).toEqual(["https://example.org/confirmed"]);
+    expect(await main.page.evaluate("location.href")).toBe("murvela://app/index.html");
   });
 });
 
@@ -247,7 +298,7 @@ describe("notifications", () => {
     });
     expect(shown).toMatchObject({
       app: "Murvela",
-      summary: "Ana <i>",
+      summary: "Ana &lt;i&gt;",
       body: "&lt;b&gt;oi&lt;/b&gt; &amp; &lt;a href='x'&gt;link&lt;/a&gt;",
     });
     await session.clickNotification(shown!.id);

@@ -57,3 +57,18 @@ it("shows the call reconnecting while the media server is gone, then ends it as 
   expect(await leaveNotes()).toBeGreaterThan(leavesBefore);
   await ana.getByRole("button", { name: "Entrar na sala" }).waitFor();
 }, 300_000);
+
+it("says under the room's button why a join failed while the media server is gone", async () => {
+  await app.stack.killMedia();
+  await ana.keyboard.press("Control+k");
+  await ana.getByPlaceholder("Pra onde vamos?").fill("Sala");
+  await ana.keyboard.press("Enter");
+  const failed = ana.getByText("Não deu para entrar na sala. Tente de novo.");
+  await failed.waitFor();
+  // The button is there to try again, and a second try is told the same way.
+  const enter = ana.getByRole("button", { name: "Entrar na sala" });
+  expect(await enter.isEnabled()).toBe(true);
+  await enter.click();
+  await failed.waitFor();
+  expect(await anaState()).toBeUndefined();
+}, 300_000);

@@ -34,8 +34,7 @@ async function visitPlace(page: Page, name: string): Promise<void> {
 const hurts = (p: Player) => p.received.filter((f) => f.t === "arena:hurt");
 const lastArena = (p: Player) =>
   p.received.filter((f) => f.t === "arena:state").at(-1)?.d as
-    | { stage: number; cleared: boolean; monsters: unknown[] }
-    | undefined;
+    { stage: number; cleared: boolean; monsters: unknown[] } | undefined;
 
 interface Monster {
   id: string;
@@ -52,13 +51,19 @@ function standing(p: Player): Monster[] {
   const dead = new Set(
     since
       .filter((f) => f.t === "arena:hurt")
-      .flatMap((f) => (f.d.hits as { id: string; life: number }[]).filter((h) => h.life === 0).map((h) => h.id)),
+      .flatMap((f) =>
+        (f.d.hits as { id: string; life: number }[]).filter((h) => h.life === 0).map((h) => h.id),
+      ),
   );
   return (last.d.monsters as Monster[]).filter((m) => !dead.has(m.id));
 }
 
 /** Walks up to a standing monster (in a room of `rows` rows) and casts the outfit's two powers, until the condition holds. */
-async function fightUntil(p: Player, rows: number, condition: () => boolean | Promise<boolean>): Promise<void> {
+async function fightUntil(
+  p: Player,
+  rows: number,
+  condition: () => boolean | Promise<boolean>,
+): Promise<void> {
   await expect
     .poll(
       async () => {
@@ -81,22 +86,24 @@ async function fightUntil(p: Player, rows: number, condition: () => boolean | Pr
     .toBe(true);
 }
 
-it("a player in the shadow king's outfit clears the training arena, then the dungeon's first stage and its gate", async () => {
+it("a staff player in the team's shadow king outfit clears the training arena, then the dungeon's first stage and its gate", async () => {
   await stack.service.call("POST", "/test/reset");
   await stack.service.call("POST", "/test/seed", { users: [ana], servers: [] });
   await stack.service.call("POST", "/test/game/home", {
     username: "ana",
     settled: true,
     kitTaken: true,
-    outfits: ["none", "monarch"],
+    // staff own the team's outfits without any in their record
+    builder: true,
   });
   const a = await gamePlayer(stack, ana, { hasTouch: true });
   const page = a.page;
   await curtainDown(page);
 
-  // the outfit with powers, put on in "Meu gato"
+  // the outfit with powers, put on in "Meu gato", where nothing is locked for staff
   await page.getByRole("button", { name: "Meu gato" }).click();
   await page.getByRole("tab", { name: "Trajes" }).click();
+  expect(await page.getByText("exclusivos da equipe", { exact: false }).count()).toBe(0);
   await page.getByRole("button", { name: "Rei das Sombras", exact: true }).click();
   await page.getByRole("button", { name: "Rei das Sombras", pressed: true }).waitFor();
   await page.getByRole("button", { name: "Meu gato" }).click();
@@ -141,7 +148,10 @@ it("a player in the shadow king's outfit clears the training arena, then the dun
   await pill.getByText("Fase 2").waitFor();
   // stage 2 brings five; the outfit's minions may already be at them, so the pill is held to what still stands
   await expect
-    .poll(() => (a.received.find((f) => f.t === "arena:state" && f.d.stage === 2)?.d.monsters as unknown[])?.length)
+    .poll(
+      () =>
+        (a.received.find((f) => f.t === "arena:state" && f.d.stage === 2)?.d.monsters as unknown[])?.length,
+    )
     .toBe(5);
   await expect
     .poll(async () => {

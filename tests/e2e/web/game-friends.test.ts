@@ -1,6 +1,6 @@
-// The game as two friends play it in chromium, for what only a page shows: a cabin still lived in after a look at
-// the chat, a bubble as wide as its words, notices in front of the decorating tray, and the boss bar beside the pills
-// at 960 px.
+// The game as two friends play it in chromium, for what only a page shows: a cat that stays in its cabin during a
+// look at the chat, where a party invitation still reaches its owner, a bubble as wide as its words, notices in
+// front of the decorating tray, and the boss bar beside the pills at 960 px.
 import type { Locator } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import type { LocalService } from "../../../web/core/testing/local-service.ts";
@@ -64,7 +64,7 @@ const overlaps = (
   b: { x: number; y: number; width: number; height: number },
 ) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
-it("alone in the cabin, a look at the chat and back: the friend who visits sees the cat and its one-line bubble", async () => {
+it("a look at the chat keeps the cat where it was: the friend who visits sees it, invites it, and the invitation reaches the chat", async () => {
   const { ids, tokens } = await seed({ ana: { visitsOpen: true } });
   const a = await gamePlayer(stack, ana, { app: true });
   await curtainDown(a.page);
@@ -76,21 +76,28 @@ it("alone in the cabin, a look at the chat and back: the friend who visits sees 
   expect(await headcount(tokens.bia, ids.ana)).toBe(1);
   const before = a.sent.length;
   await a.page.getByRole("button", { name: "Início" }).click();
-  await a.page.getByTestId("game-stage").waitFor({ state: "detached" });
-  // the cat leaves with the game, and nothing enters again behind it (frames of one socket arrive in order)
-  await expect.poll(() => a.sent.slice(before).some((f) => f.t === "dravon:leave")).toBe(true);
-  await expect.poll(() => headcount(tokens.bia, ids.ana)).toBe(0);
+  await a.page.getByTestId("game-stage").waitFor({ state: "hidden" });
   await a.page.getByText("Amigos").first().waitFor();
-  expect(await headcount(tokens.bia, ids.ana)).toBe(0);
-  expect(a.sent.slice(before).map((f) => f.t)).toEqual(["dravon:leave"]);
-  await a.page.getByRole("button", { name: "Jogo" }).click();
-  await curtainDown(a.page);
-  await a.page.getByText("só você").waitFor();
 
   const b = await gamePlayer(stack, bia, { search: `=${ids.ana}` });
   await curtainDown(b.page);
+  // the cat stayed in the cabin while its owner reads the chat
   await b.page.locator(".mv-dravon-tag", { hasText: "Ana" }).waitFor();
+  expect(await headcount(tokens.bia, ids.ana)).toBe(2);
+  await b.page.getByRole("button", { name: "Grupo" }).click();
+  await b.page
+    .getByRole("region", { name: "Convidar quem está aqui" })
+    .getByRole("button", { name: "Convidar" })
+    .click();
+  const invitation = a.page.getByText("convidou você pro grupo");
+  await invitation.waitFor();
+  await a.page.getByRole("button", { name: "Entrar no grupo" }).click();
+  await b.page.getByRole("button", { name: "Grupo 2" }).waitFor();
+
+  await a.page.getByRole("button", { name: "Jogo" }).click();
   await a.page.getByText("2 gatos").waitFor();
+  // back in the game without leaving or entering again: the cat is where it was
+  expect(a.sent.slice(before).filter((f) => f.t === "dravon:leave" || f.t === "dravon:enter")).toEqual([]);
 
   await a.page.getByLabel("Falar na cabana").fill("oi Bia, tudo bem?");
   await a.page.getByRole("button", { name: "Falar", exact: true }).click();

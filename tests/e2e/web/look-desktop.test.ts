@@ -44,7 +44,10 @@ afterAll(async () => {
 
 async function galleryMarkup(prefs: Record<string, string>, query = ""): Promise<PageSnapshot> {
   // only the markup is taken: the source page need not spend the machine on its animations
-  const context = await browser.newContext({ viewport: { width: 1200, height: 780 }, reducedMotion: "reduce" });
+  const context = await browser.newContext({
+    viewport: { width: 1200, height: 780 },
+    reducedMotion: "reduce",
+  });
   await context.addInitScript((stored) => {
     for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
   }, prefs);
@@ -68,7 +71,9 @@ describe("style sheet in the desktop engine", () => {
     await waitFor("the main window's title bar", async () =>
       (await evaluate<boolean>(`!!document.querySelector(".m2-titlebar")`)) ? true : undefined,
     );
-    expect(await evaluate<string>("getComputedStyle(document.body).fontFamily")).toMatch(/^"?Inter Variable"?/);
+    expect(await evaluate<string>("getComputedStyle(document.body).fontFamily")).toMatch(
+      /^"?Inter Variable"?/,
+    );
     expect(await evaluate<string>("document.documentElement.dataset.version")).toBe("aurora");
     expect(await evaluate(tokenColour("--color-bg"))).toBe("rgb(7, 8, 13)");
     expect(await evaluate(titleBarHeight)).toBe(44);
@@ -84,7 +89,9 @@ describe("style sheet in the desktop engine", () => {
     await press("-", "Minus", 189);
     expect(await zoom()).toBe("1.1");
     await desktop.send("Page.reload");
-    await waitFor("the reloaded page's scale", async () => ((await zoom().catch(() => "")) === "1.1" ? true : undefined));
+    await waitFor("the reloaded page's scale", async () =>
+      (await zoom().catch(() => "")) === "1.1" ? true : undefined,
+    );
     // the keys work once the reloaded view has mounted; Ctrl+0 may be pressed again until then
     await waitFor("Ctrl+0 after the reload", async () => {
       await press("0", "Digit0", 48);
@@ -120,13 +127,28 @@ describe("style sheet in the desktop engine", () => {
     await showGallery({ "dravo.accent": "#60a5fa" });
     expect(await evaluate(tokenColour("--color-accent"))).toBe("rgb(96, 165, 250)");
     // accent tints come from the rgb triplet, not from color-mix over var()
-    expect(await evaluate(`getComputedStyle(document.querySelector(".m2-rail-btn.is-home")).backgroundColor`)).toBe(
-      "rgba(96, 165, 250, 0.16)",
-    );
-    expect(await evaluate(`getComputedStyle(document.querySelector(".m2-rail-btn.is-server")).backgroundColor`)).toBe(
-      "rgb(116, 46, 44)",
-    );
+    expect(
+      await evaluate(`getComputedStyle(document.querySelector(".m2-rail-btn.is-home")).backgroundColor`),
+    ).toBe("rgba(96, 165, 250, 0.16)");
+    expect(
+      await evaluate(`getComputedStyle(document.querySelector(".m2-rail-btn.is-server")).backgroundColor`),
+    ).toBe("rgb(116, 46, 44)");
     expect(await evaluate(titleBarHeight)).toBe(44);
+  });
+
+  it("draws the keyboard's focus ring in the accent of the style, not the engine's own orange", async () => {
+    await showGallery({ "dravo.uiVersion": "nevoa", "dravo.accent": "#60a5fa" });
+    await desktop.press("Shift", "ShiftLeft", 16);
+    const ring = await evaluate<[boolean, string, string]>(`(() => {
+      const probe = Object.assign(document.createElement("button"), { textContent: "anel" });
+      document.body.prepend(probe);
+      probe.focus();
+      const style = getComputedStyle(probe);
+      const ring = [probe.matches(":focus-visible"), style.outlineStyle, style.outlineColor];
+      probe.remove();
+      return ring;
+    })()`);
+    expect(ring).toEqual([true, "solid", "rgb(55, 123, 205)"]);
   });
 
   it("uses the base tokens on a page without a style", async () => {

@@ -14,7 +14,11 @@ MURVELA_FUZZ_TARGET(thumbnail) {
   std::memcpy(&h, input.data() + 2, 2);
   const auto* pixels = reinterpret_cast<const std::uint8_t*>(input.data() + 4);
   const std::span<const std::uint8_t> picture(pixels, input.size() - 4);
-  const std::string url = share::thumbnail_url(picture, w, h, share::kWindowThumbnailWidth);
-  if (!url.empty()) MURVELA_FUZZ_CHECK(url.starts_with("data:image/bmp;base64,"));
+  for (const auto [width, max_height] :
+       {std::pair(share::kWindowThumbnailWidth, share::kWindowThumbnailMaxHeight),
+        std::pair(share::kMonitorThumbnailWidth, share::kMonitorThumbnailMaxHeight)}) {
+    const std::string url = share::thumbnail_url(picture, w, h, width, max_height);
+    if (!url.empty()) MURVELA_FUZZ_CHECK(url.starts_with("data:image/bmp;base64,"));
+  }
   (void)share::thumbnail_height(std::max<std::uint64_t>(w, 1), std::max<std::uint64_t>(h, 1), 240);
 }

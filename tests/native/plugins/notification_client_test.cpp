@@ -47,7 +47,8 @@ TEST(NotificationClient, SendsPlainTextAndReportsTheClick) {
   QFile file(log);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
-  EXPECT_EQ(line["summary"].toString(), "Ana <b>") << "the summary is never markup";
+  // A server that reads markup reads it in the summary too: a name's markup must not reach it.
+  EXPECT_EQ(line["summary"].toString(), "Ana &lt;b&gt;");
   EXPECT_EQ(line["body"].toString(), "&lt;b&gt;oi&lt;/b&gt; &amp; &lt;img src=x&gt;");
   EXPECT_EQ(line["app"].toString(), "Murvela");
 

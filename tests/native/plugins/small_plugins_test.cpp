@@ -8,6 +8,7 @@
 #include "os/x11/accelerator.h"
 #include "shell/plugins/autostart/autostart_entry.h"
 #include "shell/plugins/notification/notification_text.h"
+#include "shell/plugins/opener/opener_plugin.h"
 
 namespace fs = std::filesystem;
 using namespace murvela;
@@ -42,10 +43,43 @@ TEST(Accelerator, ReadsModifiersAndKeyCodes) {
   EXPECT_EQ(parse_accelerator("F99999999999").error(), "Atalho inválido: \"F99999999999\"");
 }
 
-TEST(NotificationBody, IsInertForServersThatReadMarkup) {
-  EXPECT_EQ(notification::plain_text_body("<b>oi</b> & <a href='x'>", true),
+TEST(NotificationText, IsInertForServersThatReadMarkup) {
+  EXPECT_EQ(notification::plain_text("<b>oi</b> & <a href='x'>", true),
             "&lt;b&gt;oi&lt;/b&gt; &amp; &lt;a href='x'&gt;");
-  EXPECT_EQ(notification::plain_text_body("<b>oi</b> &amp;", false), "<b>oi</b> &amp;");
+  EXPECT_EQ(notification::plain_text("<b>oi</b> &amp;", false), "<b>oi</b> &amp;");
+}
+
+// The answer was "the path does not exist" for a missing path and success for any other: the page could map
+// the machine's files. Now only the data folder's items are shown, and every other path gets one refusal.
+TEST(RevealItem, ShowsOnlyTheDataFoldersItemsAndAnswersAlikeForAnyOther) {
+  std::string pattern = (fs::temp_directory_path() / "murvela-reveal-XXXXXX").string();
+  const fs::path dir = fs::canonical(::mkdtemp(pattern.data()));
+  const fs::path data = dir / "com.dravo.desktop";
+  fs::create_directories(data / "logs");
+  std::ofstream(data / "logs" / "murvela.log") << "x";
+  fs::create_directories(dir / "com.dravo.desktop-other");
+  fs::create_directory_symlink(dir, data / "out");
+  const auto shown = [&](const fs::path& path) {
+    const auto answer = plugins::item_to_reveal(path.string(), data);
+    return answer.ok() ? *answer : fs::path("refused: " + answer.error());
+  };
+  for (const fs::path& item : {data / "logs" / "murvela.log", data / "logs", data})
+    EXPECT_EQ(shown(item), item);
+  EXPECT_EQ(shown(data / "logs" / ".." / "logs"), data / "logs");
+
+  const auto refusal = [](const std::string& path) {
+    return "Não foi possível mostrar " + path +
+           ": só itens da pasta de dados da Murvela podem ser mostrados.";
+  };
+  for (const std::string& refused :
+       {std::string("/etc/passwd"), std::string("/no/such/file"), (data / "logs" / "gone.log").string(),
+        (dir / "com.dravo.desktop-other").string(), (data / "out").string(), (data / "out" / "x").string(),
+        (data / ".." / "com.dravo.desktop-other").string(), std::string("logs/murvela.log"), std::string()}) {
+    const auto answer = plugins::item_to_reveal(refused, data);
+    ASSERT_FALSE(answer.ok()) << refused;
+    EXPECT_EQ(answer.error(), refusal(refused));
+  }
+  fs::remove_all(dir);
 }
 
 TEST(Autostart, WritesAQuotedEntryAndRemovesIt) {

@@ -47,6 +47,13 @@ TEST(StoreName, AcceptsOnlyABareFileName) {
                            "prefs.json/", "~/prefs.json"})
     EXPECT_FALSE(check_store_name(path).ok()) << path;
   EXPECT_FALSE(check_store_name(std::string_view("a\0b", 3)).ok());
+  // The data folder's own entries: a store under one of these names replaced the log folder or the web
+  // profile, and every later start failed.
+  for (const char* own : {"logs", "webview", "webview-cache"})
+    EXPECT_FALSE(check_store_name(own).ok()) << own;
+  EXPECT_EQ(check_store_name("logs").error(),
+            "Arquivo de preferências recusado: \"logs\" é uma pasta do próprio programa.");
+  EXPECT_TRUE(check_store_name("logs.json").ok());
   EXPECT_FALSE(check_store_name(std::string(256, 'a')).ok());
   EXPECT_EQ(check_store_name("../x").error(),
             "Arquivo de preferências recusado: \"../x\" não é um nome de arquivo simples.");
@@ -141,16 +148,43 @@ TEST(StoreFile, AFileThatCannotBeReadIsSetAsideAndTheDefaultsUsed) {
 TEST(StoreFile, TemporaryFilesOfUnfinishedSavesAreRemovedAtOpen) {
   TempDir dir;
   std::ofstream(dir.path() / "prefs.json") << R"({"dravo.sfx":"off"})";
-  for (const char* name : {"prefs.json.a1B2c3", "prefs.json.XXXXXX", "other.json.a1B2c3",
-                           "prefs.json.corrupt-1", "prefs.json.a1B2c"})
+  // Only the names a save makes go; a user's own copy beside the file ("prefs.json.backup", six letters as
+  // a temporary name has) stays.
+  for (const char* name :
+       {"prefs.json.save-a1B2c3", "prefs.json.save-XXXXXX", "prefs.json.backup", "prefs.json.a1B2c3",
+        "other.json.save-a1B2c3", "prefs.json.corrupt-1", "prefs.json.save-a1B2c", "prefs.json.save-a1B2c3d"})
     std::ofstream(dir.path() / name) << "{";
+  fs::create_directory(dir.path() / "prefs.json.save-folder");
   StoreRegistry registry(dir.path());
   auto store = *registry.open("prefs.json", Json::object());
   EXPECT_EQ(store->get("dravo.sfx"), Json("off"));
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"prefs.json", "other.json.a1B2c3", "prefs.json.corrupt-1",
-                                         "prefs.json.a1B2c"}));
+  EXPECT_EQ(left,
+            (std::set<std::string>{"prefs.json", "prefs.json.backup", "prefs.json.a1B2c3",
+                                   "other.json.save-a1B2c3", "prefs.json.corrupt-1", "prefs.json.save-a1B2c",
+                                   "prefs.json.save-a1B2c3d", "prefs.json.save-folder"}));
+}
+
+TEST(StoreFile, AFolderUnderTheStoresNameIsLeftWhereItIs) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "notes.json" / "inside");
+  murvela::fakes::TempDir logs;
+  ASSERT_TRUE(
+      murvela::log::start({logs.path, "murvela", "log", murvela::log::Level::info, 5'000'000, false}).ok());
+  StoreRegistry registry(dir.path());
+  const auto opened = registry.open("notes.json", Json{{"dravo.sfx", "on"}});
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ((*opened)->get("dravo.sfx"), Json("on"));
+  (*opened)->reload();
+  EXPECT_FALSE((*opened)->save().ok()) << "nothing replaces the folder";
+  murvela::log::stop();
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, std::set<std::string>{"notes.json"}) << "not set aside, nor left over by the save";
+  EXPECT_TRUE(fs::exists(dir.path() / "notes.json" / "inside"));
+  EXPECT_NE(read(logs.path / "murvela.log").find("notes.json is not a file; left in place"),
+            std::string::npos);
 }
 
 TEST(StoreFile, AFailedSaveIsLogged) {

@@ -124,9 +124,11 @@ struct Handler {
   explicit Handler(std::uint32_t box_w = 0, std::uint32_t box_h = 0)
       : slot(std::make_shared<LatestFrameSlot>()),
         counter(std::make_shared<std::atomic<std::uint32_t>>(0)),
-        handler({slot, counter, box_w, box_h}) {}
+        size(std::make_shared<CapturedSize>()),
+        handler({slot, counter, box_w, box_h, size}) {}
   std::shared_ptr<LatestFrameSlot> slot;
   FrameCounter counter;
+  std::shared_ptr<CapturedSize> size;
   ShareCaptureHandler handler;
 };
 
@@ -162,6 +164,8 @@ TEST(CaptureHandler, OutputSizeFollowsTheEvenFrameAndTheWholeBox) {
     EXPECT_EQ(out->width(), c.out_w);
     EXPECT_EQ(out->height(), c.out_h);
     EXPECT_EQ(h.counter->load(), 1u);
+    // The statistics name the even captured size, before any scaling.
+    EXPECT_EQ(h.size->load_or(0, 0), std::make_pair(c.w & ~1u, c.h & ~1u));
   }
 }
 
@@ -227,18 +231,19 @@ TEST(CaptureHandler, TheSlotKeepsOnlyTheNewestFrameAndFollowsSizeChanges) {
 
 TEST(CaptureHandler, EachFrameGoesOutInABufferOfItsOwnThatLaterFramesLeaveAlone) {
   constexpr std::uint32_t red = 0xFF0000, blue = 0x0000FF;
-  for (const std::uint32_t box : {0u, 32u}) {  // converted straight into the output, and through the scaler
+  // Converted straight into the output, and through the scaler with each of its filters.
+  for (const std::uint32_t box : {0u, 64u, 96u}) {
     SCOPED_TRACE("box " + std::to_string(box));
     Handler h(box, box / 2);
-    FakeFrame first(64, 32, [](std::uint32_t, std::uint32_t) { return red; });
-    FakeFrame second(64, 32, [](std::uint32_t, std::uint32_t) { return blue; });
+    FakeFrame first(128, 64, [](std::uint32_t, std::uint32_t) { return red; });
+    FakeFrame second(128, 64, [](std::uint32_t, std::uint32_t) { return blue; });
     ASSERT_TRUE(h.handler.on_frame_arrived(first).ok());
     const auto held = h.slot->take();  // as the pump holds the frame it pushed last
     ASSERT_TRUE(h.handler.on_frame_arrived(second).ok());
     const auto next = h.slot->take();
     ASSERT_NE(held, nullptr);
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(held->width(), box ? box : 64u);
+    EXPECT_EQ(held->width(), box ? box : 128u);
     for (const auto& [frame, colour] : {std::pair{held, red}, std::pair{next, blue}}) {
       const int r = colour >> 16, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
       const std::size_t chroma = std::size_t(frame->stride_uv()) * frame->chroma_height();
@@ -250,6 +255,15 @@ TEST(CaptureHandler, EachFrameGoesOutInABufferOfItsOwnThatLaterFramesLeaveAlone)
       }
     }
   }
+}
+
+TEST(CaptureHandler, BilinearDownToHalfTheFrameAndTheBoxFilterBelow) {
+  EXPECT_EQ(downscale_filter(1920, 1080, 1280, 720), libyuv::kFilterBilinear);
+  EXPECT_EQ(downscale_filter(2560, 1440, 1920, 1080), libyuv::kFilterBilinear);
+  EXPECT_EQ(downscale_filter(1920, 1080, 1280, 2000), libyuv::kFilterBilinear);  // taller: still read whole
+  EXPECT_EQ(downscale_filter(1920, 1080, 960, 540), libyuv::kFilterBox);
+  EXPECT_EQ(downscale_filter(3840, 2160, 1280, 720), libyuv::kFilterBox);
+  EXPECT_EQ(downscale_filter(1920, 1080, 1280, 540), libyuv::kFilterBox);
 }
 
 }  // namespace

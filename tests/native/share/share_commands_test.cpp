@@ -14,13 +14,13 @@ namespace {
 
 using os::x11::MonitorRecord;
 using os::x11::ScreenRect;
-using os::x11::WindowRecord;
+using os::x11::TopLevelWindow;
 
 constexpr std::uint32_t kOwnPid = 100;
 
-WindowRecord window(std::uint32_t id, std::string title, std::uint32_t pid, std::int32_t w = 800,
-                    std::int32_t h = 600) {
-  WindowRecord r;
+TopLevelWindow window(std::uint32_t id, std::string title, std::uint32_t pid, std::int32_t w = 800,
+                      std::int32_t h = 600) {
+  TopLevelWindow r;
   r.id = id;
   r.title = std::move(title);
   r.pid = pid;
@@ -32,13 +32,13 @@ WindowRecord window(std::uint32_t id, std::string title, std::uint32_t pid, std:
 
 // A display with two monitors and the windows a test gives, and this program as process 100 with its web
 // engine (101) below it.
-CaptureDisplay fake_display(std::vector<WindowRecord> windows) {
+CaptureDisplay fake_display(std::vector<TopLevelWindow> windows) {
   CaptureDisplay d;
   d.monitors = [] {
     return Result<std::vector<MonitorRecord>>(std::vector<MonitorRecord>{
         {"DELL U2720Q", {0, 0, 1920, 1080}, 1920, 1080, 60}, {"", {1920, 0, 1280, 1024}, 1280, 1024, 75}});
   };
-  d.windows = [windows] { return Result<std::vector<WindowRecord>>(windows); };
+  d.windows = [windows] { return Result<std::vector<TopLevelWindow>>(windows); };
   d.window_rect = [](std::uint32_t) { return std::optional<ScreenRect>(ScreenRect{2000, 10, 400, 300}); };
   // The display scales down, and hands a part to be enlarged as it is.
   d.grab_window_part = [](std::uint32_t id, const ScreenRect& part, const os::x11::ScaledSize& size) {
@@ -373,8 +373,8 @@ TEST(StartShare, TakesACapturableWindowThatIsNotListed) {
   auto tool = window(800, "Paleta", 500);
   tool.tool = true;
   // One without a process id, and one that opens after the display was first read.
-  std::vector<WindowRecord> windows{window(500, "Editor", 500), window(600, "Sem dono", 0), tool};
-  s.commands.display.windows = [&windows] { return Result<std::vector<WindowRecord>>(windows); };
+  std::vector<TopLevelWindow> windows{window(500, "Editor", 500), window(600, "Sem dono", 0), tool};
+  s.commands.display.windows = [&windows] { return Result<std::vector<TopLevelWindow>>(windows); };
   ASSERT_TRUE(list_windows(s.commands.display));
   windows.push_back(window(900, "Nova", 500, 1000, 700));
   Json args = start_args();

@@ -178,6 +178,7 @@ struct Rig {
   Sound sound = Sound::none;
   std::optional<Sender<AudioChunk>> chunk_tx;        // the fake audio thread's sending end
   std::optional<Receiver<NoMessage>> audio_stop_rx;  // and its stop channel
+  ShareCaptureFlags capture_flags;                   // what the capture was started with
 
   explicit Rig(RoomScript script = {}) {
     client = std::make_shared<FakeClient>(journal, script);
@@ -196,9 +197,11 @@ struct Rig {
       if (sound == Sound::silent) held_format_.emplace(std::move(params.format_tx));
       return {};
     };
-    platform.start_capture = [this](CaptureItem, std::uint32_t, std::uint32_t,
-                                    ShareCaptureFlags) -> Result<std::unique_ptr<os::x11::ScreenCapture>> {
+    platform.start_capture = [this](
+                                 CaptureItem, std::uint32_t, std::uint32_t,
+                                 ShareCaptureFlags flags) -> Result<std::unique_ptr<os::x11::ScreenCapture>> {
       if (!capture_error.empty()) return make_error(capture_error);
+      capture_flags = flags;
       journal->add("capture started");
       return std::unique_ptr<os::x11::ScreenCapture>(std::make_unique<FakeCapture>(journal));
     };
@@ -546,6 +549,31 @@ TEST(ShareSessionRun, RoomEndingsGiveTheirReasons) {
   }
 }
 
+// The room client reconnects for about 20 s before it reports a disconnection; the share gives its
+// connection the grace and no more, and one that comes back in time keeps the share.
+TEST(ShareSessionRun, AConnectionAwayPastItsGraceEndsTheShareAsDisconnected) {
+  Rig rig;
+  rig.platform.connection_grace = 300ms;
+  std::optional<ShareStopHandle> stop;
+  ASSERT_TRUE(rig.start(stop)->ok());
+  rig.room().events().push({room::RoomEvent::Kind::reconnecting});
+  std::this_thread::sleep_for(100ms);
+  rig.room().events().push({room::RoomEvent::Kind::reconnected});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(rig.journal->has("room closed"));
+  EXPECT_TRUE(rig.journal->has("I room connection back"));
+
+  const auto lost = std::chrono::steady_clock::now();
+  rig.room().events().push({room::RoomEvent::Kind::reconnecting});
+  rig.room().events().push({room::RoomEvent::Kind::reconnecting});  // a second attempt keeps the first time
+  rig.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - lost, 300ms);
+  EXPECT_TRUE(rig.journal->has("W sala desconectou: ConnectionTimeout"));
+  EXPECT_TRUE(rig.journal->has("I encerrado: disconnected:ConnectionTimeout"));
+  ASSERT_EQ(rig.app.emitted.size(), 1u);
+  EXPECT_EQ(rig.app.emitted[0].second["reason"], "disconnected:ConnectionTimeout");
+}
+
 TEST(ShareSessionRun, ADroppedHandleEndsTheShareAsStopped) {
   Rig rig;
   std::optional<ShareStopHandle> stop;
@@ -646,6 +674,27 @@ TEST(ShareSessionStats, ReportsEveryPeriodAndAStopWaitsForTheReport) {
   }));
   EXPECT_LT(j->index("I stats[q]: 320x180 15 fps, alvo 300 kbps, encoder libvpx, limitado por Bandwidth"),
             j->index("room closed"));
+}
+
+// The window's outer size measured at the start is not what its frames come in, and a resize changes them:
+// the line names the frames' own size once one has come.
+TEST(ShareSessionStats, TheCaptureLineNamesTheSizeTheFramesComeIn) {
+  Rig rig;
+  rig.platform.stats_period = 50ms;
+  std::optional<ShareStopHandle> stop;
+  ASSERT_TRUE(rig.start(stop)->ok());
+  const auto saw = [&](const std::string& size) {
+    return eventually([&] {
+      for (const auto& line : rig.journal->copy())
+        if (line.rfind("I captura: WGC entregou 0 quadros/s de " + size + " ", 0) == 0) return true;
+      return false;
+    });
+  };
+  EXPECT_TRUE(saw("1920x1080"));  // no frame yet: the size measured at the start
+  rig.capture_flags.captured_size->store(1600, 900);
+  EXPECT_TRUE(saw("1600x900"));
+  ASSERT_TRUE(stop->send(true));
+  rig.join();
 }
 
 TEST(ShareSessionStats, AFailedRequestLeavesTheCaptureLineAlone) {

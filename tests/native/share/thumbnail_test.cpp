@@ -97,20 +97,51 @@ TEST(WindowThumbnailPlan, ReadsOnlyWhatTheThumbnailShows) {
     EXPECT_EQ(window_thumbnail_plan(c.w, c.h), c.plan) << c.w << "x" << c.h;
 }
 
-TEST(ThumbnailUrl, ScalesAnyPictureAndGivesNothingForAnEmptyOrOversizeOne) {
+TEST(ThumbnailUrl, ScalesAnyPictureAndGivesNothingForAnEmptyOne) {
   const std::vector<std::uint8_t> red(100 * 50 * 4, 0);
   std::vector<std::uint8_t> pixels = red;
   for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i + 2] = 0xFF;
-  const std::string url = thumbnail_url(pixels, 100, 50, kWindowThumbnailWidth);
+  const std::string url = thumbnail_url(pixels, 100, 50, kWindowThumbnailWidth, kWindowThumbnailMaxHeight);
   const auto file = decode(std::string_view(url).substr(kPrefix.size()));
   ASSERT_EQ(file.size(), 54u + 240 * 120 * 4);
   EXPECT_GT(file[54 + 2], 0xF0) << "red";
   EXPECT_LT(file[54 + 0], 0x10) << "blue";
-  EXPECT_EQ(thumbnail_url({}, 0, 0, kWindowThumbnailWidth), "");
-  EXPECT_EQ(thumbnail_url(pixels, 0, 50, kWindowThumbnailWidth), "");
-  // So tall that the thumbnail's byte count would not fit its header.
-  const std::vector<std::uint8_t> sliver(1 * 10'000 * 4, 0);
-  EXPECT_EQ(thumbnail_url(sliver, 1, 10'000, kWindowThumbnailWidth), "");
+  EXPECT_EQ(thumbnail_url({}, 0, 0, kWindowThumbnailWidth, kWindowThumbnailMaxHeight), "");
+  EXPECT_EQ(thumbnail_url(pixels, 0, 50, kWindowThumbnailWidth, kWindowThumbnailMaxHeight), "");
+}
+
+// A 1 x 300 sliver made a thumbnail 240 x 72,000 (92 MB of text, seconds of work); a taller one than the cap
+// now shows its top in a thumbnail of the cap's height.
+TEST(ThumbnailUrl, ASliverShowsItsTopNoHigherThanTheCap) {
+  struct Case {
+    std::uint32_t width, max_height, top_rows;
+  };
+  for (const Case c : {Case{kWindowThumbnailWidth, kWindowThumbnailMaxHeight, 1},
+                       Case{kMonitorThumbnailWidth, kMonitorThumbnailMaxHeight, 4}}) {
+    std::vector<std::uint8_t> sliver(1 * 300 * 4, 0);
+    for (std::size_t row = 0; row < 300; ++row) sliver[row * 4 + (row < c.top_rows ? 2 : 0)] = 0xFF;
+    const std::string url = thumbnail_url(sliver, 1, 300, c.width, c.max_height);
+    const auto file = decode(std::string_view(url).substr(kPrefix.size()));
+    ASSERT_EQ(file.size(), 54u + std::size_t(c.width) * c.max_height * 4) << c.width;
+    for (const std::size_t row : {std::size_t(0), std::size_t(c.max_height - 1)}) {
+      const std::size_t at = 54 + row * c.width * 4;
+      EXPECT_EQ(file[at + 2], 0xFF) << c.width << " row " << row << ": the top's red";
+      EXPECT_EQ(file[at + 0], 0x00) << c.width << " row " << row;
+    }
+  }
+}
+
+TEST(ThumbnailPlan, MonitorsKeepTheirProportionsUpToFourTimesAsHighAsWide) {
+  struct Case {
+    std::uint64_t w, h;
+    ThumbnailPlan plan;
+  };
+  for (const auto& c : {Case{1920, 1080, {1920, 1080, 360, 202}}, Case{1080, 1920, {1080, 1920, 360, 640}},
+                        Case{400, 1, {400, 1, 360, 2}}, Case{360, 1440, {360, 1440, 360, 1440}},
+                        Case{360, 1442, {360, 1440, 360, 1440}}, Case{1, 300, {1, 4, 360, 1440}},
+                        Case{1, 30'000'000, {1, 4, 360, 1440}}})
+    EXPECT_EQ(thumbnail_plan(c.w, c.h, kMonitorThumbnailWidth, kMonitorThumbnailMaxHeight), c.plan)
+        << c.w << "x" << c.h;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 
 // The pre-paint script exactly as index.html ships it.
 const html = readFileSync(join(__dirname, "..", "..", "index.html"), "utf8");
@@ -67,6 +67,28 @@ describe("pre-paint script", () => {
     [{ label: "main" }, null],
   ])("%j leaves the blur %s", (options, blur) => {
     expect(runPrePaint(options).blur).toBe(blur);
+  });
+
+  it.each([
+    ["ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", "off"],
+    ["llvmpipe (LLVM 15.0.6, 256 bits)", "off"],
+    [null, "off"],
+    ["ANGLE (NVIDIA, NVIDIA GeForce RTX 3060)", null],
+  ])("in a browser, with WebGL drawn by %s, leaves the blur %s", (renderer, blur) => {
+    const gl = {
+      RENDERER: 0x1f01,
+      getExtension: (name: string) =>
+        name === "WEBGL_debug_renderer_info" ? { UNMASKED_RENDERER_WEBGL: 1 } : null,
+      getParameter: () => renderer,
+    };
+    const getContext = vi
+      .spyOn(HTMLCanvasElement.prototype, "getContext")
+      .mockReturnValue((renderer === null ? null : gl) as never);
+    try {
+      expect(runPrePaint({}).blur).toBe(blur);
+    } finally {
+      getContext.mockRestore();
+    }
   });
 
   it("swallows its own failures and leaves the fixed background", () => {

@@ -1,5 +1,5 @@
 import { MessageCircle, Sparkles } from "lucide-react";
-import { lazy, Suspense, useCallback, type ReactNode } from "react";
+import { lazy, Suspense, useCallback, useState, type ReactNode } from "react";
 import { viewedChannelIdOf } from "../../core/session/state.ts";
 import { ChatView } from "../../chat/view/ChatView.tsx";
 import { MobileHeader } from "../../shell/layout/MobileHeader.tsx";
@@ -45,16 +45,25 @@ function EmptyState({
   );
 }
 
+/**
+ * Once opened, the game stays mounted while another view is shown: the cat stays where it was and the party's
+ * frames (an invitation, a call) still reach the user.
+ */
+function KeptGame({ shown }: { shown: boolean }) {
+  return (
+    <Suspense fallback={shown ? <div className="flex-1" /> : null}>
+      <GameView
+        shown={shown}
+        userPanel={<UserPanel dock className="mv-game-bar rounded-xl" openSettings={openSettings} />}
+      />
+    </Suspense>
+  );
+}
+
 function paneContent(picked: MainPaneCase): ReactNode {
   switch (picked.view) {
     case "game":
-      return (
-        <Suspense fallback={<div className="flex-1" />}>
-          <GameView
-            userPanel={<UserPanel dock className="mv-game-bar rounded-xl" openSettings={openSettings} />}
-          />
-        </Suspense>
-      );
+      return null;
     case "friends":
       return <FriendsView />;
     case "dm-chat":
@@ -114,9 +123,15 @@ export function MainView() {
     viewedChannelId,
     access,
   });
+  const gameShown = picked.view === "game";
+  const [gameOpened, setGameOpened] = useState(false);
+  if (gameShown && !gameOpened) setGameOpened(true);
   return (
     <main className="m2-main flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-      <PersonMenuProvider value={personMenu}>{paneContent(picked)}</PersonMenuProvider>
+      <PersonMenuProvider value={personMenu}>
+        {gameOpened && access?.game === true && <KeptGame shown={gameShown} />}
+        {paneContent(picked)}
+      </PersonMenuProvider>
     </main>
   );
 }

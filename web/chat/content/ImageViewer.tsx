@@ -1,7 +1,7 @@
 import { ExternalLink } from "lucide-react";
 import { useRef } from "react";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
+import { useEscapeLayer } from "../../shell/ui/escape-layers.ts";
+import { useFocusTrap } from "../../shell/ui/focus-trap.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import { isWebUrl } from "./addresses.ts";
 import { closeImageViewer, useImageViewerAddress } from "./image-viewer-store.ts";

@@ -1,5 +1,6 @@
 import { ImageIcon } from "lucide-react";
 import { useRef, useState } from "react";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 export interface BackgroundButtonProps {
   set: boolean;
@@ -24,17 +25,15 @@ export function BackgroundButton({
   const item = "block w-full rounded px-2 py-1.5 text-left text-[13px] text-text-1 hover:bg-surface-2";
   return (
     <div className="relative">
-      <button
-        type="button"
-        aria-label="Plano de fundo"
+      <IconButton
+        icon={ImageIcon}
+        label="Plano de fundo"
         title="Plano de fundo desta conversa"
         className={`m2-press grid size-8 place-items-center rounded ${set ? "text-accent" : "text-text-2"} ${
           uploading ? "animate-pulse" : ""
         }`}
         onClick={() => setOpen((o) => !o)}
-      >
-        <ImageIcon size={16} aria-hidden />
-      </button>
+      />
       <input
         ref={chooser}
         type="file"

@@ -11,6 +11,7 @@ import {
 } from "react";
 import { api } from "../../core/api.ts";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
+import { mentionsToPlainText } from "../../core/mentions.ts";
 import { Permission, hasPermission, memberColor, roleContextOf } from "../../core/permissions.ts";
 import { BOT_USER_ID, type Message, type User } from "../../core/records.ts";
 import type { ChatMessage } from "../../core/session/state.ts";
@@ -115,6 +116,7 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
     !dm && activeServerId ? (s.serverList.find((x) => x.id === activeServerId) ?? null) : null,
   );
   const messages = useSessionSlice("messages", (s) => s.messages[channelId] ?? noMessages);
+  const pinChanges = useSessionSlice("messages", (s) => s.pinChanges[channelId] ?? 0);
   const blocks = useSessionSlice("people", (s) => s.blocks);
   const isBlocked = useCallback((userId: string) => blocks.has(userId), [blocks]);
   const resolveName = useDisplayNameOf();
@@ -159,7 +161,10 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
       () => setPins([]),
     );
   }, [channelId]);
-  useEffect(reloadPins, [reloadPins, messages.length]);
+  // Asked when the conversation opens, on each connection (changes may have been missed while away) and when the
+  // gateway tells of a pin change; never for a new message, which pins nothing.
+  const connected = gatewayStatus === "connected";
+  useEffect(reloadPins, [reloadPins, connected, pinChanges]);
   const [pinsSeenAt, setPinsSeenAt] = useState(messages.length);
   if (pinsSeenAt !== messages.length) {
     setPinsSeenAt(messages.length);
@@ -190,6 +195,8 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
   const remove = useCallback(
     (m: ChatMessage) => {
       setConfirmDeleteId(null);
+      // The menu or hover bar that asked goes with the message; the focus goes back to writing.
+      composer.current?.focus();
       deleteMessage(m.id).catch(showFailure);
     },
     [deleteMessage, showFailure],
@@ -204,8 +211,9 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
     [discardMessage, channelId],
   );
   const togglePin = useCallback(
-    (m: Message, pinned: boolean) => void pinMessage(m.id, pinned).then(reloadPins, showFailure),
-    [pinMessage, reloadPins, showFailure],
+    // The service's message event that follows reloads the pins.
+    (m: Message, pinned: boolean) => void pinMessage(m.id, pinned).catch(showFailure),
+    [pinMessage, showFailure],
   );
 
   const renderMessage = (m: ChatMessage, head: boolean, highlighted: boolean) => {
@@ -248,7 +256,7 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
         label: "Copiar texto",
         act: () =>
           void navigator.clipboard
-            ?.writeText(m.content)
+            ?.writeText(mentionsToPlainText(m.content, resolveName))
             .catch(ignoreFailure("the text stays on screen to copy by hand")),
       });
     if (mayPin || own)

@@ -29,6 +29,8 @@ import { GIF_TOGGLE_ATTR, GifPicker, useGifConfig } from "../gif/GifPicker.tsx";
 import { commandMatches, type BotCommand, type CommandTable } from "../commands/bot-commands.ts";
 import { CommandList } from "../commands/CommandList.tsx";
 import { insertAtCaret, type Caret } from "./caret.ts";
+import { isModalLayerOpen } from "../../shell/ui/focus-trap.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 export const SEND_ERROR = "Sem conexão — a mensagem não foi enviada. Tente de novo.";
 export const TOO_LONG_ERROR = `A mensagem passou de ${MESSAGE_MAX} caracteres — encurte antes de enviar.`;
@@ -127,7 +129,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   };
 
   useEffect(() => {
-    if (p.autoFocus) input.current?.focus();
+    // A conversation opened behind a dialog (a server just created) leaves the focus in the dialog.
+    if (p.autoFocus && !isModalLayerOpen()) input.current?.focus();
   }, [p.autoFocus]);
   useEffect(
     () => () => {
@@ -330,14 +333,12 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
               {formatSize(totalSize(files))} · {sending ? "Enviando…" : "Enter envia · Esc remove"}
             </div>
           </div>
-          <button
-            type="button"
-            aria-label="Remover anexo"
+          <IconButton
+            icon={X}
+            label="Remover anexo"
             className="m2-press rounded p-1 text-text-2"
             onClick={dropFiles}
-          >
-            <X size={16} aria-hidden />
-          </button>
+          />
         </div>
       )}
       {p.replyTo && (
@@ -346,14 +347,13 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
             Respondendo a <b className="text-text-1 [unicode-bidi:isolate]">{p.replyTo.authorName}</b> ·{" "}
             <span className="[unicode-bidi:isolate]">{replyQuote(p.replyTo.content)}</span>
           </span>
-          <button
-            type="button"
-            aria-label="Cancelar resposta"
+          <IconButton
+            icon={X}
+            iconSize={14}
+            label="Cancelar resposta"
             className="rounded p-0.5"
             onClick={p.onReplyDone}
-          >
-            <X size={14} aria-hidden />
-          </button>
+          />
         </div>
       )}
       {commandsOpen && p.commands && (
@@ -396,16 +396,15 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
             event.target.value = "";
           }}
         />
-        <button
-          type="button"
-          aria-label="Enviar arquivo"
+        <IconButton
+          icon={Paperclip}
+          iconSize={18}
+          label="Enviar arquivo"
           title="Anexar arquivo ou imagem (imagem também cola com Ctrl+V) — envia no Enter"
           disabled={sending}
           className={`m2-press grid size-8 shrink-0 place-items-center rounded text-text-2 ${sending ? "animate-pulse" : ""}`}
           onClick={() => chooser.current?.click()}
-        >
-          <Paperclip size={18} aria-hidden />
-        </button>
+        />
         <textarea
           ref={input}
           value={text}
@@ -444,25 +443,24 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
             GIF
           </button>
         )}
-        <button
-          type="button"
-          aria-label="Emojis"
+        <IconButton
+          icon={Smile}
+          iconSize={18}
+          label="Emojis"
           title="Emojis"
           aria-expanded={emojiOpen}
           {...{ [EMOJI_TOGGLE_ATTR]: "" }}
           className="m2-press grid size-8 shrink-0 place-items-center rounded text-text-2"
           onClick={() => setEmojiOpen((open) => !open)}
-        >
-          <Smile size={18} aria-hidden />
-        </button>
-        <button
+        />
+        <IconButton
+          icon={Send}
+          iconSize={18}
           type="submit"
-          aria-label="Enviar mensagem"
+          label="Enviar mensagem"
           disabled={sending || (text.trim() === "" && files.length === 0)}
           className="m2-press grid size-8 shrink-0 place-items-center rounded text-accent disabled:text-text-3"
-        >
-          <Send size={18} aria-hidden />
-        </button>
+        />
       </form>
     </div>
   );

@@ -1,5 +1,7 @@
-import { useRef, type KeyboardEvent, type ReactNode, type RefObject } from "react";
+import { useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
+import { onPageSizeChange } from "../../shell/layout/page-size-change.ts";
+import { pageRect } from "../../shell/styles/ui-scale.ts";
 import { usePopoverDismiss } from "./use-popover-dismiss.ts";
 import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 
@@ -21,6 +23,29 @@ export interface PickerPanelProps {
   children: ReactNode;
 }
 
+const MIN_PICKER_HEIGHT = 160;
+
+/**
+ * The height a pop-over above the composer has before it reaches the top of the conversation: at a large UI scale
+ * in a small window that is less than its own height, and what sticks out would be cut off.
+ */
+function useRoomAbove(panel: RefObject<HTMLElement | null>): number | null {
+  const [room, setRoom] = useState<number | null>(null);
+  useLayoutEffect(() => {
+    const anchor = panel.current?.offsetParent;
+    const area = panel.current?.closest("section");
+    if (!anchor || !area) return;
+    const measure = () => {
+      const above = pageRect(anchor).top - pageRect(area).top - 16;
+      // Without a layout (a test's document) there is nothing to fit.
+      setRoom(above > 0 ? Math.max(MIN_PICKER_HEIGHT, above) : null);
+    };
+    measure();
+    return onPageSizeChange(measure);
+  }, [panel]);
+  return room;
+}
+
 /** A composer pop-over with a search box and a close button above what the search shows. */
 export function PickerPanel({
   label,
@@ -34,14 +59,16 @@ export function PickerPanel({
   const narrow = useIsMobile();
   const root = useRef<HTMLDivElement>(null);
   usePopoverDismiss(root, toggleAttr, onClose);
+  const maxHeight = useRoomAbove(root);
   return (
     <div
       ref={root}
       role="dialog"
       aria-label={label}
       className={`m2-pop absolute bottom-full z-30 mb-2 flex flex-col overflow-hidden rounded-lg ${
-        narrow ? "inset-x-4 h-[320px]" : `right-4 h-[380px] ${wideWidth}`
+        narrow ? "inset-x-4 h-[320px]" : `right-4 h-[380px] max-w-[calc(100%-2rem)] ${wideWidth}`
       }`}
+      style={maxHeight === null ? undefined : { maxHeight }}
     >
       <div className="flex items-center gap-2 p-2">
         <input

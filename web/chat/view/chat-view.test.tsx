@@ -215,9 +215,22 @@ describe("messages", () => {
     await settle();
     expect(deleted).toEqual(["m1"]);
     fireEvent.contextMenu(screen.getByText("minha"));
+    screen.getByRole("menuitem", { name: "Apagar mensagem" }).focus();
     fireEvent.click(screen.getByRole("menuitem", { name: "Apagar mensagem" }));
     await settle();
     expect(deleted).toEqual(["m1", "m1"]);
+    expect(document.activeElement).toBe(input());
+  });
+
+  it("copies the text as it shows, each mention as the person's name", async () => {
+    const writeText = vi.fn(() => Promise.resolve());
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    const content = `Oi <@${bia.id}> e <@ninguem>, que legal!`;
+    start(undefined, [{ ...mine, content }]);
+    await settle();
+    fireEvent.contextMenu(screen.getByText(/que legal/));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Copiar texto" }));
+    expect(writeText).toHaveBeenCalledWith("Oi @Bia e @alguém, que legal!");
   });
 
   it("opens the menu under the pointer at a UI scale other than 100 %", async () => {
@@ -322,5 +335,60 @@ describe("inline editor", () => {
     fireEvent.change(el, { target: { value: "oi editado" } });
     act(el);
     expect(calls).toEqual(expected);
+  });
+});
+
+describe("pins", () => {
+  const said = (id: string, over: Partial<Message> = {}): Message => ({
+    id,
+    channelId,
+    authorId: "bia",
+    authorName: "Bia",
+    content: `texto ${id}`,
+    createdAt: Date.now(),
+    ...over,
+  });
+
+  it("are asked once on opening, not for new messages or edits of unpinned ones, and again for each pin change", async () => {
+    const { env } = start(undefined, [said("m1"), said("m2", { pinnedAt: 5 })]);
+    await settle();
+    expect(getPins).toHaveBeenCalledTimes(1);
+    act(() => {
+      for (let i = 0; i < 20; i++) env.gateway.deliver("message", { message: said(`n${i}`) });
+      env.gateway.deliver("messageUpdate", { message: said("m1", { content: "editada" }) });
+    });
+    await settle();
+    expect(getPins).toHaveBeenCalledTimes(1);
+    const changes: [string, () => void][] = [
+      ["a pin", () => env.gateway.deliver("messageUpdate", { message: said("m1", { pinnedAt: 9 }) })],
+      [
+        "an edit of a pinned one",
+        () => env.gateway.deliver("messageUpdate", { message: said("m2", { pinnedAt: 5, content: "nova" }) }),
+      ],
+      [
+        "the deletion of a pinned one",
+        () => env.gateway.deliver("messageDelete", { channelId, messageId: "m2" }),
+      ],
+      [
+        "a change of a message not held",
+        () => env.gateway.deliver("messageUpdate", { message: said("old", { pinnedAt: null }) }),
+      ],
+    ];
+    for (const [i, [, change]] of changes.entries()) {
+      act(change);
+      await settle();
+      expect(getPins).toHaveBeenCalledTimes(i + 2);
+    }
+    act(() => env.gateway.deliver("messageDelete", { channelId, messageId: "n3" }));
+    await settle();
+    expect(getPins).toHaveBeenCalledTimes(changes.length + 1);
+  });
+
+  it("are asked again when the popover opens", async () => {
+    start(undefined, [said("m1")]);
+    await settle();
+    fireEvent.click(screen.getByRole("button", { name: "Mensagens fixadas" }));
+    await settle();
+    expect(getPins).toHaveBeenCalledTimes(2);
   });
 });

@@ -11,6 +11,7 @@ import { usePictureOf } from "../../shell/session/session-hooks.ts";
 import type { MenuPosition } from "../../shell/ui/ContextMenu.tsx";
 import { UserContextMenu } from "../menus/UserContextMenu.tsx";
 import { dmPreview, isListed, unreadLabel } from "./home-model.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 export function DmSidebar() {
   const session = useSession();
@@ -141,17 +142,16 @@ function DmRow({ dm, onMenu }: { dm: DmChannel; onMenu(event: MouseEvent): void 
           {unreadLabel(dm.unread)}
         </span>
       )}
-      <button
-        type="button"
+      <IconButton
+        icon={X}
+        iconSize={14}
         title="Fechar conversa"
-        aria-label={`Fechar conversa com ${dm.other.name}`}
+        label={`Fechar conversa com ${dm.other.name}`}
         className={`mr-1.5 grid size-6 shrink-0 place-items-center rounded-full text-text-3 hover:bg-surface-3 hover:text-text-1 ${
           isMobile ? "" : "opacity-0 group-hover:opacity-100 focus-visible:opacity-100"
         }`}
         onClick={() => session.closeDm(dm.id)}
-      >
-        <X size={14} aria-hidden />
-      </button>
+      />
     </div>
   );
 }

@@ -7,7 +7,9 @@ import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { OpenNavButton } from "../../shell/layout/LayoutButtons.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { fieldClass, primaryButton } from "../../shell/ui/ModalSheet.tsx";
+import { useFailureLine } from "../../shell/ui/use-failure-line.ts";
 import { friendSections, presenceText, type FriendSection, type FriendsTab } from "./home-model.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 const TABS: { id: FriendsTab; label: string }[] = [
   { id: "online", label: "Online" },
@@ -95,14 +97,13 @@ function SearchField({ value, onChange }: { value: string; onChange(value: strin
         onChange={(event) => onChange(event.target.value)}
       />
       {value !== "" && (
-        <button
-          type="button"
-          aria-label="Limpar busca"
+        <IconButton
+          icon={X}
+          iconSize={14}
+          label="Limpar busca"
           className="absolute top-1/2 right-2 grid size-6 -translate-y-1/2 place-items-center rounded-full text-text-3 hover:text-text-1"
           onClick={() => onChange("")}
-        >
-          <X size={14} aria-hidden />
-        </button>
+        />
       )}
     </div>
   );
@@ -129,7 +130,16 @@ function Section({ section }: { section: FriendSection }) {
   );
 }
 
-function PersonHead({ link, caption }: { link: FriendLink; caption: string }) {
+/** The person, with the row's caption, or why its last action failed in its place. */
+function PersonHead({
+  link,
+  caption,
+  failure,
+}: {
+  link: FriendLink;
+  caption: string;
+  failure: string | null;
+}) {
   const { statusOf, openProfile } = useSession();
   const open = (event: MouseEvent) => openProfile(link.user.id, event.clientX, event.clientY);
   return (
@@ -139,7 +149,13 @@ function PersonHead({ link, caption }: { link: FriendLink; caption: string }) {
       </button>
       <button type="button" className="min-w-0 flex-1 text-left" onClick={open}>
         <span className="block truncate text-[14px] font-semibold">{link.user.name}</span>
-        <span className="block truncate text-[12px] text-text-3">{caption}</span>
+        {failure ? (
+          <span role="alert" className="block truncate text-[12px] text-danger">
+            {failure}
+          </span>
+        ) : (
+          <span className="block truncate text-[12px] text-text-3">{caption}</span>
+        )}
       </button>
     </>
   );
@@ -148,12 +164,13 @@ function PersonHead({ link, caption }: { link: FriendLink; caption: string }) {
 function FriendRow({ link }: { link: FriendLink }) {
   const { statusOf, openDmWith, removeFriend } = useSession();
   const [asking, setAsking] = useState(false);
+  const [failure, run] = useFailureLine();
   return (
     <div
       className="group m2-row flex h-[60px] items-center gap-3 rounded-[var(--radius-md)] border-t border-line px-2 hover:bg-surface-2"
       data-friend={link.user.id}
     >
-      <PersonHead link={link} caption={presenceText(statusOf(link.user.id))} />
+      <PersonHead link={link} caption={presenceText(statusOf(link.user.id))} failure={failure} />
       {asking ? (
         <div className="flex shrink-0 items-center gap-2 text-[13px]">
           <span className="font-medium">Desfazer amizade?</span>
@@ -169,7 +186,7 @@ function FriendRow({ link }: { link: FriendLink }) {
             className="m2-press rounded-full bg-danger px-3 py-1 font-semibold text-white"
             onClick={() => {
               setAsking(false);
-              removeFriend(link.id).catch(ignoreFailure("the list follows the session"));
+              run(removeFriend(link.id));
             }}
           >
             Sim
@@ -177,26 +194,22 @@ function FriendRow({ link }: { link: FriendLink }) {
         </div>
       ) : (
         <div className="flex shrink-0 items-center gap-2">
-          <button
-            type="button"
+          <IconButton
+            icon={MessageCircle}
             title="Mensagem"
-            aria-label="Mensagem"
+            label="Mensagem"
             className={roundButton}
             onClick={() =>
               openDmWith(link.user.id).catch(ignoreFailure("a conversation that fails to open shows nothing"))
             }
-          >
-            <MessageCircle size={16} aria-hidden />
-          </button>
-          <button
-            type="button"
+          />
+          <IconButton
+            icon={UserMinus}
             title="Desfazer amizade"
-            aria-label="Desfazer amizade"
+            label="Desfazer amizade"
             className={`${roundButton} invisible group-hover:visible focus-visible:visible`}
             onClick={() => setAsking(true)}
-          >
-            <UserMinus size={16} aria-hidden />
-          </button>
+          />
         </div>
       )}
     </div>
@@ -205,36 +218,32 @@ function FriendRow({ link }: { link: FriendLink }) {
 
 function RequestRow({ link, incoming }: { link: FriendLink; incoming: boolean }) {
   const { acceptFriend, removeFriend } = useSession();
-  const quiet = ignoreFailure("the lists follow the session");
+  const [failure, run] = useFailureLine();
   return (
     <div className="m2-row flex h-[60px] items-center gap-3 rounded-[var(--radius-md)] border-t border-line px-2 hover:bg-surface-2">
-      <PersonHead link={link} caption={incoming ? "Pedido recebido" : "Pedido enviado"} />
+      <PersonHead link={link} caption={incoming ? "Pedido recebido" : "Pedido enviado"} failure={failure} />
       {incoming ? (
         <div className="flex shrink-0 items-center gap-2">
-          <button
-            type="button"
+          <IconButton
+            icon={Check}
             title="Aceitar"
-            aria-label="Aceitar"
+            label="Aceitar"
             className="m2-press grid size-9 place-items-center rounded-full bg-accent text-white"
-            onClick={() => acceptFriend(link.id).catch(quiet)}
-          >
-            <Check size={16} aria-hidden />
-          </button>
-          <button
-            type="button"
+            onClick={() => run(acceptFriend(link.id))}
+          />
+          <IconButton
+            icon={X}
             title="Recusar"
-            aria-label="Recusar"
+            label="Recusar"
             className={roundButton}
-            onClick={() => removeFriend(link.id).catch(quiet)}
-          >
-            <X size={16} aria-hidden />
-          </button>
+            onClick={() => run(removeFriend(link.id))}
+          />
         </div>
       ) : (
         <button
           type="button"
           className="m2-press h-8 shrink-0 rounded-full bg-surface-2 px-3 text-[13px] font-medium hover:bg-surface-3"
-          onClick={() => removeFriend(link.id).catch(quiet)}
+          onClick={() => run(removeFriend(link.id))}
         >
           Cancelar
         </button>

@@ -160,6 +160,29 @@ describe("home screen", () => {
     expect((field as HTMLInputElement).value).toBe("@zz");
   });
 
+  it("says on a request's row why accepting or cancelling it was refused", async () => {
+    home(
+      { friends: lists({ incoming: [link("bia", "Bia")], outgoing: [link("cid", "Cid")] }) },
+      {
+        acceptFriend: async () => {
+          throw new Error("Esse pedido já não existe.");
+        },
+        removeFriend: async () => {
+          throw new Error("offline");
+        },
+      },
+    );
+    fireEvent.click(await screen.findByRole("tab", { name: /Pendentes/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Aceitar" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Esse pedido já não existe.");
+    fireEvent.click(screen.getByRole("button", { name: "Cancelar" }));
+    expect(await screen.findByText("offline")).toBeTruthy();
+    // Each row keeps its own line, and a new try clears it.
+    expect(screen.getAllByRole("alert")).toHaveLength(2);
+    fireEvent.click(screen.getByRole("button", { name: "Aceitar" }));
+    expect(screen.queryByText("Esse pedido já não existe.")).toBeNull();
+  });
+
   it("closing the active conversation moves on, the last one leaves the closed text, a new message brings it back", async () => {
     const conversation = (id: string, at: number): DmChannel => ({
       id,

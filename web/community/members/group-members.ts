@@ -9,12 +9,14 @@ export interface MemberGroup {
   members: Member[];
 }
 
+const byName = new Intl.Collator("pt-BR").compare;
+
 export function groupMembers(server: Server, isOnline: (userId: string) => boolean): MemberGroup[] {
   const hoisted = server.roles.filter((r) => r.hoist).sort((a, b) => a.position - b.position);
   const byRole = new Map<string, Member[]>(hoisted.map((r) => [r.id, []]));
   const online: Member[] = [];
   const offline: Member[] = [];
-  const sorted = [...server.members].sort((a, b) => a.name.localeCompare(b.name, "pt-BR"));
+  const sorted = [...server.members].sort((a, b) => byName(a.name, b.name));
   for (const member of sorted) {
     if (!isOnline(member.id)) {
       offline.push(member);

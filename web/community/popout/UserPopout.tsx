@@ -27,9 +27,9 @@ import { failureText, ignoreFailure } from "../../core/failures.ts";
 import type { Profile } from "../../core/records.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { STATUS_COLOURS } from "../../shell/avatar/avatar-looks.ts";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useEscapeLayer } from "../../shell/ui/escape-layers.ts";
 import { useSession, useSessionReader } from "../../shell/session/SessionProvider.tsx";
-import { pagePoint, viewportSize } from "../../shell/styles/ui-scale.ts";
+import { pagePoint, viewportSize } from "../../shell/ui/page-geometry.ts";
 import { RoleChip } from "../../shell/ui/RoleChip.tsx";
 import { AvatarFrame, CardFrameEmoji, cardFrameStyle } from "../../shell/ui/cosmetics/AvatarFrame.tsx";
 import { knownBadges } from "../../shell/ui/cosmetics/cosmetics.ts";
@@ -40,6 +40,7 @@ import { openFullProfile } from "../profile/full-profile-channel.ts";
 import { ImageCropper } from "../../shell/ui/image-cropper/ImageCropper.tsx";
 import { IMAGE_TYPES, cropFor, skipsCropper } from "../../shell/ui/image-cropper/picture-choice.ts";
 import { popoutPerson, popoutPlacement, POPOUT_WIDTH, waitForDm, type PopoutPerson } from "./popout-model.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 const BIO_MAX = 190;
 type CropKind = "avatar" | "banner";
@@ -161,7 +162,11 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
   const game = session.gameOf(user.id);
   const friend = session.friendStateOf(user.id);
   const banner = profile?.banner ?? null;
-  const quiet = ignoreFailure("friend actions follow the lists the session holds");
+  // A refused friend action says why on the popout's line; the buttons follow the lists the session holds.
+  const friendAction = (action: Promise<unknown>) => {
+    setError(null);
+    action.catch((failure: unknown) => setError(failureText(failure)));
+  };
 
   const upload = async (kind: CropKind, image: Blob) => {
     setUploading(kind);
@@ -235,7 +240,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
     if (!person.room) return;
     const roomId = person.room.room.id;
     session.closeProfile();
-    void session.joinRoom(roomId).catch(ignoreFailure("the voice engine reports a failed join itself"));
+    void session.joinRoom(roomId).catch(ignoreFailure("the room's view shows the failure the session keeps"));
     session.watchStream(user.id, true);
     session.requestWatch(roomId, user.id);
   };
@@ -245,7 +250,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
     const roomId = person.room.room.id;
     void session
       .joinRoom(roomId)
-      .catch(ignoreFailure("the voice engine reports a failed join itself"))
+      .catch(ignoreFailure("the room's view shows the failure the session keeps"))
       .then(() => session.closeProfile());
   };
 
@@ -305,7 +310,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
                 )}
               </>
             ) : (
-              <FriendButtons friend={friend} userId={user.id} quiet={quiet} />
+              <FriendButtons friend={friend} userId={user.id} run={friendAction} />
             )}
             <CopyIdButton userId={user.id} title="Copiar ID" holdMs={1200} round />
             {!isSelf && (
@@ -396,7 +401,7 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
             onKey={onBioKey}
             onSave={() => void saveBio()}
           />
-          {isSelf && error && (
+          {error && (
             <p role="alert" className="mt-2 text-[12px] text-danger">
               {error}
             </p>
@@ -459,14 +464,14 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
                   value={quick}
                   onChange={(event) => setQuick(event.target.value)}
                 />
-                <button
+                <IconButton
+                  icon={Send}
+                  iconSize={14}
                   type="submit"
-                  aria-label="Enviar mensagem"
+                  label="Enviar mensagem"
                   className="grid size-7 place-items-center rounded-full text-accent disabled:opacity-40"
                   disabled={quick.trim() === "" || sending}
-                >
-                  <Send size={14} aria-hidden />
-                </button>
+                />
               </div>
               {quickError && (
                 <p role="alert" className="mt-1.5 text-[12px] text-danger">
@@ -506,17 +511,17 @@ function OpenPopout({ person, at }: { person: PopoutPerson; at: { userId: string
 function FriendButtons({
   friend,
   userId,
-  quiet,
+  run,
 }: {
   friend: ReturnType<ReturnType<typeof useSession>["friendStateOf"]>;
   userId: string;
-  quiet: (error: unknown) => void;
+  run: (action: Promise<unknown>) => void;
 }) {
   const { sendFriendRequest, removeFriend, acceptFriend } = useSession();
   switch (friend.kind) {
     case "none":
       return (
-        <TopButton label="Adicionar amigo" onClick={() => void sendFriendRequest({ userId }).catch(quiet)}>
+        <TopButton label="Adicionar amigo" onClick={() => run(sendFriendRequest({ userId }))}>
           <UserPlus size={14} aria-hidden />
         </TopButton>
       );
@@ -524,7 +529,7 @@ function FriendButtons({
       return (
         <TopButton
           label="Pedido enviado — clique para cancelar"
-          onClick={() => void removeFriend(friend.linkId).catch(quiet)}
+          onClick={() => run(removeFriend(friend.linkId))}
         >
           <UserCheck size={14} aria-hidden />
         </TopButton>
@@ -532,14 +537,10 @@ function FriendButtons({
     case "incoming":
       return (
         <>
-          <TopButton
-            label="Aceitar amizade"
-            accent
-            onClick={() => void acceptFriend(friend.linkId).catch(quiet)}
-          >
+          <TopButton label="Aceitar amizade" accent onClick={() => run(acceptFriend(friend.linkId))}>
             <Check size={14} aria-hidden />
           </TopButton>
-          <TopButton label="Recusar amizade" onClick={() => void removeFriend(friend.linkId).catch(quiet)}>
+          <TopButton label="Recusar amizade" onClick={() => run(removeFriend(friend.linkId))}>
             <UserX size={14} aria-hidden />
           </TopButton>
         </>

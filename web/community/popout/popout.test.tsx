@@ -256,4 +256,16 @@ describe("the popout", () => {
     await screen.findByRole("button", { name: "Vocês são amigos" });
     expect(accepted).toEqual(["l-zeca"]);
   });
+
+  it("says why a friend request from the popout was refused", async () => {
+    mount({
+      requestFriend: async () => {
+        throw new Error("Vocês já têm um pedido pendente.");
+      },
+    });
+    await open("bia");
+    fireEvent.click(await screen.findByRole("button", { name: "Adicionar amigo" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Vocês já têm um pedido pendente.");
+    expect(screen.getByRole("button", { name: "Adicionar amigo" })).toBeTruthy();
+  });
 });

@@ -1,6 +1,7 @@
 import { Copy } from "lucide-react";
 import { useEffect, useState } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 /** "Copiar ID": puts the account id on the clipboard and says "ID copiado" for a moment. */
 export function CopyIdButton({
@@ -29,15 +30,14 @@ export function CopyIdButton({
   const label = copied ? "ID copiado" : title;
   if (round)
     return (
-      <button
-        type="button"
+      <IconButton
+        icon={Copy}
+        iconSize={14}
         title={label}
-        aria-label={label}
+        label={label}
         className="m2-press grid size-8 place-items-center rounded-full bg-black/50 text-white hover:bg-black/70"
         onClick={copy}
-      >
-        <Copy size={14} aria-hidden />
-      </button>
+      />
     );
   return (
     <button

@@ -8,6 +8,7 @@ import { platform } from "../../shell/platform/platform.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { fieldClass, primaryButton } from "../../shell/ui/ModalSheet.tsx";
 import { questCounts, renamedTitle, splitQuests } from "./quests-model.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 const quiet = ignoreFailure("the list follows the session");
 
@@ -92,14 +93,13 @@ export function ServerQuestsPanel({ server }: { server: Server }) {
       {quest.done && quest.doneBy && (
         <span className="shrink-0 text-[12px] text-text-3">por {quest.doneBy}</span>
       )}
-      <button
-        type="button"
-        aria-label="Apagar"
+      <IconButton
+        icon={Trash2}
+        iconSize={14}
+        label="Apagar"
         className="invisible grid size-7 shrink-0 place-items-center rounded-full text-text-3 group-hover:visible hover:text-danger focus-visible:visible"
         onClick={() => session.removeQuest(quest.id).catch(quiet)}
-      >
-        <Trash2 size={14} aria-hidden />
-      </button>
+      />
     </li>
   );
 

@@ -35,6 +35,7 @@ function AddServerSheet({ onClose }: { onClose(): void }) {
   const [pending, setPending] = useState(false);
   const [createdCode, setCreatedCode] = useState<string | null>(null);
   const [copied, setCopied] = useState(false);
+  const closeButton = useRef<HTMLButtonElement>(null);
   const alive = useRef(true);
   useEffect(() => {
     alive.current = true;
@@ -46,6 +47,11 @@ function AddServerSheet({ onClose }: { onClose(): void }) {
     const timer = setTimeout(() => setCopied(false), 1500);
     return () => clearTimeout(timer);
   }, [copied]);
+
+  // The form that was focused is gone: the created view takes the focus, not the page behind it.
+  useEffect(() => {
+    if (view === "created") closeButton.current?.focus();
+  }, [view]);
 
   const back = () => {
     setView("choice");
@@ -132,7 +138,7 @@ function AddServerSheet({ onClose }: { onClose(): void }) {
           )}
         </button>
         <div className="mt-4 flex justify-end">
-          <button type="button" className={primaryButton} onClick={onClose}>
+          <button ref={closeButton} type="button" className={primaryButton} onClick={onClose}>
             Fechar
           </button>
         </div>

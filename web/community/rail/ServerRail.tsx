@@ -27,6 +27,7 @@ import {
 import { setAddServerOpen } from "./add-server-open.ts";
 import { ProxiedImage } from "./ProxiedImage.tsx";
 import { badgeText, plural, reorderedServerIds, serverHue, voiceIndicatorOf } from "./rail-model.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 type Pip = "tall" | "short" | "hidden";
 
@@ -128,18 +129,17 @@ export function ServerRail() {
     <div className="m2-rail flex w-[72px] shrink-0 flex-col items-center gap-2 overflow-y-auto py-3">
       {gameAllowed && (
         <RailRow pip={gameShowing ? "tall" : "hidden"}>
-          <button
-            type="button"
+          <IconButton
+            icon={Gamepad2}
+            iconSize={22}
             title="Jogo — sua cabana e as dos amigos"
-            aria-label="Jogo"
+            label="Jogo"
             className={`${buttonBase} is-home ${gameShowing ? "is-active" : ""}`}
             onClick={() => {
               actions.openGame();
               openNav();
             }}
-          >
-            <Gamepad2 size={22} aria-hidden />
-          </button>
+          />
         </RailRow>
       )}
       <RailRow pip={homeOpen && !gameShowing ? "tall" : incoming > 0 ? "short" : "hidden"}>
@@ -248,15 +248,14 @@ export function ServerRail() {
         );
       })}
       <RailRow pip="hidden" className="mt-auto">
-        <button
-          type="button"
+        <IconButton
+          icon={Plus}
+          iconSize={22}
           title="Adicionar servidor"
-          aria-label="Adicionar servidor"
+          label="Adicionar servidor"
           className={`${buttonBase} is-add`}
           onClick={() => setAddServerOpen(true)}
-        >
-          <Plus size={22} aria-hidden />
-        </button>
+        />
       </RailRow>
       <input
         ref={fileInput}

@@ -5,6 +5,7 @@ import { intoClass, lineClass } from "./drop-look.ts";
 import { categoryKey } from "./drop-rules.ts";
 import type { OpenMenu } from "./ChannelRows.tsx";
 import type { SidebarDrag } from "./useSidebarDrag.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 /** A category's head, which folds it, drags it and opens its menu, and its rows while it is open. */
 export function CategorySection({
@@ -50,15 +51,14 @@ export function CategorySection({
           {shut ? <ChevronRight size={12} aria-hidden /> : <ChevronDown size={12} aria-hidden />}
           <span className="truncate">{category.name}</span>
         </button>
-        <button
-          type="button"
+        <IconButton
+          icon={Plus}
+          iconSize={14}
           title="Adicionar canal"
-          aria-label={`Adicionar canal em ${category.name}`}
+          label={`Adicionar canal em ${category.name}`}
           className="text-text-3 opacity-0 group-hover:opacity-100 hover:text-text-1 focus-visible:opacity-100"
           onClick={categoryMenu}
-        >
-          <Plus size={14} aria-hidden />
-        </button>
+        />
       </div>
       {!shut && children}
     </div>

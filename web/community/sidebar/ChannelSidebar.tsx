@@ -52,7 +52,7 @@ function ServerChannels({ server, myId }: { server: Server; myId: string }) {
   const [inviting, setInviting] = useState(false);
 
   const joinRoom = (roomId: string) =>
-    actions.joinRoom(roomId).catch(ignoreFailure("the session reports a failed join itself"));
+    actions.joinRoom(roomId).catch(ignoreFailure("the room's view shows the failure the session keeps"));
   const dnd = useSidebarDrag(server, myId, joinRoom);
   const { drag, indicator, setIndicator, dropTarget } = dnd;
   const menuEntries = useMenuEntries({

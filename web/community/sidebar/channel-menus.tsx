@@ -54,7 +54,13 @@ export function useMenuEntries(
           title: kind === "text" ? "Criar canal de texto" : "Criar sala de voz",
           placeholder: kind === "text" ? "ex. memes" : "ex. Sala 2",
           submitLabel: "Criar",
-          run: (name) => actions.createChannel(server.id, kind, name, categoryId),
+          run: async (name) => {
+            const known = new Set(server.textChannels.map((c) => c.id));
+            const updated = await actions.createChannel(server.id, kind, name, categoryId);
+            // A new text channel opens at once; a new voice room waits for the user to join it.
+            const made = kind === "text" ? updated.textChannels.find((c) => !known.has(c.id)) : undefined;
+            if (made) actions.viewChannel(made.id);
+          },
         };
 
   const deleteChannel = async (kind: ChannelKind, channel: TextChannel) => {

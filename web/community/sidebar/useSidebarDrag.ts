@@ -4,7 +4,7 @@ import { useState, type DragEvent } from "react";
 import { ignoreFailure } from "../../core/failures.ts";
 import type { Server } from "../../core/records.ts";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
-import { pagePoint, pageRect } from "../../shell/styles/ui-scale.ts";
+import { pagePoint, pageRect } from "../../shell/ui/page-geometry.ts";
 import {
   categoryOnCategory,
   channelOnChannel,

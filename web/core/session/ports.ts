@@ -51,6 +51,8 @@ export interface SessionDeps {
   prefs: SessionPrefs;
   /** In the desktop program the token and saved accounts live in protected storage: loaded before the restore. */
   loadSecrets(): Promise<void>;
+  /** A stored token was found: the account is about to be restored, and what its views need can be fetched. */
+  restoring(): void;
   /** Starts the page again, after token changes have been stored, so it opens as the now-current account. */
   reload(): void;
   /** Takes the invite code the start address carried, if one is still waiting. */

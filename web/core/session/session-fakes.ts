@@ -118,6 +118,7 @@ export function makeSession(api: Partial<SessionApi> = {}, overrides: Partial<Se
     accounts: new AccountBook(slot, token, () => clock),
     prefs,
     loadSecrets: async () => {},
+    restoring: () => {},
     reload: () => void reloads++,
     takePendingInvite: () => null,
     hasFocus: () => focused,

@@ -40,6 +40,35 @@ describe("start-up", () => {
     expect(env.gateway.started).toBe(1);
   });
 
+  it("with a stored token says so before asking for the account, and asks for access and bootstrap together", async () => {
+    const asked: string[] = [];
+    let grant = () => {};
+    const env = makeSession(
+      {
+        getAccess: () => {
+          asked.push("access");
+          return new Promise((resolve) => (grant = () => resolve(access)));
+        },
+        getBootstrap: async () => {
+          asked.push("bootstrap");
+          return boot();
+        },
+      },
+      { restoring: () => void asked.push("restoring") },
+    );
+    const ready = env.store.start();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(asked).toEqual(["restoring", "access", "bootstrap"]);
+    grant();
+    await ready;
+    expect(env.store.getState()).toMatchObject({ user: ana, access });
+
+    const fresh = makeSession({}, { restoring: () => void asked.push("fresh restoring") });
+    fresh.token.value = null;
+    await fresh.store.start();
+    expect(asked).not.toContain("fresh restoring");
+  });
+
   it("a 401 clears the token and forgets that saved account only", async () => {
     const env = makeSession({
       getAccess: () => Promise.reject(new ApiError(401, "unauthorized", "Não autorizado.")),

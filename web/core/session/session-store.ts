@@ -185,6 +185,7 @@ class SessionRoot {
       .catch(ignoreFailure("without protected storage no token is found, and the sign-in shows"));
     const token = this.#deps.token.get();
     if (!token) return this.#account.restored();
+    this.#deps.restoring();
     try {
       await this.refreshAccess();
     } catch (error) {
@@ -199,8 +200,12 @@ class SessionRoot {
   };
 
   refreshAccess = async (): Promise<void> => {
-    this.#account.setAccess(await this.#deps.api.getAccess());
-    const boot = await this.#deps.api.getBootstrap();
+    // Asked together: neither answer depends on the other.
+    const access = this.#deps.api.getAccess();
+    const bootstrap = this.#deps.api.getBootstrap();
+    bootstrap.catch(ignoreFailure("when the access request fails too, its failure is the one thrown"));
+    this.#account.setAccess(await access);
+    const boot = await bootstrap;
     this.#deps.accounts.remember(boot.user, this.#deps.token.get());
     this.#account.signedIn(boot.user);
     this.#servers.setList(boot.servers);
@@ -350,7 +355,9 @@ class SessionRoot {
     switch (action) {
       case "move":
         if (roomId)
-          void this.joinRoom(roomId).catch(ignoreFailure("the engine reports a failed join itself"));
+          void this.joinRoom(roomId).catch(
+            ignoreFailure("the room's view shows the failure the session keeps"),
+          );
         return;
       case "disconnect":
         void this.#calls.actions.leaveRoom();

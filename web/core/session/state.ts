@@ -54,6 +54,8 @@ export interface ServersState {
 
 export interface MessagesState {
   messages: Record<string, ChatMessage[]>;
+  /** Per channel, a count that moves each time the gateway tells of a change its pinned messages may show. */
+  pinChanges: Record<string, number>;
 }
 
 export interface ReadsState {
@@ -91,6 +93,9 @@ export interface NavigationState {
   serverSettingsSection: string | null;
 }
 
+/** What ended a share the user did not stop: its capture, or the connection to the media server. */
+export type ShareLostCause = "capture" | "connection";
+
 export interface PendingWatch {
   roomId: string;
   sharerId: string;
@@ -100,6 +105,8 @@ export interface CallsState {
   voiceStates: Record<string, VoiceState>;
   connectedRoomId: string | null;
   joiningRoomId: string | null;
+  /** The last join that failed, with what to tell the user; cleared when the next join starts. */
+  joinFailure: { roomId: string; text: string } | null;
   selfMuted: boolean;
   selfDeafened: boolean;
   sharing: boolean;
@@ -114,6 +121,7 @@ export interface CallsState {
   mediaReconnecting: boolean;
   audioBlocked: boolean;
   shareLost: boolean;
+  shareLostCause: ShareLostCause;
   pendingWatch: PendingWatch | null;
   noiseMode: string;
   micGate: unknown;
@@ -151,7 +159,7 @@ export function initialSlices(myStatus: MyStatus, closedDms: ReadonlyMap<string,
   return {
     account: { user: null, authRestoring: true, access: null, musicAccess: false, gatewayStatus: "offline" },
     servers: { serverList: [] },
-    messages: { messages: {} },
+    messages: { messages: {}, pinChanges: {} },
     reads: { channelUnread: {}, channelMentions: {}, mutedChannels: new Set() },
     people: {
       presence: {},
@@ -188,6 +196,7 @@ export function initialCalls(
     voiceStates: {},
     connectedRoomId: null,
     joiningRoomId: null,
+    joinFailure: null,
     selfMuted: false,
     selfDeafened: false,
     sharing: false,
@@ -200,6 +209,7 @@ export function initialCalls(
     mediaReconnecting: false,
     audioBlocked: false,
     shareLost: false,
+    shareLostCause: "capture",
     pendingWatch: null,
     micTesting: false,
     bindWarnings: {},

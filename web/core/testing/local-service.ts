@@ -5,8 +5,14 @@ import { request } from "node:http";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 
-const serviceDir = resolve(__dirname, "../../../service");
+// The test runner gives its modules a folder name (and a page address for the module); a script run outside it (a
+// benchmark) has only the module's file address.
+const serviceDir =
+  typeof __dirname === "string"
+    ? resolve(__dirname, "../../../service")
+    : fileURLToPath(new URL("../../../service", import.meta.url));
 
 function freePort(): Promise<number> {
   return new Promise((done, fail) => {

@@ -8,10 +8,8 @@ import {
   nextPortal,
   noteMidi,
   onLand,
-  powersOf,
   starterKit,
   lightKinds,
-  outfitPowers,
 } from "./catalogues.ts";
 import { Ears, FurnitureKind, OutfitId, Collar } from "./enums.ts";
 import { CatLook } from "./records.ts";
@@ -37,7 +35,6 @@ describe("game catalogues", () => {
     expect(Object.keys(lookNames.outfit)).toEqual(OutfitId.options);
     expect(Object.keys(lookNames.ears)).toEqual(Ears.options);
     expect(Object.keys(lookNames.collar)).toEqual(Collar.options);
-    expect(Object.keys(outfitPowers)).toEqual(OutfitId.options);
     for (const kind of [...starterKit, ...lightKinds]) expect(FurnitureKind.options).toContain(kind);
   });
 
@@ -63,13 +60,9 @@ describe("game catalogues", () => {
     expect(onLand(layout, x, y, land)).toBe(landed);
   });
 
-  it("knows outfit forms and powers", () => {
+  it("knows outfit forms", () => {
     expect(baseOutfit("umbra")).toBe("monarch");
     expect(baseOutfit("shadow")).toBe("shadow");
-    expect(powersOf({ outfit: "bat" })).toEqual([]);
-    expect(powersOf({ outfit: "umbra" })).toEqual(["shadows", "summon"]);
-    expect(powersOf({})).toEqual([]);
-    expect(powersOf(null)).toEqual([]);
   });
 
   it.each([

@@ -7,7 +7,6 @@ import type {
   LayoutId,
   MonsterKind,
   OutfitId,
-  PowerId,
   Rarity,
   RecipeId,
   SupplyId,
@@ -653,28 +652,6 @@ export const arenaBoss = { name: "Rei dos Ossos", life: 1800 } as const;
 /** Alternative forms of an outfit. */
 export const outfitForms: Partial<Record<OutfitId, readonly OutfitId[]>> = { monarch: ["umbra"] };
 
-/** The powers of each outfit; the first is also bound to Space. */
-export const outfitPowers: Record<OutfitId, readonly PowerId[]> = {
-  none: [],
-  shadow: ["wave"],
-  bat: [],
-  gerald: ["slash", "shield"],
-  monarch: ["shadows", "summon"],
-  umbra: ["shadows", "summon"],
-  fireTunic: [],
-  forestTunic: [],
-  waterTunic: [],
-};
-
-/** Milliseconds before the local user may cast a power again. */
-export const powerCooldowns: Record<PowerId, number> = {
-  wave: 320,
-  summon: 1200,
-  shadows: 900,
-  slash: 320,
-  shield: 8000,
-};
-
 export const STRIKE_MS = 440;
 export const SHIELD_MS = 4000;
 
@@ -747,9 +724,6 @@ export function baseOutfit(outfit: OutfitId): OutfitId {
   }
   return outfit;
 }
-
-export const powersOf = (look: { outfit?: OutfitId } | null | undefined): readonly PowerId[] =>
-  look?.outfit ? outfitPowers[look.outfit] : [];
 
 /** The MIDI note of a pitched instrument's note index; null for pads and chords. */
 export function noteMidi(instrument: InstrumentId, note: number): number | null {

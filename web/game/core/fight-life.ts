@@ -57,7 +57,8 @@ export class PlayerLife {
       this.report();
       return;
     }
-    const entrance = entranceTile(this.setting.room().layout);
+    const room = this.setting.room();
+    const entrance = room.arrivalNear?.(entranceTile(room.layout)) ?? entranceTile(room.layout);
     this.life = PLAYER_LIFE;
     this.safeUntil = time + FALL_GRACE_MS;
     events.fall?.(entrance.x, entrance.y);

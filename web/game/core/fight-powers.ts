@@ -1,7 +1,7 @@
 // The powers cats cast from their outfits: swings and the waves they throw, shields, and shadows bursting on the
 // foes around, with the own user's cooldowns; summons are handed to the summons.
 import { facingStep, gapTo, swingLands } from "./arena.ts";
-import { powerCooldowns, powersOf, SHIELD_MS, skillDamage, STRIKE_MS } from "./catalogues.ts";
+import { SHIELD_MS, skillDamage, STRIKE_MS } from "./catalogues.ts";
 import type { PowerId } from "./enums.ts";
 import type { FightFoes } from "./fight-foes.ts";
 import type { FightSummons } from "./fight-summons.ts";
@@ -43,11 +43,11 @@ export class FightPowers {
   castOwn(power?: PowerId): { power: PowerId; seed: number } | null {
     if (this.setting.selfId === null) return null;
     const cat = this.setting.cats.cat(this.setting.selfId);
-    const chosen = power ?? powersOf(cat?.look)[0];
+    const chosen = power ?? this.setting.powers.powersOf(cat?.look)[0];
     if (!chosen || this.cooldownLeft(chosen) > 0) return null;
     const seed = Math.floor(this.setting.random() * STRIKE_SEED_LIMIT);
     const cast = this.cast(this.setting.selfId, chosen, seed);
-    if (cast) this.cooldownUntil.set(cast, this.setting.now() + powerCooldowns[cast]);
+    if (cast) this.cooldownUntil.set(cast, this.setting.now() + this.setting.powers.rule(cast).cooldownMs);
     return cast ? { power: cast, seed } : null;
   }
 
@@ -55,27 +55,17 @@ export class FightPowers {
   cast(userId: string, power?: PowerId, seed?: number): PowerId | null {
     const cat = this.setting.cats.cat(userId);
     if (!cat) return null;
-    const powers = powersOf(cat.look);
+    const powers = this.setting.powers.powersOf(cat.look);
     const chosen = power ?? powers[0];
     if (!chosen || !powers.includes(chosen)) return null;
     const now = this.setting.now();
     const summonSeed = seed ?? Math.floor(this.setting.random() * STRIKE_SEED_LIMIT);
-    switch (chosen) {
-      case "wave":
-      case "slash":
-        this.strikes.set(userId, { power: chosen, at: now, landed: false });
-        break;
-      case "shield":
-        this.shields.set(userId, now);
-        break;
-      case "shadows":
-        this.shadows.set(userId, { at: now, burst: false });
-        this.summons.summon(cat, now, "soldier", summonSeed);
-        break;
-      case "summon":
-        this.summons.summon(cat, now, "necromancer", summonSeed);
-        break;
-    }
+    this.setting.powers.rule(chosen).cast({
+      swing: (swing) => this.strikes.set(userId, { power: chosen, swing, at: now, landed: false }),
+      raiseShield: () => this.shields.set(userId, now),
+      castShadows: () => this.shadows.set(userId, { at: now, burst: false }),
+      summon: (kind) => this.summons.summon(cat, now, kind, summonSeed),
+    });
     return chosen;
   }
 
@@ -100,10 +90,10 @@ export class FightPowers {
       if (!strike.landed && now - strike.at >= STRIKE_MS * SWING_LANDS) {
         strike.landed = true;
         if (cat) {
-          const damage = strike.power === "wave" ? skillDamage.wave.swing : skillDamage.slash.swing;
-          for (const foe of swingLands(cat, cat.facing, foes)) this.setting.hit(userId, foe, damage);
+          for (const foe of swingLands(cat, cat.facing, foes))
+            this.setting.hit(userId, foe, strike.swing.damage);
           this.setting.events.effect?.({ type: "swing", userId, power: strike.power });
-          if (strike.power === "wave") {
+          if (strike.swing.throwsWave) {
             const step = facingStep(cat.facing);
             this.waves.push({
               x: cat.x + step.x * WAVE_START,

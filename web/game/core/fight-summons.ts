@@ -1,7 +1,7 @@
 // What cats summon: bands of necromancers and soldiers following their owners, their minions fighting the foes
 // within reach, and the mages' bolts in flight.
 import { gapTo, minionSpot, summonMinions, type Point, type SummonKind } from "./arena.ts";
-import { powersOf, skillDamage } from "./catalogues.ts";
+import { skillDamage } from "./catalogues.ts";
 import type { PowerId } from "./enums.ts";
 import { nearest, type FightFoes } from "./fight-foes.ts";
 import {
@@ -95,7 +95,7 @@ export class FightSummons {
         this.summons.delete(key);
         continue;
       }
-      if (!powersOf(owner.look).includes(summonPower[summon.kind])) {
+      if (!this.setting.powers.powersOf(owner.look).includes(summonPower[summon.kind])) {
         summon.until = Math.min(summon.until, now + SUMMON_FADE_MS);
       }
       const fighting = foes.length > 0 && now < summon.until - SUMMON_FADE_MS;

@@ -2,6 +2,7 @@
 // tells whatever draws it.
 import type { BeamState, BossBeat, BossSpecial, MinionUnit, Point, PulseState, SummonKind } from "./arena.ts";
 import type { LayoutId, MonsterKind, OutfitId, PowerId, SeatFacing } from "./enums.ts";
+import type { PowerBook, Swing } from "./power-book.ts";
 
 export interface Foe {
   id: string;
@@ -40,6 +41,8 @@ export interface FightRoom {
   layout: LayoutId;
   land: number;
   canStandOn(x: number, y: number): boolean;
+  /** Where the own cat is put back at a tile, beside the cats standing there; the tile itself when not given. */
+  arrivalNear?(tile: Point): Point;
 }
 
 export interface Hit {
@@ -81,10 +84,13 @@ export interface FightOptions {
   /** [0, 1): strike seeds and minion timing jitter, which clients need not agree on. */
   random: () => number;
   events?: FightEvents;
+  /** What each power does, and which powers each outfit has. */
+  powers: PowerBook;
 }
 
 export interface Strike {
   power: PowerId;
+  swing: Swing;
   at: number;
   landed: boolean;
 }
@@ -184,6 +190,7 @@ export interface FightSetting {
   now(): number;
   random(): number;
   readonly events: FightEvents;
+  readonly powers: PowerBook;
   /** A hit on a foe by a cat: kept for the service when the cat is the own. */
   hit(by: string, foe: Foe, damage: number): void;
 }

@@ -3,6 +3,7 @@ import { bossBeat, type Point } from "./arena.ts";
 import type { LayoutId, OutfitId, SeatFacing } from "./enums.ts";
 import { FightState, type BossEvent, type FightCat, type Hit } from "./fight.ts";
 import { placeFor } from "./places.ts";
+import { powerBook } from "../powers/registry.ts";
 import type { ArenaBoss, ArenaMonster } from "./records.ts";
 import { roomGrid } from "./rules.ts";
 
@@ -33,6 +34,7 @@ function arena(options: { layout?: LayoutId; land?: number; items?: boolean } = 
     cats: { cat: (id) => cats.get(id) ?? null, all: () => cats.values() },
     now: () => clock.t,
     random: () => 0.5,
+    powers: powerBook,
     events: {
       hit: (hits) => seen.hits.push(hits),
       life: (life) => seen.life.push(life),

@@ -71,6 +71,7 @@ export class FightState {
       now: options.now,
       random: options.random,
       events: this.events,
+      powers: options.powers,
       hit: (by, foe, damage) => {
         if (by === selfId) this.hitsDue.push({ id: foe.id, damage });
       },

@@ -115,6 +115,30 @@ describe("room grid", () => {
   });
 });
 
+describe("where an arriving cat stands", () => {
+  const at =
+    (...tiles: [number, number][]) =>
+    (x: number, y: number) =>
+      tiles.some(([tx, ty]) => tx === x && ty === y);
+  it.each([
+    ["a free entrance", [], at(), { x: 1, y: 6 }],
+    ["a cat at the entrance", [], at([1, 6]), { x: 2, y: 6 }],
+    ["a cat there and a sofa beside it", [piece("sofa", 2, 6)], at([1, 6]), { x: 1, y: 7 }],
+    ["a rug beside it, which takes a cat", [piece("rug", 2, 6)], at([1, 6]), { x: 2, y: 6 }],
+    ["cats on every free neighbour", [], at([1, 6], [2, 6], [1, 7], [0, 6], [1, 5]), { x: 3, y: 6 }],
+  ] as const)("%s", (_, items, taken, expected) => {
+    expect(roomGrid(items, "cozy").arrivalNear({ x: 1, y: 6 }, taken)).toEqual(expected);
+  });
+
+  it("stays on its side of the wall, and keeps the tile when every free one is taken", () => {
+    // with land the tile (1, 10) outside the wall is no way on from (1, 9)
+    const grid = roomGrid([], "cozy", undefined, 14);
+    expect(grid.arrivalNear({ x: 1, y: 9 }, at([1, 9], [2, 9], [0, 9], [1, 8]))).toEqual({ x: 3, y: 9 });
+    const walled = roomGrid([piece("plant", 1, 0), piece("plant", 0, 1)], "cozy");
+    expect(walled.arrivalNear({ x: 0, y: 0 }, at([0, 0]))).toEqual({ x: 0, y: 0 });
+  });
+});
+
 describe("room validation", () => {
   const owned = { rug: 5, sofa: 5, plant: 5, cushion: 2, pine: 1 };
 

@@ -40,6 +40,11 @@ export interface RoomGrid {
   canStandOn(x: number, y: number): boolean;
   /** The tiles from the first step to the target, [] when already there, null when there is no way. */
   path(from: Tile, to: Tile): Tile[] | null;
+  /**
+   * Where a cat arriving at a tile stands: the nearest tile, by walking from it over tiles without pieces, that no
+   * other cat holds; the tile itself when there is none.
+   */
+  arrivalNear(at: Tile, taken: (x: number, y: number) => boolean): Tile;
 }
 
 /**
@@ -106,7 +111,26 @@ export function roomGrid(
     return null;
   };
 
-  return { solidAt, seatAt, canStandOn, path };
+  const arrivalNear = (at: Tile, taken: (x: number, y: number) => boolean): Tile => {
+    const free = (t: Tile) => ground(t.x, t.y) && !solid.has(key(t.x, t.y));
+    if (!free(at)) return at;
+    const seen = new Set<number>([key(at.x, at.y)]);
+    const queue: Tile[] = [at];
+    for (let head = 0; head < queue.length; head++) {
+      const tile = queue[head];
+      if (!taken(tile.x, tile.y)) return tile;
+      for (const step of steps) {
+        const next = { x: tile.x + step.x, y: tile.y + step.y };
+        const k = key(next.x, next.y);
+        if (seen.has(k) || !free(next) || !sameSide(layout, land, tile, next)) continue;
+        seen.add(k);
+        queue.push(next);
+      }
+    }
+    return at;
+  };
+
+  return { solidAt, seatAt, canStandOn, path, arrivalNear };
 }
 
 export type RoomRefusal =

@@ -23,12 +23,21 @@ export function LifeBar({ life }: { life: number }) {
   );
 }
 
-export function BossBar({ life, max }: { life: number; max: number }) {
+/** `besidePanel`: the training arena's panel stands at the top right, and the bar keeps clear of it. */
+export function BossBar({
+  life,
+  max,
+  besidePanel = false,
+}: {
+  life: number;
+  max: number;
+  besidePanel?: boolean;
+}) {
   const enraged = life < max / 2;
   return (
     <div
       data-testid="boss-bar"
-      className="absolute left-1/2 top-3 z-10 flex w-[360px] max-w-[70%] -translate-x-1/2 flex-col gap-1 rounded-lg bg-[#14101cdd] px-3 py-2 text-xs text-white"
+      className={`absolute left-1/2 top-3 z-10 flex w-[360px] -translate-x-1/2 flex-col gap-1 rounded-lg bg-[#14101cdd] px-3 py-2 text-xs text-white ${besidePanel ? "max-w-[min(70%,calc(100%-496px))]" : "max-w-[70%]"}`}
     >
       <div className="flex items-center gap-1.5 font-semibold">
         <Crown size={14} aria-hidden style={{ color: "#e5b84a" }} />

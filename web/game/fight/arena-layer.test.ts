@@ -31,6 +31,7 @@ function arena(options: { reducedMotion?: boolean } = {}) {
     geometry: () => geometry,
     land: () => 0,
     canStandOn: (x, y) => x >= 0 && y >= 0 && x < geometry.cols && y < geometry.rows,
+    arrivalNear: (tile) => tile,
     cat: (id) => (id === "me" ? me : null),
     cats: () => [me],
     placeSelf: () => undefined,

@@ -3,11 +3,13 @@
 // put the drawings of draw/ in their order; the layer keeps only what drawing needs besides that state.
 import { beatHits, type BossPattern, type Point } from "../core/arena.ts";
 import type { LayoutId, PowerId } from "../core/enums.ts";
-import { FightState, type BossEvent, type Foe, type HurtOutcome } from "../core/fight.ts";
+import { FightState, type Foe, type HurtOutcome } from "../core/fight.ts";
 import type { ArenaBoss, ArenaMonster } from "../core/records.ts";
+import { powerBook, powers } from "../powers/registry.ts";
 import type { Actor } from "../render/compose.ts";
 import { lightStampSteps, type Light, type LightKind } from "../render/light.ts";
 import type { FightLayer, FightView } from "../world/game-world.ts";
+import type { WorldEvents } from "../world/world-events.ts";
 import { drawAttackMarks, drawBeam, drawSpecialUnder } from "./draw/boss-attacks.ts";
 import {
   drawCut,
@@ -26,9 +28,8 @@ import {
   METEOR_FALL_MS,
 } from "./draw/falls.ts";
 import { drawGate } from "./draw/gate.ts";
-import { styleOf } from "./draw/palette.ts";
-import { drawBolt, drawShadows, drawShield, drawSwing, drawWave } from "./draw/powers.ts";
-import { facingAway, facingSide, type FightScene } from "./draw/scene.ts";
+import { drawBolt } from "./draw/powers.ts";
+import { facingSide, type FightScene } from "./draw/scene.ts";
 import { tileStamp } from "./draw/shapes.ts";
 import { drawFoe, drawMinion, type BossMood } from "./draw/units.ts";
 import { SCREEN_HURT_MS, Shake, SWING_MS, type Spark } from "./fight-rules.ts";
@@ -40,14 +41,6 @@ export { tileStamp } from "./draw/shapes.ts";
 
 export type FightWorld = FightView;
 
-export interface ArenaEvents {
-  onHit?(hits: { id: string; damage: number }[]): void;
-  onLife?(life: number): void;
-  onFall?(x: number, y: number): void;
-  onGate?(): void;
-  onBoss?(event: BossEvent): void;
-}
-
 export interface ArenaLayerOptions {
   world: FightWorld;
   selfId: string;
@@ -55,7 +48,8 @@ export interface ArenaLayerOptions {
   random: () => number;
   /** Whether the user asked for less motion: no screen shake then. */
   reducedMotion?: () => boolean;
-  events?: ArenaEvents;
+  /** The world's channel, where the fight tells its hits, life, falls, the gate and the boss's moments. */
+  events?: Pick<WorldEvents, "publish">;
 }
 
 /** Meteors (small and big), the boss and its beam light the room. */
@@ -83,7 +77,7 @@ export class ArenaLayer implements FightLayer {
     this.#o = options;
     this.#world = options.world;
     const world = options.world;
-    const events = options.events ?? {};
+    const events = options.events ?? { publish: () => undefined };
     this.effects = new PassingEffects({
       world,
       now: options.now,
@@ -98,6 +92,7 @@ export class ArenaLayer implements FightLayer {
         return world.land();
       },
       canStandOn: (x: number, y: number) => world.canStandOn(x, y),
+      arrivalNear: (tile: { x: number; y: number }) => world.arrivalNear(tile),
     };
     this.fight = new FightState({
       selfId: options.selfId,
@@ -105,18 +100,19 @@ export class ArenaLayer implements FightLayer {
       cats: { cat: (id) => world.cat(id), all: () => world.cats() },
       now: options.now,
       random: options.random,
+      powers: powerBook,
       events: {
-        hit: (hits) => events.onHit?.(hits),
-        life: (life) => events.onLife?.(life),
+        hit: (hits) => events.publish({ type: "hits", hits }),
+        life: (life) => events.publish({ type: "life", life }),
         fall: (x, y) => {
           world.placeSelf(x, y);
-          events.onFall?.(x, y);
+          events.publish({ type: "fell", x, y });
         },
-        gate: () => events.onGate?.(),
+        gate: () => events.publish({ type: "gate" }),
         boss: (event) => {
           if (event === "blow" || event === "pulse") this.#bossDropAt = options.now();
           if (event === "blow") this.effects.blow(this.fight.bossNow?.foe);
-          events.onBoss?.(event);
+          events.publish({ type: "boss", event });
         },
         shake: (power, ms) => this.shake(power, ms),
         effect: (effect) => this.effects.effect(effect),
@@ -291,39 +287,8 @@ export class ArenaLayer implements FightLayer {
         });
       }
     }
-    for (const wave of f.waves) {
-      actors.push({
-        depth: wave.x + wave.y + 0.55,
-        draw: (c) => drawWave(c, scene, wave, styleOf(this.#world.cat(wave.by))),
-      });
-    }
-    for (const [userId, strike] of f.strikes) {
-      const cat = this.#world.cat(userId);
-      if (!cat) continue;
-      const h = (now - strike.at) / SWING_MS;
-      if (h < 0 || h >= 1) continue;
-      const behind = facingAway(cat.facing) || h < 0.2;
-      actors.push({
-        depth: cat.x + cat.y + (behind ? 0.49 : 0.51),
-        draw: (c) => drawSwing(c, scene, cat, h),
-      });
-    }
-    for (const [userId, raised] of f.shields) {
-      const cat = this.#world.cat(userId);
-      if (cat) actors.push({ depth: cat.x + cat.y + 0.52, draw: (c) => drawShield(c, scene, cat, raised) });
-    }
-    for (const [userId, shadows] of f.shadows) {
-      const cat = this.#world.cat(userId);
-      if (!cat) continue;
-      actors.push({
-        depth: cat.x + cat.y + 0.48,
-        draw: (c) => drawShadows(c, scene, cat, shadows.at, false),
-      });
-      actors.push({
-        depth: cat.x + cat.y + 0.53,
-        draw: (c) => drawShadows(c, scene, cat, shadows.at, true),
-      });
-    }
+    const stage = { fight: f, scene, cat: (userId: string) => this.#world.cat(userId) };
+    for (const power of Object.values(powers)) actors.push(...power.actors(stage));
     return actors;
   }
 

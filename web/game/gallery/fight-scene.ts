@@ -55,6 +55,7 @@ export function drawFightScene(
     geometry: () => geometry,
     land: () => 0,
     canStandOn: (x, y) => x >= 0 && y >= 0 && x < geometry.cols && y < geometry.rows,
+    arrivalNear: (tile) => tile,
     cat: (id) => cats.find((cat) => cat.userId === id) ?? null,
     cats: () => cats,
     placeSelf: () => undefined,

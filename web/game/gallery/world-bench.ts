@@ -68,10 +68,6 @@ export async function runWorldBenchmark(
     selfId: "c0",
     festive: true,
     seed: options.seed,
-    onWalk: () => undefined,
-    onDecorate: () => undefined,
-    onUse: () => undefined,
-    onZoom: () => undefined,
   });
   world.setRoom(options.layout, [...options.items], options.theme, 0);
   world.setDoorless(options.doorless ?? false);

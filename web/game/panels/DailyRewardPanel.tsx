@@ -22,7 +22,8 @@ export function DailyRewardPanel({
     <div
       role="dialog"
       aria-label="Recompensa diária"
-      className="m2-pop m2-solid absolute left-3 top-14 z-20 w-[340px] max-w-[calc(100%-24px)] rounded-xl p-4"
+      // beside the column of buttons, which stay in reach
+      className="m2-pop m2-solid absolute left-[184px] top-14 z-20 w-[340px] max-w-[calc(100%-196px)] rounded-xl p-4"
       onPointerDown={(event) => event.stopPropagation()}
     >
       <header className="flex items-center justify-between gap-2">

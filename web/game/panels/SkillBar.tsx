@@ -1,18 +1,10 @@
 // The outfit's powers in four numbered slots, with a sweep over a slot while its power cools down.
-import { Flame, Shield, Skull, Sword, type LucideIcon } from "lucide-react";
-import { powerCooldowns } from "../core/catalogues.ts";
 import type { PowerId } from "../core/enums.ts";
-
-export const powerLabels: Record<PowerId, { name: string; icon: LucideIcon }> = {
-  wave: { name: "Corte voador", icon: Sword },
-  shadows: { name: "Soldados de sombra", icon: Flame },
-  summon: { name: "Companhia dos mortos", icon: Skull },
-  slash: { name: "Golpe de espada", icon: Sword },
-  shield: { name: "Escudo", icon: Shield },
-};
+import { powers as powerRecords } from "../powers/registry.ts";
+import { bottomRowPlace } from "../screen/stage-layout.ts";
 
 export const slotLabel = (power: PowerId, slot: number): string =>
-  `${powerLabels[power].name} (${slot === 1 ? "1 ou Espaço" : slot})`;
+  `${powerRecords[power].name} (${slot === 1 ? "1 ou Espaço" : slot})`;
 
 export function SkillBar({
   powers,
@@ -24,7 +16,11 @@ export function SkillBar({
   onCast(power: PowerId): void;
 }) {
   return (
-    <div className="absolute bottom-12 left-1/2 z-10 flex -translate-x-1/2 gap-1.5" data-testid="skill-bar">
+    <div
+      className="absolute bottom-12 z-10 flex justify-center gap-1.5"
+      style={bottomRowPlace("194px")}
+      data-testid="skill-bar"
+    >
       {[1, 2, 3, 4].map((slot) => {
         const power = powers[slot - 1];
         if (!power)
@@ -41,7 +37,7 @@ export function SkillBar({
               {slot}
             </div>
           );
-        const { icon: Icon } = powerLabels[power];
+        const { icon: Icon, cooldownMs } = powerRecords[power];
         const label = slotLabel(power, slot);
         const at = castAt[power];
         return (
@@ -56,11 +52,7 @@ export function SkillBar({
             <Icon size={18} aria-hidden />
             <span className="absolute bottom-0 left-0.5 text-[10px]">{slot}</span>
             {at !== undefined && (
-              <span
-                key={at}
-                className="mv-skill-cool"
-                style={{ animationDuration: `${powerCooldowns[power]}ms` }}
-              />
+              <span key={at} className="mv-skill-cool" style={{ animationDuration: `${cooldownMs}ms` }} />
             )}
           </button>
         );

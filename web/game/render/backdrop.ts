@@ -2,7 +2,7 @@
 // the same trees in the same places. Every draw of the generator is taken in the order written, used or not.
 import type { ThemeId } from "../core/enums.ts";
 import { PixelCanvas, mixColor, shadeColor } from "../look/pixel-canvas.ts";
-import type { BackdropLayer } from "./compose.ts";
+import type { BackdropLayer } from "./figure.ts";
 import { groundColour, roomFloor, snowOn } from "./floors.ts";
 import { fillTile, type Point, type RoomGeometry } from "./iso.ts";
 import { CYAN, SCENERY_FOOT, scenerySprite, VIOLET, type SceneryKind } from "./scenery.ts";

@@ -6,25 +6,9 @@ import type { PixelCanvas } from "../look/pixel-canvas.ts";
 import { OUTLINE } from "../look/palette.ts";
 import { furnitureSprite, isFlatKind, topHeight, type FurnitureSpriteRecord } from "./furniture-sprite.ts";
 import { outlineTile, type Point, type RoomGeometry } from "./iso.ts";
+import type { BackdropLayer, Figure } from "./figure.ts";
 import { drawGround, groundLayer, sceneryStamps, type Stamp } from "./ground-layer.ts";
 import { hitsPiece, pieceFrame } from "./pieces.ts";
-
-/** A sprite to draw with its foot point on a point of the image. */
-export interface Figure {
-  image: PixelCanvas;
-  footX: number;
-  footY: number;
-}
-
-/** The backdrop behind the room, and the swaying scenery drawn over it every frame. */
-export interface BackdropLayer<T extends Point = Point> {
-  image: PixelCanvas;
-  /** Where the room sits in the backdrop image. */
-  at: Point;
-  items: readonly T[];
-  /** The sprite of an item at an animation frame. */
-  sprite(item: T, frame: number): Figure;
-}
 
 export interface CatFigure extends Figure {
   /** Tile position, fractional while moving. */

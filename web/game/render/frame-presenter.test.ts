@@ -94,10 +94,6 @@ it("shows a world's frame with one copy that replaces the shown pixels, after th
     wallClock: () => Date.UTC(2026, 5, 1, 15),
     random: () => 0.5,
     frames: { request: (callback) => ((frame = callback), 1), cancel: () => (frame = null) },
-    onWalk: () => undefined,
-    onDecorate: () => undefined,
-    onUse: () => undefined,
-    onZoom: () => undefined,
   });
   world.setRoom("cozy", []);
   frame!();

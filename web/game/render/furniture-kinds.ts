@@ -1,7 +1,7 @@
 // The drawing of every furniture kind, in the tile's (u, v, z) seen from the front: boxes first where they
 // overlap, then details. Front-face details (books, screens, keys, oven doors, panels) are drawn only from the front.
 import type { FurnitureKind } from "../core/enums.ts";
-import type { Drawer } from "./furniture-sprite.ts";
+import type { Drawer } from "./drawer.ts";
 import type { Drawing } from "./kind-paint.ts";
 import { homeDrawings } from "./kinds-home.ts";
 import { placeDrawings } from "./kinds-places.ts";

@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { PixelCanvas, setCanvasMaker } from "../look/pixel-canvas.ts";
-import type { BackdropLayer } from "./compose.ts";
+import type { BackdropLayer } from "./figure.ts";
 import { drawGround, groundLayer, sceneryStamps } from "./ground-layer.ts";
 import { asContext, recordCanvases, RecordingContext } from "./testing/recording-context.ts";
 

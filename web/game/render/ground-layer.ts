@@ -3,7 +3,7 @@
 // of a frame costs far more than the pixels it moves, so the frame draws this one picture instead of one per tree
 // and rug. The game's art is whole pixels, opaque or clear, so stamping gives what drawing gave.
 import { PixelCanvas } from "../look/pixel-canvas.ts";
-import type { BackdropLayer, Figure } from "./compose.ts";
+import type { BackdropLayer, Figure } from "./figure.ts";
 import type { Point } from "./iso.ts";
 
 /** A sprite at a point of the backdrop image, in the painter's order. */

@@ -1,6 +1,6 @@
 // What every furniture drawing shares: its colours of wood, iron and white, the tile's centre and the sway of
 // what grows.
-import type { Drawer } from "./furniture-sprite.ts";
+import type { Drawer } from "./drawer.ts";
 
 export const WOOD = "#a8733f";
 export const IRON = "#3d3946";

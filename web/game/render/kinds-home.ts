@@ -2,7 +2,7 @@
 // instruments.
 import type { FurnitureKind } from "../core/enums.ts";
 import { shadeColor } from "../look/pixel-canvas.ts";
-import type { Drawer } from "./furniture-sprite.ts";
+import type { Drawer } from "./drawer.ts";
 import { WOOD, IRON, WHITE, C, SWAY, type Drawing } from "./kind-paint.ts";
 
 /** A pot's or garden's plant by growth stage: 1 sprout, 2 leaves, 3 in bloom (flower or fruit). */

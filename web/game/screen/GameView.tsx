@@ -38,6 +38,7 @@ import { RoomColumn } from "./RoomColumn.tsx";
 import { bottomControl, stageGround } from "./screen-rules.ts";
 import { SpeechBox } from "./SpeechBox.tsx";
 import { StageControls } from "./StageControls.tsx";
+import { gameBarRoom } from "./stage-layout.ts";
 import { storyPreview } from "./story-switch.ts";
 
 /** The party widget window is not offered in this build. */
@@ -74,8 +75,11 @@ function makeScreen(actions: ReturnType<typeof useSessionActions>): GameScreen {
   });
 }
 
-/** `userPanel` is the user panel docked at the bottom-left of the screen, given by the app. */
-export function GameView({ userPanel }: { userPanel: ReactNode }) {
+/**
+ * `userPanel` is the user panel docked at the bottom-left of the screen, given by the app. While not `shown` (another
+ * view of the program is in front) the room goes on unseen and only the party's invitations show, over that view.
+ */
+export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; shown?: boolean }) {
   const user = useSessionSlice("account", (s) => s.user);
   const status = useSessionSlice("account", (s) => s.gatewayStatus);
   const actions = useSessionActions();
@@ -90,6 +94,20 @@ export function GameView({ userPanel }: { userPanel: ReactNode }) {
   const [overlay, setOverlay] = useState<HTMLDivElement | null>(null);
   const [speechBox, setSpeechBox] = useState<HTMLInputElement | null>(null);
   const [speech, setSpeech] = useState("");
+  const [gameBar, setGameBar] = useState<HTMLDivElement | null>(null);
+
+  // the controls around the user panel keep clear of it, whatever its size
+  useEffect(() => {
+    if (!stage || !gameBar || typeof ResizeObserver === "undefined") return;
+    const measure = () => {
+      for (const [name, value] of Object.entries(gameBarRoom(gameBar.offsetWidth, gameBar.offsetHeight)))
+        stage.style.setProperty(name, value);
+    };
+    const observer = new ResizeObserver(measure);
+    observer.observe(gameBar);
+    measure();
+    return () => observer.disconnect();
+  }, [stage, gameBar]);
 
   useEffect(() => {
     screen.start();
@@ -98,6 +116,8 @@ export function GameView({ userPanel }: { userPanel: ReactNode }) {
 
   useEffect(() => screen.setSession({ ownId, status, festive }), [screen, ownId, status, festive]);
 
+  useEffect(() => screen.setShown(shown), [screen, shown]);
+
   useEffect(() => {
     if (!stage || !canvas || !overlay) return;
     screen.attach({
@@ -105,7 +125,9 @@ export function GameView({ userPanel }: { userPanel: ReactNode }) {
       overlay,
       size: () => ({ width: stage.clientWidth, height: stage.clientHeight }),
     });
-    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => screen.resize());
+    // a stage out of sight measures 0: the world keeps its size until it shows again
+    const resize = () => void (stage.clientWidth > 0 && screen.resize());
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(resize);
     observer?.observe(stage);
     return () => {
       observer?.disconnect();
@@ -199,13 +221,16 @@ export function GameView({ userPanel }: { userPanel: ReactNode }) {
   const arena = place?.arena === true;
   const standKeeper = snap.keeper ? (view.items.find((item) => item.id === snap.keeper) ?? null) : null;
 
+  const invites = <PartyInvites screen={screen} snap={snap} invites={store.invites} ownId={ownId} />;
   return (
-    // isolate: the stage's layers stay under the narrow navigation that slides over the pane
-    <div className="relative isolate flex min-h-0 flex-1 flex-col">
-      <MobileHeader title={title} />
+    // isolate: the stage's layers stay under the narrow navigation that slides over the pane; out of sight only the
+    // invitations show, over the view in front
+    <div className={shown ? "relative isolate flex min-h-0 flex-1 flex-col" : "contents"}>
+      {shown && <MobileHeader title={title} />}
+      {!shown && <div className="fixed inset-x-0 top-10 z-50">{invites}</div>}
       <div
         ref={setStage}
-        className="mv-dravon-stage relative min-h-0 flex-1 overflow-hidden"
+        className={`mv-dravon-stage relative min-h-0 flex-1 overflow-hidden ${shown ? "" : "hidden"}`}
         style={{ background: stageGround(mine && home ? home.theme : view.theme, festive) }}
         onPointerDown={() => unlockGameAudio()}
         data-testid="game-stage"
@@ -223,10 +248,14 @@ export function GameView({ userPanel }: { userPanel: ReactNode }) {
           title={title}
           builderMode={builderMode}
         />
-        <PartyInvites screen={screen} snap={snap} invites={store.invites} ownId={ownId} />
+        {shown && invites}
         <StageControls screen={screen} snap={snap} home={home} />
-        <div className="absolute bottom-3 left-3 z-10 w-[272px] max-md:hidden" data-testid="game-bar">
-          {userPanel}
+        <div
+          ref={setGameBar}
+          className="absolute bottom-3 left-3 z-10 w-[272px] max-md:hidden"
+          data-testid="game-bar"
+        >
+          {shown && userPanel}
         </div>
 
         {statusLine && (
@@ -314,7 +343,9 @@ export function GameView({ userPanel }: { userPanel: ReactNode }) {
           </SidePanel>
         )}
         {place?.arena && entered && !decorating && <LifeBar life={snap.life} />}
-        {snap.boss && <BossBar life={snap.boss.life} max={snap.boss.max} />}
+        {snap.boss && (
+          <BossBar life={snap.boss.life} max={snap.boss.max} besidePanel={arena && !place?.dungeon} />
+        )}
         {bottom === "instrument" && playedInstrument && (
           <InstrumentPanel
             instrument={playedInstrument}

@@ -14,6 +14,7 @@ import { GameClock } from "./GameClock.tsx";
 import type { GameScreen, ScreenSnapshot } from "./game-screen.ts";
 import { noCabinYet } from "./navigation.ts";
 import { stageState } from "./screen-rules.ts";
+import { columnMaxHeight } from "./stage-layout.ts";
 import { storyPreview } from "./story-switch.ts";
 
 interface ColumnProps {
@@ -32,7 +33,10 @@ export function RoomColumn(props: ColumnProps) {
     <div
       className="pointer-events-none absolute left-3 top-3 z-10 flex max-w-[60%] flex-col gap-2"
       // the pills wrap short of the boss bar at the top centre
-      style={snap.boss ? { maxWidth: "calc(50% - min(180px, 35%) - 20px)" } : undefined}
+      style={{
+        maxHeight: columnMaxHeight,
+        ...(snap.boss ? { maxWidth: "calc(50% - min(180px, 35%) - 20px)" } : {}),
+      }}
     >
       <RoomPills {...props} />
       {!snap.decorating && (party || (storyPreview && home)) && <RoomCards {...props} />}
@@ -57,6 +61,8 @@ function RoomPills({ screen, snap, home, title }: ColumnProps) {
       </div>
       <Pill title="Hora de Brasília — o dia passa por aqui dentro também">
         <GameClock />
+        {/* chat times are the machine's: this one says whose it is */}
+        <span className="opacity-70">Brasília</span>
       </Pill>
       <Pill
         title={`Suas moedas. Hoje você ganhou ${home?.earnedToday ?? 0} de ${EARNED_PER_DAY_MAX} por tempo em chamada com alguém ou jogando.`}
@@ -118,10 +124,10 @@ function RoomButtons({ screen, snap, home, party, ownId, builderMode }: ColumnPr
   const toggle = screen.togglePanel;
   const toggleDecorating = screen.toggleDecorating;
   return (
-    <div className="pointer-events-auto flex w-40 flex-col gap-1">
+    <div className="pointer-events-auto flex min-h-0 w-40 flex-col flex-wrap content-start gap-1 [&>*]:w-40">
       {room !== LOBBY_ID && <SideButton label="Praça" onClick={() => goTo(LOBBY_ID)} />}
+      {/* the cabin is there once Moeda's gift is taken too */}
       {!mine && hasCabin && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
-      {!mine && !hasCabin && home && <SideButton label="Minha cabana" onClick={() => goTo(null)} />}
       {mine && (
         <>
           <SideButton

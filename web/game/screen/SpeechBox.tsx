@@ -1,6 +1,7 @@
 // The speech box at the bottom of the stage; it keeps its text when the send fails.
 import type { GameScreen } from "./game-screen.ts";
 import { SPEECH_CUT } from "./screen-rules.ts";
+import { bottomRowPlace } from "./stage-layout.ts";
 
 export function SpeechBox({
   screen,
@@ -20,7 +21,8 @@ export function SpeechBox({
 }) {
   return (
     <form
-      className="absolute bottom-3 left-1/2 z-10 flex w-[min(420px,60%)] -translate-x-1/2 gap-1.5"
+      className="absolute bottom-3 z-10 flex gap-1.5"
+      style={bottomRowPlace("420px")}
       onSubmit={(event) => {
         event.preventDefault();
         if (screen.say(speech)) setSpeech("");

@@ -229,6 +229,15 @@ describe("the room, the party and the panels", () => {
     h.screen.toggleDaily();
     expect(h.screen.get()).toMatchObject({ daily: true, panel: null });
   });
+
+  it.each(["party", "cat", "bag", "quests"] as const)("the side panel %s closes on Escape", (panel) => {
+    const h = harness();
+    open(h);
+    h.screen.togglePanel(panel);
+    expect(h.screen.get().panel).toBe(panel);
+    h.screen.escape();
+    expect(h.screen.get().panel).toBeNull();
+  });
 });
 
 describe("building a place", () => {

@@ -5,6 +5,7 @@ import type { FurnitureKind, InstrumentId, PowerId } from "../core/enums.ts";
 import { LOBBY_ID, placeFor } from "../core/places.ts";
 import type { CatLook, GameHome, Party, RoomItem } from "../core/records.ts";
 import { openedGates, storyOpened, storyTargets } from "../core/story.ts";
+import { playPowerSound } from "../powers/registry.ts";
 import type { GameRoomFrame } from "../protocol/frames.ts";
 import { CurtainTimer, Navigator } from "./navigation.ts";
 import { reactToArenaFrame } from "./screen-arena.ts";
@@ -12,7 +13,7 @@ import { ScreenParty } from "./screen-party.ts";
 import { RoomEntry } from "../room/room-entry.ts";
 import { emptyRoomView, isInstrumentMuted, reactToRoomFrame } from "../room/room-frames.ts";
 import type { ArenaLayer } from "../fight/arena-layer.ts";
-import type { GameWorld } from "../world/game-world.ts";
+import type { GameWorld, WorldEvent } from "../world/game-world.ts";
 import type { KeyLike } from "./room-input.ts";
 import { ScreenKeys } from "./screen-keys.ts";
 import { CANVAS_MARGIN, firstVisit, keeperToMark, NOTICE_MS } from "./screen-rules.ts";
@@ -49,6 +50,7 @@ export class GameScreen {
   #session: SessionInputs = { ownId: "", status: "offline", festive: false };
   #stage: Stage | null = null;
   #world: GameWorld | null = null;
+  #shown = true;
   #arena: ArenaLayer | null = null;
   #worldKey = "";
   #unsubscribeRoom: (() => void) | null = null;
@@ -217,6 +219,24 @@ export class GameScreen {
     this.#syncRoom();
   }
 
+  /**
+   * Another view of the program is shown: the cat stays in its room and the party still hears its frames, but
+   * nothing is drawn, no key reaches the game and the dungeon's tune waits.
+   */
+  setShown(shown: boolean): void {
+    if (shown === this.#shown) return;
+    this.#shown = shown;
+    this.#world?.setShown(shown);
+    if (!shown) {
+      if (this.#world) this.#keys.release(this.#world);
+      this.ports.sounds.stopDungeonMusic();
+    } else if (this.#snapshot.entered) this.#dungeonMusic();
+  }
+
+  get shown(): boolean {
+    return this.#shown;
+  }
+
   /** The stage's canvas and overlay; null when the view goes. */
   attach(stage: Stage | null): void {
     this.#stage = stage;
@@ -309,22 +329,13 @@ export class GameScreen {
     const { ownId, festive } = this.#session;
     const room = this.#snapshot.room;
     if (!stage || !ownId || !room) return;
-    const { world, arena } = makeRoomWorld(
-      this.ports,
-      stage,
-      { ownId, festive, room },
-      {
-        moved: () => this.#closeMusic(),
-        decorateAt: (x, y) => this.decorateAt(x, y),
-        inspect: (piece) => this.inspect(piece),
-        use: (piece) => this.usePiece(piece),
-        zoomed: (zoom) => this.#set({ zoom }),
-        lifeChanged: (life) => this.#set({ life }),
-        notify: (text) => this.notify(text),
-      },
+    const { world, arena } = makeRoomWorld(this.ports, stage, { ownId, festive, room }, (text) =>
+      this.notify(text),
     );
+    world.events.subscribe((event) => this.#worldEvent(event));
     this.#world = world;
     this.#arena = arena;
+    world.setShown(this.#shown);
     world.setParty(this.#party ? this.#party.members.map((m) => m.userId) : []);
     this.#applyStory();
     this.resize();
@@ -357,7 +368,12 @@ export class GameScreen {
     const view = reactToRoomFrame(this.#snapshot.view, frame, {
       ownId: this.#session.ownId,
       world,
-      sounds: { warpSound: sounds.warpSound, playNote: sounds.playNote, powerSound: sounds.powerSound },
+      sounds: {
+        warpSound: sounds.warpSound,
+        playNote: sounds.playNote,
+        powerSound: (power, big) => playPowerSound(sounds, power, big),
+      },
+
       earned: (coins, today) => this.ports.store.earned(coins, today),
       isInstrumentMuted,
       arena: (frame) => this.#arenaFrame(frame),
@@ -388,8 +404,12 @@ export class GameScreen {
       this.#world.setRoom(home.layout, home.items, home.theme, this.#snapshot.view.land);
     }
     this.#applyStory();
+    this.#dungeonMusic();
+  }
+
+  #dungeonMusic(): void {
     const place = placeFor(this.#snapshot.room);
-    if (place?.dungeon && !this.#snapshot.muted) this.ports.sounds.startDungeonMusic();
+    if (place?.dungeon && !this.#snapshot.muted && this.#shown) this.ports.sounds.startDungeonMusic();
   }
 
   #curtainTimer(): void {
@@ -456,11 +476,41 @@ export class GameScreen {
 
   closeDaily = (): void => this.#set({ daily: false });
 
-  /** Escape closes the daily panel, the dialogues and the panels that fill the stage, and a piece's card. */
+  /** Escape closes the daily panel, the dialogues, the side panels and those that fill the stage, and a piece's card. */
   escape = (): void => {
+    if (!this.#shown) return;
     const change = escaped(this.#snapshot);
     if (change) this.#set(change);
   };
+
+  /** What the screen shows of the world's events; what they send is screen-world's. */
+  #worldEvent(event: WorldEvent): void {
+    switch (event.type) {
+      case "walked":
+      case "warped":
+      case "door":
+        // the own cat moves: the music panel closes
+        this.#closeMusic();
+        return;
+      case "decorate":
+        this.decorateAt(event.x, event.y);
+        return;
+      case "inspected":
+        this.inspect(event.piece);
+        return;
+      case "picked":
+        this.usePiece(event.piece);
+        return;
+      case "zoomed":
+        this.#set({ zoom: event.view });
+        return;
+      case "life":
+        this.#set({ life: event.life });
+        return;
+      default:
+        return;
+    }
+  }
 
   #closeMusic(): void {
     if (this.#snapshot.panel === "music") this.#set({ panel: null });
@@ -579,7 +629,7 @@ export class GameScreen {
 
   /** A key press; answers whether the screen used it (so the page's default is prevented). */
   keyDown(event: KeyLike): boolean {
-    return this.#keys.down(event);
+    return this.#shown && this.#keys.down(event);
   }
 
   keyUp(event: Pick<KeyLike, "key">): void {

@@ -3,6 +3,10 @@ import type { Panel, ScreenSnapshot } from "./screen-state.ts";
 
 type PanelState = Pick<ScreenSnapshot, "panel" | "daily">;
 
+/** The side panels, each with its frame's "Fechar". */
+const sidePanel = (panel: Panel | null): boolean =>
+  panel === "cat" || panel === "bag" || panel === "quests" || panel === "party";
+
 /** The panels that fill the stage. */
 const fillsStage = (panel: Panel | null): boolean =>
   panel === "shop" || panel === "explore" || panel === "news";
@@ -18,9 +22,10 @@ export function dailyToggled(s: PanelState): PanelState {
   return { daily, panel: daily && fillsStage(s.panel) ? null : s.panel };
 }
 
-/** Escape closes the daily panel, the dialogues and the panels that fill the stage, and a piece's card. */
+/** Escape closes the daily panel, the dialogues, the side panels and those that fill the stage, and a piece's card. */
 export function escaped(s: PanelState): Partial<PanelState> | null {
   if (s.daily) return { daily: false };
-  if (s.panel === "stand" || s.panel === "inspect" || fillsStage(s.panel)) return { panel: null };
+  if (s.panel === "stand" || s.panel === "inspect" || sidePanel(s.panel) || fillsStage(s.panel))
+    return { panel: null };
   return null;
 }

@@ -1,7 +1,8 @@
 // What the own cat does for the room to hear and see: the instrument's notes, speech and chat bubbles, and powers.
-import { furnitureCatalog, powersOf } from "../core/catalogues.ts";
+import { furnitureCatalog } from "../core/catalogues.ts";
 import type { InstrumentId, PowerId } from "../core/enums.ts";
 import { CARRIED_PREFIX } from "../core/records.ts";
+import { playPowerSound, powerBook } from "../powers/registry.ts";
 import { BubbleThrottle, NoteBucket, powerReady, SPEECH_CUT, strikeSeed } from "./screen-rules.ts";
 import type { ScreenCore } from "./screen-state.ts";
 
@@ -57,7 +58,7 @@ export class ScreenPlay {
   }
 
   powers(): readonly PowerId[] {
-    return powersOf(this.core.home()?.look);
+    return powerBook.powersOf(this.core.home()?.look);
   }
 
   castPower(power: PowerId): void {
@@ -67,7 +68,7 @@ export class ScreenPlay {
     const seed = strikeSeed(ports.random);
     if (!this.core.world()?.cast(this.core.ownId(), power, seed)) return;
     this.core.set({ castAt: { ...this.core.get().castAt, [power]: now } });
-    ports.sounds.powerSound(power, true);
+    playPowerSound(ports.sounds, power, true);
     ports.send({ t: "dravon:strike", d: { power, seed } });
   }
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { LOBBY_ID } from "../core/places.ts";
-import { powerCooldowns } from "../core/catalogues.ts";
 import { storyChapters, type StoryStep } from "../core/story.ts";
+import { powers } from "../powers/registry.ts";
 import { homeRecord } from "../store/testing.ts";
 import {
   bottomControl,
@@ -68,7 +68,7 @@ describe("throttles", () => {
   });
 
   it("a power waits for its cooldown, and the strike seed stays in range", () => {
-    const cooldown = powerCooldowns.wave;
+    const cooldown = powers.wave.cooldownMs;
     expect(powerReady("wave", undefined, 0)).toBe(true);
     expect(powerReady("wave", 1000, 1000 + cooldown - 1)).toBe(false);
     expect(powerReady("wave", 1000, 1000 + cooldown)).toBe(true);

@@ -1,10 +1,11 @@
 // The game screen's rules that need no React: the first visit, the speech bubble
 // throttle, the note bucket, powers, the nearby piece and the room code a staff member copies.
-import { furnitureCatalog, lightKinds, powerCooldowns } from "../core/catalogues.ts";
+import { furnitureCatalog, lightKinds } from "../core/catalogues.ts";
 import type { PowerId, ThemeId } from "../core/enums.ts";
 import { LOBBY_ID, isNamedPiece } from "../core/places.ts";
 import { NOTE_BUCKET, NOTES_PER_SECOND, type GameHome, type RoomItem } from "../core/records.ts";
 import type { StoryStep } from "../core/story.ts";
+import { powers } from "../powers/registry.ts";
 import { groundColour, snowOn } from "../render/floors.ts";
 
 export const REACH = 1.9;
@@ -72,7 +73,7 @@ export function stageState(arena: { cleared: boolean; count: number; bossUp: boo
 }
 
 export const powerReady = (power: PowerId, lastCast: number | undefined, now: number): boolean =>
-  lastCast === undefined || now - lastCast >= powerCooldowns[power];
+  lastCast === undefined || now - lastCast >= powers[power].cooldownMs;
 
 export const strikeSeed = (random: () => number = Math.random): number =>
   Math.min(SEED_MAX - 1, Math.floor(random() * SEED_MAX));

@@ -1,10 +1,9 @@
 // The world a room is drawn in: what its walks, doors, hits and boss events send and show, and the arena's layer
 // where the place is an arena.
 import { placeFor } from "../core/places.ts";
-import type { RoomItem } from "../core/records.ts";
 import { ArenaLayer } from "../fight/arena-layer.ts";
 import { framePresenter } from "../render/frame-presenter.ts";
-import { GameWorld, type WorldOptions, type ZoomView } from "../world/game-world.ts";
+import { GameWorld, type WorldEvent, type WorldOptions } from "../world/game-world.ts";
 import { bossEvent } from "./screen-arena.ts";
 import type { ScreenPorts, Stage } from "./screen-state.ts";
 
@@ -12,18 +11,6 @@ export const FALL_NOTICE = "Seu gato caiu! Voltou pra entrada, inteiro de novo."
 
 const prefersReducedMotion = (): boolean =>
   typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
-
-/** What the screen does with the world's events. */
-export interface WorldHandlers {
-  /** The own cat moves: the music panel closes. */
-  moved(): void;
-  decorateAt(x: number, y: number): void;
-  inspect(piece: RoomItem): void;
-  use(piece: RoomItem): void;
-  zoomed(zoom: ZoomView): void;
-  lifeChanged(life: number): void;
-  notify(text: string): void;
-}
 
 export interface RoomWorld {
   world: GameWorld;
@@ -34,12 +21,8 @@ export function makeRoomWorld(
   ports: ScreenPorts,
   stage: Stage,
   at: { ownId: string; festive: boolean; room: string },
-  on: WorldHandlers,
+  notify: (text: string) => void,
 ): RoomWorld {
-  const move = (d: { x: number; y: number; warp?: boolean; door?: boolean }) => {
-    on.moved();
-    ports.send({ t: "dravon:move", d });
-  };
   const options: WorldOptions = {
     canvas: stage.canvas,
     surface: framePresenter(stage.canvas),
@@ -47,26 +30,9 @@ export function makeRoomWorld(
     selfId: at.ownId,
     festive: at.festive,
     seed: at.room,
-    onWalk: (x, y) => move({ x, y }),
-    onWarp: (x, y) => {
-      move({ x, y, warp: true });
-      ports.sounds.warpSound(true);
-    },
-    onDoor: (x, y) => move({ x, y, door: true }),
-    onDecorate: (x, y) => on.decorateAt(x, y),
-    onInspect: (piece) => on.inspect(piece),
-    onUse: (piece) => on.use(piece),
-    onZoom: (zoom) => on.zoomed(zoom),
-    onHit: (hits) => ports.send({ t: "arena:hit", d: { hits } }),
-    onLife: (life) => on.lifeChanged(life),
-    onFall: (x, y) => {
-      ports.send({ t: "dravon:move", d: { x, y, door: true } });
-      on.notify(FALL_NOTICE);
-    },
-    onGate: () => ports.send({ t: "arena:advance", d: {} }),
-    onBoss: (event) => bossEvent(event, ports.sounds, on.notify),
   };
   const world = ports.makeWorld ? ports.makeWorld(options) : new GameWorld(options);
+  world.events.subscribe((event) => tellService(ports, event, notify));
   const place = placeFor(at.room);
   world.setDanger(place?.arena === true);
   world.setDoorless(place?.doorless === true);
@@ -78,9 +44,40 @@ export function makeRoomWorld(
     now: view.now,
     random: ports.random ?? Math.random,
     reducedMotion: prefersReducedMotion,
-    events: options,
+    events: world.events,
   });
   arena.setDanger(true);
   world.setFightLayer(arena);
   return { world, arena };
+}
+
+/** What the room's moves, hits and boss moments send to the service, play and tell the user. */
+function tellService(ports: ScreenPorts, event: WorldEvent, notify: (text: string) => void): void {
+  switch (event.type) {
+    case "walked":
+      ports.send({ t: "dravon:move", d: { x: event.x, y: event.y } });
+      return;
+    case "warped":
+      ports.send({ t: "dravon:move", d: { x: event.x, y: event.y, warp: true } });
+      ports.sounds.warpSound(true);
+      return;
+    case "door":
+      ports.send({ t: "dravon:move", d: { x: event.x, y: event.y, door: true } });
+      return;
+    case "hits":
+      ports.send({ t: "arena:hit", d: { hits: event.hits } });
+      return;
+    case "fell":
+      ports.send({ t: "dravon:move", d: { x: event.x, y: event.y, door: true } });
+      notify(FALL_NOTICE);
+      return;
+    case "gate":
+      ports.send({ t: "arena:advance", d: {} });
+      return;
+    case "boss":
+      bossEvent(event.event, ports.sounds, notify);
+      return;
+    default:
+      return;
+  }
 }

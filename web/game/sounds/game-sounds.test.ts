@@ -98,7 +98,7 @@ describe("game sounds", () => {
   it("muted, no note or power makes a context; unmuting plays nothing that was asked before", () => {
     sounds.setMuted(true);
     sounds.playNote("keys", 9, true);
-    sounds.powerSound("wave", true);
+    sounds.powerSwingSound(true);
     sounds.startDungeonMusic();
     expect(contexts).toHaveLength(0);
     sounds.setMuted(false);

@@ -1,7 +1,7 @@
 // Every sound of the game, synthesised on the spot with Web Audio: the four instruments, the powers, hits, the
 // boss's attacks, portals and the dungeon's tune. One mute flag silences all of it; nothing is loaded from files.
 import { guitarChords, instrumentSpecs } from "../core/catalogues.ts";
-import type { InstrumentId, PowerId } from "../core/enums.ts";
+import type { InstrumentId } from "../core/enums.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 import { PREF_KEYS } from "../../shell/prefs/keys.ts";
 import { readPref, writePref } from "../../shell/prefs/storage.ts";
@@ -385,14 +385,6 @@ export class GameSounds {
       const osc = this.#osc(ctx, type, from, t, t + 0.45, bus);
       osc.frequency.exponentialRampToValueAtTime(to, t + 0.3);
     }
-  };
-
-  /** The sound of a power: big for the user's own. */
-  powerSound = (power: PowerId | undefined, big: boolean): void => {
-    if (power === "wave" || power === "slash") this.powerSwingSound(big);
-    else if (power === "summon") this.summonSound(big);
-    else if (power === "shadows") this.shadowsSound(big);
-    else if (power === "shield") this.shieldSound(big);
   };
 
   get musicPlaying(): boolean {

@@ -90,6 +90,14 @@ export class Crowd {
     this.#cats.clear();
   }
 
+  /** Where the own cat lands when put at a tile: beside any other cat already standing there. */
+  arrivalNear(tile: Tile): Tile {
+    const others = [...this.#cats.values()].filter((cat) => !this.isSelf(cat));
+    return this.#o.room.grid.arrivalNear(tile, (x, y) =>
+      others.some((cat) => Math.round(cat.x) === x && Math.round(cat.y) === y),
+    );
+  }
+
   /** The direction the own cat was steered in during the last update, on the grid. */
   get steerDir(): Point {
     return this.#steerDir;

@@ -41,6 +41,8 @@ export interface FightView {
   geometry(): RoomGeometry;
   land(): number;
   canStandOn(x: number, y: number): boolean;
+  /** Where the own cat lands when put at a tile, beside the cats standing there. */
+  arrivalNear(tile: Point): Point;
   cat(userId: string): FightCat | null;
   cats(): Iterable<FightCat>;
   placeSelf(x: number, y: number): void;
@@ -67,6 +69,7 @@ export function fightViewOf(
     geometry: () => room.geometry,
     land: () => room.land,
     canStandOn: (x, y) => room.grid.canStandOn(x, y),
+    arrivalNear: (tile) => crowd.arrivalNear(tile),
     cat: (userId) => {
       const cat = crowd.get(userId);
       return cat ? fightCat(cat) : null;

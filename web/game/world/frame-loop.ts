@@ -37,6 +37,7 @@ export class FrameLoop {
   #last: number | null = null;
   #frame: number | null = null;
   #ended = false;
+  #paused = false;
 
   constructor(options: LoopOptions) {
     this.#o = options;
@@ -48,6 +49,13 @@ export class FrameLoop {
     return this.#running;
   }
 
+  /** While the view is out of sight the loop stays stopped, as it does while the page is hidden. */
+  setPaused(paused: boolean): void {
+    this.#paused = paused;
+    if (paused) this.#stop();
+    else if (!this.#o.doc.hidden) this.#start();
+  }
+
   end(): void {
     this.#ended = true;
     this.#stop();
@@ -55,7 +63,7 @@ export class FrameLoop {
   }
 
   #start(): void {
-    if (this.#running || this.#ended) return;
+    if (this.#running || this.#ended || this.#paused) return;
     this.#running = true;
     this.#last = null;
     this.#frame = this.#o.frames.request(this.#tick);

@@ -64,14 +64,16 @@ class Harness {
       wallClock: () => Date.UTC(2026, 5, 1, 15),
       random: () => 0.5,
       frames: { request: (cb) => ((this.pending = cb), 1), cancel: () => (this.pending = null) },
-      onWalk: (x, y) => this.calls.walk.push([x, y]),
-      onDecorate: (x, y) => this.calls.decorate.push([x, y]),
-      onUse: (p) => this.calls.use.push(p.id),
-      onInspect: (p) => this.calls.inspect.push(p.id),
-      onWarp: (x, y) => this.calls.warp.push([x, y]),
-      onDoor: (x, y) => this.calls.door.push([x, y]),
-      onZoom: (view) => this.calls.zoom.push(view),
       ...extra,
+    });
+    this.world.events.subscribe((event) => {
+      if (event.type === "walked") this.calls.walk.push([event.x, event.y]);
+      if (event.type === "decorate") this.calls.decorate.push([event.x, event.y]);
+      if (event.type === "picked") this.calls.use.push(event.piece.id);
+      if (event.type === "inspected") this.calls.inspect.push(event.piece.id);
+      if (event.type === "warped") this.calls.warp.push([event.x, event.y]);
+      if (event.type === "door") this.calls.door.push([event.x, event.y]);
+      if (event.type === "zoomed") this.calls.zoom.push(event.view);
     });
   }
 
@@ -290,6 +292,14 @@ describe("doors", () => {
       [5, 10],
       [1, 6],
     ]);
+  });
+
+  it("coming in through the door lands beside a cat standing at the entrance", () => {
+    h.world.setOccupants([cat("me", 5, 11), cat("bia", 1, 6)], true);
+    h.world.useDoor();
+    h.run(50);
+    expect(h.calls.door).toEqual([[2, 6]]);
+    expect(h.world.catState("me")).toMatchObject({ x: 2, y: 6 });
   });
 
   it("E goes through within 1.3 tiles, and the door hint says which way", () => {

@@ -11,7 +11,7 @@ import { roomGeometry, type Point } from "../render/iso.ts";
 import { lightStampSteps, roomLightKinds, themeDarkness } from "../render/light.ts";
 import { pieceSpriteSteps } from "../render/pieces.ts";
 import { LIGHTNING_MS } from "../render/sky.ts";
-import { WorldCamera, type ZoomView } from "./camera.ts";
+import { WorldCamera } from "./camera.ts";
 import { Crowd } from "./crowd.ts";
 import { fightViewOf, type FightLayer, type FightView } from "./fight-hooks.ts";
 import { browserFrames, FrameLoop, type FrameSource } from "./frame-loop.ts";
@@ -22,11 +22,13 @@ import { Passages } from "./passages.ts";
 import { canvasPoint, clickable, pickTile } from "./picking.ts";
 import { PointerInput } from "./pointer-input.ts";
 import { RoomState } from "./room-state.ts";
+import { WorldEvents } from "./world-events.ts";
 import { WorldPainter } from "./world-painter.ts";
 import type { FrameSurface } from "../render/frame-presenter.ts";
 
 export type { FightLayer, FightView } from "./fight-hooks.ts";
 export type { ZoomView } from "./camera.ts";
+export type { WorldEvent } from "./world-events.ts";
 export type { FrameSource } from "./frame-loop.ts";
 
 export const PLAYING_MS = 450;
@@ -37,18 +39,6 @@ export interface WorldOptions {
   selfId: string;
   festive: boolean;
   seed: string;
-  onWalk(x: number, y: number): void;
-  onDecorate(x: number, y: number): void;
-  onUse(piece: RoomItem): void;
-  onZoom(view: ZoomView): void;
-  onWarp?(x: number, y: number): void;
-  onDoor?(x: number, y: number): void;
-  onInspect?(piece: RoomItem): void;
-  onHit?(hits: { id: string; damage: number }[]): void;
-  onLife?(life: number): void;
-  onFall?(x: number, y: number): void;
-  onGate?(): void;
-  onBoss?(event: string): void;
   now?: () => number;
   /** The wall clock of the day tint, the weather and crafting; Date.now by default. */
   wallClock?: () => number;
@@ -62,6 +52,8 @@ export interface WorldOptions {
 
 export class GameWorld {
   readonly world: HTMLElement;
+  /** What happens in the room, for whoever shows it. */
+  readonly events = new WorldEvents();
   readonly #o: WorldOptions;
   readonly #ctx: CanvasRenderingContext2D | null;
   readonly #now: () => number;
@@ -105,7 +97,7 @@ export class GameWorld {
       selfId: options.selfId,
       world: this.world,
       random: options.random ?? Math.random,
-      onWalk: (x, y) => this.#o.onWalk(x, y),
+      onWalk: (x, y) => this.events.publish({ type: "walked", x, y }),
       onLook: (look) => this.#warmLook(look),
       onPut: (userId, x, y) => this.#fight?.catMoved?.(userId, x, y),
       onRemoved: (userId) => this.#fight?.removeCat?.(userId),
@@ -124,8 +116,8 @@ export class GameWorld {
     this.#passages = new Passages({
       room,
       crowd,
-      onDoor: options.onDoor,
-      onWarp: options.onWarp,
+      onDoor: (x, y) => this.events.publish({ type: "door", x, y }),
+      onWarp: (x, y) => this.events.publish({ type: "warped", x, y }),
       flash: (x, y, since) => void this.#flashes.push({ x, y, since }),
       onJump: () => this.#camera.jump(),
     });
@@ -166,12 +158,18 @@ export class GameWorld {
     this.#o.overlay.replaceChildren();
     this.#crowd.clear();
     this.#overlay.clear();
+    this.events.clear();
   }
 
   // --- loop ---
 
   get running(): boolean {
     return this.#loop.running;
+  }
+
+  /** Out of sight (another view of the program is shown) nothing is drawn; the room goes on. */
+  setShown(shown: boolean): void {
+    this.#loop.setPaused(!shown);
   }
 
   /** Sprites of the room are still being made ahead of the frames (the benchmark waits for them). */
@@ -253,7 +251,7 @@ export class GameWorld {
     this.#painter.fitBackdrop(size.width, size.height);
     this.#camera.jump();
     this.#dirty = true;
-    this.#o.onZoom(this.#camera.view);
+    this.events.publish({ type: "zoomed", view: this.#camera.view });
   }
 
   // --- room ---
@@ -484,18 +482,18 @@ export class GameWorld {
     if (!clickable(room, tile, crowd.selfOutside())) return;
     const { x, y } = tile;
     if (room.decorating) {
-      this.#o.onDecorate(x, y);
+      this.events.publish({ type: "decorate", x, y });
       return;
     }
     const solid = room.grid.solidAt(x, y);
     if (solid) {
       const spec = furnitureCatalog[solid.kind];
       if (spec.station || spec.instrument) {
-        this.#o.onUse(solid);
+        this.events.publish({ type: "picked", piece: solid });
         return;
       }
       if (!room.grid.canStandOn(x, y)) {
-        this.#o.onInspect?.(solid);
+        this.events.publish({ type: "inspected", piece: solid });
         return;
       }
     }
@@ -514,7 +512,7 @@ export class GameWorld {
     const end = crowd.endOf(self);
     if (end.x === x && end.y === y) return;
     const target = crowd.walkCat(self, x, y);
-    if (target) this.#o.onWalk(target.x, target.y);
+    if (target) this.events.publish({ type: "walked", x: target.x, y: target.y });
   }
 
   // --- update and draw ---

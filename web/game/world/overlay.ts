@@ -96,7 +96,7 @@ export function doorHint(doc: Document): Tracked {
     borderRadius: "7px",
     background: "rgba(20, 16, 28, 0.88)",
     color: "#ffffff",
-    font: "600 11px/1.5 Inter, system-ui, sans-serif",
+    font: "600 11px/1.5 var(--font-sans)",
     whiteSpace: "pre",
     pointerEvents: "none",
     display: "none",

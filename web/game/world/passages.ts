@@ -65,7 +65,9 @@ export class Passages {
   #goThrough(cat: WorldCat, now: number): void {
     const { room, crowd } = this.#o;
     const inside = room.side(cat.x, cat.y);
-    const to = inside ? landGate(room.geometry.layout) : entranceTile(room.geometry.layout);
+    const to = inside
+      ? landGate(room.geometry.layout)
+      : crowd.arrivalNear(entranceTile(room.geometry.layout));
     crowd.put(cat, to.x, to.y);
     cat.facing = inside ? "sw" : "se";
     this.#cameThrough = true;

@@ -4,7 +4,7 @@ import { onGround } from "../core/rules.ts";
 import { hitsTarget } from "../render/compose.ts";
 import type { Point } from "../render/iso.ts";
 import { pieceAt } from "../render/pieces.ts";
-import { pagePoint, pageRect } from "../../shell/styles/ui-scale.ts";
+import { pagePoint, pageRect } from "../../shell/ui/page-geometry.ts";
 import type { RoomState } from "./room-state.ts";
 
 /**

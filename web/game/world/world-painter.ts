@@ -6,13 +6,8 @@ import type { Weather } from "../core/enums.ts";
 import { catFrame, catSheetCell, catSprite } from "../look/cat-cache.ts";
 import { CAT_HEIGHT, CAT_WIDTH, catFoot, type CatPose } from "../look/cat-sprite.ts";
 import { backdropLayer, buildBackdrop, planBackdrop } from "../render/backdrop.ts";
-import {
-  composeRoomFrame,
-  type Actor,
-  type BackdropLayer,
-  type CatFigure,
-  type Flash,
-} from "../render/compose.ts";
+import { composeRoomFrame, type Actor, type CatFigure, type Flash } from "../render/compose.ts";
+import type { BackdropLayer } from "../render/figure.ts";
 import { roomFloor, snowOn } from "../render/floors.ts";
 import { houseExterior } from "../render/house.ts";
 import type { Point } from "../render/iso.ts";

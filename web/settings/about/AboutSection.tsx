@@ -9,7 +9,13 @@ import { platform } from "../../shell/platform/platform.ts";
 import { autoUpdateEnabled, setAutoUpdate } from "../../shell/updates/auto-update-pref.ts";
 import { AnchorLabel, ToggleRow, primaryButtonClass, secondaryButtonClass } from "../frame/blocks.tsx";
 import { useAppVersion } from "../use-app-version.ts";
-import { createLogSender, createUpdateFlow, updateButtonLabel, type UpdateStatus } from "./about-flows.ts";
+import {
+  createLogSender,
+  createUpdateFlow,
+  UPDATE_CHECK_FAILED,
+  updateButtonLabel,
+  type UpdateStatus,
+} from "./about-flows.ts";
 
 function UpdateRow() {
   const [status, setStatus] = useState<UpdateStatus>({ kind: "idle" });
@@ -38,6 +44,7 @@ function UpdateRow() {
       {status.kind === "latest" && (
         <span className="text-[13px] text-text-2">Você já está na versão mais recente.</span>
       )}
+      {status.kind === "failed" && <span className="text-[13px] text-danger">{UPDATE_CHECK_FAILED}</span>}
     </div>
   );
 }

@@ -11,9 +11,9 @@ describe("update status", () => {
     ["an update found", async () => ({ version: "0.1.173" }), { kind: "available", version: "0.1.173" }],
     ["nothing found", async () => null, { kind: "latest" }],
     [
-      "a failed check, shown as nothing found",
+      "a failed check, not taken for nothing found",
       async () => Promise.reject(new Error("offline")),
-      { kind: "latest" },
+      { kind: "failed" },
     ],
   ])("checks: %s", async (_name, checkForUpdate, last) => {
     const { seen, set } = record();
@@ -38,6 +38,7 @@ describe("update status", () => {
     expect(seen.slice(0, 3).map(updateButtonLabel)).toEqual(["Baixando…", "Baixando…", "Baixando… 40%"]);
     expect(updateButtonLabel({ kind: "checking" })).toBe("Procurando…");
     expect(updateButtonLabel({ kind: "latest" })).toBe("Procurar atualização");
+    expect(updateButtonLabel({ kind: "failed" })).toBe("Procurar atualização");
   });
 });
 

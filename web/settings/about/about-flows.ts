@@ -5,7 +5,11 @@ export type UpdateStatus =
   | { kind: "checking" }
   | { kind: "available"; version: string }
   | { kind: "latest" }
+  | { kind: "failed" }
   | { kind: "installing"; progress: number | null };
+
+/** What the row says after a check that could not reach an answer. */
+export const UPDATE_CHECK_FAILED = "Não deu para procurar atualização agora. Tente de novo daqui a pouco.";
 
 export interface UpdateBridge {
   checkForUpdate(): Promise<{ version: string } | null>;
@@ -20,16 +24,17 @@ export function updateButtonLabel(status: UpdateStatus): string {
   return "Procurar atualização";
 }
 
-/** The About section's own check and install; a failed check reads as "no update", as the bridge reports it. */
+/** The About section's own check and install; a failed check is told apart from finding nothing. */
 export function createUpdateFlow(bridge: UpdateBridge, set: (status: UpdateStatus) => void) {
   return {
     async check(): Promise<void> {
       set({ kind: "checking" });
-      let found: { version: string } | null = null;
+      let found: { version: string } | null;
       try {
         found = await bridge.checkForUpdate();
       } catch {
-        found = null;
+        // The bridge logged why.
+        return set({ kind: "failed" });
       }
       set(found ? { kind: "available", version: found.version } : { kind: "latest" });
     },

@@ -2,6 +2,7 @@ import { Camera } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type ChangeEvent, type ReactNode } from "react";
 import { cssUrl } from "../../shell/ui/css-url.ts";
 import { api } from "../../core/api.ts";
+import { isApiError } from "../../core/session/auth-errors.ts";
 import { ignoreFailure } from "../../core/failures.ts";
 import {
   DISPLAY_NAME_MAX,
@@ -199,6 +200,11 @@ export function AccountSection() {
     try {
       await updateAccount({ username: value });
     } catch (failure) {
+      // The service has just answered for this name: the line that called it free no longer holds, and a name
+      // that may not change yet goes back to the one the account has.
+      setAvailability(null);
+      if (isApiError(failure) && failure.code === "USERNAME_CHANGE_TOO_SOON")
+        setUsername(currentUsername ?? "");
       setError("username", failureText(failure, "Não deu certo."));
     } finally {
       setBusyFor("username", false);

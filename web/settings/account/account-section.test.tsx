@@ -78,6 +78,9 @@ describe("account pane in the desktop program", () => {
     await act(async () => fireEvent.click(save));
     await screen.findByText(refusal);
     expect(updateMe).toHaveBeenCalledWith({ username: "ana.lu" });
+    // the field is back at the name the account keeps, and nothing calls the refused one free
+    expect((field as HTMLInputElement).value).toBe("ana");
+    expect(screen.queryByText("@ana.lu está livre.")).toBeNull();
   });
 
   it("checks the new password before asking, and names a wrong current one", async () => {

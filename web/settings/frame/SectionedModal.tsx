@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
+import { useEscapeLayer } from "../../shell/ui/escape-layers.ts";
+import { useFocusTrap } from "../../shell/ui/focus-trap.ts";
 import type { AnimatedIconHandle } from "../../shell/icons/animated-icon.tsx";
 import { SearchIcon, XIcon } from "../../shell/icons/icons.tsx";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
-import { pageRect } from "../../shell/styles/ui-scale.ts";
+import { pageRect } from "../../shell/ui/page-geometry.ts";
 import { JUMP_OFFSET_PX, currentJumpIndex, jumpEntryId, sameEntries, type JumpEntry } from "./jump-list.ts";
 import { sectionBlocks, shownSections, type SectionDef } from "./section-search.ts";
 

@@ -9,6 +9,7 @@ import {
   secondaryButtonClass,
 } from "../frame/blocks.tsx";
 import { permissionState, roleColorPalette, type RoleDraft } from "./server-settings-model.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 export interface RoleEditorProps {
   role: Role;
@@ -51,26 +52,22 @@ export function RoleEditor(props: RoleEditorProps) {
         />
         {editable && (
           <>
-            <button
-              type="button"
+            <IconButton
+              icon={ChevronUp}
               className={squareButton}
               title="Subir na hierarquia"
-              aria-label="Subir na hierarquia"
+              label="Subir na hierarquia"
               disabled={!props.canMoveUp || pending}
               onClick={() => props.onMove("up")}
-            >
-              <ChevronUp size={16} aria-hidden />
-            </button>
-            <button
-              type="button"
+            />
+            <IconButton
+              icon={ChevronDown}
               className={squareButton}
               title="Descer na hierarquia"
-              aria-label="Descer na hierarquia"
+              label="Descer na hierarquia"
               disabled={!props.canMoveDown || pending}
               onClick={() => props.onMove("down")}
-            >
-              <ChevronDown size={16} aria-hidden />
-            </button>
+            />
           </>
         )}
       </div>
@@ -160,7 +157,7 @@ export function RoleEditor(props: RoleEditorProps) {
       {props.error && <p className="mt-3 text-[12px] text-danger">{props.error}</p>}
 
       {editable && (
-        <div className="mt-6 flex flex-wrap items-center gap-2">
+        <div className="m2-screen-foot mt-6 flex flex-wrap items-center gap-2">
           <button
             type="button"
             className={primaryButtonClass}

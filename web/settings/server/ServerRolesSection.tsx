@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
 import { Permission, grantablePermissions, hasPermission, type RoleContext } from "../../core/permissions.ts";
 import type { Server } from "../../core/records.ts";
@@ -7,6 +7,7 @@ import { SectionHint, secondaryButtonClass } from "../frame/blocks.tsx";
 import { RoleEditor } from "./RoleEditor.tsx";
 import { roleDotColor } from "../../shell/ui/RoleChip.tsx";
 import {
+  afterDroppingRoleEdits,
   draftOf,
   isDirty,
   moveGates,
@@ -18,7 +19,16 @@ import {
   type RoleDraft,
 } from "./server-settings-model.ts";
 
-export function ServerRolesSection({ server, mine }: { server: Server; mine: RoleContext | null }) {
+export function ServerRolesSection({
+  server,
+  mine,
+  onUnsaved,
+}: {
+  server: Server;
+  mine: RoleContext | null;
+  /** Told the name of the role whose edits are not saved, or none, so that leaving can ask first. */
+  onUnsaved?: (roleName: string | null) => void;
+}) {
   const actions = useSessionActions();
   const mayManage = hasPermission(mine, Permission.MANAGE_ROLES);
   const roles = sortedRoles(server);
@@ -58,6 +68,13 @@ export function ServerRolesSection({ server, mine }: { server: Server; mine: Rol
   };
 
   const editable = selected ? roleEditable(mine, selected) : false;
+  const unsaved = selected && draft && editable && isDirty(draft, selected) ? selected.name : null;
+  useEffect(() => {
+    onUnsaved?.(unsaved);
+  }, [onUnsaved, unsaved]);
+  useEffect(() => () => onUnsaved?.(null), [onUnsaved]);
+  const afterAsking = (then: () => void) => afterDroppingRoleEdits(unsaved, then);
+
   const gates = selected ? moveGates(roles, selected.id, mine) : { canMoveUp: false, canMoveDown: false };
 
   return (
@@ -71,13 +88,16 @@ export function ServerRolesSection({ server, mine }: { server: Server; mine: Rol
               className={`${secondaryButtonClass} mb-2`}
               disabled={pending}
               onClick={() =>
-                void run(() =>
-                  actions.createRole(server.id, {
-                    name: "novo cargo",
-                    color: null,
-                    permissions: 0,
-                    hoist: false,
-                  }),
+                afterAsking(
+                  () =>
+                    void run(() =>
+                      actions.createRole(server.id, {
+                        name: "novo cargo",
+                        color: null,
+                        permissions: 0,
+                        hoist: false,
+                      }),
+                    ),
                 )
               }
             >
@@ -99,7 +119,9 @@ export function ServerRolesSection({ server, mine }: { server: Server; mine: Rol
                       className={`flex h-8 w-full items-center gap-2 rounded-lg px-2.5 text-left text-[13px] ${
                         here ? "bg-surface-3 text-text-1" : "text-text-2 hover:bg-surface-2"
                       }`}
-                      onClick={() => setSelectedId(role.id)}
+                      onClick={() => {
+                        if (!here) afterAsking(() => setSelectedId(role.id));
+                      }}
                     >
                       <span
                         aria-hidden

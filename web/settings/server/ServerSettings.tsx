@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { roleContextOf } from "../../core/permissions.ts";
 import type { Server } from "../../core/records.ts";
 import { useSessionActions, useSessionSlice } from "../../shell/session/SessionProvider.tsx";
@@ -10,6 +10,7 @@ import { ServerOverviewSection } from "./ServerOverviewSection.tsx";
 import { ServerRolesSection } from "./ServerRolesSection.tsx";
 import {
   activeServerSection,
+  afterDroppingRoleEdits,
   serverSettingsSections,
   type ServerSectionId,
 } from "./server-settings-model.ts";
@@ -44,7 +45,11 @@ function OpenServerSettings({ server, myId, asked }: { server: Server; myId: str
     setChosen(activeServerSection(sections, asked));
   }
   const active: ServerSectionId = activeServerSection(sections, chosen);
-  const close = () => actions.openServerSettings(null);
+  // Closing or moving to another section drops a role's edits that were not saved: the user is asked first.
+  const unsavedRole = useRef<string | null>(null);
+  const reportUnsaved = useCallback((name: string | null) => void (unsavedRole.current = name), []);
+  const leave = (then: () => void) => afterDroppingRoleEdits(unsavedRole.current, then);
+  const close = () => leave(() => actions.openServerSettings(null));
 
   return (
     <SectionedModal
@@ -53,11 +58,13 @@ function OpenServerSettings({ server, myId, asked }: { server: Server; myId: str
       title={server.name}
       sections={sections}
       active={active}
-      onSelect={setChosen}
+      onSelect={(id) => {
+        if (id !== active) leave(() => setChosen(id));
+      }}
     >
       <div key={active}>
         {active === "overview" && <ServerOverviewSection server={server} mine={mine} />}
-        {active === "roles" && <ServerRolesSection server={server} mine={mine} />}
+        {active === "roles" && <ServerRolesSection server={server} mine={mine} onUnsaved={reportUnsaved} />}
         {active === "members" && <ServerMembersSection server={server} mine={mine} myId={myId} />}
         {active === "bans" && <ServerBansSection server={server} />}
         {active === "delete" && <DeleteServerSection server={server} />}

@@ -18,6 +18,7 @@ import {
   ShieldCheckIcon,
   UsersIcon,
 } from "../../shell/icons/icons.tsx";
+import { confirmDialog } from "../../shell/dialogs/dialog-queue.ts";
 import type { SectionDef } from "../frame/section-search.ts";
 
 export type ServerSectionId = "overview" | "roles" | "members" | "bans" | "delete" | "leave";
@@ -98,6 +99,21 @@ export const isDirty = (draft: RoleDraft, role: Role): boolean =>
   draft.color !== role.color ||
   draft.hoist !== role.hoist ||
   draft.permissions !== role.permissions;
+
+/**
+ * Runs `then` once edits of a role that were not saved may be dropped: at once when there are none, else after the
+ * user said to drop them.
+ */
+export function afterDroppingRoleEdits(roleName: string | null, then: () => void): void {
+  if (roleName === null) return then();
+  void confirmDialog({
+    title: "Descartar alterações?",
+    message: `As alterações do cargo “${roleName}” ainda não foram salvas.`,
+    confirmLabel: "Descartar",
+    cancelLabel: "Continuar editando",
+    danger: true,
+  }).then((answer) => answer === true && then());
+}
 
 /** Why a role the user sees is read-only; none when it is not. */
 export function readOnlyLine(mine: RoleContext | null, role: Role): string | null {

@@ -3,10 +3,15 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { Permission } from "../../core/permissions.ts";
 import type { Role, Server } from "../../core/records.ts";
 import { ana, makeSignedInSession, server } from "../../core/session/session-fakes.ts";
+import { drainDialogs } from "../../chat/content/testing.ts";
+import { DialogHost } from "../../shell/dialogs/DialogHost.tsx";
 import { SessionProvider, useSessionActions } from "../../shell/session/SessionProvider.tsx";
 import { ServerSettings } from "./ServerSettings.tsx";
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  drainDialogs();
+});
 
 function Opener({ section }: { section?: string }) {
   const actions = useSessionActions();
@@ -23,6 +28,7 @@ async function mount(start: Server, api: Parameters<typeof makeSignedInSession>[
     <SessionProvider deps={() => env.deps}>
       <Opener section={section} />
       <ServerSettings />
+      <DialogHost />
     </SessionProvider>,
   );
   fireEvent.click(await screen.findByText("abrir"));
@@ -65,6 +71,36 @@ describe("server settings", () => {
     await waitFor(() =>
       expect((screen.getByLabelText(/Administrador/) as HTMLInputElement).checked).toBe(true),
     );
+  });
+
+  it("asks before a role's unsaved edits go with Escape, another section or another role", async () => {
+    const roles = [
+      { ...newRole, id: "r-a", name: "a", position: 0 },
+      { ...newRole, id: "r-b", name: "b", position: 1 },
+    ];
+    await mount(server("s1", { roles }), {}, "roles");
+    const nameField = () => screen.getByLabelText("Nome do cargo") as HTMLInputElement;
+    fireEvent.change(nameField(), { target: { value: "moderação" } });
+    fireEvent.click(screen.getByRole("button", { name: "#e0766f" }));
+    const stayFor = async (leave: () => void) => {
+      leave();
+      await screen.findByText("As alterações do cargo “a” ainda não foram salvas.");
+      fireEvent.click(screen.getByRole("button", { name: "Continuar editando" }));
+      await waitFor(() => expect(screen.queryByText("Descartar alterações?")).toBeNull());
+      expect(nameField().value).toBe("moderação");
+      expect(screen.getByRole("button", { name: "#e0766f" }).getAttribute("aria-pressed")).toBe("true");
+    };
+    await stayFor(() => fireEvent.keyDown(window, { key: "Escape" }));
+    await stayFor(() => fireEvent.click(screen.getByRole("button", { name: "Membros" })));
+    await stayFor(() => fireEvent.click(screen.getByRole("button", { name: /^b/ })));
+
+    fireEvent.click(screen.getByRole("button", { name: /^b/ }));
+    fireEvent.click(await screen.findByRole("button", { name: "Descartar" }));
+    await waitFor(() => expect(nameField().value).toBe("b"));
+    // nothing left unsaved: Escape closes at once
+    fireEvent.keyDown(window, { key: "Escape" });
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(screen.queryByText("Descartar alterações?")).toBeNull();
   });
 
   it("offers a role manager only the permissions and roles they hold themselves", async () => {

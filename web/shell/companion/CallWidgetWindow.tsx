@@ -16,6 +16,7 @@ import {
   type CallWidgetState,
 } from "./call-widget.ts";
 import { useTransparentPage } from "./useTransparentPage.ts";
+import { IconButton } from "../ui/IconButton.tsx";
 
 const PILL = "rgba(14,16,22,0.9)";
 const SPEAKING = "#4cd47a";
@@ -150,9 +151,10 @@ export function CallWidgetWindow() {
               +{others}
             </div>
           )}
-          <button
-            type="button"
-            aria-label="Esconder até a próxima chamada"
+          <IconButton
+            icon={X}
+            iconSize={14}
+            label="Esconder até a próxima chamada"
             title="Esconder até a próxima chamada"
             onClick={() =>
               void emit(CALL_WIDGET_EVENTS.closed).catch(
@@ -160,9 +162,7 @@ export function CallWidgetWindow() {
               )
             }
             className="flex h-6 w-6 items-center justify-center rounded-full text-white/70 hover:bg-white/10"
-          >
-            <X size={14} />
-          </button>
+          />
         </div>
       </div>
     </div>

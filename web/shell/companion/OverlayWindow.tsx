@@ -9,6 +9,7 @@ import { platform } from "../platform/platform.ts";
 import { PREF_KEYS } from "../prefs/keys.ts";
 import { readPref } from "../prefs/storage.ts";
 import { useTransparentPage } from "./useTransparentPage.ts";
+import { IconButton } from "../ui/IconButton.tsx";
 
 /** The active server chosen in the main window, followed as it changes there. */
 function useActiveServerId(): string | null {
@@ -107,14 +108,13 @@ export function OverlayWindow() {
           <span className="min-w-0 flex-1 truncate font-semibold">{server?.name ?? "Missões"}</span>
           <span className="text-white/60">{open}</span>
           <GripVertical size={14} className="text-white/40" aria-hidden />
-          <button
-            type="button"
-            aria-label="Fechar overlay"
+          <IconButton
+            icon={X}
+            iconSize={12}
+            label="Fechar overlay"
             onClick={() => void platform.toggleOverlay().catch(ignoreFailure("the overlay stays open"))}
             className="flex h-5 w-5 items-center justify-center rounded text-white/70 hover:bg-white/10"
-          >
-            <X size={12} />
-          </button>
+          />
         </div>
         <div className="min-h-0 flex-1 overflow-y-auto px-2 pb-2">
           {error && <p className="text-[12px] text-red-400">{error}</p>}

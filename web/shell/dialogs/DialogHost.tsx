@@ -1,8 +1,8 @@
 import { Info, TriangleAlert } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { settleDialog, subscribeDialogs, type DialogRequest, type DialogResult } from "./dialog-queue.ts";
-import { useEscapeLayer } from "./escape-layers.ts";
-import { useFocusTrap } from "./focus-trap.ts";
+import { useEscapeLayer } from "../ui/escape-layers.ts";
+import { useFocusTrap } from "../ui/focus-trap.ts";
 
 const buttonBase =
   "m2-press h-9 rounded-full px-4 text-[13px] font-semibold outline-none focus-visible:ring-2";

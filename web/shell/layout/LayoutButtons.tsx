@@ -13,10 +13,10 @@ export function OpenNavButton() {
   );
 }
 
-/** Narrow screens only: shows or hides the members panel. */
+/** Where the members panel does not stand beside the chat: shows or hides it. */
 export function MembersToggleButton() {
-  const { isMobile, toggleMembers } = useLayout();
-  if (!isMobile) return null;
+  const { membersBeside, toggleMembers } = useLayout();
+  if (membersBeside) return null;
   return (
     <RoundButton label="Membros" size={9} onClick={toggleMembers}>
       <Users size={18} aria-hidden />

@@ -1,9 +1,20 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
+import { onPageSizeChange } from "./page-size-change.ts";
+import { viewportSize } from "../styles/ui-scale.ts";
 
 export const NARROW_QUERY = "(max-width: 767px)";
 
+/**
+ * The page's own width (in its units, after the UI scale) below which the members panel no longer stands beside
+ * the chat: the navigation column (344 px) and the panel (200 px) would leave the chat column narrower than the
+ * panel, its messages wrapping every two words. There it opens over the chat on request, as on narrow screens.
+ */
+export const MEMBERS_BESIDE_MIN_WIDTH = 1000;
+
 export interface Layout {
   isMobile: boolean;
+  /** The members panel stands beside the chat; otherwise it is an overlay that `toggleMembers` opens. */
+  membersBeside: boolean;
   navOpen: boolean;
   openNav(): void;
   closeNav(): void;
@@ -36,9 +47,22 @@ export function useIsMobile(): boolean {
   return isMobile;
 }
 
+/** Whether the page, in its own units, is wide enough for the members panel beside the chat. */
+function useRoomForMembers(): boolean {
+  const roomy = () => viewportSize().width >= MEMBERS_BESIDE_MIN_WIDTH;
+  const [room, setRoom] = useState(roomy);
+  useEffect(() => {
+    const follow = () => setRoom(roomy());
+    follow();
+    return onPageSizeChange(follow);
+  }, []);
+  return room;
+}
+
 /** Which panels a narrow window shows: the navigation column at first, the members panel on request. */
 export function LayoutProvider({ children }: { children: ReactNode }) {
   const isMobile = useIsMobile();
+  const membersBeside = useRoomForMembers() && !isMobile;
   const [navOpen, setNavOpen] = useState(true);
   const [membersOpen, setMembersOpen] = useState(false);
 
@@ -51,8 +75,8 @@ export function LayoutProvider({ children }: { children: ReactNode }) {
   const closeMembers = useCallback(() => setMembersOpen(false), []);
 
   const value = useMemo(
-    () => ({ isMobile, navOpen, openNav, closeNav, membersOpen, toggleMembers, closeMembers }),
-    [isMobile, navOpen, openNav, closeNav, membersOpen, toggleMembers, closeMembers],
+    () => ({ isMobile, membersBeside, navOpen, openNav, closeNav, membersOpen, toggleMembers, closeMembers }),
+    [isMobile, membersBeside, navOpen, openNav, closeNav, membersOpen, toggleMembers, closeMembers],
   );
   return <LayoutContext.Provider value={value}>{children}</LayoutContext.Provider>;
 }

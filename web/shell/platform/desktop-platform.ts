@@ -95,9 +95,9 @@ export function createDesktopPlatform(): PlatformBridge {
         const update = await findUpdate();
         return update ? { version: update.version } : null;
       } catch (error) {
-        // Still "no update" for the caller; the log keeps why (no update host answered, a refused manifest).
+        // The log keeps why (no update host answered, a refused manifest); the caller decides what the user sees.
         console.warn(`update check failed: ${error instanceof Error ? error.message : String(error)}`);
-        return null;
+        throw error;
       }
     },
 

@@ -63,7 +63,7 @@ const failureContract: {
     name: "checkForUpdate",
     command: "plugin:updater|check",
     call: (p) => p.checkForUpdate(),
-    desktop: { resolves: null },
+    desktop: { rejects: "falhou" },
     web: { resolves: null },
   },
   {

@@ -65,10 +65,11 @@ export function createSessionDeps(overrides: Partial<SessionDeps> = {}): Session
     token: tokenStore,
     accounts: accountBook,
     prefs: sessionPrefs,
+    // Both are reads of the shell's protected storage, each a round trip to it.
     loadSecrets: async () => {
-      await tokenStore.load();
-      await loadAccountSlot();
+      await Promise.all([tokenStore.load(), loadAccountSlot()]);
     },
+    restoring: () => {},
     reload: () => void reloadAfterStoring(),
     takePendingInvite: () => {
       const storage = pageSessionStorage();

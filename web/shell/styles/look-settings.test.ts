@@ -8,16 +8,8 @@ import {
   setChatBackgroundDim,
 } from "./chat-background.ts";
 import { blockStorage } from "../prefs/storage-testing.ts";
-import {
-  currentUiScale,
-  handleUiZoomKey,
-  pagePoint,
-  pageRect,
-  setUiScale,
-  stepUiScale,
-  viewportSize,
-  windowPoint,
-} from "./ui-scale.ts";
+import { currentUiScale, handleUiZoomKey, setUiScale, stepUiScale } from "./ui-scale.ts";
+import { pagePoint, pageRect, viewportSize, windowPoint } from "../ui/page-geometry.ts";
 import { applyUiStyle, currentUiStyle, setPerformanceMode, setUiStyle } from "./ui-style.ts";
 
 const root = document.documentElement;

@@ -1,6 +1,8 @@
+// The UI scale the user chose: its steps, its preference, the page zoom it sets and the keys that change it.
 import { useEffect } from "react";
 import { PAGE_EVENTS, PREF_KEYS, dispatchPageEvent } from "../prefs/keys.ts";
 import { readPref, writePref } from "../prefs/storage.ts";
+import { pageScale, setPageScale } from "../ui/page-geometry.ts";
 
 export const UI_SCALES: readonly { value: number; label: string }[] = [
   { value: 0.9, label: "Compacto (90%)" },
@@ -9,11 +11,6 @@ export const UI_SCALES: readonly { value: number; label: string }[] = [
   { value: 1.25, label: "Maior (125%)" },
 ];
 
-let scale = 1;
-// Engines differ on the boxes they report inside a zoomed page: newer ones give window pixels, as pointer events
-// do, older ones (the desktop's) the page's own units. A box of known size tells which, once per scale.
-let boxUnits: number | null = null;
-
 export function currentUiScale(): number {
   const stored = readPref(PREF_KEYS.uiScale);
   const value = stored === null || stored.trim() === "" ? NaN : Number(stored);
@@ -21,8 +18,7 @@ export function currentUiScale(): number {
 }
 
 export function setUiScale(value: number): void {
-  scale = value;
-  boxUnits = null;
+  setPageScale(value);
   writePref(PREF_KEYS.uiScale, String(value));
   const root = document.documentElement;
   root.style.setProperty("--ui-scale", String(value));
@@ -31,71 +27,11 @@ export function setUiScale(value: number): void {
 }
 
 export function stepUiScale(delta: number): number {
-  const index = UI_SCALES.findIndex((entry) => entry.value === scale);
+  const index = UI_SCALES.findIndex((entry) => entry.value === pageScale());
   const from = index === -1 ? UI_SCALES.findIndex((entry) => entry.value === 1) : index;
   const next = UI_SCALES[Math.min(UI_SCALES.length - 1, Math.max(0, from + delta))].value;
   setUiScale(next);
   return next;
-}
-
-/** The viewport in the page's own units, which the zoom makes smaller than the window's pixels. */
-export function viewportSize(): { width: number; height: number } {
-  return { width: window.innerWidth / scale, height: window.innerHeight / scale };
-}
-
-export interface Point {
-  x: number;
-  y: number;
-}
-
-/**
- * A point as the window reports it (a pointer event's clientX and clientY, in window pixels) in the page's own
- * units, where a fixed element's left and top are: the zoom multiplies those, not the pointer's.
- */
-export function pagePoint(at: Point): Point {
-  return { x: at.x / scale, y: at.y / scale };
-}
-
-/** The inverse of `pagePoint`: a point of the page where a pointer event would report it. */
-export function windowPoint(at: Point): Point {
-  return { x: at.x * scale, y: at.y * scale };
-}
-
-export interface PageRect {
-  left: number;
-  top: number;
-  right: number;
-  bottom: number;
-  width: number;
-  height: number;
-}
-
-function boxPixelsPerPagePixel(): number {
-  if (scale === 1) return 1;
-  if (boxUnits !== null) return boxUnits;
-  const probe = document.createElement("div");
-  probe.style.cssText =
-    "position:fixed;left:0;top:0;width:100px;height:0;visibility:hidden;pointer-events:none";
-  document.body.appendChild(probe);
-  const measured = probe.getBoundingClientRect().width / 100;
-  probe.remove();
-  // Without a layout (a test's document) every box is empty: count them as the page's units.
-  boxUnits = measured > 0 ? measured : 1;
-  return boxUnits;
-}
-
-/** An element's box in the page's own units, whichever units the engine reports it in. */
-export function pageRect(element: Element): PageRect {
-  const box = element.getBoundingClientRect();
-  const k = boxPixelsPerPagePixel();
-  return {
-    left: box.left / k,
-    top: box.top / k,
-    right: box.right / k,
-    bottom: box.bottom / k,
-    width: box.width / k,
-    height: box.height / k,
-  };
 }
 
 /** Ctrl+0, Ctrl+= (or +) and Ctrl+- set and step the UI scale anywhere in the window. */

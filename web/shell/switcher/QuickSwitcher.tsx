@@ -2,8 +2,8 @@ import { Hash, Users, Volume2 } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { pictureUrl } from "../../core/addresses.ts";
 import { Avatar } from "../avatar/Avatar.tsx";
-import { useEscapeLayer } from "../dialogs/escape-layers.ts";
-import { useFocusTrap } from "../dialogs/focus-trap.ts";
+import { useEscapeLayer } from "../ui/escape-layers.ts";
+import { useFocusTrap } from "../ui/focus-trap.ts";
 import { useLayout } from "../layout/layout-context.tsx";
 import { useSession } from "../session/SessionProvider.tsx";
 import {
@@ -73,7 +73,9 @@ function SwitcherSheet({ onClose }: { onClose: () => void }) {
         session.viewChannel(item.channel.id);
         break;
       case "voice":
-        void session.joinRoom(item.room.id).catch(ignoreFailure("the engine reports a failed join itself"));
+        void session
+          .joinRoom(item.room.id)
+          .catch(ignoreFailure("the room's view shows the failure the session keeps"));
         break;
     }
   }

@@ -10,6 +10,7 @@ import { autoUpdateEnabled } from "../updates/auto-update-pref.ts";
 import { createUpdatePolicy, updateButtonText, type UpdatePolicy } from "../updates/update-policy.ts";
 import { locationCrumb } from "./location-crumb.ts";
 import { ignoreFailure } from "../../core/failures.ts";
+import { IconButton } from "../ui/IconButton.tsx";
 
 export const INSTALLER_URL = `${API_BASE}/updates/Murvela-setup.exe`;
 const DRAG = { "data-drag-region": "" };
@@ -128,15 +129,14 @@ export function TitleBar() {
         {platform.isDesktop && !mac && (
           <div className="flex h-full">
             {WINDOW_BUTTONS.map(({ label, icon: Icon, size, act, close }) => (
-              <button
+              <IconButton
+                icon={Icon}
+                iconSize={size}
                 key={label}
-                type="button"
-                aria-label={label}
+                label={label}
                 className={close ? `${windowButtonBase} hover:bg-[#e81123] hover:text-white` : windowButton}
                 onClick={() => act(platform)}
-              >
-                <Icon size={size} aria-hidden />
-              </button>
+              />
             ))}
           </div>
         )}

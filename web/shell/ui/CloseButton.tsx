@@ -1,4 +1,5 @@
 import { X } from "lucide-react";
+import { IconButton } from "./IconButton.tsx";
 
 interface CloseButtonProps {
   onClose(): void;
@@ -11,17 +12,6 @@ interface CloseButtonProps {
 }
 
 /** The cross that closes a card, a dialog or a panel. */
-export function CloseButton({
-  onClose,
-  className,
-  iconSize = 16,
-  iconClassName,
-  label = "Fechar",
-  title,
-}: CloseButtonProps) {
-  return (
-    <button type="button" aria-label={label} title={title} className={className} onClick={onClose}>
-      <X size={iconSize} className={iconClassName} aria-hidden />
-    </button>
-  );
+export function CloseButton({ onClose, label = "Fechar", ...look }: CloseButtonProps) {
+  return <IconButton icon={X} label={label} onClick={onClose} {...look} />;
 }

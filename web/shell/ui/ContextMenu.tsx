@@ -2,8 +2,8 @@
 import { Children, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { ignoreFailure } from "../../core/failures.ts";
-import { useEscapeLayer } from "../dialogs/escape-layers.ts";
-import { pagePoint, viewportSize } from "../styles/ui-scale.ts";
+import { useEscapeLayer } from "./escape-layers.ts";
+import { pagePoint, viewportSize } from "./page-geometry.ts";
 import { menuPlacement } from "./menu-position.ts";
 
 /** Where a menu opens: a point as the window reports it, such as a pointer event's clientX and clientY. */

@@ -1,8 +1,8 @@
 import { Check, ChevronDown } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
-import { useEscapeLayer } from "../dialogs/escape-layers.ts";
-import { pageRect, viewportSize } from "../styles/ui-scale.ts";
+import { useEscapeLayer } from "./escape-layers.ts";
+import { pageRect, viewportSize } from "./page-geometry.ts";
 import { placeDropdown, type DropdownPlacement } from "./dropdown-placement.ts";
 
 export interface DropdownOption<V extends string> {

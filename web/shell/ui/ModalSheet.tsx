@@ -1,8 +1,8 @@
 // A modal sheet over a dark scrim: Escape and a press on the scrim close it, a press inside the sheet does not.
 import { useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { useEscapeLayer } from "../dialogs/escape-layers.ts";
-import { useFocusTrap } from "../dialogs/focus-trap.ts";
+import { useEscapeLayer } from "./escape-layers.ts";
+import { useFocusTrap } from "./focus-trap.ts";
 
 interface Props {
   label: string;

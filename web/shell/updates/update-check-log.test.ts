@@ -9,9 +9,11 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-it("a check that fails still means no update, and leaves one line saying why", async () => {
+it("a check that fails says so to its caller, and leaves one line saying why", async () => {
   const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
   host.network.fail("plugin:updater|check", "Nenhum servidor de atualização respondeu.");
-  expect(await createDesktopPlatform().checkForUpdate()).toBeNull();
+  await expect(createDesktopPlatform().checkForUpdate()).rejects.toThrow(
+    "Nenhum servidor de atualização respondeu.",
+  );
   expect(warn.mock.calls).toEqual([["update check failed: Nenhum servidor de atualização respondeu."]]);
 });

@@ -128,6 +128,8 @@ export class CallRoom {
       if (state.room) {
         if (state.roomId !== null) attempt.leftPrevious = true;
         await this.teardown();
+        // The end of the room closed the audio context made above; the new room's is made now.
+        this.parts.prepare();
       }
       this.throwIfCancelled(attempt);
       const { livekitUrl, token } = await this.deps.getRoomToken(roomId);

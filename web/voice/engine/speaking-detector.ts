@@ -32,6 +32,7 @@ export class SpeakingDetector {
   #emitted = new Set<string>();
   #timer: ReturnType<typeof setInterval> | null = null;
   #ownTrackId: string | null = null;
+  #stopResuming = () => {};
 
   constructor(
     private readonly state: EngineState,
@@ -52,6 +53,10 @@ export class SpeakingDetector {
       };
       window.addEventListener("pointerdown", resume, true);
       window.addEventListener("keydown", resume, true);
+      this.#stopResuming = () => {
+        window.removeEventListener("pointerdown", resume, true);
+        window.removeEventListener("keydown", resume, true);
+      };
     }
     if (this.#ctx.state === "suspended")
       this.#ctx.resume().catch(ignoreFailure("the next press or key tries again"));
@@ -129,5 +134,11 @@ export class SpeakingDetector {
     for (const identity of [...this.#analysers.keys()]) this.detach(identity);
     this.#emitted = new Set();
     this.#ownTrackId = null;
+    // A context left open keeps the page's audio rendering running after the call; the next call makes its own.
+    this.#stopResuming();
+    this.#stopResuming = () => {};
+    const ctx = this.#ctx;
+    this.#ctx = null;
+    ctx?.close().catch(ignoreFailure("a context that will not close is closed already"));
   }
 }

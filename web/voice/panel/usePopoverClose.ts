@@ -1,5 +1,5 @@
 import { useEffect, useRef, type RefObject } from "react";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
+import { useEscapeLayer } from "../../shell/ui/escape-layers.ts";
 
 /**
  * Whether a press landed on a button that opens and closes that popover itself (`data-popover-toggle` names it):

@@ -220,6 +220,7 @@ const win = (hwnd: string): WindowInfo => ({
 
 function fakeBridge(over: Partial<PickerBridge> = {}): PickerBridge {
   return {
+    os: "linux",
     listMonitors: async () => [monitor(0), monitor(1, { name: "DP-2", refreshRate: 144 })],
     monitorPreviews: async () => ["data:image/bmp;base64,AA"],
     listWindows: async () => [win("11"), win("22")],
@@ -257,6 +258,17 @@ describe("share source picker", () => {
     expect(screen.getByRole("alert").textContent).toBe(
       "Já tem uma transmissão rodando — pare antes de começar outra.",
     );
+  });
+
+  it("names the system it captures from, as the program's other texts do", async () => {
+    await panel("native", {}, <Picker bridge={fakeBridge()} />);
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    const dialog = () => screen.getByRole("dialog", { name: "Compartilhar tela" }).textContent ?? "";
+    expect(dialog()).toContain("Captura direto do Linux: sem barra nem seletor do navegador.");
+    await act(async () => fireEvent.click(screen.getByRole("tab", { name: "Uma janela" })));
+    expect(dialog()).toContain("em tela cheia exclusiva o Linux não deixa capturar a janela sozinha.");
+    expect(dialog()).toContain("música, navegador e notificações do Linux ficam de fora");
+    expect(dialog()).not.toContain("Windows");
   });
 
   it("keeps the button disabled without monitors, in both tabs", async () => {

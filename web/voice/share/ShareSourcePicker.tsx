@@ -3,8 +3,9 @@
 // every opening.
 import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
+import { useEscapeLayer } from "../../shell/ui/escape-layers.ts";
+import { useFocusTrap } from "../../shell/ui/focus-trap.ts";
+import { systemName } from "../../shell/platform/os.ts";
 import { platform } from "../../shell/platform/platform.ts";
 import type { MonitorInfo, WindowInfo } from "../../shell/platform/records.ts";
 import type { PlatformBridge } from "../../shell/platform/types.ts";
@@ -26,7 +27,7 @@ import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 
 export type PickerBridge = Pick<
   PlatformBridge,
-  "listMonitors" | "monitorPreviews" | "listWindows" | "windowPreviews"
+  "os" | "listMonitors" | "monitorPreviews" | "listWindows" | "windowPreviews"
 >;
 
 const segment = (on: boolean) =>
@@ -63,6 +64,7 @@ export function ShareSourcePicker({
   bridge?: PickerBridge;
 }) {
   const session = useSession();
+  const system = systemName(bridge.os);
   const [choices, setChoices] = useState<PickerChoices>(initialChoices);
   const [monitors, setMonitors] = useState<MonitorInfo[]>([]);
   const [monitorThumbs, setMonitorThumbs] = useState<string[]>([]);
@@ -210,7 +212,7 @@ export function ShareSourcePicker({
           />
         </div>
         <p className="mt-1 text-[13px] text-text-2">
-          Captura direto do Windows: sem barra nem seletor do navegador. Transmite a tela inteira ou só uma
+          Captura direto do {system}: sem barra nem seletor do navegador. Transmite a tela inteira ou só uma
           janela (VP8, ou H.264 nas Configurações), com ou sem som.
         </p>
         <div role="tablist" className="mt-3 flex gap-1.5">
@@ -237,7 +239,7 @@ export function ShareSourcePicker({
           <>
             <p className="mt-2 text-[12px] text-text-3">
               Vai só essa janela, e o som vai ser só o desse programa. O jogo precisa estar em modo janela ou
-              sem borda — em tela cheia exclusiva o Windows não deixa capturar a janela sozinha.
+              sem borda — em tela cheia exclusiva o {system} não deixa capturar a janela sozinha.
             </p>
             <div className="mt-2 grid max-h-[300px] grid-cols-2 gap-2 overflow-y-auto p-0.5">
               {windows.length === 0 ? (
@@ -335,7 +337,7 @@ export function ShareSourcePicker({
           <p className="mt-2 text-[12px] text-text-3">
             {windowTabOn ? (
               <>
-                Vai só o som <em>desse programa</em> — música, navegador e notificações do Windows ficam de
+                Vai só o som <em>desse programa</em> — música, navegador e notificações do {system} ficam de
                 fora, e as vozes da call também.
               </>
             ) : (

@@ -77,6 +77,10 @@ export class FakeAudioContext extends EventTarget {
     this.setState("running");
   }
 
+  async suspend() {
+    this.setState("suspended");
+  }
+
   async close() {
     this.setState("closed");
   }

@@ -8,7 +8,9 @@ import { FakeRooms } from "./fake-room.ts";
 export type Seen = [keyof VoiceEvents, unknown];
 
 export function setup(
-  options: Partial<Pick<VoiceEngineDeps, "displayMedia" | "loadMicChain" | "userMedia">> = {},
+  options: Partial<
+    Pick<VoiceEngineDeps, "displayMedia" | "loadMicChain" | "userMedia" | "createAudioContext">
+  > = {},
 ) {
   const rooms = new FakeRooms();
   const ctx = new FakeAudioContext();

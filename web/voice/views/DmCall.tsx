@@ -21,7 +21,8 @@ export function DmCallButton({ dmId, other }: { dmId: string; other: User }) {
         Sair da chamada
       </button>
     );
-  const join = () => void joinRoom(dmId).catch(ignoreFailure("the engine reports a failed join itself"));
+  const join = () =>
+    void joinRoom(dmId).catch(ignoreFailure("the session keeps the failure for the call's panel"));
   return busy ? (
     <button
       type="button"
@@ -48,7 +49,9 @@ export function DmCallButton({ dmId, other }: { dmId: string; other: User }) {
 export function DmCallPanel({ dmId, other }: { dmId: string; other: User }) {
   const inThisCall = useSessionSlice("calls", (s) => s.connectedRoomId === dmId);
   const busy = useCallBusy(dmId);
-  if (!inThisCall && !busy) return null;
+  // A call that could not start stays in sight with its failure, under the way to try again.
+  const failed = useSessionSlice("calls", (s) => s.joinFailure?.roomId === dmId);
+  if (!inThisCall && !busy && !failed) return null;
   const room: VoiceRoom = {
     id: dmId,
     serverId: "",

@@ -2,10 +2,11 @@
 import { HeadphoneOff, MicOff, UserX } from "lucide-react";
 import { useRef, type KeyboardEvent, type MouseEvent } from "react";
 import type { Participant } from "../../core/session/derived.ts";
-import { pageRect, windowPoint } from "../../shell/styles/ui-scale.ts";
+import { pageRect, windowPoint } from "../../shell/ui/page-geometry.ts";
 import { useVideoTrack } from "../media/VoiceMediaContext.tsx";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { useAttachedVideo } from "./video.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 /** At the tile's bottom left; `inline` leaves the placing to a bar that shares the bottom edge with controls. */
 export function TileNameTag({
@@ -39,18 +40,17 @@ export function TileNameTag({
 
 export function KickButton({ onKick }: { onKick(): void }) {
   return (
-    <button
-      type="button"
+    <IconButton
+      icon={UserX}
+      iconSize={15}
       title="Desconectar da sala"
-      aria-label="Desconectar da sala"
+      label="Desconectar da sala"
       className="m2-press m2-danger-hover absolute top-2 right-2 hidden size-7 items-center justify-center rounded-full bg-black/55 text-white group-hover:flex"
       onClick={(event) => {
         event.stopPropagation();
         onKick();
       }}
-    >
-      <UserX size={15} aria-hidden />
-    </button>
+    />
   );
 }
 

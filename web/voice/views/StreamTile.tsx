@@ -6,7 +6,7 @@ import { ignoreFailure } from "../../core/failures.ts";
 import type { Participant } from "../../core/session/derived.ts";
 import { ContextMenu, MenuItem, type MenuPosition } from "../../shell/ui/ContextMenu.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
-import { pageRect, windowPoint } from "../../shell/styles/ui-scale.ts";
+import { pageRect, windowPoint } from "../../shell/ui/page-geometry.ts";
 import { useVideoTrack } from "../media/VoiceMediaContext.tsx";
 import { DecoratedAvatar } from "./DecoratedAvatar.tsx";
 import { isActivation, TileNameTag } from "./ParticipantTile.tsx";
@@ -15,6 +15,7 @@ import { PREVIEW_VIDEO_STYLE, useStreamPreview } from "../use-stream-preview.ts"
 import { StreamVolumeControl } from "./StreamVolumeControl.tsx";
 import { useStreamStats } from "./useStreamStats.ts";
 import { useAttachedVideo } from "./video.ts";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 export const COMPACT_TILE_WIDTH = 280;
 /** A click on the video waits this long, so that a double-click (full screen) does not open the viewer too. */
@@ -145,16 +146,15 @@ export function StreamTile(props: Props) {
     </span>
   );
   const optionsButton = (
-    <button
+    <IconButton
+      icon={MoreVertical}
+      iconSize={14}
       ref={options}
-      type="button"
       title="Opções da live"
-      aria-label="Opções da live"
+      label="Opções da live"
       className={`${chip} w-7 justify-center px-0`}
       onClick={openOptions}
-    >
-      <MoreVertical size={14} aria-hidden />
-    </button>
+    />
   );
   const stop = (act: () => void) => (event: MouseEvent) => {
     event.stopPropagation();

@@ -2,8 +2,8 @@
 import { useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import type { Participant } from "../../core/session/derived.ts";
-import { useEscapeLayer } from "../../shell/dialogs/escape-layers.ts";
-import { useFocusTrap } from "../../shell/dialogs/focus-trap.ts";
+import { useEscapeLayer } from "../../shell/ui/escape-layers.ts";
+import { useFocusTrap } from "../../shell/ui/focus-trap.ts";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { titleBarBottom } from "../../shell/titlebar/title-bar-space.ts";
 import { useVideoTrack } from "../media/VoiceMediaContext.tsx";

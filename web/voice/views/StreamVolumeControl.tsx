@@ -3,6 +3,7 @@ import { Volume1, Volume2, VolumeX } from "lucide-react";
 import { useRef, useState } from "react";
 import { useSessionActions } from "../../shell/session/SessionProvider.tsx";
 import { Slider } from "../../shell/ui/Slider.tsx";
+import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 export function StreamVolumeControl({ participantId }: { participantId: string }) {
   const { getStreamVolume, setStreamVolume } = useSessionActions();
@@ -31,15 +32,14 @@ export function StreamVolumeControl({ participantId }: { participantId: string }
       onClick={(event) => event.stopPropagation()}
       onDoubleClick={(event) => event.stopPropagation()}
     >
-      <button
-        type="button"
+      <IconButton
+        icon={Icon}
+        iconSize={15}
         title={silent ? "Tirar o silêncio da live" : `Volume da live: ${value}% (clique para silenciar)`}
-        aria-label={silent ? "Tirar o silêncio da live" : "Silenciar a live"}
+        label={silent ? "Tirar o silêncio da live" : "Silenciar a live"}
         className={`m2-press flex size-7 items-center justify-center rounded-full ${silent ? "text-danger-soft" : ""}`}
         onClick={() => apply(silent ? lastHeard.current : 0)}
-      >
-        <Icon size={15} aria-hidden />
-      </button>
+      />
       {open && (
         <Slider
           min={0}

@@ -85,6 +85,7 @@ export function ParticipantChips({
 function JoinCard({ room, people }: { room: VoiceRoom; people: Participant[] }) {
   const session = useSession();
   const joining = session.joiningRoomId === room.id;
+  const failure = session.joinFailure?.roomId === room.id ? session.joinFailure.text : null;
   const elsewhere = session.connectedRoomId ? session.getRoom(session.connectedRoomId) : null;
   const count =
     people.length === 0
@@ -118,11 +119,12 @@ function JoinCard({ room, people }: { room: VoiceRoom; people: Participant[] }) 
           disabled={joining}
           className="m2-primary m2-press h-10 rounded-full bg-accent px-6 text-[14px] font-semibold text-white disabled:opacity-60"
           onClick={() =>
-            void session.joinRoom(room.id).catch(ignoreFailure("the engine reports a failed join itself"))
+            void session.joinRoom(room.id).catch(ignoreFailure("the session keeps the failure for this card"))
           }
         >
           {joining ? "Conectando…" : "Entrar na sala"}
         </button>
+        {failure && !joining && <p className="text-[12px] text-danger">{failure}</p>}
       </div>
     </div>
   );
@@ -257,7 +259,7 @@ export function VoiceRoomView({ room }: { room: VoiceRoom }) {
             className="m2-press max-w-[520px] rounded-xl bg-[rgb(var(--danger-rgb)/15%)] px-3 py-1 text-left text-[12px] leading-[15px] text-danger-soft"
             onClick={session.dismissShareLost}
           >
-            {shareLostNotice(platform.os)}
+            {shareLostNotice(platform.os, session.shareLostCause)}
           </button>
         )}
         {session.audioBlocked && (

@@ -154,4 +154,13 @@ describe("the notice of a lost share", () => {
     );
     expect(shareLostNotice("windows")).toContain("— o Windows interrompeu a captura");
   });
+
+  it("names the connection, not the capture, when the room's connection ended the share", () => {
+    const notice = shareLostNotice("linux", "connection");
+    expect(notice).toBe(
+      "Sua transmissão caiu — a conexão com o servidor da chamada se perdeu e a transmissão foi encerrada. " +
+        "Quando a conexão voltar, transmita de novo.",
+    );
+    expect(notice).not.toContain("captura");
+  });
 });

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { useRef } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { api } from "../../core/api.ts";
+import { ApiError } from "../../core/api-error.ts";
 import type { Server, VoiceState } from "../../core/records.ts";
 import type { SessionApi } from "../../core/session/ports.ts";
 import {
@@ -114,6 +115,32 @@ describe("voice room view", () => {
     expect(document.querySelectorAll("[data-chip]")).toHaveLength(2);
   });
 
+  it.each([
+    [
+      "the media connection",
+      new Error("could not establish signal connection"),
+      "Não deu para entrar na sala. Tente de novo.",
+    ],
+    ["the room token", new ApiError(404, "not_found", "Sala não encontrada."), "Sala não encontrada."],
+  ])("says why a join failed (%s), until the next try starts", async (_what, error, text) => {
+    const { engine, ready } = await mount(ana);
+    ready([vs(bia.id)]);
+    let fail = true;
+    const join = engine.join;
+    engine.join = async (roomId) => {
+      if (fail) throw error;
+      return join(roomId);
+    };
+    const enter = () => screen.getByRole("button", { name: "Entrar na sala" });
+    await act(async () => fireEvent.click(enter()));
+    expect(screen.getByText(text)).toBeTruthy();
+    expect(enter()).toBeTruthy();
+    fail = false;
+    await act(async () => fireEvent.click(enter()));
+    expect(screen.queryByText(text)).toBeNull();
+    expect(screen.getByText("2 pessoas")).toBeTruthy();
+  });
+
   it("draws each avatar in its owner's frame, asking each profile once; an unreadable profile leaves it bare", async () => {
     const asked = profiles();
     const { media } = await inRoom(ana, [vs(bia.id), vs(cid.id)]);
@@ -187,9 +214,8 @@ describe("voice room view", () => {
 });
 
 describe("a direct conversation's call", () => {
-  it("reads Ligar, then Entrar na chamada while the other is in, and shows the room without kick", async () => {
+  async function mountCall(engine: FakeCallEngine) {
     const dm = { id: "dm1", other: { ...bia, image: null }, lastMessage: null, unread: 0, updatedAt: 1 };
-    const engine = new FakeCallEngine();
     const env = makeSignedInSession(
       ana,
       [gatos],
@@ -214,6 +240,12 @@ describe("a direct conversation's call", () => {
     );
     await act(() => vi.advanceTimersByTimeAsync(0));
     act(() => env.gateway.deliver("ready", readyPayload({ servers: [gatos], dms: [dm] })));
+    return env;
+  }
+
+  it("reads Ligar, then Entrar na chamada while the other is in, and shows the room without kick", async () => {
+    const engine = new FakeCallEngine();
+    const env = await mountCall(engine);
     expect(screen.getByRole("button", { name: "Ligar" }).title).toBe("Ligar para Bia");
     expect(document.querySelector("[data-call-panel]")).toBeNull();
     act(() => env.gateway.deliver("voiceState", vs(bia.id, { roomId: "dm1" })));
@@ -222,6 +254,17 @@ describe("a direct conversation's call", () => {
     expect(screen.getByRole("heading", { name: "Chamada com Bia" })).toBeTruthy();
     expect(tiles("participant")).toHaveLength(2);
     expect(screen.queryByRole("button", { name: "Desconectar da sala" })).toBeNull();
+  });
+
+  it("keeps a call that could not start in sight, saying so", async () => {
+    const engine = new FakeCallEngine();
+    engine.join = async () => {
+      throw new Error("could not establish signal connection");
+    };
+    await mountCall(engine);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Ligar" })));
+    expect(screen.getByRole("heading", { name: "Chamada com Bia" })).toBeTruthy();
+    expect(screen.getByText("Não deu para entrar na sala. Tente de novo.")).toBeTruthy();
   });
 });
 

@@ -8,7 +8,7 @@ import {
   type Box,
   type ZoomPan,
 } from "./zoom-pan-math.ts";
-import { pagePoint, pageRect } from "../../shell/styles/ui-scale.ts";
+import { pagePoint, pageRect } from "../../shell/ui/page-geometry.ts";
 
 interface Drag {
   pointerId: number;

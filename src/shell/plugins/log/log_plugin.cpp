@@ -1,7 +1,9 @@
 #include "shell/plugins/log/log_plugin.h"
 
 #include <string>
+#include <vector>
 
+#include "os/own_folder.h"
 #include "shell/args.h"
 
 namespace murvela::log {
@@ -26,10 +28,24 @@ Result<Level> level_from_page(std::int64_t number) {
 shell::Plugin log_plugin(Settings settings) {
   shell::Plugin plugin{"log"};
   plugin.setup = [settings](shell::AppHandle& app) mutable -> Result<void> {
+    auto data = app.app_data_dir();
+    if (!data) return data.take_error();
     auto folder = app.app_log_dir();
     if (!folder) return folder.take_error();
+    // A file where the data folder or the log folder belongs (a page once saved a store under that name)
+    // goes aside, so the program still starts; the log says so once it runs.
+    std::vector<std::string> moves;
+    for (const auto& own : {*data, *folder}) {
+      auto made = os::make_own_folder(own);
+      if (!made) return made.take_error();
+      if (*made)
+        moves.push_back(own.filename().string() + " was not a folder; moved it aside as " +
+                        (*made)->filename().string());
+    }
     settings.folder = *folder;
-    return start(settings);
+    if (auto started = start(settings); !started) return started;
+    for (const auto& move : moves) warn("murvela_lib::log", move);
+    return {};
   };
   plugin.sync("log", [](const shell::CallContext&, const Json& args) -> Result<Json> {
     auto number = shell::arg<std::int64_t>("log", args, "level");

@@ -43,11 +43,12 @@ void NotificationClient::notify(const std::string& app_name, const std::string& 
   auto bus = QDBusConnection::sessionBus();
   if (!bus.isConnected())
     return done(make_error("Notificações indisponíveis: sem barramento D-Bus da sessão."));
-  const std::string text = body ? plain_text_body(*body, server_reads_markup()) : std::string();
+  const bool reads_markup = server_reads_markup();
+  const std::string text = body ? plain_text(*body, reads_markup) : std::string();
   auto call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-  call << QString::fromStdString(app_name) << uint(0) << QString() << QString::fromStdString(title)
-       << QString::fromStdString(text) << QStringList{QStringLiteral("default"), QStringLiteral("Abrir")}
-       << QVariantMap() << int(-1);
+  call << QString::fromStdString(app_name) << uint(0) << QString()
+       << QString::fromStdString(plain_text(title, reads_markup)) << QString::fromStdString(text)
+       << QStringList{QStringLiteral("default"), QStringLiteral("Abrir")} << QVariantMap() << int(-1);
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);  // owned by this, deleted when done
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [done = std::move(done)](QDBusPendingCallWatcher* w) {

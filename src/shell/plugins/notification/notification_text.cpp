@@ -2,11 +2,11 @@
 
 namespace murvela::notification {
 
-std::string plain_text_body(std::string_view body, bool server_reads_markup) {
-  if (!server_reads_markup) return std::string(body);
+std::string plain_text(std::string_view text, bool server_reads_markup) {
+  if (!server_reads_markup) return std::string(text);
   std::string out;
-  out.reserve(body.size());
-  for (const char c : body) {
+  out.reserve(text.size());
+  for (const char c : text) {
     switch (c) {
       case '&':
         out += "&amp;";

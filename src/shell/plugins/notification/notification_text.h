@@ -5,9 +5,9 @@
 
 namespace murvela::notification {
 
-// The body as the notification server must receive it to show the text as typed: a server that reads markup
-// ("body-markup" among its capabilities) gets "&", "<" and ">" as entities, any other server the text
-// unchanged.
-std::string plain_text_body(std::string_view body, bool server_reads_markup);
+// A title or body as the notification server must receive it to show the text as typed: a server that reads
+// markup ("body-markup" among its capabilities; such servers read it in titles too) gets "&", "<" and ">" as
+// entities, any other server the text unchanged.
+std::string plain_text(std::string_view text, bool server_reads_markup);
 
 }  // namespace murvela::notification

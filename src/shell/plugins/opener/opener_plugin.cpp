@@ -20,7 +20,8 @@ constexpr int kFileManagerTimeoutMs = 2000;
 
 constexpr char kLinkScript[] = R"js(
 window.addEventListener("click", (event) => {
-  if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+  // A person's click only: a script's click() is no one's choice to leave the program.
+  if (!event.isTrusted || event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
   const link = event
     .composedPath()
     .find((node) => (node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) && node.getAttribute("href"));
@@ -75,6 +76,20 @@ Result<void> reveal(const std::filesystem::path& path) {
 
 }  // namespace
 
+Result<std::filesystem::path> item_to_reveal(std::string_view text, const std::filesystem::path& own_folder) {
+  const std::filesystem::path path(text);
+  std::error_code ec;
+  // Links resolved, so no name inside leads out.
+  const auto item = path.is_absolute() ? std::filesystem::canonical(path, ec) : std::filesystem::path();
+  const auto folder = std::filesystem::canonical(own_folder, ec);
+  if (!item.empty() && !ec) {
+    const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), item.begin(), item.end());
+    if (end == folder.end()) return item;
+  }
+  return make_error("Não foi possível mostrar " + std::string(text) +
+                    ": só itens da pasta de dados da Murvela podem ser mostrados.");
+}
+
 shell::Plugin opener_plugin() {
   shell::Plugin plugin{"opener"};
   plugin.page_scripts.push_back(kLinkScript);
@@ -92,14 +107,14 @@ shell::Plugin opener_plugin() {
       return started.take_error();
     return Json(nullptr);
   });
-  plugin.sync("reveal_item_in_dir", [](const shell::CallContext&, const Json& args) -> Result<Json> {
+  plugin.sync("reveal_item_in_dir", [](const shell::CallContext& call, const Json& args) -> Result<Json> {
     auto text = shell::arg<std::string>("reveal_item_in_dir", args, "path");
     if (!text) return text.take_error();
-    const std::filesystem::path path(*text);
-    std::error_code ec;
-    if (!path.is_absolute() || !std::filesystem::exists(path, ec))
-      return make_error("Não foi possível mostrar " + *text + ": o caminho não existe.");
-    if (auto shown = reveal(path); !shown) return shown.take_error();
+    auto folder = call.app.app_data_dir();
+    if (!folder) return folder.take_error();
+    auto item = item_to_reveal(*text, *folder);
+    if (!item) return item.take_error();
+    if (auto shown = reveal(*item); !shown) return shown.take_error();
     return Json(nullptr);
   });
   return plugin;

@@ -1,8 +1,5 @@
 #include "shell/plugins/store/store_file.h"
 
-#include <cctype>
-#include <chrono>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -10,6 +7,8 @@
 #include "base/json_text.h"
 #include "base/log.h"
 #include "os/atomic_file.h"
+#include "os/own_folder.h"
+#include "shell/paths.h"
 
 namespace murvela::store {
 
@@ -17,25 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
 constexpr char kLogTarget[] = "murvela_lib::store";
-
-// "20261217T193005Z", for the name a file that cannot be read is kept under.
-std::string utc_stamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
-// Whether a file name is one a save of `name` wrote and never renamed: the name, a dot and six characters
-// of a temporary name.
-bool is_save_leftover(const std::string& file, const std::string& name) {
-  if (file.size() != name.size() + 7 || !file.starts_with(name) || file[name.size()] != '.') return false;
-  for (std::size_t i = name.size() + 1; i < file.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(file[i]))) return false;
-  return true;
-}
 
 Json merged(const Json& defaults, const Json& file) {
   Json values = defaults.is_object() ? defaults : Json::object();
@@ -51,6 +31,9 @@ Result<void> check_store_name(std::string_view name) {
   if (!bare)
     return make_error("Arquivo de preferências recusado: \"" + std::string(name) +
                       "\" não é um nome de arquivo simples.");
+  if (shell::is_own_data_entry(name))
+    return make_error("Arquivo de preferências recusado: \"" + std::string(name) +
+                      "\" é uma pasta do próprio programa.");
   return {};
 }
 
@@ -70,7 +53,15 @@ Result<Json> parse_store_text(std::string_view text) {
 
 Json StoreFile::read_file() const {
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return Json::object();
+  const auto status = std::filesystem::status(path_, ec);
+  if (!std::filesystem::exists(status)) return Json::object();
+  // A folder or a device is no store of ours: reading it could block, and setting it aside would move what
+  // is not ours to move.
+  if (!std::filesystem::is_regular_file(status)) {
+    log::error(kLogTarget,
+               path_.filename().string() + " is not a file; left in place, starting from the defaults");
+    return Json::object();
+  }
   std::ifstream in(path_, std::ios::binary);
   std::stringstream text;
   if (in) text << in.rdbuf();
@@ -81,11 +72,8 @@ Json StoreFile::read_file() const {
 }
 
 void StoreFile::set_aside(const std::string& why) const {
-  const std::string stamp = utc_stamp();
-  std::filesystem::path kept = path_.string() + ".corrupt-" + stamp;
+  const std::filesystem::path kept = os::name_beside(path_, "corrupt");
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(kept, ec); ++n)
-    kept = path_.string() + ".corrupt-" + stamp + "-" + std::to_string(n);
   std::filesystem::rename(path_, kept, ec);
   const std::string name = path_.filename().string();
   if (ec)
@@ -102,7 +90,7 @@ void StoreFile::remove_save_leftovers() const {
   for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path(), ec)) {
     const std::string file = entry.path().filename().string();
     std::error_code kind;
-    if (!is_save_leftover(file, name) || !entry.is_regular_file(kind)) continue;
+    if (!os::is_unfinished_write(file, name) || !entry.is_regular_file(kind)) continue;
     std::error_code removed;
     if (std::filesystem::remove(entry.path(), removed))
       log::info(kLogTarget, "removed " + file + ", left by a save that never finished");

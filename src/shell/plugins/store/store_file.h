@@ -18,7 +18,8 @@
 namespace murvela::store {
 
 // Only a bare file name is accepted ("prefs.json"): no folder part, no "." or "..", nothing that could leave
-// the data folder. The refusal text names the path.
+// the data folder, and none of the entries the program keeps there itself ("logs", "webview", …). The
+// refusal text names the path.
 Result<void> check_store_name(std::string_view name);
 
 // The object a store file's text holds, or why it holds none ("it is nested deeper than 128 levels").
@@ -28,8 +29,9 @@ class StoreFile {
  public:
   // Reads the file (a missing one is empty) over the defaults. A file that cannot be read (damaged, foreign,
   // nested past the reader's limit) never keeps the program from starting: it is set aside beside itself as
-  // NAME.corrupt-<UTC time>, logged, and the defaults are used. Temporary files of saves that never finished
-  // (a kill between writing and renaming) are removed first.
+  // NAME.corrupt-<UTC time>, logged, and the defaults are used. Something other than a file under the name
+  // (a folder) is logged and left where it is. Temporary files of saves that never finished (a kill between
+  // writing and renaming) are removed first.
   static std::shared_ptr<StoreFile> open(std::filesystem::path path, Json defaults);
 
   const std::filesystem::path& path() const { return path_; }

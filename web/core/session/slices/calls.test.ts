@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DmChannel, VoiceState } from "../../records.ts";
 import { ana, bia, fakeCalls, makeSignedInSession, readyPayload, server } from "../session-fakes.ts";
 import { viewedChannelIdOf } from "../state.ts";
-import { RINGING_BODY } from "./calls.ts";
+import { nativeEndCause, RINGING_BODY } from "./calls.ts";
 
 const dm: DmChannel = {
   id: "dm-1",
@@ -187,7 +187,11 @@ describe("native screen sharing", () => {
     expect(s.store.getState()).toMatchObject({ nativeSharing: false, shareLost: false });
     await s.store.startNativeShare(0, 1920, 1080, 30, true);
     s.endShare("disconnected:server shutdown");
-    expect(s.store.getState()).toMatchObject({ nativeSharing: false, shareLost: true });
+    expect(s.store.getState()).toMatchObject({
+      nativeSharing: false,
+      shareLost: true,
+      shareLostCause: "connection",
+    });
     expect(s.gateway.sentOf("voice:state").at(-1)?.d.sharing).toBe(false);
     expect(s.played.filter((p) => p.startsWith("share"))).toEqual(["shareStart", "shareStop", "shareStart"]);
   });
@@ -243,6 +247,13 @@ describe("native screen sharing", () => {
     s.endShare("disconnected:RoomDeleted");
     expect(s.store.getState()).toMatchObject({ nativeSharing: false, shareLost: true });
     expect(s.gateway.sentOf("voice:state").at(-1)?.d.sharing).toBe(false);
+  });
+
+  it("an end by the room's connection is told as the connection's, any other as the capture's", () => {
+    expect(nativeEndCause("disconnected:ConnectionTimeout")).toBe("connection");
+    expect(nativeEndCause("disconnected:ServerShutdown")).toBe("connection");
+    expect(nativeEndCause("events-closed")).toBe("connection");
+    expect(nativeEndCause("ended")).toBe("capture");
   });
 
   it("the notice of a lost share goes once the next share starts", async () => {

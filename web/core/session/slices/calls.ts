@@ -1,13 +1,14 @@
 // The user's calls: the voice room they are in, their microphone and speakers, everyone's voice states, rings of
 // conversation calls, streams and their viewers, native screen sharing, keybinds, and what the native half shows of
 // it all (tray, process boost, capture protection).
+import { ApiError } from "../../api-error.ts";
 import { ignoreFailure } from "../../failures.ts";
 import type { ReadyPayload, ServerPayload } from "../../gateway-messages.ts";
 import type { Bind, KeybindAction, Keybinds } from "../../keybind-types.ts";
 import type { VoiceState } from "../../records.ts";
 import type { CallDeps, KeybindRegistration, TrayStatus } from "../calls.ts";
 import { Slice, type SliceContext } from "../slice.ts";
-import { initialCalls, without, type CallsState } from "../state.ts";
+import { initialCalls, without, type CallsState, type ShareLostCause } from "../state.ts";
 
 export const STREAM_GRACE_MS = 10_000;
 export const REPLACE_WAIT_MS = 3_000;
@@ -18,6 +19,11 @@ export const LATENCY_POLL_MS = 2_000;
  */
 export const UNANSWERED_CALL_MS = 45_000;
 
+export const JOIN_FAILED = "Não deu para entrar na sala. Tente de novo.";
+
+/** The service's own words for a refused room token; the media connection's errors are not the user's language. */
+const joinFailureText = (error: unknown): string => (error instanceof ApiError ? error.message : JOIN_FAILED);
+
 export const RINGING_BODY = "Abra a conversa e toque em Entrar na chamada.";
 export const TAKEOVER_TITLE = "Chamada em outro aparelho";
 export const TAKEOVER_MESSAGE =
@@ -27,6 +33,14 @@ interface StateOverrides {
   muted?: boolean;
   deafened?: boolean;
   sharing?: boolean;
+}
+
+/**
+ * What a native share's end reason says ended it: the room that lost its connection or put the share out
+ * ("disconnected:…"), or whose events stopped, is the connection; anything else is taken for the capture.
+ */
+export function nativeEndCause(reason: string): ShareLostCause {
+  return reason.startsWith("disconnected:") || reason === "events-closed" ? "connection" : "capture";
 }
 
 export class CallsSlice extends Slice<CallsState> {
@@ -78,7 +92,7 @@ export class CallsSlice extends Slice<CallsState> {
     engine.on("reconnected", (roomId) => this.onConnected(roomId));
     engine.on("disconnected", (reason) => this.onDisconnected(reason));
     engine.on("shareEnded", () => {
-      this.set({ sharing: false, shareLost: true });
+      this.set({ sharing: false, shareLost: true, shareLostCause: "capture" });
       this.#calls.sounds.play("shareStop");
       this.publishState({ sharing: false });
     });
@@ -231,15 +245,20 @@ export class CallsSlice extends Slice<CallsState> {
 
   // --- joining, for the root's flow ---
 
-  /** The engine joins unless it is in that room or a join is under way; the ring stops either way. */
+  /**
+   * The engine joins unless it is in that room or a join is under way; the ring stops either way. A failure is
+   * kept for the room's view to show, and passed on.
+   */
   async join(roomId: string): Promise<void> {
     this.#calls.sounds.stopRing();
     if (this.engine.roomId === roomId || this.getState().joiningRoomId !== null) return;
-    this.set({ joiningRoomId: roomId });
+    this.set({ joiningRoomId: roomId, joinFailure: null });
     try {
       await this.engine.join(roomId);
-    } finally {
       this.set({ joiningRoomId: null });
+    } catch (error) {
+      this.set({ joiningRoomId: null, joinFailure: { roomId, text: joinFailureText(error) } });
+      throw error;
     }
   }
 
@@ -481,7 +500,7 @@ export class CallsSlice extends Slice<CallsState> {
     }
     this.#nativeRunning = false;
     if (!this.getState().nativeSharing) return;
-    this.set({ nativeSharing: false, shareLost: true });
+    this.set({ nativeSharing: false, shareLost: true, shareLostCause: nativeEndCause(reason) });
     this.publishState({ sharing: false });
   }
 

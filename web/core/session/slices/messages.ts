@@ -42,11 +42,17 @@ export class MessagesSlice extends Slice<MessagesState> {
     });
     gw.on("messageUpdate", ({ message }) => {
       this.heard(message.channelId, { t: "update", message });
+      // An edit of a message that is not pinned and was not changes no pin; any change of a message the list
+      // does not hold (an older one) might.
+      const held = this.held(message.channelId, message.id);
+      if (!held || held.pinnedAt || message.pinnedAt) this.pinsChanged(message.channelId);
       if (this.getState().messages[message.channelId])
         this.setList(message.channelId, (list) => updateMessage(list, message));
     });
     gw.on("messageDelete", ({ channelId, messageId }) => {
       this.heard(channelId, { t: "delete", messageId });
+      const held = this.held(channelId, messageId);
+      if (!held || held.pinnedAt) this.pinsChanged(channelId);
       if (this.getState().messages[channelId])
         this.setList(channelId, (list) => removeMessage(list, messageId));
     });
@@ -77,7 +83,7 @@ export class MessagesSlice extends Slice<MessagesState> {
     this.#olderInFlight = new Set();
     this.#heardWhileLoading = new Map();
     this.#orphans = new Set();
-    this.set({ messages: {} });
+    this.set({ messages: {}, pinChanges: {} });
   }
 
   readonly actions = {
@@ -214,6 +220,14 @@ export class MessagesSlice extends Slice<MessagesState> {
 
   private holds(messageId: string): boolean {
     return Object.values(this.getState().messages).some((list) => list.some((m) => m.id === messageId));
+  }
+
+  private held(channelId: string, messageId: string): ChatMessage | undefined {
+    return this.getState().messages[channelId]?.find((m) => m.id === messageId);
+  }
+
+  private pinsChanged(channelId: string): void {
+    this.set((s) => ({ pinChanges: { ...s.pinChanges, [channelId]: (s.pinChanges[channelId] ?? 0) + 1 } }));
   }
 
   private setList(channelId: string, change: (list: ChatMessage[]) => ChatMessage[]): void {

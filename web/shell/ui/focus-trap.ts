@@ -42,6 +42,9 @@ function onKey(event: KeyboardEvent): void {
   next.focus();
 }
 
+/** Whether a modal layer holds the focus now: what opens behind it leaves the focus where it is. */
+export const isModalLayerOpen = (): boolean => layers.length > 0;
+
 function pushLayer(layer: HTMLElement): () => void {
   if (layers.length === 0) window.addEventListener("keydown", onKey, true);
   layers.push(layer);
