@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode, type RefObject } from "react";
 import { useIsMobile } from "../../shell/layout/layout-context.tsx";
 import { onPageSizeChange } from "../../shell/layout/page-size-change.ts";
-import { pageRect } from "../../shell/styles/ui-scale.ts";
+import { pageRect } from "../../shell/ui/page-geometry.ts";
 import { usePopoverDismiss } from "./use-popover-dismiss.ts";
 import { CloseButton } from "../../shell/ui/CloseButton.tsx";
 

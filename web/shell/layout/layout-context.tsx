@@ -1,6 +1,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
 import { onPageSizeChange } from "./page-size-change.ts";
-import { viewportSize } from "../styles/ui-scale.ts";
+import { viewportSize } from "../ui/page-geometry.ts";
 
 export const NARROW_QUERY = "(max-width: 767px)";
 
