@@ -1,4 +1,4 @@
-import { createHmac } from "node:crypto";
+import { createHash, createHmac } from "node:crypto";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { TrackSource } from "@livekit/protocol";
@@ -125,6 +125,11 @@ export async function refreshedToken(
     nbf: grant.notBefore,
     exp: Math.floor(nowMs / 1000) + ttlS,
   };
+  return signedJwt(keys, claims);
+}
+
+/** A JWT of these claims signed with HS256 with this server's key. */
+function signedJwt(keys: KeySource, claims: Record<string, unknown>): string {
   const part = (value: unknown) =>
     Buffer.from(JSON.stringify(value)).toString("base64url");
   const unsigned = `${part({ alg: "HS256", typ: "JWT" })}.${part(claims)}`;
@@ -152,4 +157,18 @@ export async function verifyClaims(
       throw new TokenError(`token is not valid: ${(error as Error).message}`);
     throw new TokenError("token signature is not valid");
   }
+}
+
+/**
+ * The signature of a webhook body, as LiveKit's receivers check it: a token of this server's key whose `sha256`
+ * claim is the body's SHA-256 in base64.
+ */
+export async function webhookToken(keys: KeySource, body: string, nowMs = Date.now()): Promise<string> {
+  const nowS = Math.floor(nowMs / 1000);
+  return signedJwt(keys, {
+    iss: keys.apiKey,
+    nbf: nowS,
+    exp: nowS + 5 * 60,
+    sha256: createHash("sha256").update(body).digest("base64"),
+  });
 }

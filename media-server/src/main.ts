@@ -53,6 +53,7 @@ const server = await startMediaServer({
   pingIntervalS: seconds("MURVELA_MEDIA_PING_INTERVAL", 5),
   pingTimeoutS: seconds("MURVELA_MEDIA_PING_TIMEOUT", 15),
   tokenRefreshS: seconds("MURVELA_MEDIA_TOKEN_REFRESH", 300),
+  webhookUrl: process.env.MURVELA_MEDIA_WEBHOOK_URL?.trim() || undefined,
 }).catch((error: unknown) => {
   console.error(`media server: cannot start: ${error instanceof Error ? error.message : String(error)}`);
   process.exit(1);

@@ -296,16 +296,19 @@ export class Participant {
     this.socket.terminate();
   }
 
-  /** Ends the participant from the server's side: it is told why, then its connection closes. */
-  close(reason: DisconnectReason | undefined, why: string): void {
+  /**
+   * Ends the participant from the server's side: it is told why, then its connection closes. With `comeBack` its
+   * client is asked to join again from scratch, and does so by itself.
+   */
+  close(reason: DisconnectReason | undefined, why: string, comeBack = false): void {
     if (this.closed) return;
     if (reason !== undefined) {
       this.send({
         case: "leave",
         value: new LeaveRequest({
           reason,
-          action: LeaveRequest_Action.DISCONNECT,
-          canReconnect: false,
+          action: comeBack ? LeaveRequest_Action.RECONNECT : LeaveRequest_Action.DISCONNECT,
+          canReconnect: comeBack,
         }),
       });
     }

@@ -9,6 +9,7 @@ import {
   SpeakersChanged,
   protoInt64,
 } from "@livekit/protocol";
+import { kNoRoomEvents, type RoomEvents } from "./webhooks.ts";
 
 /** What a room asks of each participant in it. */
 export interface RoomMember<M> {
@@ -18,7 +19,7 @@ export interface RoomMember<M> {
   readonly primaryConnected: boolean;
   info(): ParticipantInfo;
   send(message: RoomMessage): void;
-  close(reason: DisconnectReason, why: string): void;
+  close(reason: DisconnectReason, why: string, comeBack?: boolean): void;
   unsubscribeFrom(publisher: M): void;
   audioLevel(now: number, staleMs: number): number;
 }
@@ -45,6 +46,7 @@ export class Room<M extends RoomMember<M>> {
   constructor(
     readonly name: string,
     private readonly onEmpty: (room: Room<M>) => void,
+    private readonly events: RoomEvents = kNoRoomEvents,
   ) {
     this.speakerTimer = setInterval(() => this.updateSpeakers(), kSpeakerIntervalMs);
     this.speakerTimer.unref();
@@ -62,27 +64,42 @@ export class Room<M extends RoomMember<M>> {
     });
   }
 
-  /** Adds a participant; one already here with the same identity is taken over and leaves. */
+  /**
+   * Adds a participant; one already here with the same identity is taken over and leaves. The newcomer is in
+   * before the other goes, so the room never looks empty in between and the application hears of neither: the
+   * identity stayed.
+   */
   add(participant: M): void {
     const previous = this.participants.get(participant.identity);
-    if (previous)
-      previous.close(DisconnectReason.DUPLICATE_IDENTITY, "another connection joined with this identity");
     this.participants.set(participant.identity, participant);
+    if (previous) {
+      previous.close(DisconnectReason.DUPLICATE_IDENTITY, "another connection joined with this identity");
+      this.departed(previous, participant);
+    } else {
+      this.events.participantJoined(this.info(), participant.info());
+    }
     this.broadcast([participant.info()], participant);
   }
 
   remove(participant: M): void {
+    // One taken over has already gone in `add`.
     if (this.participants.get(participant.identity) !== participant) return;
     this.participants.delete(participant.identity);
-    this.speaking.delete(participant.sid);
-    const info = participant.info();
-    info.state = ParticipantInfo_State.DISCONNECTED;
-    this.broadcast([info]);
-    for (const other of this.participants.values()) other.unsubscribeFrom(participant);
+    this.departed(participant);
+    this.events.participantLeft(this.info(), participant.info());
     if (this.participants.size === 0) {
       clearInterval(this.speakerTimer);
       this.onEmpty(this);
     }
+  }
+
+  /** The others see it leave and stop receiving its tracks; the one taking its place has not started yet. */
+  private departed(participant: M, successor?: M): void {
+    this.speaking.delete(participant.sid);
+    const info = participant.info();
+    info.state = ParticipantInfo_State.DISCONNECTED;
+    this.broadcast([info], successor);
+    for (const other of this.participants.values()) if (other !== successor) other.unsubscribeFrom(participant);
   }
 
   others(participant: M): M[] {
@@ -97,8 +114,9 @@ export class Room<M extends RoomMember<M>> {
     }
   }
 
-  close(reason: DisconnectReason, message: string): void {
-    for (const participant of [...this.participants.values()]) participant.close(reason, message);
+  /** Ends everyone's connection; `comeBack` asks their clients to join again, as a server going down for a restart does. */
+  close(reason: DisconnectReason, message: string, comeBack = false): void {
+    for (const participant of [...this.participants.values()]) participant.close(reason, message, comeBack);
   }
 
   /** Sends who started and who stopped speaking since the last round, to those whose connection is up. */
@@ -135,6 +153,8 @@ export class Room<M extends RoomMember<M>> {
 export class Rooms<M extends RoomMember<M>> {
   private readonly rooms = new Map<string, Room<M>>();
 
+  constructor(private readonly events: RoomEvents = kNoRoomEvents) {}
+
   get(name: string): Room<M> | undefined {
     return this.rooms.get(name);
   }
@@ -142,9 +162,13 @@ export class Rooms<M extends RoomMember<M>> {
   getOrCreate(name: string): Room<M> {
     let room = this.rooms.get(name);
     if (!room) {
-      room = new Room<M>(name, (empty) => {
-        if (this.rooms.get(empty.name) === empty) this.rooms.delete(empty.name);
-      });
+      room = new Room<M>(
+        name,
+        (empty) => {
+          if (this.rooms.get(empty.name) === empty) this.rooms.delete(empty.name);
+        },
+        this.events,
+      );
       this.rooms.set(name, room);
     }
     return room;

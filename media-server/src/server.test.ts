@@ -6,15 +6,19 @@ import { join } from "node:path";
 import {
   AddTrackRequest,
   DisconnectReason,
+  LeaveRequest_Action,
   ParticipantInfo_State,
   SignalRequest,
   SignalResponse,
   TrickleRequest,
 } from "@livekit/protocol";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
 import {
   AccessToken,
   RoomServiceClient,
   TokenVerifier,
+  WebhookReceiver,
 } from "livekit-server-sdk";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import WebSocket from "ws";
@@ -68,9 +72,9 @@ class Client {
     );
   }
 
-  static async join(jwt: string): Promise<Client> {
+  static async join(jwt: string, at = base): Promise<Client> {
     const socket = new WebSocket(
-      `ws://${base}/rtc?access_token=${jwt}&auto_subscribe=1&protocol=15`,
+      `ws://${at}/rtc?access_token=${jwt}&auto_subscribe=1&protocol=15`,
     );
     const client = new Client(socket);
     await until("the join response", () =>
@@ -627,3 +631,85 @@ function forged(jwt: string): string {
   const at = jwt.lastIndexOf(".") + 1;
   return jwt.slice(0, at) + (jwt[at] === "A" ? "B" : "A") + jwt.slice(at + 1);
 }
+
+describe("the application's webhooks", () => {
+  let media: MediaServer;
+  let at: string;
+  let receiver: Server;
+  const events: string[] = [];
+  const refused: string[] = [];
+
+  beforeAll(async () => {
+    const check = new WebhookReceiver(keys.apiKey, keys.apiSecret);
+    receiver = createServer((req, res) => {
+      let body = "";
+      req.on("data", (chunk: Buffer) => (body += chunk.toString()));
+      req.on("end", () => {
+        check.receive(body, req.headers.authorization).then(
+          (event) => events.push(`${event.event} ${event.participant?.identity} ${event.room?.name}`),
+          (error: Error) => refused.push(error.message),
+        );
+        res.end();
+      });
+    });
+    await new Promise<void>((resolve) => receiver.listen(0, "127.0.0.1", resolve));
+    media = await startMediaServer({
+      host: "127.0.0.1",
+      port: 0,
+      iceAddress: "127.0.0.1",
+      keys: { apiKey: keys.apiKey, apiSecret: keys.apiSecret },
+      testMode: true,
+      log: () => {},
+      webhookUrl: `http://127.0.0.1:${(receiver.address() as AddressInfo).port}/media`,
+    });
+    at = `127.0.0.1:${media.port}`;
+  });
+
+  let shutDown = false;
+  afterAll(async () => {
+    if (!shutDown) await media?.close();
+    receiver?.close();
+  });
+
+  it("tells who comes and goes, signed, once per identity: a connection taking over another is no news", async () => {
+    const first = await Client.join(token("ana", "hook"), at);
+    const bia = await Client.join(token("bia", "hook"), at);
+    const second = await Client.join(token("ana", "hook"), at);
+    await until("the first to be taken over", () => first.closed !== undefined);
+    second.send({ case: "leave", value: {} as never });
+    await until("bia to see ana leave", () => bia.sawLeave("ana"));
+    await until("three events", () => events.length + refused.length >= 3);
+    expect(refused).toEqual([]);
+    expect(events).toEqual([
+      "participant_joined ana hook",
+      "participant_joined bia hook",
+      "participant_left ana hook",
+    ]);
+    bia.socket.close();
+  });
+
+  it("keeps a room whose only one is taken over the room the next one joins", async () => {
+    await Client.join(token("eva", "sozinha"), at);
+    const again = await Client.join(token("eva", "sozinha"), at);
+    const leo = await Client.join(token("leo", "sozinha"), at);
+    expect(leo.of("join")[0]!.otherParticipants.map((p) => p.identity)).toEqual(["eva"]);
+    await until("eva to see leo", () =>
+      again.of("update").some((u) => u.participants.some((p) => p.identity === "leo")),
+    );
+    again.socket.close();
+    leo.socket.close();
+  });
+
+  it("asks its clients back when it shuts down, and does not report them gone", async () => {
+    const ana = await Client.join(token("ana", "reinicio"), at);
+    await until("ana's join reported", () => events.includes("participant_joined ana reinicio"));
+    shutDown = true;
+    await media.close();
+    await until("ana to be told", () => ana.of("leave").length > 0);
+    const leave = ana.of("leave")[0]!;
+    expect(leave.action).toBe(LeaveRequest_Action.RECONNECT);
+    expect(leave.canReconnect).toBe(true);
+    expect(leave.reason).toBe(DisconnectReason.SERVER_SHUTDOWN);
+    expect(events).not.toContain("participant_left ana reinicio");
+  });
+});

@@ -25,6 +25,7 @@ import { Revocations } from "./revocations.ts";
 import { Rooms } from "./room.ts";
 import { handleRoomService, kRoomServicePrefix } from "./room-service.ts";
 import { startStunResponder } from "./stun.ts";
+import { webhookSender } from "./webhooks.ts";
 
 export interface ServerOptions {
   host: string;
@@ -41,6 +42,8 @@ export interface ServerOptions {
   /** How often a connected client gets a fresh token for its reconnects, in seconds. */
   tokenRefreshS?: number;
   log?: (line: string) => void;
+  /** Where the application hears who joins and leaves a room, as LiveKit's webhooks tell it. */
+  webhookUrl?: string;
 }
 
 export interface MediaServer {
@@ -84,7 +87,8 @@ export async function startMediaServer(
   const log =
     options.log ?? ((line: string) => console.log(`media server: ${line}`));
   const stun = await startStunResponder();
-  const rooms = new Rooms<Participant>();
+  const webhooks = options.webhookUrl ? webhookSender(options.webhookUrl, options.keys, log) : undefined;
+  const rooms = new Rooms<Participant>(webhooks);
   const revocations = new Revocations(options.revocationsFile, log);
   const tokenRefreshS = options.tokenRefreshS ?? kTokenRefreshS;
   const session: SessionSettings = {
@@ -249,8 +253,10 @@ export async function startMediaServer(
     port: (server.address() as AddressInfo).port,
     rooms,
     close: async () => {
+      // A restart, as far as anyone can tell: the clients are asked back, and come back to the next server.
+      webhooks?.stop();
       for (const room of rooms.all())
-        room.close(DisconnectReason.SERVER_SHUTDOWN, "server shutting down");
+        room.close(DisconnectReason.SERVER_SHUTDOWN, "server shutting down", true);
       sockets.close();
       await new Promise<void>((resolve) => server.close(() => resolve()));
       server.closeAllConnections();

@@ -17,6 +17,7 @@ import { addMessageRoutes } from "./routes/messages.ts";
 import { addFriendRoutes } from "./routes/friends.ts";
 import { addLayoutRoutes } from "./routes/layout.ts";
 import { addMediaRoutes } from "./routes/media.ts";
+import { addMediaEventRoutes } from "./routes/media-events.ts";
 import { addModerationRoutes } from "./routes/moderation.ts";
 import { addProfileRoutes } from "./routes/profiles.ts";
 import { addQuestRoutes } from "./routes/quests.ts";
@@ -130,6 +131,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   addMediaRoutes(router, ctx);
   addGifRoutes(router, ctx);
   addRoomRoutes(router, ctx);
+  addMediaEventRoutes(router, ctx);
   addSupportRoutes(router, ctx);
   addGameRoutes(router, ctx, ctx.game);
   if (options.testMode) {

@@ -160,6 +160,31 @@ describe("reconnecting", () => {
     expect(client.status).toBe("connecting");
   });
 
+  it("tries again at once when told the network is back: out of a back-off, or past a connect that hangs", () => {
+    const client = makeClient();
+    connectReady(client);
+    client.retryNow();
+    expect(sockets).toHaveLength(1);
+    for (let i = 0; i < 6; i++) {
+      last().drop();
+      reconnectDelay();
+    }
+    last().drop(); // now waiting 30 s
+    client.retryNow();
+    expect(sockets).toHaveLength(8);
+    // A connect that hangs on the lost path is given up for a fresh one; the old one's close is no news.
+    const hanging = last();
+    client.retryNow();
+    expect(sockets).toHaveLength(9);
+    hanging.drop();
+    expect(client.status).toBe("connecting");
+    last().open();
+    last().receive(ready());
+    expect(client.isReady()).toBe(true);
+    last().drop();
+    expect(reconnectDelay()).toBe(1000);
+  });
+
   it("a socket that cannot be made is a failed connect: offline, then the back-off", () => {
     const client = makeClient();
     socketFailures = 1;

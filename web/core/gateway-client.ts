@@ -287,6 +287,20 @@ export class GatewayClient {
   }
 
   /** On "online" and "focus": skip the back-off wait when no socket is open or on its way. */
+  /**
+   * The network is known to be back (the call's own connection came back): the client connects at once. A socket
+   * still connecting is given up too, as it may hang on the path that was lost; an open one is kept.
+   */
+  retryNow(): void {
+    if (this.stopped || this.ws?.readyState === OPEN) return;
+    const stale = this.ws;
+    this.ws = null;
+    stale?.close();
+    this.attempts = 0;
+    this.cancelReconnect();
+    this.connect();
+  }
+
   private wakeUp(): void {
     if (this.stopped || (this.ws && this.ws.readyState !== CLOSED)) return;
     this.attempts = 0;

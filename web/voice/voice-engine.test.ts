@@ -704,6 +704,28 @@ describe("latency", () => {
     expect(s.seen.filter(([name]) => name === "latency")).toEqual([["latency", 2]]);
   });
 
+  it("drops the figure once nothing has come over the path for 3 s, though the room still counts as connected", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    const s = setup();
+    const withArrived = (bytes: number) =>
+      report(
+        (chromiumStats as Record<string, unknown>[]).map((x) =>
+          x.type === "candidate-pair" ? { ...x, bytesReceived: bytes } : x,
+        ),
+      ) as unknown as RTCStatsReport;
+    s.rooms.stats = withArrived(1000);
+    await s.engine.join("A");
+    const latencies = () => s.seen.filter(([name]) => name === "latency").map(([, ms]) => ms);
+    await vi.advanceTimersByTimeAsync(2000);
+    s.rooms.stats = withArrived(2000);
+    await vi.advanceTimersByTimeAsync(6000);
+    expect(latencies()).toEqual([2, 2, 2, 0]);
+    s.rooms.stats = withArrived(2100);
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(latencies().at(-1)).toBe(2);
+    await s.engine.leave();
+  });
+
   it("gives none without a microphone", async () => {
     const s = setup();
     expect(await s.engine.currentRttMs()).toBeNull();

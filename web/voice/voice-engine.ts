@@ -114,6 +114,7 @@ export class VoiceEngine implements CallEngine, CallSettings, VoiceMedia {
           const base = baseIdentity(participant.identity);
           // Own share audio would echo back; a stream not watched is not heard. Refused before anything plays.
           if (publication.source === Track.Source.ScreenShareAudio && !this.streams.hears(base)) {
+            this.remoteAudio.undrain(track.mediaStreamTrack.id);
             publication.setSubscribed(false);
             track.detach();
             return;
@@ -133,6 +134,7 @@ export class VoiceEngine implements CallEngine, CallSettings, VoiceMedia {
         this.state.emit("roomChanged");
       },
       trackPublished: (publication, participant) => this.streams.applySubscription(publication, participant),
+      trackArrived: (track) => this.remoteAudio.drain(track),
       stoppingShare: () => this.sharing.stopping,
       ended: () => {
         this.streams.watchingIds.clear();

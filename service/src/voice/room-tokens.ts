@@ -1,4 +1,4 @@
-import { createHmac, randomBytes } from "node:crypto";
+import { createHash, createHmac, randomBytes, timingSafeEqual } from "node:crypto";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { RoomToken } from "../schemas.ts";
@@ -95,4 +95,46 @@ export function signRoomToken(
       : { room: grant.roomId, roomJoin: true, canPublish: true, canSubscribe: true, canPublishData: true },
   };
   return { livekitUrl: settings.livekitUrl, token: signJwt(settings, claims, now, grant.notBeforeS) };
+}
+
+/** Claims of a token signed with the media server's key, or undefined when the signature, issuer or time is wrong. */
+function verifiedClaims(
+  settings: RoomTokenSettings,
+  token: string,
+  now: number,
+): Record<string, unknown> | undefined {
+  const parts = token.split(".");
+  if (parts.length !== 3) return undefined;
+  const [header, payload, signature] = parts as [string, string, string];
+  const expected = createHmac("sha256", settings.apiSecret).update(`${header}.${payload}`).digest();
+  const given = Buffer.from(signature, "base64url");
+  if (given.length !== expected.length || !timingSafeEqual(given, expected)) return undefined;
+  try {
+    const head = JSON.parse(Buffer.from(header, "base64url").toString("utf8")) as { alg?: unknown };
+    const claims = JSON.parse(Buffer.from(payload, "base64url").toString("utf8")) as Record<string, unknown>;
+    const nowS = Math.floor(now / 1000);
+    // A minute of leeway for the two machines' clocks.
+    if (head.alg !== "HS256" || claims.iss !== settings.apiKey) return undefined;
+    if (typeof claims.exp === "number" && claims.exp + 60 < nowS) return undefined;
+    if (typeof claims.nbf === "number" && claims.nbf - 60 > nowS) return undefined;
+    return claims;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * Whether a webhook body comes from the media server unchanged: its token (the authorization header, with or
+ * without "Bearer ") is signed with the shared key and carries the body's SHA-256, as LiveKit signs its webhooks.
+ */
+export function isSignedWebhook(
+  settings: RoomTokenSettings,
+  body: string,
+  authorization: string | undefined,
+  now = Date.now(),
+): boolean {
+  if (!authorization) return false;
+  const claims = verifiedClaims(settings, authorization.replace(/^Bearer\s+/i, ""), now);
+  const digest = createHash("sha256").update(body).digest("base64");
+  return typeof claims?.sha256 === "string" && claims.sha256 === digest;
 }

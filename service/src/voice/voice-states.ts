@@ -2,10 +2,13 @@ import type { Connection } from "../gateway/hub.ts";
 import type { VoiceState } from "../schemas.ts";
 import type { Room } from "./rooms.ts";
 
-/** A user's place in a room, held by the one device that joined it. */
+/**
+ * A user's place in a room, held by the one device that joined it; none while only the media server has said that
+ * the user is back in the room, until their device says so itself.
+ */
 export interface Seat {
   room: Room;
-  connection: Connection;
+  connection: Connection | null;
   muted: boolean;
   deafened: boolean;
   sharing: boolean;

@@ -1,4 +1,4 @@
-import { createHmac } from "node:crypto";
+import { createHash, createHmac } from "node:crypto";
 import { mkdtempSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -102,7 +102,7 @@ describe("voice state", () => {
     await desk.sync();
     await phone.sync();
     expect(await phone.untakenTypes(0)).not.toContain("voice:takeover");
-    expect(await a.untakenTypes()).toEqual([]);
+    expect(await a.untakenTypes()).not.toContain("voice:state");
     phone.sendFrame({ t: "voice:leave", d: {} });
     expect(await a.next("voice:state")).toMatchObject({ roomId: null });
   });
@@ -211,5 +211,63 @@ describe("room tokens", () => {
     } finally {
       for (const folder of folders) rmSync(folder, { recursive: true, force: true });
     }
+  });
+});
+
+describe("the media server's word", () => {
+  /** A webhook as the media server signs it: a token of the shared key carrying the body's SHA-256. */
+  const hook = (
+    event: string,
+    roomId: string,
+    identity: string,
+    sign = { secret: "segredo-de-teste", body: "" },
+  ) => {
+    const body = JSON.stringify({ event, room: { name: roomId }, participant: { identity } });
+    const nowS = Math.floor(Date.now() / 1000);
+    const part = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
+    const sha256 = createHash("sha256")
+      .update(sign.body || body)
+      .digest("base64");
+    const unsigned = `${part({ alg: "HS256", typ: "JWT" })}.${part({ iss: "chave", nbf: nowS, exp: nowS + 300, sha256 })}`;
+    const signature = createHmac("sha256", sign.secret).update(unsigned).digest("base64url");
+    return env.service.request("POST", "/media/webhook", {
+      body,
+      headers: { "content-type": "application/webhook+json", authorization: `${unsigned}.${signature}` },
+    });
+  };
+
+  it("takes out of the room whoever the media server lost, and shows them back when they return", async () => {
+    const { ana, beto, sala, outra } = await room();
+    const a = await env.connect(ana.token);
+    const b = await env.connect(beto.token);
+    enter(b, sala);
+    await a.next("voice:state", (v) => v.roomId === sala);
+
+    // Only a body signed with the media server's key, and unchanged, counts.
+    expect((await hook("participant_left", sala, beto.userId, { secret: "outro", body: "" })).status).toBe(
+      401,
+    );
+    expect(
+      (await hook("participant_left", sala, beto.userId, { secret: "segredo-de-teste", body: "{}" })).status,
+    ).toBe(401);
+    // Leaving another room, or a screen share's leaving, says nothing of this seat.
+    expect((await hook("participant_left", outra, beto.userId)).status).toBe(204);
+    expect((await hook("participant_left", sala, `${beto.userId}#screen`)).status).toBe(204);
+    expect(await a.untakenTypes()).not.toContain("voice:state");
+
+    expect((await hook("participant_left", sala, beto.userId)).status).toBe(204);
+    expect(await a.next("voice:state")).toMatchObject({ userId: beto.userId, roomId: null });
+    expect((await hook("participant_joined", sala, beto.userId)).status).toBe(204);
+    expect(await a.next("voice:state")).toMatchObject({ userId: beto.userId, roomId: sala });
+
+    // The device that comes back takes the seat without being told it was taken over, and keeps it.
+    enter(b, sala);
+    state(b, { muted: true });
+    expect(await a.next("voice:state")).toMatchObject({ userId: beto.userId, roomId: sala, muted: false });
+    expect(await a.next("voice:state")).toMatchObject({ userId: beto.userId, roomId: sala, muted: true });
+    expect(await b.untakenTypes()).not.toContain("voice:takeover");
+    // Joining another room while a device holds a seat is that device's business.
+    expect((await hook("participant_joined", outra, beto.userId)).status).toBe(204);
+    expect(await a.untakenTypes()).not.toContain("voice:state");
   });
 });

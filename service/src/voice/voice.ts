@@ -34,12 +34,9 @@ export function joinRoom(ctx: VoicePorts, connection: Connection, roomId: string
   const room = roomFor(ctx, roomId, userId);
   if (!room) throw new VoiceRefused("unknown_room", "Essa sala não existe ou você não está nela.");
   const before = ctx.voice.seatOf(userId);
-  if (
-    before &&
-    before.connection !== connection &&
-    before.connection.ws.readyState === before.connection.ws.OPEN
-  ) {
-    ctx.hub.send(before.connection, { t: "voice:takeover", d: { roomId: before.room.roomId } });
+  const holder = before?.connection;
+  if (holder && holder !== connection && holder.ws.readyState === holder.ws.OPEN) {
+    ctx.hub.send(holder, { t: "voice:takeover", d: { roomId: before!.room.roomId } });
   }
   const sameDevice = before?.connection === connection;
   const moved = before !== undefined && before.room.roomId !== roomId;
@@ -135,4 +132,24 @@ export function visibleStates(ctx: VoicePorts, userId: string): VoiceState[] {
     .entries()
     .filter(([, seat]) => canSeeRoom(ctx, seat.room, userId))
     .map(([seated, seat]) => stateOf(seated, seat));
+}
+
+/**
+ * The media server says who went out of or came back into one of its rooms. Out: the user's seat there is given up,
+ * whichever device held it, since nobody hears them any more. Back in, with no seat: they are shown there again,
+ * held by no device until theirs joins. A seat in another room is the devices' business, never the media server's.
+ */
+export function mediaPresence(ctx: Context, userId: string, roomId: string, present: boolean): void {
+  const seat = ctx.voice.seatOf(userId);
+  if (!present) {
+    if (seat?.room.roomId === roomId) standUp(ctx, userId);
+    return;
+  }
+  if (seat) return;
+  const room = roomFor(ctx, roomId, userId);
+  if (!room) return;
+  const back: Seat = { room, connection: null, muted: false, deafened: false, sharing: false };
+  if (room.kind === "dm") announceDm(ctx, room.roomId, room.participants);
+  ctx.voice.sit(userId, back);
+  announce(ctx, roomAudience(ctx, room), stateOf(userId, back));
 }

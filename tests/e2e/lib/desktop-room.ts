@@ -10,7 +10,8 @@ import { signInOnDesktop, startDesktopInNamespace, type DesktopProgram } from ".
 import { startDisplay, type Display } from "./display.ts";
 import { pageOfWindow } from "./host-pages.ts";
 import { kPageOrigin } from "./media-page.ts";
-import { kServicePort, MediaStack } from "./media-stack.ts";
+import { FaultyLink } from "./faulty-link.ts";
+import { kMediaPort, kServicePort, MediaStack } from "./media-stack.ts";
 import * as accounts from "./people.ts";
 import { repoRoot } from "./paths.ts";
 import { waitFor } from "./ports.ts";
@@ -27,6 +28,10 @@ interface RoomOptions {
   biaSignsIn?: boolean;
   /** The desktop's tray is an XEmbed one (trayer) on a bus with no StatusNotifier host; `tray` is then unset. */
   xembedTray?: boolean;
+  /** Runs the program on a host of its own, whose one link to the servers can fail; `wire` lets it be slowed. */
+  link?: { wire?: boolean };
+  /** Script run in the program's page before the app's own. */
+  pageSetup?: string;
 }
 
 interface VoiceState {
@@ -57,6 +62,8 @@ export class DesktopRoom {
   desk!: CdpPage;
   browser!: Browser;
   biaPage!: Page;
+  /** The program's one link to the servers, when it runs on a host of its own. */
+  link: FaultyLink | undefined;
   private readonly pages: Page[] = [];
 
   private constructor(readonly stack: MediaStack) {}
@@ -119,7 +126,12 @@ export class DesktopRoom {
       this.tray = await startTrayHost(this.display.env);
       bus = this.tray.env;
     }
-    this.program = await startDesktopInNamespace(this.display, this.stack.ns, {
+    if (options.link)
+      this.link = await FaultyLink.to(this.stack.ns, {
+        ports: [kServicePort, kMediaPort],
+        wire: options.link.wire,
+      });
+    this.program = await startDesktopInNamespace(this.display, this.link?.host ?? this.stack.ns, {
       ...bus,
       QTWEBENGINE_CHROMIUM_FLAGS: `--use-fake-device-for-media-stream --use-file-for-fake-audio-capture=${this.stack.toneFile}`,
     });
@@ -135,7 +147,7 @@ export class DesktopRoom {
     );
     this.desk = await pageOfWindow(this.program, "main");
     await this.desk.send("Page.enable");
-    const setup = `${kQuietStart};${kAudioProbe};localStorage.setItem("dravo.keybinds", ${js(js(keybinds))});`;
+    const setup = `${kQuietStart};${kAudioProbe};${options.pageSetup ?? ""};localStorage.setItem("dravo.keybinds", ${js(js(keybinds))});`;
     await this.desk.send("Page.addScriptToEvaluateOnNewDocument", {
       source: setup,
     });
@@ -154,6 +166,7 @@ export class DesktopRoom {
     await this.xembedTray?.stop();
     if (this.plainBus) process.kill(this.plainBus.pid, "SIGTERM");
     await this.display?.stop();
+    await this.link?.close();
     await this.stack.stop();
   }
 

@@ -121,6 +121,7 @@ export class MediaStack {
         ...this.keyEnv(),
         MURVELA_MEDIA_PORT: String(kMediaPort),
         MURVELA_MEDIA_ICE_ADDRESS: kNamespaceAddress,
+        MURVELA_MEDIA_WEBHOOK_URL: `http://127.0.0.1:${kServicePort}/media/webhook`,
         // Kept across `killMedia` and `reviveMedia`, as a real restart keeps its data.
         MURVELA_MEDIA_DATA: join(this.dataDir, "media"),
         ...(options.pingTimeoutS
@@ -213,6 +214,21 @@ export class MediaStack {
       }
     }
     await exited;
+  }
+
+  /**
+   * Restarts the media server as an operator would: a SIGTERM, which it answers by asking its clients back, then
+   * the same server again once it has gone.
+   */
+  async restartMedia(): Promise<void> {
+    const child = this.media;
+    if (child?.pid && child.exitCode === null && child.signalCode === null) {
+      const exited = new Promise((resolve) => child.once("exit", resolve));
+      // tsx passes the signal on to the server it runs.
+      child.kill("SIGTERM");
+      await exited;
+    }
+    await this.startMedia(this.mediaOptions);
   }
 
   /** The media server's process, to measure it. */

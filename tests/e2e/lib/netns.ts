@@ -35,8 +35,10 @@ export class NetworkNamespace {
 
   private constructor(private readonly holder: ChildProcess) {}
 
-  static async create(): Promise<NetworkNamespace> {
-    const holder = spawn("unshare", ["--net", "--", "sh", "-c", kSetUp], {
+  /** A namespace with the media server's addresses; `bare`, one with loopback alone, to be linked to another. */
+  static async create(bare = false): Promise<NetworkNamespace> {
+    const setUp = bare ? "set -e; ip link set lo up; echo ready; exec sleep infinity" : kSetUp;
+    const holder = spawn("unshare", ["--net", "--", "sh", "-c", setUp], {
       stdio: ["ignore", "pipe", "pipe"],
     });
     let errors = "";
@@ -50,6 +52,11 @@ export class NetworkNamespace {
       });
     });
     return new NetworkNamespace(holder);
+  }
+
+  /** The process that holds the namespace, for commands that name a namespace by a process. */
+  get pid(): number {
+    return this.holder.pid!;
   }
 
   /** The namespace's file, for `nsenter --net=`. */

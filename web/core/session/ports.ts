@@ -9,7 +9,7 @@ export type SessionApi = typeof api;
 
 export type SessionGateway = Pick<
   GatewayClient,
-  "start" | "stop" | "send" | "on" | "isReady" | "status" | "wsRttMs"
+  "start" | "stop" | "send" | "on" | "isReady" | "status" | "wsRttMs" | "retryNow"
 >;
 
 export interface NotifyPrefs {

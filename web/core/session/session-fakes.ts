@@ -26,6 +26,7 @@ export class FakeGateway implements SessionGateway {
   connected = true;
   started = 0;
   stopped = 0;
+  retries = 0;
   sent: OutgoingFrame[] = [];
   status: GatewayStatus = "offline";
   wsRttMs = 0;
@@ -33,6 +34,7 @@ export class FakeGateway implements SessionGateway {
 
   start = () => void this.started++;
   stop = () => void this.stopped++;
+  retryNow = () => void this.retries++;
   isReady = () => this.connected;
   send = (frame: OutgoingFrame) => {
     if (!this.connected) return false;

@@ -60,6 +60,8 @@ export interface RoomParts {
     participant: RemoteParticipant,
   ): void;
   trackPublished(publication: RemoteTrackPublication, participant: RemoteParticipant): void;
+  /** A remote track reached the page; the room hands it over as subscribed only once it is (re)connected. */
+  trackArrived(track: MediaStreamTrack): void;
   /** The engine itself is taking the own share down. */
   stoppingShare(): boolean;
   /** The room is gone: each part lets go of what it held of it. */
@@ -83,6 +85,12 @@ function withoutSecret(error: unknown, secret: string): unknown {
   } catch {
     return new Error(hide(error.message));
   }
+}
+
+/** The room's connection engine's event of a track that reached the page, before the room has looked at it. */
+const kMediaTrackAdded = "mediaTrackAdded";
+interface TrackArrivals {
+  on(event: typeof kMediaTrackAdded, listener: (track: MediaStreamTrack) => void): unknown;
 }
 
 export class CallRoom {
@@ -211,6 +219,14 @@ export class CallRoom {
   private listenTo(room: Room): void {
     const { state } = this;
     const current = () => room === state.room;
+    // The library holds a track back while the room reconnects, which takes as long as its own tracks take to be
+    // published again; the media of the held track arrives meanwhile.
+    (room.engine as unknown as TrackArrivals | undefined)?.on?.(
+      kMediaTrackAdded,
+      (track: MediaStreamTrack) => {
+        if (current()) this.parts.trackArrived(track);
+      },
+    );
     const changed = () => {
       if (current()) state.emit("roomChanged");
     };

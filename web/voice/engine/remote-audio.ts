@@ -1,6 +1,7 @@
 // The other people's audio on the page: one element per remote audio track, at each person's (or stream's) volume,
 // silent while the user is deafened.
 import { Track, type RemoteAudioTrack, type RemoteTrack } from "livekit-client";
+import { ignoreFailure } from "../../core/failures.ts";
 import { PREF_KEYS } from "../../shell/prefs/keys.ts";
 import { baseIdentity } from "../identity.ts";
 import { clampGain, loadVolumeMap, saveVolumeMap } from "../volumes.ts";
@@ -12,6 +13,8 @@ export class RemoteAudio {
   /** Whether the current room mixes remote audio through web audio; without it an element plays at most at 1. */
   webAudioMix = true;
   readonly #elements = new Map<RemoteTrack, HTMLMediaElement>();
+  /** Tracks played silently until the room hands them over, by track id. */
+  readonly #drains = new Map<string, HTMLAudioElement>();
 
   constructor(private readonly state: EngineState) {}
 
@@ -25,9 +28,37 @@ export class RemoteAudio {
     document.body.appendChild(element);
     this.#elements.set(track, element);
     this.applyVolume(track, source, userId);
+    this.undrain(track.mediaStreamTrack.id);
+  }
+
+  /**
+   * Plays a remote audio track silently until the room hands it over. The browser buffers a track's sound until
+   * something plays it: a track held back through a reconnection would start seconds late and sped up. Played out
+   * meanwhile, it is live when it is heard.
+   */
+  drain(track: MediaStreamTrack): void {
+    if (track.kind !== "audio" || this.#drains.has(track.id) || track.readyState === "ended") return;
+    const element = document.createElement("audio");
+    element.muted = true;
+    element.srcObject = new MediaStream([track]);
+    this.#drains.set(track.id, element);
+    track.addEventListener("ended", () => this.undrain(track.id), { once: true });
+    void (async () => element.play())().catch(
+      ignoreFailure("a track not played meanwhile is only heard late"),
+    );
+  }
+
+  /** The track is handed over, refused or gone: its silent playing ends. */
+  undrain(trackId: string): void {
+    const element = this.#drains.get(trackId);
+    if (!element) return;
+    this.#drains.delete(trackId);
+    element.pause();
+    element.srcObject = null;
   }
 
   stop(track: RemoteTrack): void {
+    this.undrain(track.mediaStreamTrack.id);
     this.#elements.get(track)?.remove();
     this.#elements.delete(track);
   }
@@ -39,6 +70,7 @@ export class RemoteAudio {
       element.remove();
     }
     this.#elements.clear();
+    for (const trackId of [...this.#drains.keys()]) this.undrain(trackId);
   }
 
   getUserVolume(userId: string): number {

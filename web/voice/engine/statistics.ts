@@ -20,6 +20,11 @@ import { FrameRates, screenStatsFrom, type ScreenStats, type StatsEntries } from
 import type { EngineState } from "./engine-state.ts";
 
 const LATENCY_INTERVAL_MS = 2000;
+// A path over which nothing has arrived for this long is out of reach, though the room may not know yet: its
+// round-trip time is the last one it measured. The media server sends something every second.
+const SILENT_PATH_MS = 3000;
+
+const countOf = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
 
 export interface StatisticsDeps {
   log: Pick<ScopedLogger, "info" | "warn">;
@@ -29,6 +34,8 @@ export interface StatisticsDeps {
 export class Statistics {
   #latencyTimer: ReturnType<typeof setInterval> | null = null;
   #rttPairId: string | null = null;
+  /** What had arrived over the selected pair at the last look, and when that last changed. */
+  #heard = { pairId: "", total: -1, at: 0 };
   // The screen statistics' frame counters between polls.
   readonly #frameRates = new FrameRates();
 
@@ -39,8 +46,9 @@ export class Statistics {
 
   startLatencyProbe(): void {
     this.stopLatencyProbe();
+    this.#heard = { pairId: "", total: -1, at: 0 };
     const timer = setInterval(() => {
-      void this.currentRttMs().then((ms) => {
+      void this.measure().then((ms) => {
         // While the room is out of reach its last round-trip time is stale: no figure until it is back.
         if (
           ms !== null &&
@@ -59,6 +67,17 @@ export class Statistics {
   }
 
   async currentRttMs(): Promise<number | null> {
+    return (await this.readPair())?.ms ?? null;
+  }
+
+  /** The round-trip time while the path is live; 0 (no figure) once nothing has come over it lately. */
+  private async measure(): Promise<number | null> {
+    const read = await this.readPair();
+    if (!read) return null;
+    return this.heardLately(read.pair, Date.now()) ? read.ms : 0;
+  }
+
+  private async readPair(): Promise<{ pair: StatsEntry; ms: number } | null> {
     try {
       const track = this.deps.micTrack();
       if (!track) return null;
@@ -69,10 +88,19 @@ export class Statistics {
       const ms = rttMsOf(pair);
       if (ms === null) return null;
       this.logMediaPath(report, pair);
-      return ms;
+      return { pair, ms };
     } catch {
       return null;
     }
+  }
+
+  /** Whether anything (media, control or connectivity checks) arrived over the pair within the last 3 s. */
+  private heardLately(pair: StatsEntry, now: number): boolean {
+    const total =
+      countOf(pair.bytesReceived) + countOf(pair.responsesReceived) + countOf(pair.requestsReceived);
+    if (pair.id !== this.#heard.pairId || total !== this.#heard.total)
+      this.#heard = { pairId: pair.id, total, at: now };
+    return now - this.#heard.at < SILENT_PATH_MS;
   }
 
   private logMediaPath(report: StatsSource, pair: StatsEntry): void {

@@ -293,6 +293,18 @@ describe("the native half follows the call", () => {
 });
 
 describe("who is in a room", () => {
+  it("a call whose connection comes back says so at once and makes a gateway in back-off try again now", async () => {
+    const s = await start();
+    await s.store.joinRoom("r1");
+    const retries = s.gateway.retries;
+    s.engine.fire("reconnecting", "r1");
+    expect(s.store.getState()).toMatchObject({ mediaReconnecting: true, latencyMs: 0 });
+    s.engine.fire("reconnected", "r1");
+    expect(s.store.getState().mediaReconnecting).toBe(false);
+    expect(s.gateway.retries).toBe(retries + 1);
+    expect(s.gateway.sentOf("voice:join").at(-1)).toEqual({ t: "voice:join", d: { roomId: "r1" } });
+  });
+
   it("lists the room's people by name from the directory, unknown ones as Desconhecido", async () => {
     const s = await start();
     s.gateway.deliver("voiceState", vs("u-x", "s1-sala", { deafened: true }));

@@ -305,6 +305,8 @@ export class CallsSlice extends Slice<CallsState> {
 
   private onConnected(roomId: string): void {
     this.set({ connectedRoomId: roomId, mediaReconnecting: false });
+    // The call's connection is through, so the network is: a gateway waiting out its back-off comes back now.
+    this.deps.gateway.retryNow();
     this.deps.gateway.send({ t: "voice:join", d: { roomId } });
     this.publishState();
     this.watchAlone();
