@@ -74,6 +74,8 @@ export class MediaStack {
     apiSecret: randomBytes(24).toString("base64url"),
   };
   readonly mediaLog: string[] = [];
+  /** What the local service printed, when it runs. */
+  readonly serviceLog: string[] = [];
   private readonly dataDir = mkdtempSync(join(tmpdir(), "murvela-media-stack-"));
   readonly toneFile = join(this.dataDir, "tone.wav");
   private media: ChildProcess | undefined;
@@ -153,6 +155,7 @@ export class MediaStack {
       },
       stdio: ["ignore", "pipe", "inherit"],
     });
+    child.stdout!.on("data", (chunk: Buffer) => this.serviceLog.push(chunk.toString()));
     await waitForLine(child, "listening", "local service");
   }
 

@@ -127,17 +127,25 @@ it("keeps a banned member's old tokens out after the media server restarts", asy
 });
 
 it("keeps a banned member's old tokens out when the media server was down at the ban", async () => {
-  const { biaToken, biaScreen, biaId, ban } = await seedTurma();
+  const { biaToken, biaScreen, biaId, room, ban } = await seedTurma();
   expect(await validate(biaScreen)).toBe(200);
   await stack.killMedia();
   await ban();
-  const logged = stack.mediaLog.length;
+  const logged = stack.serviceLog.length;
   await stack.reviveMedia();
-  // The service sends the removal again until the media server takes it.
-  await until("the media server to take both removals", async () => {
-    const log = stack.mediaLog.slice(logged).join("");
-    return log.includes(`tokens of ${biaId} for`) && log.includes(`tokens of ${biaId}#screen for`);
-  });
+  // Her client comes back at once with the token it holds. Refused, or, when the service has not yet sent the
+  // removal again, put out as soon as the media server says she joined: she keeps no call either way.
+  const { page } = await openRoomPage(browser);
+  const first = await media<string>(page, "(m, a) => m.connect(a.livekitUrl, a.token)", biaToken);
+  if (!first.includes("status 401")) {
+    expect(
+      await until("bia to be put out", () => media<string | null>(page, "(m) => m.state.disconnectReason")),
+    ).toBe("PARTICIPANT_REMOVED");
+    // By her joining, not by the service's next try some seconds later.
+    expect(stack.serviceLog.slice(logged).join("")).toContain(
+      `${biaId} joined media room ${room}, where they may not be`,
+    );
+  }
   expect(await validate(biaToken)).toBe(401);
   expect(await validate(biaScreen)).toBe(401);
 });
