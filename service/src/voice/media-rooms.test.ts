@@ -208,9 +208,17 @@ describe("putting people out of media rooms", () => {
     api = await FakeMediaApi.start(secret, port);
     api.status = 200;
 
-    // Anyone's coming or going says it is back.
-    expect((await service.mediaEvent(key, "participant_left", outra, ana.userId)).status).toBe(204);
-    await until("the waiting removals taken", () => api.removals().length === 6);
+    // Anyone's coming or going says it is back; a burst of them sends what waits once, or twice at most.
+    const burst = await Promise.all(
+      Array.from({ length: 10 }, () => service.mediaEvent(key, "participant_left", outra, ana.userId)),
+    );
+    expect(burst.map((reply) => reply.status)).toEqual(Array(10).fill(204));
+    await until("the waiting removals taken", () => new Set(api.removals()).size === 6);
+    await until(
+      "each told taken",
+      () => service.logs.filter((l) => l.startsWith("media server took")).length === 6,
+    );
+    expect(api.calls.length).toBeLessThanOrEqual(12);
     api.calls.length = 0;
 
     // The banned member back in with a token from before: out again, with every token made up to now.
