@@ -32,7 +32,7 @@ function ownerOf(identity: string): string {
  * Someone came into a room of the service's who may not be there: a token from before a ban or kick that the media
  * server never heard of, since it was away then. They are put out at once rather than at the next retry.
  */
-function putOutIfRemoved(ctx: MediaEventRoutesPorts, identity: string, roomId: string): void {
+function putOutUnlessAllowed(ctx: MediaEventRoutesPorts, identity: string, roomId: string): void {
   const userId = ownerOf(identity);
   if (!ctx.users.byId(userId) || !roomExists(ctx, roomId) || roomFor(ctx, roomId, userId)) return;
   ctx.log(`${identity} joined media room ${roomId}, where they may not be; putting them out`);
@@ -60,7 +60,7 @@ export function addMediaEventRoutes(router: Router, ctx: MediaEventRoutesPorts):
     const roomId = event.room?.name;
     const userId = event.participant?.identity;
     if (present === true && typeof roomId === "string" && typeof userId === "string")
-      putOutIfRemoved(ctx, userId, roomId);
+      putOutUnlessAllowed(ctx, userId, roomId);
     if (
       present !== undefined &&
       typeof roomId === "string" &&
