@@ -4,7 +4,7 @@
 // "libvpx: S s of CPU for N frames in W s" (the encoders' threads only). A loaded machine can leave the
 // encoder behind the pump, which then passes frames over; S is then the CPU per encoded frame times the
 // pushes, as the share encodes them all.
-//   build/murvela_bench_vp8_floor WINDOW|X,Y,W,H FPS SECONDS
+//   build/murvela_bench_vp8_floor WINDOW|X,Y,W,H FPS SECONDS [BOXWxBOXH]
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -51,7 +51,10 @@ class FirstSize : public share::VideoSink {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
+  // The share's downscale box, as WxH, when it sends less than the source.
+  std::uint32_t box_width = 0, box_height = 0;
+  if (argc == 5 && std::sscanf(argv[4], "%ux%u", &box_width, &box_height) != 2) return 2;
   // A window's X id, or a monitor's area as X,Y,W,H.
   share::CaptureItem item = std::uint32_t(std::strtoul(argv[1], nullptr, 10));
   if (os::x11::ScreenRect area; std::sscanf(argv[1], "%" SCNd32 ",%" SCNd32 ",%" SCNd32 ",%" SCNd32 "",
@@ -61,8 +64,9 @@ int main(int argc, char** argv) {
   const int seconds = std::atoi(argv[3]);
   auto slot = std::make_shared<share::LatestFrameSlot>();
   auto counter = std::make_shared<std::atomic<std::uint32_t>>(0);
-  auto capture = share::start_share_capture(share::build_capture_settings(
-      item, 0, fps, {slot, counter, 0, 0, nullptr}, share::x11_capture_support(), [](std::string_view) {}));
+  auto capture = share::start_share_capture(
+      share::build_capture_settings(item, 0, fps, {slot, counter, box_width, box_height, nullptr},
+                                    share::x11_capture_support(), [](std::string_view) {}));
   if (!capture) {
     std::fprintf(stderr, "capture: %s\n", capture.error().c_str());
     return 1;

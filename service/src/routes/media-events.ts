@@ -1,8 +1,13 @@
-import type { Context } from "../context.ts";
 import { HttpError } from "../http/errors.ts";
 import type { Router } from "../http/router.ts";
-import { isSignedWebhook } from "../voice/room-tokens.ts";
-import { mediaPresence } from "../voice/voice.ts";
+import type { Users } from "../store/users.ts";
+import { isSignedWebhook, type RoomTokenSettings } from "../voice/room-tokens.ts";
+import { mediaPresence, type VoicePorts } from "../voice/voice.ts";
+
+export interface MediaEventRoutesPorts extends VoicePorts {
+  roomTokens: RoomTokenSettings;
+  users: Users;
+}
 
 interface MediaEvent {
   event?: unknown;
@@ -16,7 +21,7 @@ const kPresence: Record<string, boolean> = { participant_joined: true, participa
  * The media server's webhooks: who joins and leaves its rooms. Only bodies signed with the media server's key are
  * taken; other events and the identities of screen shares are acknowledged and let be.
  */
-export function addMediaEventRoutes(router: Router, ctx: Context): void {
+export function addMediaEventRoutes(router: Router, ctx: MediaEventRoutesPorts): void {
   router.post("/media/webhook", async (req) => {
     const body = await req.text();
     if (!isSignedWebhook(ctx.roomTokens, body, req.header("authorization")))

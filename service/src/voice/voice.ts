@@ -139,7 +139,7 @@ export function visibleStates(ctx: VoicePorts, userId: string): VoiceState[] {
  * whichever device held it, since nobody hears them any more. Back in, with no seat: they are shown there again,
  * held by no device until theirs joins. A seat in another room is the devices' business, never the media server's.
  */
-export function mediaPresence(ctx: Context, userId: string, roomId: string, present: boolean): void {
+export function mediaPresence(ctx: VoicePorts, userId: string, roomId: string, present: boolean): void {
   const seat = ctx.voice.seatOf(userId);
   if (!present) {
     if (seat?.room.roomId === roomId) standUp(ctx, userId);

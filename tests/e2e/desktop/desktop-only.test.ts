@@ -1,7 +1,8 @@
 // What only the desktop program shows, none of it visible in a browser: the clipboard its pages write, Qt's own
 // dialogs in Portuguese, and glass without a GPU, where the engine draws no backdrop blur.
 import { execFile } from "node:child_process";
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { CdpPage } from "../lib/cdp.ts";
@@ -64,7 +65,7 @@ describe("the desktop program", () => {
     ).toBe("NotAllowedError");
   });
 
-  it("opens Qt's file dialog in Portuguese", async () => {
+  it("opens Qt's file dialog in Portuguese, in the user's home", async () => {
     await page.evaluate(`(() => {
       const input = document.createElement("input");
       input.type = "file";
@@ -73,6 +74,7 @@ describe("the desktop program", () => {
       document.body.append(input);
       return true;
     })()`);
+    writeFileSync(join(display.home, "foto-de-casa.txt"), "oi");
     // A file chooser opens only for a real click.
     await page.clickElement("#probe-file");
     const [dialog] = await waitFor("the file dialog", async () => {
@@ -80,7 +82,15 @@ describe("the desktop program", () => {
       return found.length ? found : undefined;
     });
     expect(await visibleWindows(display, "Open")).toEqual([]);
-    await xdotool(display, "windowactivate", "--sync", dialog!, "key", "--clearmodifiers", "Escape");
+    // A bare name is a file of the folder the dialog shows: the one in the home is found there.
+    await xdotool(display, "windowactivate", "--sync", dialog!, "type", "--delay", "20", "foto-de-casa.txt");
+    await xdotool(display, "windowactivate", "--sync", dialog!, "key", "--clearmodifiers", "Return");
+    await waitFor("the home's file in the page", async () =>
+      (await page.evaluate<string | null>(`document.getElementById("probe-file").files[0]?.name ?? null`)) ===
+      "foto-de-casa.txt"
+        ? true
+        : undefined,
+    );
     await waitFor("the dialog to close", async () =>
       (await visibleWindows(display, "Abrir")).length === 0 ? true : undefined,
     );

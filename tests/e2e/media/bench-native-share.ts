@@ -47,13 +47,23 @@ interface Case {
   height: number;
   fps: number;
   h264: boolean;
+  /** The size asked for, when the share sends less than the source. */
+  sent?: [number, number];
 }
 
-/** CPU seconds of a process and everything below it, and of its threads by name. */
+/** CPU seconds of a process and everything below it, and of its live threads by name. */
 function treeCpu(root: number): { total: number; threads: Map<string, number> } {
   const threads = new Map<string, number>();
   let total = 0;
   for (const pid of [root, ...descendants(root).map((p) => p.pid)]) {
+    // The process's own count keeps the time of its threads that have ended, as a share's do when it stops.
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      total += (Number(fields[11]) + Number(fields[12])) / 100;
+    } catch {
+      continue; // gone meanwhile
+    }
     let tasks: string[] = [];
     try {
       tasks = readdirSync(`/proc/${pid}/task`);
@@ -65,9 +75,7 @@ function treeCpu(root: number): { total: number; threads: Map<string, number> } 
         const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, "utf8");
         const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
         const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-        const seconds = (Number(fields[11]) + Number(fields[12])) / 100;
-        total += seconds;
-        threads.set(name, (threads.get(name) ?? 0) + seconds);
+        threads.set(name, (threads.get(name) ?? 0) + (Number(fields[11]) + Number(fields[12])) / 100);
       } catch {
         // gone meanwhile
       }
@@ -144,11 +152,15 @@ async function windowOf(env: NodeJS.ProcessEnv, pid: number): Promise<string> {
   );
 }
 
-/** libvpx alone on the target's frames at that rate: % of one core. */
-async function floorPercent(env: NodeJS.ProcessEnv, target: string, fps: number): Promise<number> {
-  const floor = spawn(join(buildDir, "murvela_bench_vp8_floor"), [target, String(fps), String(kSeconds)], {
-    env,
-  });
+/** libvpx alone on the target's frames at that rate, scaled into the box when given: % of one core. */
+async function floorPercent(
+  env: NodeJS.ProcessEnv,
+  target: string,
+  fps: number,
+  box?: string,
+): Promise<number> {
+  const args = [target, String(fps), String(kSeconds), ...(box ? [box] : [])];
+  const floor = spawn(join(buildDir, "murvela_bench_vp8_floor"), args, { env });
   let out = "";
   floor.stdout.on("data", (chunk: Buffer) => (out += chunk.toString()));
   floor.stderr.on("data", (chunk: Buffer) => (out += chunk.toString()));
@@ -232,8 +244,8 @@ async function benchDisplay(screen: string, cases: Case[]): Promise<void> {
         token: room.stack.token(screenIdentity, roomId, "ana", true),
         monitorIndex: 1,
         windowHwnd,
-        width: 0,
-        height: 0,
+        width: c.sent?.[0] ?? 0,
+        height: c.sent?.[1] ?? 0,
         fps: c.fps,
         audio: false,
         hwAccel: c.h264,
@@ -272,12 +284,13 @@ async function benchDisplay(screen: string, cases: Case[]): Promise<void> {
         60_000,
       );
 
-      const floorKey = `${target} ${c.fps}`;
-      if (!floors.has(floorKey)) floors.set(floorKey, await floorPercent(env, target, c.fps));
+      const box = c.sent ? `${c.sent[0]}x${c.sent[1]}` : undefined;
+      const floorKey = `${target} ${c.fps} ${box}`;
+      if (!floors.has(floorKey)) floors.set(floorKey, await floorPercent(env, target, c.fps, box));
       const floor = floors.get(floorKey)!;
       const ratio = (used.percent - baseline.percent) / floor;
       console.log(
-        `share ${c.source} ${c.width}x${c.height} ${c.h264 ? "H.264" : "VP8"} ${c.fps} fps: watcher ${watched.toFixed(1)} fps, ` +
+        `share ${c.source} ${c.sent ? c.sent.join("x") : `${c.width}x${c.height}`} ${c.h264 ? "H.264" : "VP8"} ${c.fps} fps: watcher ${watched.toFixed(1)} fps, ` +
           `program ${used.percent.toFixed(0)} %, floor ${floor.toFixed(0)} %, ratio ${ratio.toFixed(2)} (load ${load()}, ${to.width} wide)`,
       );
       console.log(`  ${used.busiest}`);
@@ -293,5 +306,8 @@ const all = (source: Case["source"], width: number, height: number): Case[] =>
   [30, 60].flatMap((fps) => [false, true].map((h264) => ({ source, width, height, fps, h264 })));
 
 console.log(`native share benchmark, ${kSeconds} s a share, load ${load()}`);
-await benchDisplay("1920x1080", all("monitor", 1920, 1080));
+await benchDisplay("1920x1080", [
+  ...all("monitor", 1920, 1080),
+  { source: "monitor", width: 1920, height: 1080, fps: 30, h264: false, sent: [1280, 720] },
+]);
 await benchDisplay("2560x1440", [...all("monitor", 2560, 1440), ...all("window", 1920, 1080)]);

@@ -17,8 +17,8 @@ function sourcesUnder(dir: string): string[] {
 export function importGraph(root: string): Map<string, string[]> {
   const files = sourcesUnder(root);
   const known = new Set(files);
-  const resolveImport = (from: string, spec: string): string | undefined => {
-    const path = resolve(dirname(from), spec);
+  const resolveImport = (from: string, specifier: string): string | undefined => {
+    const path = resolve(dirname(from), specifier);
     return [path, path.replace(/\.js$/, ".ts"), `${path}.ts`, `${path}.tsx`, join(path, "index.ts")].find(
       (p) => known.has(p),
     );
@@ -27,8 +27,8 @@ export function importGraph(root: string): Map<string, string[]> {
   const graph = new Map<string, string[]>();
   for (const file of files) {
     const text = readFileSync(file, "utf8");
-    const specs = [...text.matchAll(/(?:from|import)\s*\(?\s*"(\.[^"]+)"/g)].map((m) => m[1]!);
-    const targets = specs.flatMap((spec) => resolveImport(file, spec) ?? []);
+    const specifiers = [...text.matchAll(/(?:from|import)\s*\(?\s*"(\.[^"]+)"/g)].map((m) => m[1]!);
+    const targets = specifiers.flatMap((specifier) => resolveImport(file, specifier) ?? []);
     graph.set(name(file), [...new Set(targets.map(name))]);
   }
   return graph;

@@ -237,7 +237,8 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
       >
         <canvas ref={setCanvas} className="mv-dravon-canvas absolute left-0 top-0" />
         <div ref={setOverlay} className="mv-dravon-overlay" />
-        {entered && !snap.curtain.shown && <BetaWelcome userId={ownId} />}
+        {/* what listens to the keys is there only while the game shows */}
+        {shown && entered && !snap.curtain.shown && <BetaWelcome userId={ownId} />}
         <PieceOverlays screen={screen} snap={snap} home={home} mine={mine} builderMode={builderMode} />
         <RoomColumn
           screen={screen}
@@ -289,7 +290,7 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
             {panel === "bag" && home && <InventoryPanel home={home} onChange={screen.changeLook} />}
           </SidePanel>
         )}
-        {panel === "shop" && home && (
+        {shown && panel === "shop" && home && (
           <ShopPanel
             home={home}
             festive={festive}
@@ -300,7 +301,7 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
             onClose={screen.closePanel}
           />
         )}
-        {bottom === "explore" && (
+        {shown && bottom === "explore" && (
           <ExplorePanel
             rooms={store.rooms}
             places={explorerPlaces(store.places, storyPreview)}
@@ -316,7 +317,7 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
             onClose={screen.closePanel}
           />
         )}
-        {bottom === "news" && <GameNewsPanel onClose={screen.closePanel} />}
+        {shown && bottom === "news" && <GameNewsPanel onClose={screen.closePanel} />}
         {entered && !decorating && panel !== "music" && panel !== "stand" && (
           <SkillBar
             powers={screen.powers()}
@@ -346,7 +347,7 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
         {snap.boss && (
           <BossBar life={snap.boss.life} max={snap.boss.max} besidePanel={arena && !place?.dungeon} />
         )}
-        {bottom === "instrument" && playedInstrument && (
+        {shown && bottom === "instrument" && playedInstrument && (
           <InstrumentPanel
             instrument={playedInstrument}
             season={home?.season ?? null}
@@ -380,7 +381,7 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
           />
         )}
         {snap.historyShown && view.chat.length > 0 && <ChatHistory chat={view.chat} />}
-        {panel === "stand" && standKeeper && furnitureCatalog[standKeeper.kind].stand && (
+        {shown && panel === "stand" && standKeeper && furnitureCatalog[standKeeper.kind].stand && (
           <StandDialog
             key={standKeeper.id}
             stand={furnitureCatalog[standKeeper.kind].stand!}

@@ -6,10 +6,11 @@ export const NARROW_QUERY = "(max-width: 767px)";
 
 /**
  * The page's own width (in its units, after the UI scale) below which the members panel no longer stands beside
- * the chat: the navigation column (344 px) and the panel (200 px) would leave the chat column narrower than the
- * panel, its messages wrapping every two words. There it opens over the chat on request, as on narrow screens.
+ * the chat: with the navigation column (344 px) and the panel (200 px) beside it, the chat column would drop under
+ * about 380 px and its messages wrap every few words. There the panel opens over the chat on request, as on narrow
+ * screens. The smallest window at 100 % (960 px) still has it beside the chat.
  */
-export const MEMBERS_BESIDE_MIN_WIDTH = 1000;
+export const MEMBERS_BESIDE_MIN_WIDTH = 940;
 
 export interface Layout {
   isMobile: boolean;
