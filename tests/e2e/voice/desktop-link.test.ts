@@ -119,7 +119,8 @@ it("plays the other person on time once the call is back from an outage that mad
   );
   // Sound held back through the reconnection would play a second or more late, and sped up.
   expect(after).not.toBeNull();
-  expect(after!).toBeLessThan(Math.max(before ?? 0, 50) + 150);
+  // The usual depth is a few tens of ms; one still high from an earlier outage is no measure of it.
+  expect(after!).toBeLessThan(Math.min(Math.max(before ?? 0, 50), 100) + 150);
   await callWhole();
 }, 180_000);
 
