@@ -8,6 +8,7 @@ import { DmSidebar } from "../community/home/DmSidebar.tsx";
 import { UserPopout } from "../community/popout/UserPopout.tsx";
 import { useLayout } from "../shell/layout/layout-context.tsx";
 import { MobileHeader } from "../shell/layout/MobileHeader.tsx";
+import { useEscapeLayer } from "../shell/ui/escape-layers.ts";
 import { useSessionActions, useSessionSlice } from "../shell/session/SessionProvider.tsx";
 import { SeasonArrivalPopup } from "../shell/styles/SeasonArrivalPopup.tsx";
 import { openSettings } from "../settings/settings-door.ts";
@@ -34,6 +35,7 @@ export function MainLayout({
   const { isMobile, membersBeside, navOpen, membersOpen, closeMembers } = useLayout();
   const gameTab = homeOpen && homeTab === "game" && gameAllowed;
   const membersShown = !homeOpen && !gameTab;
+  useEscapeLayer(membersShown && !membersBeside && membersOpen, closeMembers);
 
   useEffect(() => {
     if (gameAtStart && gameAllowed && !gameTab) openGame();

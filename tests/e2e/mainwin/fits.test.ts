@@ -208,6 +208,17 @@ describe.each(kSizes)("a $width × $height window", (size) => {
           close: settings.getByRole("button", { name: "Fechar (Esc)" }),
         }),
       ).toEqual({});
+      // Room to read what is typed, and a save that reads as one button.
+      const nameBox = (await settings.getByLabel("Nome do cargo").boundingBox())!;
+      expect(nameBox.width / scale).toBeGreaterThanOrEqual(160);
+      const saveLines = await settings
+        .getByRole("button", { name: "Salvar alterações" })
+        .evaluate((button) => {
+          const text = document.createRange();
+          text.selectNodeContents(button);
+          return new Set(Array.from(text.getClientRects(), (line) => Math.round(line.top))).size;
+        });
+      expect(saveLines).toBe(1);
       await settings.getByRole("button", { name: "Fechar (Esc)" }).click();
       await page.getByRole("button", { name: "Descartar" }).click();
       await settings.waitFor({ state: "detached" });

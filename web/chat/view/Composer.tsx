@@ -29,7 +29,7 @@ import { GIF_TOGGLE_ATTR, GifPicker, useGifConfig } from "../gif/GifPicker.tsx";
 import { commandMatches, type BotCommand, type CommandTable } from "../commands/bot-commands.ts";
 import { CommandList } from "../commands/CommandList.tsx";
 import { insertAtCaret, type Caret } from "./caret.ts";
-import { isModalLayerOpen } from "../../shell/ui/focus-trap.ts";
+import { isFocusLost, isModalLayerOpen, whenModalLayersClose } from "../../shell/ui/focus-trap.ts";
 import { IconButton } from "../../shell/ui/IconButton.tsx";
 
 export const SEND_ERROR = "Sem conexão — a mensagem não foi enviada. Tente de novo.";
@@ -128,10 +128,16 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     p.onError(null);
   };
 
+  // Each conversation opened starts with the focus here.
   useEffect(() => {
-    // A conversation opened behind a dialog (a server just created) leaves the focus in the dialog.
-    if (p.autoFocus && !isModalLayerOpen()) input.current?.focus();
-  }, [p.autoFocus]);
+    if (!p.autoFocus) return;
+    if (!isModalLayerOpen()) return void input.current?.focus();
+    // A conversation opened behind a dialog (a server just created) leaves the focus in the dialog; once the
+    // dialog is gone with nowhere to give the focus back (a channel just created from a menu), it comes here.
+    return whenModalLayersClose(() => {
+      if (isFocusLost()) input.current?.focus();
+    });
+  }, [p.autoFocus, p.channelId]);
   useEffect(
     () => () => {
       if (previewRef.current) URL.revokeObjectURL(previewRef.current);

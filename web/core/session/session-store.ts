@@ -154,6 +154,8 @@ class SessionRoot {
     const key = this.viewedKey();
     if (key === this.#lastViewedKey) return;
     this.#lastViewedKey = key;
+    const s = this.#navigation.getState();
+    this.#calls.viewMoved(s.homeOpen ? null : viewedChannelIdOf(s));
     if (key && this.#deps.hasFocus()) this.markViewedRead();
   }
 

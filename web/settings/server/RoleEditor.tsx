@@ -39,7 +39,7 @@ const squareButton =
 export function RoleEditor(props: RoleEditorProps) {
   const { role, draft, editable, pending } = props;
   return (
-    <div className="min-w-0 flex-1">
+    <div className="min-w-[280px] flex-1 basis-[280px]">
       <AnchorLabel>Nome do cargo</AnchorLabel>
       <div className="flex gap-2">
         <input
@@ -160,7 +160,7 @@ export function RoleEditor(props: RoleEditorProps) {
         <div className="m2-screen-foot mt-6 flex flex-wrap items-center gap-2">
           <button
             type="button"
-            className={primaryButtonClass}
+            className={`${primaryButtonClass} whitespace-nowrap`}
             disabled={!props.dirty || pending}
             onClick={props.onSave}
           >

@@ -80,7 +80,8 @@ export function ServerRolesSection({
   return (
     <div>
       <SectionHint hint="Cargos dão permissões e cor. A ordem é a hierarquia: quem está acima gerencia quem está abaixo." />
-      <div className="flex gap-6">
+      {/* Where the editor would be squeezed beside the list (a small window at a large UI scale), it goes below. */}
+      <div className="flex flex-wrap gap-6">
         <div className="flex w-[200px] shrink-0 flex-col gap-1">
           {mayManage && (
             <button

@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import type { ReactNode, Ref } from "react";
 
 /** A round icon button of the narrow-screen headers, named by its label. */
 export function RoundButton({
@@ -6,7 +6,9 @@ export function RoundButton({
   size,
   onClick,
   children,
+  ref,
 }: {
+  ref?: Ref<HTMLButtonElement>;
   label: string;
   size: 9 | 10;
   onClick(): void;
@@ -14,6 +16,7 @@ export function RoundButton({
 }) {
   return (
     <button
+      ref={ref}
       type="button"
       aria-label={label}
       title={label}

@@ -45,14 +45,44 @@ function onKey(event: KeyboardEvent): void {
 /** Whether a modal layer holds the focus now: what opens behind it leaves the focus where it is. */
 export const isModalLayerOpen = (): boolean => layers.length > 0;
 
+const waitingForClose = new Set<() => void>();
+
+// The layer closing now, still in the page while it is taken away: a focus left inside it is as good as lost.
+let closing: HTMLElement | null = null;
+
+/**
+ * Calls `then` once, when the last modal layer has closed and given the focus back; the returned function
+ * cancels the wait.
+ */
+export function whenModalLayersClose(then: () => void): () => void {
+  const waiting = () => then();
+  waitingForClose.add(waiting);
+  return () => void waitingForClose.delete(waiting);
+}
+
 function pushLayer(layer: HTMLElement): () => void {
   if (layers.length === 0) window.addEventListener("keydown", onKey, true);
   layers.push(layer);
   return () => {
     const at = layers.indexOf(layer);
     if (at >= 0) layers.splice(at, 1);
-    if (layers.length === 0) window.removeEventListener("keydown", onKey, true);
+    if (layers.length > 0) return;
+    window.removeEventListener("keydown", onKey, true);
+    const waiting = [...waitingForClose];
+    waitingForClose.clear();
+    closing = layer;
+    try {
+      for (const then of waiting) then();
+    } finally {
+      closing = null;
+    }
   };
+}
+
+/** Whether the focus is nowhere a user put it: on the page's body, on an element that is gone or going. */
+export function isFocusLost(): boolean {
+  const now = document.activeElement;
+  return now === null || now === document.body || !now.isConnected || closing?.contains(now) === true;
 }
 
 /**
@@ -75,10 +105,10 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>, active = 
     const popLayer = pushLayer(layer);
     const from = opener;
     return () => {
-      popLayer();
-      const now = document.activeElement;
-      const lost = now === null || now === document.body || layer.contains(now) || !now.isConnected;
+      const lost = isFocusLost() || layer.contains(document.activeElement);
       if (lost && from instanceof HTMLElement && from.isConnected) from.focus();
+      // After the focus is given back: those waiting for the layers to close see where it landed.
+      popLayer();
     };
   }, [active, container, opener]);
 

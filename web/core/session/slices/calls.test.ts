@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DmChannel, VoiceState } from "../../records.ts";
 import { ana, bia, fakeCalls, makeSignedInSession, readyPayload, server } from "../session-fakes.ts";
 import { viewedChannelIdOf } from "../state.ts";
-import { nativeEndCause, RINGING_BODY } from "./calls.ts";
+import { JOIN_FAILED, nativeEndCause, RINGING_BODY } from "./calls.ts";
 
 const dm: DmChannel = {
   id: "dm-1",
@@ -36,6 +36,15 @@ async function start(
   s.gateway.deliver("ready", readyPayload({ servers, dms: [dm] }));
   return { ...f, ...s, store: s.store };
 }
+
+type Started = Awaited<ReturnType<typeof start>>;
+const rooms = ["sala", "outra"].map((name, position) => ({
+  id: `s1-${name}`,
+  serverId: "s1",
+  name,
+  position,
+  categoryId: null,
+}));
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -110,6 +119,29 @@ describe("a call in a conversation", () => {
     await s.store.leaveRoom();
     s.store.selectServer("s1");
     expect(viewed()).toBe(before);
+  });
+
+  it.each([
+    ["the user looks at a text channel", (s: Started) => s.store.viewChannel("s1-geral")],
+    ["the user opens home", (s: Started) => s.store.openHome()],
+    [
+      "the user opens another room",
+      (s: Started) =>
+        void s.store.joinRoom("s1-outra").catch(() => {
+          // that try fails too, and keeps its own failure
+        }),
+    ],
+  ])("a failed join is forgotten once %s, not before", async (_, moveAway) => {
+    const s = await start({ servers: [server("s1", { voiceRooms: rooms })] });
+    s.engine.join = async () => {
+      throw new Error("media server down");
+    };
+    await expect(s.store.joinRoom("s1-sala")).rejects.toThrow();
+    s.store.closeProfile(); // a move that keeps the room in view keeps its failure
+    expect(s.store.getState().joinFailure).toEqual({ roomId: "s1-sala", text: JOIN_FAILED });
+    moveAway(s);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(s.store.getState().joinFailure?.roomId).not.toBe("s1-sala");
   });
 
   it("a server's voice room is never left for being alone in it", async () => {

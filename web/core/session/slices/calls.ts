@@ -262,6 +262,12 @@ export class CallsSlice extends Slice<CallsState> {
     }
   }
 
+  /** A failed join belongs to that try: it goes once the user looks elsewhere than the room it was for. */
+  viewMoved(viewedId: string | null): void {
+    const failure = this.getState().joinFailure;
+    if (failure && failure.roomId !== viewedId) this.set({ joinFailure: null });
+  }
+
   /** A moderator's mute or unmute: the user's own state follows, and the service hears it back. */
   forcedMute(muted: boolean): void {
     this.set({ selfMuted: muted });
