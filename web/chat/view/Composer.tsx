@@ -128,7 +128,6 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     p.onError(null);
   };
 
-  // Each conversation opened starts with the focus here.
   useEffect(() => {
     if (!p.autoFocus) return;
     if (!isModalLayerOpen()) return void input.current?.focus();
@@ -137,7 +136,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     return whenModalLayersClose(() => {
       if (isFocusLost()) input.current?.focus();
     });
-  }, [p.autoFocus, p.channelId]);
+  }, [p.autoFocus]);
   useEffect(
     () => () => {
       if (previewRef.current) URL.revokeObjectURL(previewRef.current);
