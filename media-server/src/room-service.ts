@@ -85,6 +85,16 @@ export async function handleRoomService(
     ?.participants.get(request.identity);
   if (!participant)
     return twirpError(res, 404, "not_found", "participant not found");
+  // A removal that reaches this server late (it was away) leaves who came back with a token from after it, as a
+  // kicked member let back in does.
+  if (participant.grant.notBefore >= revokeAtS) {
+    deps.log(
+      `${request.identity} stays in ${request.room}: joined with a token valid since ${participant.grant.notBefore}`,
+    );
+    res.writeHead(200, { "content-type": "application/json" });
+    res.end("{}");
+    return;
+  }
   participant.close(
     DisconnectReason.PARTICIPANT_REMOVED,
     "removed by the server API",

@@ -576,6 +576,26 @@ describe("server API", () => {
     });
   });
 
+  it("leaves in the room who came back with a token from after a removal that arrives late", async () => {
+    const earlier = signRoomToken(
+      keys,
+      { roomId: "tarde", identity: "bia", name: "bia", screen: false },
+      Date.now() - 5000,
+    ).token;
+    const bia = await Client.join(token("bia", "tarde"));
+    await rooms().removeParticipant("tarde", "bia", {
+      revokeTokenTs: BigInt(nowS() - 3),
+    });
+    expect(await upgradeRefusal(`/rtc?access_token=${earlier}`)).toEqual({
+      status: 401,
+      body: "token has been revoked",
+    });
+    await new Promise((r) => setTimeout(r, 200));
+    expect(bia.of("leave")).toEqual([]);
+    expect(bia.closed).toBeUndefined();
+    bia.socket.close();
+  });
+
   it("keeps its removals across a restart", async () => {
     const dir = mkdtempSync(join(tmpdir(), "murvela-media-data-"));
     const start = () =>

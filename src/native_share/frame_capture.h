@@ -48,7 +48,7 @@ struct ShareCaptureFlags {
   std::uint32_t max_width = 0;  // the downscale box; 0 in either means none
   std::uint32_t max_height = 0;
   // Where the statistics read the size the frames come in, which a window's resize changes; none in benches.
-  std::shared_ptr<CapturedSize> captured_size;
+  std::shared_ptr<CapturedSize> captured_size = nullptr;
 };
 
 // The capture's support questions; an error counts as unsupported.

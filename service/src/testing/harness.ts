@@ -1,5 +1,6 @@
 // Drives a running service the way the client does, over HTTP and the gateway, checking what comes back against the
 // client's own schemas.
+import { createHash, createHmac } from "node:crypto";
 import { WebSocket } from "ws";
 import { newId } from "../ids.ts";
 import type { GameServerFrame } from "../game/game-schemas.ts";
@@ -8,6 +9,21 @@ import { Server, serverMessages, type ServerMessage as CoreServerMessage } from 
 /** Every frame the service sends, the game's included. */
 type ServerMessage = CoreServerMessage | GameServerFrame;
 import { startService, type RunningService, type ServiceOptions } from "../server.ts";
+
+/**
+ * The authorization of a media server webhook, as LiveKit signs one: a token of the key pair carrying the body's
+ * SHA-256. `signedBody` differs from the body posted to forge a signature that does not fit it.
+ */
+export function webhookAuthorization(
+  key: { apiKey: string; apiSecret: string },
+  signedBody: string,
+  nowS = Math.floor(Date.now() / 1000),
+): string {
+  const part = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
+  const sha256 = createHash("sha256").update(signedBody).digest("base64");
+  const unsigned = `${part({ alg: "HS256", typ: "JWT" })}.${part({ iss: key.apiKey, nbf: nowS, exp: nowS + 300, sha256 })}`;
+  return `${unsigned}.${createHmac("sha256", key.apiSecret).update(unsigned).digest("base64url")}`;
+}
 
 export interface Reply {
   status: number;
@@ -39,6 +55,20 @@ export class TestService {
 
   close(): Promise<void> {
     return this.running.close();
+  }
+
+  /** Posts what the media server tells of one participant, signed with the key pair. */
+  mediaEvent(
+    key: { apiKey: string; apiSecret: string },
+    event: string,
+    roomId: string,
+    identity: string,
+  ): Promise<Reply> {
+    const body = JSON.stringify({ event, room: { name: roomId }, participant: { identity } });
+    return this.request("POST", "/media/webhook", {
+      body,
+      headers: { "content-type": "application/webhook+json", authorization: webhookAuthorization(key, body) },
+    });
   }
 
   async request(

@@ -58,11 +58,11 @@ let api: FakeMediaApi;
 let service: TestService;
 const sockets: TestSocket[] = [];
 
-const startService = (databasePath = ":memory:") =>
+const startService = (databasePath = ":memory:", mediaRetry = { firstMs: 50, maxMs: 200 }) =>
   TestService.start({
     databasePath,
     roomTokens: { livekitUrl: `ws://127.0.0.1:${api.port}`, apiKey: "chave", apiSecret: secret },
-    mediaRetry: { firstMs: 50, maxMs: 200 },
+    mediaRetry,
   });
 
 beforeEach(async () => {
@@ -194,6 +194,52 @@ describe("putting people out of media rooms", () => {
       service = await startService();
       rmSync(dir, { recursive: true, force: true });
     }
+  });
+
+  it("sends what waits, and puts out who may not be in the room, as soon as the media server is heard from", async () => {
+    // Retries far off: only the media server's word brings the removals now.
+    await service.close();
+    service = await startService(":memory:", { firstMs: 60_000, maxMs: 60_000 });
+    const { ana, beto, sala, outra, act } = await crew();
+    const key = { apiKey: "chave", apiSecret: secret };
+    const port = api.port;
+    await api.close();
+    expect((await act(ana, "ban")).status).toBe(204);
+    api = await FakeMediaApi.start(secret, port);
+    api.status = 200;
+
+    // Anyone's coming or going says it is back; a burst of them sends what waits once, or twice at most.
+    const burst = await Promise.all(
+      Array.from({ length: 10 }, () => service.mediaEvent(key, "participant_left", outra, ana.userId)),
+    );
+    expect(burst.map((reply) => reply.status)).toEqual(Array(10).fill(204));
+    await until("the waiting removals taken", () => new Set(api.removals()).size === 6);
+    await until(
+      "each told taken",
+      () => service.logs.filter((l) => l.startsWith("media server took")).length === 6,
+    );
+    expect(api.calls.length).toBeLessThanOrEqual(12);
+    api.calls.length = 0;
+
+    // The banned member back in with a token from before: out again, with every token made up to now.
+    const beforeS = Math.floor(Date.now() / 1000);
+    for (const identity of [`${beto.userId}#screen`, beto.userId]) {
+      api.calls.length = 0;
+      expect((await service.mediaEvent(key, "participant_joined", sala, identity)).status).toBe(204);
+      await until("the removal", () => api.removals().length === 2);
+      expect(api.removals()).toEqual([`${sala} ${beto.userId}`, `${sala} ${beto.userId}#screen`]);
+      expect(Number(api.calls[0]!.body.revokeTokenTs)).toBeGreaterThan(beforeS);
+    }
+    // A member who may be there, a room the service does not know, and a leave put nobody out.
+    api.calls.length = 0;
+    for (const [event, roomId, identity] of [
+      ["participant_joined", sala, ana.userId],
+      ["participant_joined", "sala-de-outro", beto.userId],
+      ["participant_left", sala, beto.userId],
+    ] as const)
+      expect((await service.mediaEvent(key, event, roomId, identity)).status).toBe(204);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    expect(api.calls).toEqual([]);
   });
 
   it("refuses the action, and removes nobody, for who may not do it", async () => {

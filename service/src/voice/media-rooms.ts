@@ -15,7 +15,10 @@ export interface MediaRooms {
    * still to come: a token signed earlier would be refused as one of the revoked.
    */
   revokedUntilS(roomId: string, identity: string, now?: number): number | undefined;
-  /** Sends again, now, what is still waiting (at start: what an earlier run could not send). */
+  /**
+   * Sends again, now, what is still waiting (at start, and whenever the media server is heard from). One round at a
+   * time: calls during a round get one more after it.
+   */
   retryPending(): Promise<void>;
   close(): void;
 }
@@ -87,7 +90,7 @@ export function mediaRooms(
     if (closed || timer !== undefined) return;
     timer = setTimeout(() => {
       timer = undefined;
-      void sendPending();
+      void sendPendingOnce();
     }, waitMs);
     timer.unref();
     waitMs = Math.min(waitMs * 2, retry.maxMs);
@@ -106,6 +109,26 @@ export function mediaRooms(
     );
     if (results.every(Boolean)) waitMs = retry.firstMs;
     else schedule();
+  };
+
+  // Webhooks come one after another while the media server is busy: those during a round share one more round after
+  // it (the running one may have started before the media server was back) rather than each send everything.
+  let round: Promise<void> | undefined;
+  let again = false;
+  const sendPendingOnce = (): Promise<void> => {
+    if (round) {
+      again = true;
+      return round;
+    }
+    round = (async () => {
+      do {
+        again = false;
+        await sendPending();
+      } while (again && !closed);
+    })().finally(() => {
+      round = undefined;
+    });
+    return round;
   };
 
   return {
@@ -130,7 +153,7 @@ export function mediaRooms(
       return atS !== undefined && atS > Math.floor(now / 1000) ? atS : undefined;
     },
 
-    retryPending: sendPending,
+    retryPending: sendPendingOnce,
 
     close() {
       closed = true;

@@ -21,6 +21,11 @@ export function roomFor(ctx: VoiceRoomsPorts, roomId: string, userId: string): R
   return participants?.includes(userId) ? { kind: "dm", roomId, participants } : undefined;
 }
 
+/** Whether the room is one of the service's, whoever may be in it. */
+export function roomExists(ctx: VoiceRoomsPorts, roomId: string): boolean {
+  return ctx.servers.serverOfVoiceRoom(roomId) !== undefined || ctx.dms.participants(roomId) !== undefined;
+}
+
 /** Who sees who is in the room. */
 export function roomAudience(ctx: VoiceRoomsPorts, room: Room): string[] {
   return room.kind === "server" ? ctx.servers.memberIds(room.serverId) : room.participants;

@@ -1,10 +1,10 @@
-import { createHash, createHmac } from "node:crypto";
+import { createHmac } from "node:crypto";
 import { mkdtempSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { DmChannel, ReadyPayload, RoomToken } from "../schemas.ts";
-import type { TestSocket } from "../testing/harness.ts";
+import { webhookAuthorization, type TestSocket } from "../testing/harness.ts";
 import { serviceForEachTest } from "../testing/per-test.ts";
 import { roomTokenSettings } from "./room-tokens.ts";
 
@@ -223,16 +223,13 @@ describe("the media server's word", () => {
     sign = { secret: "segredo-de-teste", body: "" },
   ) => {
     const body = JSON.stringify({ event, room: { name: roomId }, participant: { identity } });
-    const nowS = Math.floor(Date.now() / 1000);
-    const part = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
-    const sha256 = createHash("sha256")
-      .update(sign.body || body)
-      .digest("base64");
-    const unsigned = `${part({ alg: "HS256", typ: "JWT" })}.${part({ iss: "chave", nbf: nowS, exp: nowS + 300, sha256 })}`;
-    const signature = createHmac("sha256", sign.secret).update(unsigned).digest("base64url");
+    const authorization = webhookAuthorization(
+      { apiKey: "chave", apiSecret: sign.secret },
+      sign.body || body,
+    );
     return env.service.request("POST", "/media/webhook", {
       body,
-      headers: { "content-type": "application/webhook+json", authorization: `${unsigned}.${signature}` },
+      headers: { "content-type": "application/webhook+json", authorization },
     });
   };
 

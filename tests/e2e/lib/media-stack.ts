@@ -67,6 +67,20 @@ export function forgedToken(token: string): string {
   return token.slice(0, at) + (token[at] === "A" ? "B" : "A") + token.slice(at + 1);
 }
 
+/** Ends a process and what it started, the innermost first, so that no parent is left to restart or outlive them. */
+async function killOutright(child: ChildProcess | undefined): Promise<void> {
+  if (!child?.pid || child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  for (const pid of [child.pid, ...descendants(child.pid).map((d) => d.pid)].reverse()) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // Gone already.
+    }
+  }
+  await exited;
+}
+
 export class MediaStack {
   readonly keys: RoomTokenSettings = {
     livekitUrl: kMediaUrl,
@@ -74,9 +88,12 @@ export class MediaStack {
     apiSecret: randomBytes(24).toString("base64url"),
   };
   readonly mediaLog: string[] = [];
+  /** What the local service printed, when it runs. */
+  readonly serviceLog: string[] = [];
   private readonly dataDir = mkdtempSync(join(tmpdir(), "murvela-media-stack-"));
   readonly toneFile = join(this.dataDir, "tone.wav");
   private media: ChildProcess | undefined;
+  private service: ChildProcess | undefined;
   private readonly browsers: Browser[] = [];
 
   private constructor(readonly ns: NetworkNamespace) {
@@ -153,6 +170,8 @@ export class MediaStack {
       },
       stdio: ["ignore", "pipe", "inherit"],
     });
+    child.stdout!.on("data", (chunk: Buffer) => this.serviceLog.push(chunk.toString()));
+    this.service = child;
     await waitForLine(child, "listening", "local service");
   }
 
@@ -201,19 +220,18 @@ export class MediaStack {
   }
 
   /** Ends the media server outright, as a crash or a lost machine would: its clients get no word. */
-  async killMedia(): Promise<void> {
-    const child = this.media;
-    if (!child?.pid || child.exitCode !== null || child.signalCode !== null) return;
-    const exited = new Promise((resolve) => child.once("exit", resolve));
-    // The innermost first, so that no parent is left to restart or outlive them.
-    for (const pid of [child.pid, ...descendants(child.pid).map((d) => d.pid)].reverse()) {
-      try {
-        process.kill(pid, "SIGKILL");
-      } catch {
-        // Gone already.
-      }
-    }
-    await exited;
+  killMedia(): Promise<void> {
+    return killOutright(this.media);
+  }
+
+  /** Ends the local service outright; `reviveService` starts it again on the same data. */
+  killService(): Promise<void> {
+    return killOutright(this.service);
+  }
+
+  async reviveService(): Promise<void> {
+    if (this.service && this.service.exitCode === null && this.service.signalCode === null) return;
+    await this.startService();
   }
 
   /**

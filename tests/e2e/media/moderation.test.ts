@@ -65,15 +65,21 @@ async function seedTurma() {
   const bia = await signIn(people[1]!);
   const { servers, user } = await call<{
     user: { id: string };
-    servers: { id: string; voiceRooms: { id: string }[]; members: { id: string; name: string }[] }[];
+    servers: {
+      id: string;
+      inviteCode: string;
+      voiceRooms: { id: string }[];
+      members: { id: string; name: string }[];
+    }[];
   }>(ana, "GET", "/bootstrap");
   const server = servers[0]!;
   const room = server.voiceRooms[0]!.id;
   const biaId = server.members.find((m) => m.id !== user.id)!.id;
   const biaToken = await call<Token>(bia, "POST", `/rooms/${room}/token`, {});
   const biaScreen = await call<Token>(bia, "POST", `/rooms/${room}/screen-token`, {});
-  const ban = () => call(ana, "POST", `/servers/${server.id}/moderation`, { targetId: biaId, action: "ban" });
-  return { ana, bia, server, room, biaId, biaToken, biaScreen, ban };
+  const moderate = (action: "ban" | "kick") => () =>
+    call(ana, "POST", `/servers/${server.id}/moderation`, { targetId: biaId, action });
+  return { ana, bia, server, room, biaId, biaToken, biaScreen, ban: moderate("ban"), kick: moderate("kick") };
 }
 
 /** What the media server answers a token with, as it would a join. */
@@ -127,17 +133,52 @@ it("keeps a banned member's old tokens out after the media server restarts", asy
 });
 
 it("keeps a banned member's old tokens out when the media server was down at the ban", async () => {
-  const { biaToken, biaScreen, biaId, ban } = await seedTurma();
+  const { biaToken, biaScreen, biaId, room, ban } = await seedTurma();
   expect(await validate(biaScreen)).toBe(200);
   await stack.killMedia();
   await ban();
-  const logged = stack.mediaLog.length;
+  const logged = stack.serviceLog.length;
   await stack.reviveMedia();
-  // The service sends the removal again until the media server takes it.
-  await until("the media server to take both removals", async () => {
-    const log = stack.mediaLog.slice(logged).join("");
-    return log.includes(`tokens of ${biaId} for`) && log.includes(`tokens of ${biaId}#screen for`);
-  });
+  // Her client comes back at once with the token it holds. Refused, or, when the service has not yet sent the
+  // removal again, put out as soon as the media server says she joined: she keeps no call either way.
+  const { page } = await openRoomPage(browser);
+  const first = await media<string>(page, "(m, a) => m.connect(a.livekitUrl, a.token)", biaToken);
+  if (!first.includes("status 401")) {
+    expect(
+      await until("bia to be put out", () => media<string | null>(page, "(m) => m.state.disconnectReason")),
+    ).toBe("PARTICIPANT_REMOVED");
+    // By her joining, not by the service's next try some seconds later.
+    expect(stack.serviceLog.slice(logged).join("")).toContain(
+      `${biaId} joined media room ${room}, where they may not be`,
+    );
+  }
   expect(await validate(biaToken)).toBe(401);
   expect(await validate(biaScreen)).toBe(401);
+});
+
+it("lets a kicked member who came back keep the call when the kick reaches the media server late", async () => {
+  const { bia, server, room, biaId, biaToken, kick } = await seedTurma();
+  await stack.killMedia();
+  await kick();
+  await call(bia, "POST", "/servers/join", { inviteCode: server.inviteCode });
+  const again = await call<Token>(bia, "POST", `/rooms/${room}/token`, {});
+  // With the service away too, she is back in the room before the media server hears of the kick.
+  await stack.killService();
+  await stack.reviveMedia();
+  const { page } = await openRoomPage(browser);
+  expect(await media<string>(page, "(m, a) => m.connect(a.livekitUrl, a.token)", again)).toBe("connected");
+  const logged = stack.mediaLog.length;
+  await stack.reviveService();
+  const verdict = await until(
+    "the media server to take the kick",
+    async () =>
+      stack.mediaLog
+        .slice(logged)
+        .join("")
+        .match(new RegExp(`${biaId} (stays in|removed from) ${room}`))?.[1],
+  );
+  expect(verdict).toBe("stays in");
+  expect(await media<string | null>(page, "(m) => m.state.disconnectReason")).toBeNull();
+  expect(await validate(biaToken)).toBe(401);
+  expect(await validate(again)).toBe(200);
 });

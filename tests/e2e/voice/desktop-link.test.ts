@@ -105,9 +105,9 @@ it("shows no latency once a cut link no longer measures it, and a live one after
 
 it("plays the other person on time once the call is back from an outage that made it reconnect", async () => {
   const before = await deskJitterBufferMs();
-  // Longer than the media signalling's 15 s time-out: the call comes back as a new connection.
+  // Well past the media signalling's 15 s time-out: the call comes back as a new connection.
   room.link!.partition();
-  await new Promise((r) => setTimeout(r, 20_000));
+  await new Promise((r) => setTimeout(r, 30_000));
   room.link!.heal();
   const healed = Date.now();
   await until("the program to hear bia again", async () => (await room.deskLevel()) > 0.01, 60_000);
@@ -119,7 +119,8 @@ it("plays the other person on time once the call is back from an outage that mad
   );
   // Sound held back through the reconnection would play a second or more late, and sped up.
   expect(after).not.toBeNull();
-  expect(after!).toBeLessThan(Math.max(before ?? 0, 50) + 150);
+  // The usual depth is a few tens of ms; one still high from an earlier outage is no measure of it.
+  expect(after!).toBeLessThan(Math.min(Math.max(before ?? 0, 50), 100) + 150);
   await callWhole();
 }, 180_000);
 

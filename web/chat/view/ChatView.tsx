@@ -11,7 +11,6 @@ import {
 } from "react";
 import { api } from "../../core/api.ts";
 import { failureText, ignoreFailure } from "../../core/failures.ts";
-import { mentionsToPlainText } from "../../core/mentions.ts";
 import { Permission, hasPermission, memberColor, roleContextOf } from "../../core/permissions.ts";
 import { BOT_USER_ID, type Message, type User } from "../../core/records.ts";
 import type { ChatMessage } from "../../core/session/state.ts";
@@ -256,7 +255,7 @@ function Conversation({ channelId, target, dmCall }: ChatViewProps) {
         label: "Copiar texto",
         act: () =>
           void navigator.clipboard
-            ?.writeText(mentionsToPlainText(m.content, resolveName))
+            ?.writeText(m.content)
             .catch(ignoreFailure("the text stays on screen to copy by hand")),
       });
     if (mayPin || own)

@@ -222,7 +222,7 @@ describe("messages", () => {
     expect(document.activeElement).toBe(input());
   });
 
-  it("copies the text as it shows, each mention as the person's name", async () => {
+  it("copies the stored text, mention tokens included", async () => {
     const writeText = vi.fn(() => Promise.resolve());
     Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
     const content = `Oi <@${bia.id}> e <@ninguem>, que legal!`;
@@ -230,7 +230,7 @@ describe("messages", () => {
     await settle();
     fireEvent.contextMenu(screen.getByText(/que legal/));
     fireEvent.click(screen.getByRole("menuitem", { name: "Copiar texto" }));
-    expect(writeText).toHaveBeenCalledWith("Oi @Bia e @alguém, que legal!");
+    expect(writeText).toHaveBeenCalledWith(content);
   });
 
   it("opens the menu under the pointer at a UI scale other than 100 %", async () => {

@@ -184,6 +184,30 @@ export function initialSlices(myStatus: MyStatus, closedDms: ReadonlyMap<string,
   };
 }
 
+/** What of the calls belongs to the room the user is in, as it stands in no room: at the start and after a leave. */
+export function outOfRoom(): Pick<
+  CallsState,
+  | "connectedRoomId"
+  | "mediaReconnecting"
+  | "sharing"
+  | "nativeSharing"
+  | "cameraOn"
+  | "speakingIds"
+  | "watchingIds"
+  | "viewers"
+> {
+  return {
+    connectedRoomId: null,
+    mediaReconnecting: false,
+    sharing: false,
+    nativeSharing: false,
+    cameraOn: false,
+    speakingIds: new Set(),
+    watchingIds: new Set(),
+    viewers: {},
+  };
+}
+
 /** The call state of a device in no room; the keybinds and microphone settings are the device's and come in. */
 export function initialCalls(
   device: Pick<CallsState, "noiseMode" | "micGate" | "keybinds"> = {
@@ -193,20 +217,13 @@ export function initialCalls(
   },
 ): CallsState {
   return {
+    ...outOfRoom(),
     voiceStates: {},
-    connectedRoomId: null,
     joiningRoomId: null,
     joinFailure: null,
     selfMuted: false,
     selfDeafened: false,
-    sharing: false,
-    nativeSharing: false,
-    cameraOn: false,
-    speakingIds: new Set(),
-    watchingIds: new Set(),
-    viewers: {},
     latencyMs: 0,
-    mediaReconnecting: false,
     audioBlocked: false,
     shareLost: false,
     shareLostCause: "capture",

@@ -4,6 +4,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { instrumentSpecs } from "../core/catalogues.ts";
 import type { InstrumentId } from "../core/enums.ts";
 import { songNotes, songsFor, type SongbookEntry } from "../songbook.ts";
+import { StageCard } from "../ui/StageCard.tsx";
 import {
   HEARD,
   helpLines,
@@ -159,10 +160,9 @@ export function InstrumentPanel({
   const notes = panelNotes(instrument);
 
   return (
-    <section
-      aria-label={instrumentSpecs[instrument].name}
-      className="m2-pop m2-solid absolute bottom-3 left-1/2 z-20 flex max-w-[calc(100%-24px)] -translate-x-1/2 flex-col gap-2 rounded-xl p-3"
-      onPointerDown={(event) => event.stopPropagation()}
+    <StageCard
+      label={instrumentSpecs[instrument].name}
+      className="bottom-3 left-1/2 z-20 flex max-w-[calc(100%-24px)] -translate-x-1/2 flex-col gap-2 rounded-xl p-3"
     >
       <header className="flex items-center gap-2">
         <h2 className="mr-auto text-[15px] font-semibold">{instrumentSpecs[instrument].name}</h2>
@@ -249,7 +249,7 @@ export function InstrumentPanel({
       )}
 
       <p className="text-xs opacity-80">{helpLines[instrument] + HEARD}</p>
-    </section>
+    </StageCard>
   );
 }
 

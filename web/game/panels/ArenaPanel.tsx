@@ -6,6 +6,7 @@ import { foeSprite } from "../fight/foe-sprites.ts";
 import type { SpawnKind } from "../protocol/frames.ts";
 import type { PixelCanvas } from "../look/pixel-canvas.ts";
 import { ImageCanvas } from "../ui/PixelArt.tsx";
+import { StageCard } from "../ui/StageCard.tsx";
 
 const kinds: readonly MonsterKind[] = ["zombie", "slime", "skeleton"];
 /** Where each monster's 24 × 24 picture starts in its first frame: its head and body, without the empty top. */
@@ -34,11 +35,7 @@ export function ArenaPanel({
 }) {
   const full = count >= ARENA_MONSTERS_MAX;
   return (
-    <section
-      aria-label="Chamar bichos"
-      className="m2-pop m2-solid absolute right-3 top-3 z-10 flex w-56 flex-col gap-1.5 rounded-xl p-3"
-      onPointerDown={(event) => event.stopPropagation()}
-    >
+    <StageCard label="Chamar bichos" className="right-3 top-3 z-10 flex w-56 flex-col gap-1.5 rounded-xl p-3">
       <header className="flex items-center justify-between text-sm font-semibold">
         <span>Chamar bichos</span>
         <span className="text-xs opacity-70">{`${count}/${ARENA_MONSTERS_MAX}`}</span>
@@ -93,6 +90,6 @@ export function ArenaPanel({
           ? "Use as skills do seu traje neles: 1, 2 ou Espaço."
           : "Seu traje não tem skill. Vista um traje com poder em Meu gato (Rei das Sombras, O gato do Gerald)."}
       </p>
-    </section>
+    </StageCard>
   );
 }

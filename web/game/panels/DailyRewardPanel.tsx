@@ -4,6 +4,7 @@ import { useState } from "react";
 import { furnitureCatalog } from "../core/catalogues.ts";
 import type { GameHome } from "../core/records.ts";
 import { PanelCloseButton } from "../ui/SidePanel.tsx";
+import { StageCard } from "../ui/StageCard.tsx";
 import { accents } from "./colours.ts";
 import { dailyView } from "./daily-cells.ts";
 
@@ -19,12 +20,11 @@ export function DailyRewardPanel({
   const [busy, setBusy] = useState(false);
   const view = dailyView(home);
   return (
-    <div
-      role="dialog"
-      aria-label="Recompensa diária"
+    <StageCard
+      dialog
+      label="Recompensa diária"
       // beside the column of buttons, which stay in reach
-      className="m2-pop m2-solid absolute left-[184px] top-14 z-20 w-[340px] max-w-[calc(100%-196px)] rounded-xl p-4"
-      onPointerDown={(event) => event.stopPropagation()}
+      className="left-[184px] top-14 z-20 w-[340px] max-w-[calc(100%-196px)] rounded-xl p-4"
     >
       <header className="flex items-center justify-between gap-2">
         <div>
@@ -82,6 +82,6 @@ export function DailyRewardPanel({
       <p className="mt-3 text-[11px] opacity-60">
         Pegue todo dia: no 10º dia seguido vem um móvel surpresa. Se pular um dia, a contagem volta pro dia 1.
       </p>
-    </div>
+    </StageCard>
   );
 }

@@ -12,6 +12,7 @@ import type { GamePlace } from "../core/places.ts";
 import type { GameHome } from "../core/records.ts";
 import { game } from "../store/game-store.ts";
 import { PieceIcon, PortraitCanvas } from "../ui/PixelArt.tsx";
+import { StageCard } from "../ui/StageCard.tsx";
 import {
   advance,
   advancesOn,
@@ -96,11 +97,10 @@ export function StandDialog({
   const line = typing.lines[typing.line] ?? "";
 
   return (
-    <div
-      role="dialog"
-      aria-label={`Conversa com ${name}`}
-      className="m2-pop m2-solid absolute bottom-16 left-1/2 z-30 flex w-[560px] max-w-[calc(100%-24px)] -translate-x-1/2 flex-col gap-3 rounded-xl p-4"
-      onPointerDown={(event) => event.stopPropagation()}
+    <StageCard
+      dialog
+      label={`Conversa com ${name}`}
+      className="bottom-16 left-1/2 z-30 flex w-[560px] max-w-[calc(100%-24px)] -translate-x-1/2 flex-col gap-3 rounded-xl p-4"
     >
       <div className="flex gap-3">
         <div className="flex flex-none flex-col items-center gap-1">
@@ -227,6 +227,6 @@ export function StandDialog({
           </button>
         </div>
       )}
-    </div>
+    </StageCard>
   );
 }

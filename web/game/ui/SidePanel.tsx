@@ -2,6 +2,7 @@
 // top right, stage panels fill the stage.
 import type { ReactNode } from "react";
 import { CloseButton } from "../../shell/ui/CloseButton.tsx";
+import { StageCard } from "./StageCard.tsx";
 
 /** The header's "Fechar" of every game panel. */
 export function PanelCloseButton({ onClose }: { onClose(): void }) {
@@ -24,18 +25,14 @@ export function PanelFrame({
   children?: ReactNode;
 }) {
   return (
-    <section
-      aria-label={title}
-      className={`m2-pop m2-solid absolute z-20 flex flex-col rounded-xl ${place}`}
-      onPointerDown={(event) => event.stopPropagation()}
-    >
+    <StageCard label={title} className={`z-20 flex flex-col rounded-xl ${place}`}>
       <header className="flex items-center gap-3 px-4 pb-2 pt-3">
         <h2 className="text-[15px] font-semibold">{title}</h2>
         <div className="flex min-w-0 flex-1 items-center gap-2">{header}</div>
         <PanelCloseButton onClose={onClose} />
       </header>
       <div className="min-h-0 flex-1 overflow-y-auto px-4 pb-4">{children}</div>
-    </section>
+    </StageCard>
   );
 }
 

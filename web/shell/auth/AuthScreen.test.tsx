@@ -45,25 +45,13 @@ describe("AuthScreen", () => {
     expect((screen.getByPlaceholderText("E-mail") as HTMLInputElement).value).toBe("ana@exemplo.com");
   });
 
-  it("signing in before confirming switches to the confirmation view, and Já confirmei, entrar signs in", async () => {
-    const unconfirmed = () => Promise.reject(new ApiError(403, "EMAIL_NOT_VERIFIED", "x"));
-    const signIn = vi
-      .fn<SessionApi["signIn"]>()
-      .mockImplementationOnce(unconfirmed)
-      .mockImplementationOnce(unconfirmed);
-    show({ signIn });
+  it("signing in before confirming switches to the confirmation view", async () => {
+    show({ signIn: () => Promise.reject(new ApiError(403, "EMAIL_NOT_VERIFIED", "x")) });
     type("E-mail", "ana@exemplo.com");
     type("Senha", "segredo123");
     await act(async () => press("Entrar"));
     expect(screen.getByRole("heading", { name: "Confirme seu e-mail" })).toBeTruthy();
     expect(screen.queryByRole("alert")).toBeNull();
-    // not confirmed yet: the view stays and says so
-    await act(async () => press("Já confirmei, entrar"));
-    expect(screen.getByRole("heading", { name: "Confirme seu e-mail" })).toBeTruthy();
-    expect(screen.getByRole("alert").textContent).toBe("Confirme seu e-mail antes de entrar.");
-    await act(async () => press("Já confirmei, entrar"));
-    expect(signIn).toHaveBeenCalledTimes(3);
-    expect(signIn).toHaveBeenLastCalledWith("ana@exemplo.com", "segredo123");
   });
 
   it("the user name follows the e-mail until typed in, then never again", () => {

@@ -112,20 +112,6 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
     });
   }
 
-  // After confirming, the e-mail and password typed before sign in at once; a mail still unconfirmed says so here.
-  function signInConfirmed() {
-    if (email.trim() === "" || password.trim() === "") return setMode("entrar");
-    setBusy(true);
-    setError(null);
-    session
-      .login(email.trim(), password)
-      .catch((failure: unknown) => {
-        if (!isApiError(failure) || failure.code !== "EMAIL_NOT_VERIFIED") setMode("entrar");
-        setError(authErrorMessage(failure));
-      })
-      .finally(() => setBusy(false));
-  }
-
   function resend() {
     void run(async () => {
       await services.sendVerificationEmail(email.trim());
@@ -166,7 +152,7 @@ export function AuthScreen({ services = defaultAuthServices }: { services?: Auth
         <p className="text-sm text-text-3">
           Se esse e-mail já tinha conta, nada chega: entre com a senha de sempre ou use “Esqueci minha senha”.
         </p>
-        <button type="button" className={primary} disabled={busy} onClick={signInConfirmed}>
+        <button type="button" className={primary} onClick={() => setMode("entrar")}>
           Já confirmei, entrar
         </button>
         <button

@@ -9,7 +9,9 @@ import type { SavedAccount } from "../../core/session/accounts.ts";
 import { Avatar } from "../../shell/avatar/Avatar.tsx";
 import { useSession } from "../../shell/session/SessionProvider.tsx";
 import { RoleChip } from "../../shell/ui/RoleChip.tsx";
-import { STATUS_CHOICES } from "./panel-model.ts";
+import { systemName } from "../../shell/platform/os.ts";
+import { platform } from "../../shell/platform/platform.ts";
+import { statusChoices } from "./panel-model.ts";
 import { Popover } from "./ShareDialogs.tsx";
 import { pressedOnToggle } from "./usePopoverClose.ts";
 
@@ -46,7 +48,8 @@ export function ProfilePopover({
   const member = server?.members.find((m) => m.id === user.id);
   const colour = server && member ? memberColor(server, member) : null;
   const roles = server && member ? memberRoles(server, member) : [];
-  const current = STATUS_CHOICES.find((c) => c.status === session.myStatus) ?? STATUS_CHOICES[0]!;
+  const choices = statusChoices(systemName(platform.os));
+  const current = choices.find((c) => c.status === session.myStatus) ?? choices[0]!;
   const others = accounts.filter((a) => a.userId !== user.id);
 
   const copyId = () => {
@@ -100,7 +103,7 @@ export function ProfilePopover({
         </button>
         {statusMenu && (
           <div role="menu" className="ml-3 flex flex-col gap-0.5">
-            {STATUS_CHOICES.map((choice) => (
+            {choices.map((choice) => (
               <button
                 key={choice.status}
                 type="button"

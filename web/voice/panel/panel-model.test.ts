@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { meterSegments, qualityOf, shareSetupTarget, statusLine, voiceStateLine } from "./panel-model.ts";
+import { systemName } from "../../shell/platform/os.ts";
+import {
+  meterSegments,
+  qualityOf,
+  shareSetupTarget,
+  statusChoices,
+  statusLine,
+  voiceStateLine,
+} from "./panel-model.ts";
 
 describe("where a share request leads", () => {
   it.each([
@@ -46,6 +54,13 @@ describe("status line under the name", () => {
     expect(voiceStateLine(0)).toBe("Em voz");
     expect(voiceStateLine(42)).toBe("Em voz · 42 ms");
     expect(voiceStateLine(42, true)).toBe("Reconectando…");
+  });
+
+  it("Ocupado names the system the program runs on", () => {
+    const busy = (os: "linux" | "windows") =>
+      statusChoices(systemName(os)).find((c) => c.status === "dnd")?.hint;
+    expect(busy("linux")).toBe("Sem notificações do Linux");
+    expect(busy("windows")).toBe("Sem notificações do Windows");
   });
 });
 

@@ -54,9 +54,16 @@ export function statusLine(s: {
   return "Disponível";
 }
 
-export const STATUS_CHOICES: readonly { status: MyStatus; label: string; hint: string }[] = [
+export interface StatusChoice {
+  status: MyStatus;
+  label: string;
+  hint: string;
+}
+
+/** The status menu's rows; "Ocupado" names the system whose notifications it silences. */
+export const statusChoices = (system: string): readonly StatusChoice[] => [
   { status: "online", label: "Online", hint: "Recebe notificações" },
-  { status: "dnd", label: "Ocupado", hint: "Sem notificações do Windows" },
+  { status: "dnd", label: "Ocupado", hint: `Sem notificações do ${system}` },
   { status: "invisible", label: "Invisível", hint: "Aparece offline, recebe tudo" },
 ];
 

@@ -305,6 +305,40 @@ describe("who is in a room", () => {
     expect(s.gateway.sentOf("voice:join").at(-1)).toEqual({ t: "voice:join", d: { roomId: "r1" } });
   });
 
+  it("the room's end takes its share, camera, viewers, speakers, streams and own voice state; others' stay", async () => {
+    const s = await start();
+    const fresh = s.store.getState();
+    await s.store.joinRoom("s1-sala");
+    await s.store.toggleScreenShare();
+    await s.store.toggleCamera();
+    await s.store.startNativeShare(0, 1920, 1080, 30, true);
+    s.store.watchStream(bia.id, true);
+    s.gateway.deliver("streamViewer", {
+      viewerId: bia.id,
+      viewerName: "Bia",
+      sharerId: ana.id,
+      watching: true,
+    });
+    s.gateway.deliver("voiceState", vs(bia.id, "s1-sala"));
+    s.engine.fire("speakingChanged", new Set([bia.id]));
+    s.engine.fire("reconnecting", "s1-sala");
+    const room = [
+      "connectedRoomId",
+      "mediaReconnecting",
+      "sharing",
+      "nativeSharing",
+      "cameraOn",
+      "speakingIds",
+      "watchingIds",
+      "viewers",
+    ] as const;
+    const pick = (state: typeof fresh) => Object.fromEntries(room.map((key) => [key, state[key]]));
+    for (const key of room) expect(s.store.getState()[key], key).not.toEqual(fresh[key]);
+    await s.store.leaveRoom();
+    expect(pick(s.store.getState())).toEqual(pick(fresh));
+    expect(Object.keys(s.store.getState().voiceStates)).toEqual([bia.id]);
+  });
+
   it("lists the room's people by name from the directory, unknown ones as Desconhecido", async () => {
     const s = await start();
     s.gateway.deliver("voiceState", vs("u-x", "s1-sala", { deafened: true }));

@@ -8,7 +8,7 @@ import type { Bind, KeybindAction, Keybinds } from "../../keybind-types.ts";
 import type { VoiceState } from "../../records.ts";
 import type { CallDeps, KeybindRegistration, TrayStatus } from "../calls.ts";
 import { Slice, type SliceContext } from "../slice.ts";
-import { initialCalls, without, type CallsState, type ShareLostCause } from "../state.ts";
+import { initialCalls, outOfRoom, without, type CallsState, type ShareLostCause } from "../state.ts";
 
 export const STREAM_GRACE_MS = 10_000;
 export const REPLACE_WAIT_MS = 3_000;
@@ -342,14 +342,7 @@ export class CallsSlice extends Slice<CallsState> {
     for (const timer of this.#graceTimers.values()) clearTimeout(timer);
     this.#graceTimers.clear();
     this.set((s) => ({
-      connectedRoomId: null,
-      mediaReconnecting: false,
-      sharing: false,
-      nativeSharing: false,
-      cameraOn: false,
-      speakingIds: new Set(),
-      watchingIds: new Set(),
-      viewers: {},
+      ...outOfRoom(),
       voiceStates: userId ? without(s.voiceStates, userId) : s.voiceStates,
     }));
     this.oweNativeEnd();
