@@ -78,7 +78,8 @@ async function signInInChromium(): Promise<Sample> {
  */
 async function call(): Promise<{ program: Sample; chromium: Sample; paused: Sample }> {
   const { DesktopRoom, until } = await import("../lib/desktop-room.ts");
-  const room = await DesktopRoom.start({});
+  // chromium's page is a window on the same display, as the program's is; the season is off on both
+  const room = await DesktopRoom.start({}, { headedPages: true });
   try {
     await room.joinSalaFromDesk();
     await room.joinSalaFromPage(room.biaPage);
@@ -220,6 +221,10 @@ async function main(): Promise<void> {
     }
     row.extra = `program with its page's animations paused: ${median(paused).toFixed(1)} %`;
     rows.push(row);
+    console.log(
+      `call 2: program ${median(row.program.map((s) => s.cpu)).toFixed(1)} %, ` +
+        `chromium ${median(row.chromium.map((s) => s.cpu)).toFixed(1)} % (median of ${runs}, load ${load()})`,
+    );
   }
   if (rows.length) print(rows);
   if (runs_("after-call")) {
