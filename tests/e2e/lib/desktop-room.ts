@@ -32,6 +32,8 @@ interface RoomOptions {
   link?: { wire?: boolean };
   /** Script run in the program's page before the app's own. */
   pageSetup?: string;
+  /** The browser's pages are windows on the program's display instead of headless. */
+  headedPages?: boolean;
 }
 
 interface VoiceState {
@@ -155,7 +157,7 @@ export class DesktopRoom {
     await signInOnDesktop(this.desk, ana);
     await this.onDesk("the main window", `!!document.querySelector('[aria-label="Mensagem para #geral"]')`);
 
-    this.browser = await this.stack.browser();
+    this.browser = await this.stack.browser(undefined, options.headedPages ? this.display.env : undefined);
     if (options.biaSignsIn ?? true) this.biaPage = await this.signInPage("bia");
   }
 

@@ -199,11 +199,15 @@ export class MediaStack {
     return this.ns.request(kServicePort, method, path, body, headers);
   }
 
-  /** Headless chromium inside the namespace, with a fake camera and the tone (or another WAV) as its microphone. */
-  async browser(microphoneWav = this.toneFile): Promise<Browser> {
+  /**
+   * Chromium inside the namespace, with a fake camera and the tone (or another WAV) as its microphone: headless, or
+   * with windows on the display whose environment is given.
+   */
+  async browser(microphoneWav = this.toneFile, display?: NodeJS.ProcessEnv): Promise<Browser> {
     const browser = await chromium.launch({
       executablePath: this.ns.chromiumExecutable(),
-      headless: true,
+      headless: !display,
+      ...(display ? { env: { ...process.env, ...display } } : {}),
       args: [
         ...kChromiumArgs,
         "--use-fake-device-for-media-stream",

@@ -8,6 +8,7 @@ import { signInOnDesktop, startDesktop, withKeyring, type DesktopProgram } from 
 import { startDisplay, type Display } from "../lib/display.ts";
 import { ana } from "../lib/people.ts";
 import { join } from "node:path";
+import { PNG } from "pngjs";
 import { repoRoot } from "../lib/paths.ts";
 
 let service: LocalService;
@@ -51,14 +52,21 @@ it("draws the plaza in the desktop program", async () => {
     `[...document.querySelectorAll(".mv-dravon-tag")].some((t) => t.textContent === "Rumo")`,
   );
   await until("the curtain down", `!document.querySelector(".mv-dravon-curtain.is-on")`);
-  // the canvas holds the room: many colours, not one fill
-  const colours = await page.evaluate<number>(`(() => {
-    const c = document.querySelector(".mv-dravon-canvas");
-    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    const seen = new Set();
-    for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    return seen.size;
+  // the canvas holds the room: many colours, not one fill. Its pixels are read from the screen, as the program's
+  // canvas hands them to the engine's compositor and has no context of its own to read back.
+  const stage = await page.evaluate<{ x: number; y: number; width: number; height: number }>(`(() => {
+    const { x, y, width, height } = document.querySelector('[data-testid="game-stage"]').getBoundingClientRect();
+    return { x, y, width, height };
   })()`);
+  const shot = await page.send<{ data: string }>("Page.captureScreenshot", {
+    format: "png",
+    clip: { ...stage, scale: 1 },
+  });
+  const { data } = PNG.sync.read(Buffer.from(shot.data, "base64"));
+  const seen = new Set<number>();
+  for (let i = 0; i < data.length; i += 4 * 97)
+    seen.add((data[i]! << 16) | (data[i + 1]! << 8) | data[i + 2]!);
+  const colours = seen.size;
   expect(colours).toBeGreaterThan(40);
   const rate = await page.evaluate<number>(`new Promise((done) => {
     let n = 0;

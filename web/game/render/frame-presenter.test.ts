@@ -2,7 +2,7 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import { setCanvasMaker } from "../look/pixel-canvas.ts";
 import { GameWorld } from "../world/game-world.ts";
 import { offPageCanvases } from "../look/off-page-canvas.ts";
-import { framePresenter, type DrawingCanvas } from "./frame-presenter.ts";
+import { framePresenter, handedCanvas, type DrawingCanvas, type FrameSurface } from "./frame-presenter.ts";
 import { asContext, RecordingContext, recordCanvases } from "./testing/recording-context.ts";
 
 beforeAll(recordCanvases);
@@ -48,8 +48,33 @@ function shownCanvas(width: number, height: number) {
 function presenter(width: number, height: number) {
   const shown = shownCanvas(width, height);
   let drawing: FakeDrawing | null = null;
-  const surface = framePresenter(shown.canvas, (w, h) => (drawing = new FakeDrawing(w, h)))!;
+  // an engine whose canvases cannot hand their pixels over
+  const surface = framePresenter(
+    shown.canvas,
+    (w, h) => (drawing = new FakeDrawing(w, h)),
+    () => null,
+  )!;
   return { ...shown, surface, drawing: drawing! };
+}
+
+/** A world of a cosy room on the canvas, drawing one frame before it goes. */
+function drawOneFrame(canvas: HTMLCanvasElement, surface: FrameSurface | null, seed: string) {
+  let frame: (() => void) | null = null;
+  const world = new GameWorld({
+    canvas,
+    surface,
+    overlay: document.createElement("div"),
+    selfId: "me",
+    festive: false,
+    seed,
+    now: () => 1000,
+    wallClock: () => Date.UTC(2026, 5, 1, 15),
+    random: () => 0.5,
+    frames: { request: (callback) => ((frame = callback), 1), cancel: () => (frame = null) },
+  });
+  world.setRoom("cozy", []);
+  frame!();
+  world.destroy();
 }
 
 it("draws off the page only where the page is composited without a GPU", () => {
@@ -82,22 +107,7 @@ it("follows the shown canvas's size before a frame and keeps the context's smoot
 
 it("shows a world's frame with one copy that replaces the shown pixels, after the frame is drawn", () => {
   const { canvas, context: shown, surface, drawing } = presenter(320, 180);
-  let frame: (() => void) | null = null;
-  const world = new GameWorld({
-    canvas,
-    surface,
-    overlay: document.createElement("div"),
-    selfId: "me",
-    festive: false,
-    seed: "room",
-    now: () => 1000,
-    wallClock: () => Date.UTC(2026, 5, 1, 15),
-    random: () => 0.5,
-    frames: { request: (callback) => ((frame = callback), 1), cancel: () => (frame = null) },
-  });
-  world.setRoom("cozy", []);
-  frame!();
-  world.destroy();
+  drawOneFrame(canvas, surface, "room");
 
   // the frame went to the off-page canvas at the shown canvas's size, without smoothing
   expect(drawing.context.calls.length).toBeGreaterThan(10);
@@ -108,4 +118,33 @@ it("shows a world's frame with one copy that replaces the shown pixels, after th
   expect(shown.calls[0]!.args).toEqual([drawing, 0, 0]);
   expect(shown.calls[0]!.composite).toBe("copy");
   expect(shown.imageSmoothingEnabled).toBe(false);
+});
+
+it("draws a room's frames straight into the canvas the shown one handed its pixels to, once for every room", () => {
+  const { canvas, context: shown } = shownCanvas(8, 8);
+  let handed: FakeDrawing | null = null;
+  let handOvers = 0;
+  const handOver = () => (handOvers++, (handed ??= new FakeDrawing(8, 8)));
+  const maker = (w: number, h: number) => new FakeDrawing(w, h);
+  for (const seed of ["room", "next room"])
+    drawOneFrame(canvas, framePresenter(canvas, maker, handOver), seed);
+  expect(handed!.context.calls.length).toBeGreaterThan(10);
+  expect(handed!.context.imageSmoothingEnabled).toBe(false);
+  expect(shown.calls).toEqual([]);
+  expect(handOvers).toBe(2);
+});
+
+it("hands a canvas's pixels over once, and not where the engine cannot", () => {
+  const canvas = document.createElement("canvas");
+  const transfers: object[] = [];
+  canvas.transferControlToOffscreen = () => {
+    if (transfers.length) throw new DOMException("already handed over", "InvalidStateError");
+    transfers.push(new FakeDrawing(1, 1));
+    return transfers[0] as OffscreenCanvas;
+  };
+  expect(handedCanvas(canvas)).toBe(transfers[0]);
+  expect(handedCanvas(canvas)).toBe(transfers[0]);
+  const old = document.createElement("canvas");
+  (old as { transferControlToOffscreen?: unknown }).transferControlToOffscreen = undefined;
+  expect(handedCanvas(old)).toBeNull();
 });

@@ -23,6 +23,8 @@ export interface CameraFocus {
 
 export interface CameraOptions {
   canvas: HTMLCanvasElement;
+  /** What holds the canvas's pixel size; the canvas itself unless it handed its pixels to another. */
+  pixels?: { width: number; height: number };
   overlay: HTMLElement;
   /** The layer of tags and bubbles that moves with the room. */
   world: HTMLElement;
@@ -68,7 +70,8 @@ export class WorldCamera {
   }
 
   canvasSize(): { width: number; height: number } {
-    return { width: this.#o.canvas.width, height: this.#o.canvas.height };
+    const pixels = this.#o.pixels ?? this.#o.canvas;
+    return { width: pixels.width, height: pixels.height };
   }
 
   setStage(width: number, height: number, lift: number): void {
@@ -104,8 +107,9 @@ export class WorldCamera {
     const cw = Math.ceil(width / scale);
     const ch = Math.ceil(height / scale);
     const { canvas, overlay, context } = this.#o;
-    if (canvas.width !== cw) canvas.width = cw;
-    if (canvas.height !== ch) canvas.height = ch;
+    const pixels = this.#o.pixels ?? canvas;
+    if (pixels.width !== cw) pixels.width = cw;
+    if (pixels.height !== ch) pixels.height = ch;
     if (canvas.style) {
       canvas.style.width = `${cw * scale}px`;
       canvas.style.height = `${ch * scale}px`;

@@ -106,6 +106,7 @@ export class GameWorld {
     }));
     this.#camera = new WorldCamera({
       canvas: options.canvas,
+      pixels: options.surface?.pixels,
       overlay: options.overlay,
       world: this.world,
       context: this.#ctx,
@@ -470,7 +471,7 @@ export class GameWorld {
 
   /** The tile under a client point. */
   tileAtClient(clientX: number, clientY: number): Tile {
-    const at = canvasPoint(this.#o.canvas, clientX, clientY);
+    const at = canvasPoint(this.#o.canvas, clientX, clientY, this.#o.surface?.pixels);
     const offset = this.#camera.offset;
     return pickTile(this.#room, { x: at.x - offset.x, y: at.y - offset.y }, this.#now());
   }

@@ -12,15 +12,20 @@ import type { RoomState } from "./room-state.ts";
  * units first, as the UI scale zooms the page and engines report boxes in either unit; the box then maps onto the
  * canvas's pixel size, whatever the game's zoom.
  */
-export function canvasPoint(canvas: HTMLCanvasElement, clientX: number, clientY: number): Point {
+export function canvasPoint(
+  canvas: HTMLCanvasElement,
+  clientX: number,
+  clientY: number,
+  pixels: { width: number; height: number } = canvas,
+): Point {
   const box = pageRect(canvas);
   const at = pagePoint({ x: clientX, y: clientY });
   // a canvas that is not laid out counts its own pixels as the page's
-  const width = box.width || canvas.width;
-  const height = box.height || canvas.height;
+  const width = box.width || pixels.width;
+  const height = box.height || pixels.height;
   return {
-    x: ((at.x - box.left) / width) * canvas.width,
-    y: ((at.y - box.top) / height) * canvas.height,
+    x: ((at.x - box.left) / width) * pixels.width,
+    y: ((at.y - box.top) / height) * pixels.height,
   };
 }
 
