@@ -45,11 +45,7 @@ it("opens and closes the navigation and the members panel on a 375 px page", asy
 
   // The style chooser comes once, after sign-in.
   await page.getByRole("button", { name: "Continuar com Aurora" }).click();
-  await expect
-    .poll(() =>
-      page.evaluate(() => localStorage.getItem("dravo.uiVersionChosen")),
-    )
-    .toBe("1");
+  await expect.poll(() => page.evaluate(() => localStorage.getItem("dravo.uiVersionChosen"))).toBe("1");
 
   // A plain browser hides the title bar on narrow screens; the navigation starts open over the whole width.
   expect(await page.locator(".m2-titlebar").isVisible()).toBe(false);
@@ -59,9 +55,7 @@ it("opens and closes the navigation and the members panel on a 375 px page", asy
 
   // Going somewhere through the switcher closes the navigation.
   await page.keyboard.press("Control+k");
-  await page
-    .getByRole("textbox", { name: "Buscar servidores, canais ou pessoas" })
-    .fill("#ger");
+  await page.getByRole("textbox", { name: "Buscar servidores, canais ou pessoas" }).fill("#ger");
   await page.keyboard.press("Enter");
   await page.getByRole("heading", { name: "#geral" }).waitFor();
   await expect.poll(() => placement(nav)).toBe("out");
@@ -72,6 +66,13 @@ it("opens and closes the navigation and the members panel on a 375 px page", asy
   await expect.poll(() => placement(members)).toBe("in");
   await members.getByRole("button", { name: "Voltar" }).click();
   await expect.poll(() => placement(members)).toBe("gone");
+  // Escape closes it too, and the focus goes back to the button that opened it.
+  const toggle = page.getByRole("button", { name: "Membros" });
+  await toggle.click();
+  await expect.poll(() => placement(members)).toBe("in");
+  await page.keyboard.press("Escape");
+  await expect.poll(() => placement(members)).toBe("gone");
+  await expect.poll(() => toggle.evaluate((button) => button === document.activeElement)).toBe(true);
 
   // And the arrow in the pane's header brings the navigation back.
   await page.getByRole("button", { name: "Abrir navegação" }).click();
