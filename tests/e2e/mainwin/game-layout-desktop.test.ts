@@ -21,8 +21,8 @@ holdBuiltPortForSuite();
 
 beforeAll(async () => {
   service = await startOnBuiltPort();
+  // a new player: the first visit's cards come before the plaza
   await service.call("POST", "/test/seed", { users: [ana], servers: [] });
-  await service.call("POST", "/test/game/home", { username: "ana", settled: true, kitTaken: true });
   display = await startDisplay();
   program = await startDesktop(display, {}, [withKeyring]);
   page = await program.page((url) => url.startsWith("murvela://app/"));
@@ -38,26 +38,47 @@ const js = (value: unknown) => JSON.stringify(value);
 const buttonNamed = (text: string) =>
   `[...document.querySelectorAll("button")].find((b) => b.textContent === ${js(text)})`;
 
-/** The controls that fall short, by name; boxes and hit points converted between the page's and the window's units. */
-const faults = `(() => {
+const plazaControls = `{
+    "Meu gato": named("Meu gato"),
+    Grupo: named("Grupo"),
+    Explorar: named("Explorar"),
+    Novidades: named("Novidades"),
+    "skill slot 1": slots()[0],
+    "skill slot 4": slots()[3],
+    "Falar na cabana": document.querySelector('[aria-label="Falar na cabana"]'),
+    "user panel": document.querySelector('[data-testid="game-bar"]'),
+  }`;
+const inDialog = (label: string, selector: string) =>
+  `document.querySelector('[role="dialog"][aria-label=${js(label)}]')?.querySelector(${js(selector)})`;
+const welcomeControls = `{
+    heading: ${inDialog("Beta fechado", "h2")},
+    "Bora jogar": named("Bora jogar"),
+  }`;
+const createCatControls = `{
+    title: ${inDialog("Crie o seu gato", "h2")},
+    "first line": ${inDialog("Crie o seu gato", "p")},
+  }`;
+const guideControls = `{
+    "guide's line": ${inDialog("Conversa com Rumo", '[data-testid="stand-line"]')},
+    "Meu gato": named("Meu gato"),
+  }`;
+
+/**
+ * The controls (an object expression over `named` and `slots`) that fall short, by name, and a stage scrolled inside
+ * its frame; boxes and hit points converted between the page's and the window's units.
+ */
+const faults = (controlsExpression: string) => `(() => {
   const scale = Number(getComputedStyle(document.documentElement).getPropertyValue("--ui-scale") || 1);
   const canvas = document.querySelector(".mv-dravon-canvas");
   // boxes come in window pixels (k = scale) or, in older engines, in the page's units (k = 1)
   const k = canvas.getBoundingClientRect().width / canvas.offsetWidth;
   const [width, height] = [(window.innerWidth * k) / scale, (window.innerHeight * k) / scale];
   const named = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text);
-  const slots = [...document.querySelector('[data-testid="skill-bar"]').children];
-  const controls = {
-    "Meu gato": named("Meu gato"),
-    Grupo: named("Grupo"),
-    Explorar: named("Explorar"),
-    Novidades: named("Novidades"),
-    "skill slot 1": slots[0],
-    "skill slot 4": slots[3],
-    "Falar na cabana": document.querySelector('[aria-label="Falar na cabana"]'),
-    "user panel": document.querySelector('[data-testid="game-bar"]'),
-  };
+  const slots = () => [...document.querySelector('[data-testid="skill-bar"]').children];
+  const controls = ${controlsExpression};
   const out = {};
+  const stage = document.querySelector('[data-testid="game-stage"]');
+  if (stage.scrollTop !== 0 || stage.scrollLeft !== 0) out.stage = "scrolled to " + stage.scrollLeft + "," + stage.scrollTop;
   for (const [name, element] of Object.entries(controls)) {
     if (!element) {
       out[name] = "missing";
@@ -100,7 +121,23 @@ async function useScale(scale: number): Promise<void> {
   );
 }
 
-it("the plaza's controls fit the desktop program's smallest window at every UI scale", async () => {
+/** Each scale in turn, with the controls that fall short at it. */
+async function faultsAtEachScale(controlsExpression: string): Promise<Record<string, unknown>> {
+  const found: Record<string, unknown> = {};
+  for (const { value: scale } of UI_SCALES) {
+    await useScale(scale);
+    // the layout settles in the next frames
+    await page.evaluate(`new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`);
+    const problems = JSON.parse(await page.evaluate<string>(faults(controlsExpression))) as Record<
+      string,
+      string
+    >;
+    if (Object.keys(problems).length > 0) found[`${Math.round(scale * 100)} %`] = problems;
+  }
+  return found;
+}
+
+it("a new player's first cards and the plaza's controls fit the smallest window at every UI scale", async () => {
   await signInOnDesktop(page, ana);
   await page.until(
     "the game button",
@@ -115,8 +152,8 @@ it("the plaza's controls fit the desktop program's smallest window at every UI s
     `!!document.querySelector(".mv-dravon-curtain") && !document.querySelector(".mv-dravon-curtain.is-on")`,
     90_000,
   );
-  // the style chooser, the game's welcome card and the season's arrival notice come first on a new machine
-  for (const label of ["Continuar com Aurora", "Bora jogar", "Adorei"]) {
+  // the style chooser and the season's arrival notice come first on a new machine
+  for (const label of ["Continuar com Aurora", "Adorei"]) {
     await page.until(label, `!!${buttonNamed(label)}`, 30_000).catch(() => undefined);
     await page.evaluate(`${buttonNamed(label)}?.click()`);
     await new Promise((r) => setTimeout(r, 800));
@@ -125,12 +162,22 @@ it("the plaza's controls fit the desktop program's smallest window at every UI s
   await xdotool(display, "windowsize", id, "960", "620");
   await page.until("the smaller window", "window.innerWidth <= 970", 30_000);
   const found: Record<string, unknown> = {};
-  for (const { value: scale } of UI_SCALES) {
-    await useScale(scale);
-    // the layout settles in the next frames
-    await page.evaluate(`new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))`);
-    const problems = JSON.parse(await page.evaluate<string>(faults)) as Record<string, string>;
-    if (Object.keys(problems).length > 0) found[`${Math.round(scale * 100)} %`] = problems;
-  }
+  const dialog = (label: string) => `!!document.querySelector('[role="dialog"][aria-label=${js(label)}]')`;
+  // the first visit's cards, one at a time: the beta welcome, the cat, then the guide
+  await page.until("the welcome", dialog("Beta fechado"), 30_000);
+  found.welcome = await faultsAtEachScale(welcomeControls);
+  await page.evaluate(`${buttonNamed("Bora jogar")}.click()`);
+  await page.until("the cat's creation", dialog("Crie o seu gato"), 30_000);
+  found["create the cat"] = await faultsAtEachScale(createCatControls);
+  await page.evaluate(`${buttonNamed("Pronto, esse é o meu gato")}.click()`);
+  await page.until("the guide", dialog("Conversa com Rumo"), 30_000);
+  found.guide = await faultsAtEachScale(guideControls);
+  await page.evaluate(
+    `document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))`,
+  );
+  await page.until("the guide gone", `!${dialog("Conversa com Rumo")}`, 30_000);
+  found.plaza = await faultsAtEachScale(plazaControls);
+  for (const [view, list] of Object.entries(found))
+    if (Object.keys(list as object).length === 0) delete found[view];
   expect(found).toEqual({});
 }, 300_000);

@@ -6,7 +6,7 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import { UI_SCALES } from "../../../web/shell/styles/ui-scale.ts";
 import { curtainDown, gamePlayer, type Player } from "../lib/game-players.ts";
 import { ana } from "../lib/people.ts";
-import { startWebStack, type WebStack } from "../lib/web-stack.ts";
+import { kQuietStart, startWebStack, type WebStack } from "../lib/web-stack.ts";
 
 let stack: WebStack;
 
@@ -116,6 +116,12 @@ async function tilePoint(page: Page, rows: number, x: number, y: number, up: num
   );
 }
 
+/** Where the stage was scrolled inside its clipped frame, or null when it sits at its origin. */
+async function stageScrolled(page: Page): Promise<Record<string, string>> {
+  const at = await page.getByTestId("game-stage").evaluate((stage) => [stage.scrollLeft, stage.scrollTop]);
+  return at[0] === 0 && at[1] === 0 ? {} : { stage: `scrolled to ${at[0]},${at[1]}` };
+}
+
 async function visit(page: Page, place: string): Promise<void> {
   await button(page, "Explorar").click();
   await page
@@ -207,6 +213,77 @@ it("every game view fits 960×620 and 1200×780 at every UI scale, with its cont
       await panel.waitFor({ state: "detached" });
     }
     await player.context.close();
+  }
+  const problems = Object.fromEntries(
+    Object.entries(found).filter(([, list]) => Object.keys(list).length > 0),
+  );
+  expect(problems).toEqual({});
+}, 600_000);
+
+it("a new player's first cards come one at a time, fit every window and scale, and never come back", async () => {
+  await stack.service.call("POST", "/test/reset");
+  const people = WINDOWS.flatMap((_, w) =>
+    UI_SCALES.map((_, s) => ({
+      email: `nova${w}${s}@exemplo.com.br`,
+      password: "senha-da-nova-1",
+      username: `nova${w}${s}`,
+      name: `Nova ${w}${s}`,
+    })),
+  );
+  await stack.service.call("POST", "/test/seed", { users: people, servers: [] });
+  const found: Record<string, Record<string, string>> = {};
+  let next = 0;
+  for (const size of WINDOWS) {
+    for (const { value: scale } of UI_SCALES) {
+      const who = people[next++]!;
+      const at = (view: string) => `${size.width}×${size.height} at ${Math.round(scale * 100)} %: ${view}`;
+      const player = await gamePlayer(stack, who, { viewport: size, welcome: true });
+      const page = player.page;
+      await useScale(page, scale);
+
+      const welcome = page.getByRole("dialog", { name: "Beta fechado" });
+      found[at("welcome")] = await faults({
+        heading: welcome.getByText("Parabéns! Você foi selecionado pro beta do jogo"),
+        "Bora jogar": button(page, "Bora jogar"),
+      });
+      await button(page, "Bora jogar").click();
+
+      const create = page.getByRole("dialog", { name: "Crie o seu gato" });
+      found[at("create the cat")] = {
+        ...(await faults({
+          title: create.getByRole("heading", { name: "Crie o seu gato" }),
+          "first line": create.getByText("Você entra na praça como", { exact: false }),
+        })),
+        ...(await stageScrolled(page)),
+      };
+      await create.getByRole("button", { name: "Pronto, esse é o meu gato" }).click();
+
+      const guide = page.getByRole("dialog", { name: "Conversa com Rumo" });
+      await guide.waitFor();
+      found[at("the guide")] = {
+        ...(await faults({
+          "guide's line": guide.getByTestId("stand-line"),
+          "Meu gato": button(page, "Meu gato"),
+        })),
+        ...(await stageScrolled(page)),
+      };
+      if (await welcome.count()) found[at("the guide")]!.welcome = "shown again under the guide";
+
+      if (next === 1) {
+        // the whole program in the same browser, its rail's "Jogo": the cat and the welcome are not asked again
+        await player.context.addInitScript({ content: kQuietStart });
+        await page.goto(`${stack.site.url}/`);
+        await button(page, "Jogo").click();
+        await curtainDown(page);
+        await page.getByRole("dialog", { name: "Conversa com Rumo" }).waitFor();
+        found["the program after the game alone"] = {
+          ...((await create.count()) ? { create: "the cat is asked again" } : {}),
+          ...((await welcome.count()) ? { welcome: "the welcome came back" } : {}),
+          ...(await stageScrolled(page)),
+        };
+      }
+      await player.context.close();
+    }
   }
   const problems = Object.fromEntries(
     Object.entries(found).filter(([, list]) => Object.keys(list).length > 0),

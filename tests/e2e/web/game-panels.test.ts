@@ -63,23 +63,22 @@ it("a new player makes a cat, settles with the builder, takes the gift, sees the
   await service.call("POST", "/test/seed", { users: [bia], servers: [] });
   const b = await gamePlayer(stack, bia, { welcome: true });
   const page = b.page;
-  await page
-    .getByRole("dialog", { name: "Crie o seu gato" })
-    .getByRole("button", { name: "Pronto, esse é o meu gato" })
-    .click();
-
-  // the guide talks by itself, the welcome card waits behind it
-  const guide = page.getByRole("dialog", { name: "Conversa com Rumo" });
-  await guide.waitFor();
-  await guide.getByText("Espaço").waitFor();
-  await (await readUntil(guide, "Entendi")).click();
+  // one card at a time: the welcome, then the cat, then the guide talks by itself
   await page
     .getByRole("dialog", { name: "Beta fechado" })
     .getByRole("button", { name: "Bora jogar" })
     .click();
-  await expect
-    .poll(() => page.getByRole("dialog", { name: "Beta fechado" }).count())
-    .toBe(0);
+  await page
+    .getByRole("dialog", { name: "Crie o seu gato" })
+    .getByRole("button", { name: "Pronto, esse é o meu gato" })
+    .click();
+  const guide = page.getByRole("dialog", { name: "Conversa com Rumo" });
+  await guide.waitFor();
+  expect(
+    await page.getByRole("dialog", { name: "Beta fechado" }).count(),
+  ).toBe(0);
+  await guide.getByText("Espaço").waitFor();
+  await (await readUntil(guide, "Entendi")).click();
 
   // the builder: three lines, then the themes and "Confirmar"
   const builder = await talkTo(page, 5, 1, "Tijolo");

@@ -38,7 +38,15 @@ export function confetti(random: () => number): Confetto[] {
   });
 }
 
-export function BetaWelcome({ userId, random = Math.random }: { userId: string; random?: () => number }) {
+export function BetaWelcome({
+  userId,
+  onClose,
+  random = Math.random,
+}: {
+  userId: string;
+  onClose?: () => void;
+  random?: () => number;
+}) {
   const key = gameBetaWelcomeKey(userId);
   const [closed, setClosed] = useState<string | null>(null);
   const seen = closed === key || readPref(key) === "1";
@@ -50,14 +58,16 @@ export function BetaWelcome({ userId, random = Math.random }: { userId: string; 
       event.preventDefault();
       writePref(key, "1");
       setClosed(key);
+      onClose?.();
     };
     document.addEventListener("keydown", down);
     return () => document.removeEventListener("keydown", down);
-  }, [seen, key]);
+  }, [seen, key, onClose]);
   if (seen) return null;
   const close = () => {
     writePref(key, "1");
     setClosed(key);
+    onClose?.();
   };
   return (
     <div

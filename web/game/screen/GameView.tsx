@@ -230,7 +230,7 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
       {!shown && <div className="fixed inset-x-0 top-10 z-50">{invites}</div>}
       <div
         ref={setStage}
-        className={`mv-dravon-stage relative min-h-0 flex-1 overflow-hidden ${shown ? "" : "hidden"}`}
+        className={`mv-dravon-stage relative min-h-0 flex-1 overflow-clip ${shown ? "" : "hidden"}`}
         style={{ background: stageGround(mine && home ? home.theme : view.theme, festive) }}
         onPointerDown={() => unlockGameAudio()}
         data-testid="game-stage"
@@ -238,7 +238,9 @@ export function GameView({ userPanel, shown = true }: { userPanel: ReactNode; sh
         <canvas ref={setCanvas} className="mv-dravon-canvas absolute left-0 top-0" />
         <div ref={setOverlay} className="mv-dravon-overlay" />
         {/* what listens to the keys is there only while the game shows */}
-        {shown && entered && !snap.curtain.shown && <BetaWelcome userId={ownId} />}
+        {shown && entered && !snap.curtain.shown && (
+          <BetaWelcome userId={ownId} onClose={screen.welcomeClosed} />
+        )}
         <PieceOverlays screen={screen} snap={snap} home={home} mine={mine} builderMode={builderMode} />
         <RoomColumn
           screen={screen}

@@ -120,6 +120,37 @@ describe("the game screen", () => {
     expect(h.screen.get().curtain.shown).toBe(false);
   });
 
+  it("the first visit shows the welcome, the cat and the guide one at a time, and once only per user", async () => {
+    localStorage.clear();
+    const open = async (ownId: string) => {
+      const h = harness({ settled: false });
+      h.screen.start();
+      h.screen.setSession({ ownId, status: "connected", festive: false });
+      await h.store.load();
+      h.screen.attach(h.stage());
+      h.screen.curtainDrawn();
+      h.deliver(state(LOBBY_ID));
+      h.advance(400);
+      return h;
+    };
+    const first = await open("me");
+    // the welcome card is up: nothing else covers it
+    expect(first.screen.get().visit).toBeNull();
+    localStorage.setItem("dravo.game.beta-welcome.me", "1");
+    first.screen.welcomeClosed();
+    expect(first.screen.get().visit).toBe("create-cat");
+    first.screen.createCat();
+    expect(first.screen.get().visit).toBe("guide");
+    first.screen.stop();
+
+    // the game started again (alone or from the chat's rail, another page load): neither comes back
+    const again = await open("me");
+    expect(again.screen.get().visit).toBe("guide");
+    // another user on the same machine still gets the welcome first
+    const other = await open("you");
+    expect(other.screen.get().visit).toBeNull();
+  });
+
   it("mounting twice leaves one world and one subscription; leaving the room sends dravon:leave", async () => {
     const h = harness();
     h.screen.start();

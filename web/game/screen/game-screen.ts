@@ -32,6 +32,8 @@ import {
   type Stage,
 } from "./screen-state.ts";
 import { makeRoomWorld } from "./screen-world.ts";
+import { gameBetaWelcomeKey, gameCatMadeKey } from "../../shell/prefs/keys.ts";
+import { readPref, writePref } from "../../shell/prefs/storage.ts";
 
 export type { Panel, ScreenPorts, ScreenSnapshot, SessionInputs } from "./screen-state.ts";
 
@@ -60,7 +62,10 @@ export class GameScreen {
     nearby: null as unknown,
     story: null as unknown,
   };
-  #catCreated = false;
+  // kept per user on this machine, so another start (the game alone, the chat's rail, a reload) does not ask again;
+  // the sets hold the same for this visit where local storage is blocked
+  readonly #catsMade = new Set<string>();
+  readonly #welcomed = new Set<string>();
   #home: GameHome | null = null;
   #party: Party | null = null;
   #guideOpened = false;
@@ -164,10 +169,16 @@ export class GameScreen {
       home: this.#home,
       entered,
       curtain: s.curtain.shown,
-      catCreated: this.#catCreated,
+      welcomed: this.#seen(this.#welcomed, gameBetaWelcomeKey),
+      catCreated: this.#seen(this.#catsMade, gameCatMadeKey),
       signpostTalked: this.#pieces.signpostTalked,
     });
     this.#curtainTimer();
+  }
+
+  #seen(thisVisit: Set<string>, key: (userId: string) => string): boolean {
+    const ownId = this.#session.ownId;
+    return thisVisit.has(ownId) || readPref(key(ownId)) === "1";
   }
 
   get world(): GameWorld | null {
@@ -516,8 +527,16 @@ export class GameScreen {
     if (this.#snapshot.panel === "music") this.#set({ panel: null });
   }
 
+  /** The beta welcome was closed (it keeps its own key): the rest of the first visit may follow. */
+  welcomeClosed = (): void => {
+    this.#welcomed.add(this.#session.ownId);
+    this.#refresh();
+    this.#openGuide();
+  };
+
   createCat = (): void => {
-    this.#catCreated = true;
+    this.#catsMade.add(this.#session.ownId);
+    writePref(gameCatMadeKey(this.#session.ownId), "1");
     this.#refresh();
     this.#openGuide();
   };

@@ -19,7 +19,14 @@ import {
 } from "./screen-rules.ts";
 
 describe("first visit", () => {
-  const base = { room: LOBBY_ID, entered: true, curtain: false, catCreated: false, signpostTalked: false };
+  const base = {
+    room: LOBBY_ID,
+    entered: true,
+    curtain: false,
+    welcomed: true,
+    catCreated: false,
+    signpostTalked: false,
+  };
   it.each([
     ["a new player first makes a cat", {}, homeRecord({ settled: false }), "create-cat"],
     ["then the guide opens by itself", { catCreated: true }, homeRecord({ settled: false }), "guide"],
@@ -29,6 +36,7 @@ describe("first visit", () => {
       homeRecord({ settled: false }),
       null,
     ],
+    ["not while the beta welcome is up", { welcomed: false }, homeRecord({ settled: false }), null],
     ["not behind the curtain", { curtain: true }, homeRecord({ settled: false }), null],
     ["not outside the plaza", { room: "place:forest" }, homeRecord({ settled: false }), null],
     ["not for a settled player", {}, homeRecord({ settled: true }), null],

@@ -26,16 +26,20 @@ export function keeperToMark(room: string, home: GameHome | null, signpostTalked
 
 export type FirstVisit = "create-cat" | "guide" | null;
 
-/** What the first visit shows by itself at the plaza: the cat's creation first, then the guide's dialogue. */
+/**
+ * What the first visit shows by itself at the plaza, one at a time so none covers another: the beta welcome first
+ * (drawn by its own card), then the cat's creation, then the guide's dialogue.
+ */
 export function firstVisit(o: {
   room: string;
   home: GameHome | null;
   entered: boolean;
   curtain: boolean;
+  welcomed: boolean;
   catCreated: boolean;
   signpostTalked: boolean;
 }): FirstVisit {
-  if (o.room !== LOBBY_ID || !o.home || o.home.settled || !o.entered || o.curtain) return null;
+  if (o.room !== LOBBY_ID || !o.home || o.home.settled || !o.entered || o.curtain || !o.welcomed) return null;
   if (!o.catCreated) return "create-cat";
   return o.signpostTalked ? null : "guide";
 }

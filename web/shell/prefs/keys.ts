@@ -57,6 +57,8 @@ export const chatBgKey = (channelId: string) => `dravo.chatBg.${channelId}`;
 export type SeasonFlag = "off" | "fxOff" | "sfxOff" | "seen";
 export const seasonFlagKey = (seasonId: string, flag: SeasonFlag) => `dravo.season.${seasonId}.${flag}`;
 export const gameBetaWelcomeKey = (userId: string) => `dravo.game.beta-welcome.${userId}`;
+/** Holds "1" once the user made their cat at the first visit, so a later start does not ask again. */
+export const gameCatMadeKey = (userId: string) => `dravo.game.cat-made.${userId}`;
 
 export function isPrefKey(key: string): boolean {
   return key.startsWith(PREFS_PREFIX);
