@@ -34,7 +34,7 @@ afterAll(async () => {
 
 it("opens a message's menu under the pointer at 125 %", async () => {
   await page.evaluate(`localStorage.setItem("dravo.uiScale", ${js(String(kScale))})`);
-  await page.send("Page.reload");
+  await page.reload();
   // A second try finds the account still signed in.
   const signIn = `document.querySelector('input[placeholder="E-mail"]')`;
   await page.until(

@@ -84,6 +84,16 @@ export class CdpPage {
     return result.result.value as T;
   }
 
+  /**
+   * Reloads the page and waits for the new document: until then the old one still answers, and a check made in
+   * between would find elements that are about to go.
+   */
+  async reload(timeoutMs?: number): Promise<void> {
+    await this.evaluate(`window.__mvBeforeReload = true`);
+    await this.send("Page.reload");
+    await this.until("the reloaded page", `!window.__mvBeforeReload && document.readyState !== "loading"`, timeoutMs);
+  }
+
   /** Waits until an expression evaluates truthy in the page. */
   until(what: string, expression: string, timeoutMs?: number): Promise<true> {
     return waitFor(what, async () => ((await this.evaluate<boolean>(expression)) ? true : undefined), timeoutMs);

@@ -153,7 +153,7 @@ export class DesktopRoom {
     await this.desk.send("Page.addScriptToEvaluateOnNewDocument", {
       source: setup,
     });
-    await this.desk.send("Page.reload");
+    await this.desk.reload();
     await signInOnDesktop(this.desk, ana);
     await this.onDesk("the main window", `!!document.querySelector('[aria-label="Mensagem para #geral"]')`);
 

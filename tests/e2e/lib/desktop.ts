@@ -91,7 +91,7 @@ async function quietAppPage(program: DesktopProgram): Promise<CdpPage> {
   const page = await program.page((url) => url.startsWith("murvela://app/"));
   await page.send("Page.enable");
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kQuietStart });
-  await page.send("Page.reload");
+  await page.reload();
   return page;
 }
 
@@ -132,7 +132,7 @@ export async function signInOnDesktop(page: CdpPage, person: { email: string; pa
 /** Reloads the program's page in one of the two styles and waits until the page wears it. */
 export async function showInStyle(page: CdpPage, style: string): Promise<void> {
   await page.evaluate(`localStorage.setItem("dravo.uiVersion", ${JSON.stringify(style)})`);
-  await page.send("Page.reload");
+  await page.reload();
   await page.until(`the ${style} style`, `document.documentElement.dataset.version === ${JSON.stringify(style)}`);
 }
 

@@ -45,7 +45,7 @@ beforeAll(async () => {
   page = await program.page((url) => url.startsWith("murvela://app/"));
   await page.send("Page.enable");
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: WATCH_SPLASH });
-  await page.send("Page.reload");
+  await page.reload();
 }, 150_000);
 afterAll(async () => {
   page?.close();

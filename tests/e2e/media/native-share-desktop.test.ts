@@ -101,7 +101,7 @@ beforeAll(async () => {
   page = await CdpPage.connect(target);
   await page.send("Page.enable");
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kQuietStart });
-  await page.send("Page.reload");
+  await page.reload();
 }, 240_000);
 
 afterAll(async () => {

@@ -59,7 +59,7 @@ beforeAll(() => {
     page = await program.page((url) => url.startsWith("murvela://app/"));
     await page.send("Page.enable");
     await page.send("Page.addScriptToEvaluateOnNewDocument", { source: SETUP });
-    await page.send("Page.reload");
+    await page.reload();
   })();
   return setup;
 }, 150_000);

@@ -66,7 +66,7 @@ it("a role with a permission for a member, a ban and an unban, and deleting the 
   if (tries++ > 0) {
     expect((await desktop.service.call("POST", "/test/reset")).status).toBe(200);
     expect((await desktop.service.call("POST", "/test/seed", seed)).status).toBe(200);
-    await page.send("Page.reload");
+    await page.reload();
   }
   await signInOnDesktop(page, ana);
   await until("the server in the rail", inRail("Clube"));

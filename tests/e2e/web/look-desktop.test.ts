@@ -88,7 +88,7 @@ describe("style sheet in the desktop engine", () => {
     expect(await zoom()).toBe("1.25");
     await press("-", "Minus", 189);
     expect(await zoom()).toBe("1.1");
-    await desktop.send("Page.reload");
+    await desktop.reload();
     await waitFor("the reloaded page's scale", async () =>
       (await zoom().catch(() => "")) === "1.1" ? true : undefined,
     );
